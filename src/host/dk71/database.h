@@ -1,0 +1,37 @@
+// What the host program needs beyond the file operations: reaching a database, creating its
+// schema, and the host's own queries (permissions, settings, series), each with parameters bound.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kmp27::dk71 {
+
+// Outcome of a host operation: empty message on success.
+struct DbStatus {
+  std::string message;  // one line, never a password or a connection string
+  bool ok() const { return message.empty(); }
+};
+
+// Opens the database of `url` on this thread and checks it answers.
+DbStatus check_reachable(const std::string& url);
+// Tables of the schema that the database lacks (columns are not checked).
+DbStatus missing_tables(const std::string& url, std::vector<std::string>& missing);
+// Creates every table of the schema that does not exist yet.
+DbStatus create_schema(const std::string& url);
+
+// The host's own queries on the database set with set_database(); texts are Windows-1252.
+// A PERMISOS row for user, application and process (trailing blanks ignored).
+DbStatus has_permission(std::string_view user, std::string_view application, std::string_view process,
+                        bool& granted);
+// VSV:VALOR of a setting; nothing when there is no row.
+DbStatus read_setting(std::string_view key, std::optional<std::string>& value);
+// The current value of a series, advanced by one in the same atomic step; nothing for an unknown
+// prefix. Waits for other runs up to the lock timeout.
+DbStatus next_in_series(std::string_view prefix, std::optional<std::int64_t>& value);
+
+}  // namespace kmp27::dk71

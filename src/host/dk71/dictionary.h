@@ -1,0 +1,91 @@
+// The dictionary's file operations, as the check run calls them: one file object and one record
+// buffer per table and thread, and this thread's error state after every operation.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dk71/records.h"
+
+namespace kmp27::dk71 {
+
+enum class Table { BCO, MBC, MBCD, CIG, CIGD, IPF, GCSS, TDR, WDUM, CUE, FPF, CIGH, CPB, PRO, EPR, BCT, BCU };
+
+enum class Key { MBCLLAVE0, BCOLLAVE, BCTLLAVE, CPBLLAVE, FPFLLAVE, PROLLAVE };
+
+std::string_view table_name(Table table);
+
+// This thread's record buffers.
+MBCRecord& MBC();
+MBCDRecord& MBCD();
+BCORecord& BCO();
+BCTRecord& BCT();
+CPBRecord& CPB();
+FPFRecord& FPF();
+PRORecord& PRO();
+
+// Error state of this thread after the last operation. Error codes follow the suite's numbers.
+inline constexpr int kRecordNotFound = 35;  // no row for the key (fetch, get), or none left (next row)
+inline constexpr int kFileNotOpen = 37;     // operation on a table neither opened nor made available
+inline constexpr int kFileSystemError = 90;  // the database failed; file_error holds its own text
+
+struct ErrorState {
+  std::string error_text;  // empty on success
+  int error_code = 0;      // 0 on success
+  std::string file_error;  // the database's own message (PostgreSQL adds the SQLSTATE)
+};
+const ErrorState& error_state();
+
+// The database every thread connects to: a file path, sqlite:PATH or postgresql://...
+// Set once by the host before the first operation; each thread opens its own connection.
+void set_database(std::string url);
+// How long an operation waits for another run's lock before it fails with the error state set.
+void set_lock_timeout(std::chrono::milliseconds timeout);
+std::chrono::milliseconds lock_timeout();
+
+void open_with_relations(Table table);
+void close_with_relations(Table table);
+void make_available(Table table, int use_mode);
+
+// Every field of the table's record buffer blank, empty or 0.
+void clear(Table table);
+
+// 0 with the buffer filled when a row with the key exists; non-zero with the buffer unchanged
+// otherwise. The error state tells "no row" (kRecordNotFound) from a database error.
+int try_fetch(Table table, Key key);
+// Fills the buffer; when no row exists the error state is set.
+void get(Table table, Key key);
+// Writes the buffer back to the row last read.
+void put(Table table);
+
+// Executes a statement of the suite's dialect on the table's connection. The previous result set
+// of the table is discarded first, even when this statement fails. A statement longer than
+// `capacity` is not sent: it fails with the error state set.
+void send_sql(Table table, std::string_view statement, std::size_t capacity = std::string_view::npos);
+// 0 with the buffer filled from the next row of the last SELECT sent on the table; non-zero when
+// no row is left (or there was no result set).
+int next_row(Table table);
+
+// Takes the bank account's next check number for the movement in this thread's MBC buffer and
+// records it in the movement's row, in one transaction: the account is BCT:BANCO, BCT:CTA_LLAVE2,
+// BCT:CUENTA = MBC:BANCO, MBC:CTA_LLAVE2, MBC:CTA_BCO. When the row already holds a check number
+// (another run recorded one first) nothing is taken and that number is used. On success
+// MBC:N_CHEQUE holds the number and the BCT buffer the account with its counter advanced.
+enum class CheckNumberOutcome {
+  Taken,            // a new number was taken and recorded
+  AlreadyRecorded,  // the row held a number already; the counter is unchanged
+  NoAccount,        // no BCT row for the key: nothing taken, error state kRecordNotFound
+  Failed            // database error, lock wait over, or the counter at its largest value
+};
+struct CheckNumber {
+  CheckNumberOutcome outcome = CheckNumberOutcome::Failed;
+  std::string number;  // the number now in MBC:N_CHEQUE, Taken or AlreadyRecorded
+};
+CheckNumber take_and_record_check_number();
+
+// Closes this thread's connection and forgets its result sets (tests; a thread's end does it too).
+void disconnect();
+
+}  // namespace kmp27::dk71

@@ -1,0 +1,64 @@
+// The windows the check run shows, behind one interface with two implementations (console, Qt).
+// The module calls the free functions below: they write the journal's events and then ask the
+// installed front end, so both front ends journal the same way. Texts are Windows-1252.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dk71/globals.h"
+
+namespace kmp27::frontend {
+
+enum class Icon { Information };
+enum class StopAnswer { Continue, End };
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  virtual void message_box(std::string_view text, std::string_view caption, Icon icon) = 0;
+  virtual StopAnswer stop_message(std::string_view text) = 0;
+  // The output-device dialog: fills the output settings; false when the user cancels.
+  virtual bool device_dialog(dk71::OutputSettings& settings) = 0;
+  // The progress window: its bar shows *thermometer (0 to 100) at every redraw.
+  virtual void progress_prepare(const std::uint8_t* thermometer) = 0;
+  virtual void progress_open() = 0;
+  virtual void progress_set_caption(std::string_view caption) = 0;
+  // Control 2: the user string; control 3: the percentage text.
+  virtual void progress_set_text(int control, std::string_view text) = 0;
+  virtual void progress_redraw() = 0;
+  virtual void progress_release() = 0;
+  // Shows the page images from page 1; true when the user chose to print.
+  virtual bool preview(const std::vector<std::string>& page_files) = 0;
+};
+
+void install(std::unique_ptr<FrontEnd> front_end);
+FrontEnd& current();
+
+void message_box(std::string_view text, std::string_view caption, Icon icon = Icon::Information);
+// Returns when the user goes on. When the user ends the program, the end actions run and the
+// process exits with code 3; this call does not return.
+void stop_message(std::string_view text);
+// Actions run before the process ends at a stop message (temporary folders, file locks).
+// Returns an id for remove_end_action.
+int add_end_action(std::function<void()> action);
+void remove_end_action(int id);
+
+bool device_dialog(dk71::OutputSettings& settings);
+
+void progress_prepare(const std::uint8_t* thermometer);
+void progress_open();
+void progress_set_caption(std::string_view caption);
+void progress_set_text(int control, std::string_view text);
+// Journals what the window shows once its start texts are set.
+void progress_started();
+void progress_redraw();
+void progress_release();
+
+bool preview(const std::vector<std::string>& page_files);
+
+}  // namespace kmp27::frontend

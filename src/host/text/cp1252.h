@@ -1,0 +1,19 @@
+// Conversion between the records' Windows-1252 bytes and UTF-8, done only at the edges
+// (database, screen, journal, command line).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kmp27::text {
+
+std::string utf8_from_1252(std::string_view cp1252);
+
+// A character Windows-1252 lacks, or a byte that is not valid UTF-8, becomes '?'.
+std::string cp1252_from_utf8(std::string_view utf8);
+
+// The same, but nothing when some character would be lost.
+std::optional<std::string> cp1252_exactly_from_utf8(std::string_view utf8);
+
+}  // namespace kmp27::text
