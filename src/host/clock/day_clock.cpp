@@ -1,9 +1,9 @@
 #include "day_clock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <algorithm>
 
 namespace kmp27::dates {
 namespace {
@@ -36,7 +36,7 @@ const std::int64_t kEpochOffset = -days_from_civil(1800, 12, 28);
 
 bool valid(int year, int month, int day) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1801 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  if (year < 1800 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
@@ -92,7 +92,7 @@ std::optional<std::int32_t> day_from_sql(std::string_view text) {
     return ec == std::errc{} && end == first + n ? v : -1;
   };
   const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
-  if (!valid(y, m, d)) return std::nullopt;
+  if (!valid(y, m, d) || day_number(y, m, d) <= 0) return std::nullopt;
   return day_number(y, m, d);
 }
 

@@ -29,9 +29,13 @@ constexpr std::string_view trim_left(std::string_view s) {
 }
 
 // A blank text is empty or made only of blanks.
-constexpr bool is_blank(std::string_view s) { return trim_right(s).empty(); }
+constexpr bool is_blank(std::string_view s) {
+  return trim_right(s).empty();
+}
 
-constexpr bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
+constexpr bool same_text(std::string_view a, std::string_view b) {
+  return trim_right(a) == trim_right(b);
+}
 
 // Non-template handle on any fixed field, for code that walks record columns by name.
 struct FieldRef {

@@ -1,0 +1,72 @@
+#include "text/cp1252.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/text_field.h"
+
+namespace {
+
+using kmp27::text::cp1252_exactly_from_utf8;
+using kmp27::text::cp1252_from_utf8;
+using kmp27::text::utf8_from_1252;
+
+TEST(Cp1252, EveryByteSurvivesARoundTrip) {
+  for (int b = 1; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(cp1252_from_utf8(utf8_from_1252(one)), one) << b;
+  }
+}
+
+TEST(Cp1252, ConvertsAtTheEdges) {
+  struct Case {
+    std::string utf8;
+    std::string cp1252;
+  };
+  const Case cases[] = {
+      {"Descripci\u00f3n", "Descripci\xF3n"},
+      {"JOS\u00c9 N\u00da\u00d1EZ",
+       "JOS\xC9 N\xDA\xD1"
+       "EZ"},
+      {"\u20ac 5 \u2014 \u201cok\u201d", "\x80 5 \x97 \x93ok\x94"},
+      {"\u0160\u017d\u0178", "\x8A\x8E\x9F"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cp1252_from_utf8(c.utf8), c.cp1252) << c.utf8;
+    EXPECT_EQ(utf8_from_1252(c.cp1252), c.utf8) << c.utf8;
+  }
+}
+
+TEST(Cp1252, WhatWindows1252LacksBecomesAQuestionMark) {
+  struct Case {
+    std::string utf8;
+    std::string cp1252;
+  };
+  const Case cases[] = {
+      {"a\u0141b", "a?b"},      // Ł
+      {"\u4e2d\u6587", "??"},   // CJK
+      {"x\U0001F600y", "x?y"},  // outside the BMP
+      {"\xC3", "?"},            // cut sequence
+      {"a\xC3(b", "a?(b"},      // bad continuation byte
+      {"\xC0\xAF", "?"},        // over-long form
+      {"\xED\xA0\x80", "?"},    // surrogate
+      {"\xFF", "?"},            // never valid
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cp1252_from_utf8(c.utf8), c.cp1252);
+    EXPECT_FALSE(cp1252_exactly_from_utf8(c.utf8).has_value());
+  }
+  EXPECT_EQ(cp1252_exactly_from_utf8("Peña"), std::string("Pe\xF1"
+                                                          "a"));
+}
+
+TEST(Cp1252, UpperCasesAccentedLetters) {
+  EXPECT_EQ(kmp27::text::upper_1252("pe\xF1"
+                                    "a \xE1\xE9\xED\xF3\xFA\xFF\x9A t"),
+            "PE\xD1"
+            "A \xC1\xC9\xCD\xD3\xDA\x9F\x8A T");
+  EXPECT_EQ(kmp27::text::upper_1252("\xF7\xDF"), "\xF7\xDF");  // ÷ and ß have no upper case here
+}
+
+}  // namespace
