@@ -1,0 +1,16 @@
+#include "run_state.h"
+
+namespace kmp27::check_run {
+
+std::int32_t& counter(RunState& state, Counter which) {
+  return (*state.counters)[static_cast<std::size_t>(which)];
+}
+
+files::TextFile& thread_text_file(bool* created) {
+  thread_local std::unique_ptr<files::TextFile> asc4;
+  if (created) *created = !asc4;
+  if (!asc4) asc4 = std::make_unique<files::TextFile>();
+  return *asc4;
+}
+
+}  // namespace kmp27::check_run

@@ -1,0 +1,68 @@
+// What one call of the check run owns, from entry to return, and the thread's text file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "check_run/working_record.h"
+#include "files/text_file.h"
+#include "text/text_field.h"
+
+namespace kmp27::report {
+struct Report;
+}
+
+namespace kmp27::check_run {
+
+// The twelve LONG loop counters, by the use the routines make of them.
+enum class Counter : std::size_t {
+  QueuePosition,  // movement loop
+  PreparedCount,
+  WordsLength,  // amount in words and figures
+  CutPosition,
+  WordsIndex,
+  FiguresIndex,
+  RowCount,   // accounting lines
+  LineStart,  // observation lines
+  LineNumber,
+  BreakPosition,
+  ClearIndex,
+};
+using LoopCounters = std::array<std::int32_t, 12>;
+
+struct ProgressValues {
+  std::uint8_t Thermometer = 0;  // bound to the progress bar, 0 to 100
+  std::int32_t Total = 0;
+  std::int32_t Done = 0;
+  std::int32_t Percent = 0;
+};
+
+// One entry per page image: the full name of the file the report engine rendered.
+struct PreviewEntry {
+  text::String<256> FILENAME;
+};
+
+struct RunState {
+  std::unique_ptr<WorkingRecord> loc;  // on the heap: the report holds references into it
+  CheckFields check;
+  std::unique_ptr<LoopCounters> counters;
+  std::int32_t RunResponse = 0;
+  std::int32_t TablesOpened = 0;
+  ProgressValues Progress;
+  std::int32_t progress_divisor = 0;
+  std::vector<PreviewEntry> print_preview_queue;
+  std::uint8_t print_answer = 0;
+  bool progress_window_prepared = false;
+  // The report engine hands the report out with its own release function.
+  std::unique_ptr<report::Report, void (*)(report::Report*)> report{nullptr, nullptr};
+};
+
+std::int32_t& counter(RunState& state, Counter which);
+
+// The thread's text file: created on the thread's first call, kept for later calls on the same
+// thread, freed when the thread ends. `created` tells whether this call created it.
+files::TextFile& thread_text_file(bool* created = nullptr);
+
+}  // namespace kmp27::check_run

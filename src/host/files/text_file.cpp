@@ -1,0 +1,120 @@
+#include "text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+namespace kmp27::files {
+namespace {
+
+std::string path_of(const TextFile& file) {
+  return native_path(file.name.view());
+}
+
+int lock_whole(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+int write_all(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t done = ::write(fd, data, n);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += done;
+    n -= static_cast<std::size_t>(done);
+  }
+  return 0;
+}
+
+}  // namespace
+
+TextFile::~TextFile() {
+  close(*this);
+}
+
+std::string native_path(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+bool exists(std::string_view path) {
+  struct stat st {};
+  return ::stat(native_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int open(TextFile& file, OpenMode mode) {
+  close(file);
+  const bool update = mode == OpenMode::Update;
+  const int fd = ::open(path_of(file).c_str(), (update ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) return errno;
+  if (const int err = lock_whole(fd, update ? F_WRLCK : F_RDLCK); err != 0) {
+    ::close(fd);
+    return err;
+  }
+  file.fd = fd;
+  return 0;
+}
+
+void close(TextFile& file) {
+  if (file.fd >= 0) ::close(file.fd);  // closing the descriptor releases its OFD lock
+  file.fd = -1;
+}
+
+int remove(const TextFile& file) {
+  return ::unlink(path_of(file).c_str()) == 0 ? 0 : errno;
+}
+
+int create(const TextFile& file) {
+  const int fd = ::open(path_of(file).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
+std::int64_t bytes(const TextFile& file) {
+  struct stat st {};
+  const int rc = file.fd >= 0 ? ::fstat(file.fd, &st) : ::stat(path_of(file).c_str(), &st);
+  return rc == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+int copy(const TextFile& file, std::string_view target) {
+  const int in = ::open(path_of(file).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  const int out = ::open(native_path(target).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    const int err = errno;
+    ::close(in);
+    return err;
+  }
+  int err = 0;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    if ((err = write_all(out, buf, static_cast<std::size_t>(n))) != 0) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && err == 0) err = errno;
+  return err;
+}
+
+int add(TextFile& file) {
+  if (file.fd < 0) return EBADF;
+  std::string line(file.STRING.trimmed());
+  line += "\r\n";
+  if (::lseek(file.fd, 0, SEEK_END) < 0) return errno;
+  return write_all(file.fd, line.data(), line.size());
+}
+
+}  // namespace kmp27::files

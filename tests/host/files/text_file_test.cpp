@@ -1,0 +1,90 @@
+#include "files/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kmp27::files::OpenMode;
+using kmp27::files::TextFile;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kmp27-files-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string contents(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path dir_;
+};
+
+TEST_F(TextFileTest, RecreatesAndAddsLinesEndedByCrLf) {
+  TextFile f;
+  f.name = path("out.wpl");
+  ASSERT_NE(open(f, OpenMode::Update), 0);  // not there yet
+  EXPECT_EQ(create(f), 0);
+  ASSERT_EQ(open(f, OpenMode::Update), 0);
+  f.STRING = "#REPORT";
+  EXPECT_EQ(add(f), 0);
+  f.STRING = "  second line   ";
+  EXPECT_EQ(add(f), 0);
+  close(f);
+  EXPECT_EQ(contents(path("out.wpl")), "#REPORT\r\n  second line\r\n");
+  EXPECT_EQ(bytes(f), 24);
+
+  EXPECT_EQ(create(f), 0);  // recreating empties it
+  EXPECT_EQ(bytes(f), 0);
+  EXPECT_EQ(remove(f), 0);
+  EXPECT_FALSE(kmp27::files::exists(path("out.wpl")));
+  EXPECT_EQ(add(f), EBADF);  // nothing open
+}
+
+TEST_F(TextFileTest, CopiesByteForByteAndAcceptsBackslashes) {
+  const std::string payload("\xD7\xCD\xC6\x9A\0\x01\r\n\xFF", 9);
+  std::ofstream(path("page.wmf"), std::ios::binary) << payload;
+  TextFile f;
+  f.name = dir_.string() + "\\page.wmf";
+  EXPECT_TRUE(kmp27::files::exists(f.name.view()));
+  EXPECT_EQ(copy(f, dir_.string() + "\\base001.wmf"), 0);
+  EXPECT_EQ(contents(path("base001.wmf")), payload);
+  EXPECT_EQ(copy(f, path("no-such-dir/x.wmf")), ENOENT);
+}
+
+TEST_F(TextFileTest, OpensKeepOtherWritersOut) {
+  TextFile f;
+  f.name = path("cheques.kvd");
+  ASSERT_EQ(create(f), 0);
+  struct Case {
+    OpenMode first, second;
+    bool second_opens;
+  };
+  const Case cases[] = {{OpenMode::Update, OpenMode::Update, false},
+                        {OpenMode::Update, OpenMode::ExclusiveRead, false},
+                        {OpenMode::ExclusiveRead, OpenMode::Update, false},
+                        {OpenMode::ExclusiveRead, OpenMode::ExclusiveRead, true}};
+  for (const Case& c : cases) {
+    TextFile a, b;
+    a.name = f.name;
+    b.name = f.name;
+    ASSERT_EQ(open(a, c.first), 0);
+    EXPECT_EQ(open(b, c.second) == 0, c.second_opens);
+    close(a);
+    EXPECT_EQ(open(b, c.second), 0) << "the lock goes with the close";
+  }
+}
+
+}  // namespace
