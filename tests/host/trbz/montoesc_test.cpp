@@ -153,6 +153,9 @@ std::optional<Amount> read_words(const std::string& words) {
   for (; i < tokens.size() && tokens[i] != "PESO" && tokens[i] != "PESOS"; ++i) {
     const std::string& t = tokens[i];
     if (const auto n = numbers.find(t); n != numbers.end()) {
+      // CIEN stands alone, CIENTO comes before tens or units.
+      const bool number_follows = i + 1 < tokens.size() && numbers.count(tokens[i + 1]) > 0;
+      if ((t == "CIEN" && number_follows) || (t == "CIENTO" && !number_follows)) return std::nullopt;
       small += n->second;
     } else if (t == "Y") {
       if (small % 10 != 0 || small % 100 < 30) return std::nullopt;
