@@ -1,0 +1,369 @@
+#include "layout/report_definition.h"
+
+#include <algorithm>
+#include <array>
+#include <ranges>
+
+namespace kmp27::layout {
+namespace {
+
+constexpr Font tahoma(int points, int weight) {
+  return {"Tahoma", points, weight};
+}
+constexpr Font garamond(int points, int weight) {
+  return {"Garamond", points, weight};
+}
+constexpr Font arial9 = {"Arial", 9, kRegular};
+
+constexpr Rect kBody = {271, 240, 7927, 10740};
+
+constexpr Control text(int number, std::string_view text, int x, int y, Font font) {
+  return {.number = number, .kind = Kind::text, .text = text, .x = x, .y = y, .font = font};
+}
+
+constexpr Control line(int number, int x, int y, int length) {
+  return {.number = number, .kind = Kind::line, .x = x, .y = y, .width = length, .height = 0};
+}
+
+// Everything outside the accounting grid, in the order of the layout's tables.
+std::vector<Control> fixed_controls() {
+  using enum Variable;
+  using J = Justification;
+  using B = Background;
+  return {
+      // Check area.
+      {.number = 13, .kind = Kind::image, .x = 167, .y = 94, .width = 1135, .height = 771},
+      {.number = 5,
+       .kind = Kind::field,
+       .binding = Binding{RPT_ANOPAG},
+       .picture = "n4b",
+       .x = 3115,
+       .y = 521,
+       .height = 219,
+       .font = tahoma(10, kBold),
+       .justification = J::right,
+       .indent = 20,
+       .background = B::opaque},
+      {.number = 6,
+       .kind = Kind::field,
+       .binding = Binding{RPT_MESPAG},
+       .picture = "n2b",
+       .x = 3698,
+       .y = 521,
+       .width = 229,
+       .height = 219,
+       .font = tahoma(10, kBold),
+       .justification = J::right,
+       .indent = 20,
+       .background = B::opaque},
+      {.number = 7,
+       .kind = Kind::field,
+       .binding = Binding{RPT_DIAPAG},
+       .picture = "n2b",
+       .x = 4052,
+       .y = 521,
+       .width = 229,
+       .height = 219,
+       .font = tahoma(10, kBold),
+       .justification = J::right,
+       .indent = 20,
+       .background = B::opaque},
+      {.number = 3,
+       .kind = Kind::field,
+       .binding = Binding{VLRNET},
+       .picture = "s25",
+       .x = 4490,
+       .y = 521,
+       .font = tahoma(11, kBold),
+       .background = B::opaque},
+      text(4, "Paguese a:", 229, 969, tahoma(9, kBold)),
+      {.number = 8,
+       .kind = Kind::field,
+       .binding = Binding{LOC_RAZONSOCIAL},
+       .picture = "s60",
+       .x = 990,
+       .y = 969,
+       .width = 4469,
+       .height = 167,
+       .font = garamond(11, kBold),
+       .indent = 4,
+       .background = B::opaque},
+      text(9, "La Suma de:", 135, 1198, tahoma(9, kBold)),
+      {.number = 10,
+       .kind = Kind::field,
+       .binding = Binding{LINMNT1},
+       .picture = "s90",
+       .x = 990,
+       .y = 1208,
+       .width = 6604,
+       .height = 167,
+       .font = garamond(11, kBold),
+       .indent = 4,
+       .background = B::opaque},
+      {.number = 11,
+       .kind = Kind::field,
+       .binding = Binding{LINMNT2},
+       .picture = "s100",
+       .x = 302,
+       .y = 1490,
+       .width = 7458,
+       .height = 167,
+       .font = garamond(11, kBold),
+       .indent = 4,
+       .background = B::opaque},
+      {.number = 27,
+       .kind = Kind::field,
+       .binding = Binding{LOC_DSC_FPF},
+       .picture = "s30",
+       .x = 6125,
+       .y = 1844,
+       .font = tahoma(8, kRegular)},
+      line(12, 83, 2021, 7719),
+
+      // Voucher header.
+      text(43, "Beneficiario:", 583, 2042, tahoma(9, kBold)),
+      {.number = 42,
+       .kind = Kind::field,
+       .binding = Binding{LOC_RAZONSOCIAL},
+       .picture = "s60",
+       .x = 1406,
+       .y = 2042,
+       .width = 3823,
+       .height = 177,
+       .font = tahoma(8, kRegular)},
+      text(20, "Nit:", 5333, 2042, tahoma(9, kBold)),
+      {.number = 44,
+       .kind = Kind::field,
+       .binding = Binding{PRO_NIT},
+       .picture = "s20",
+       .x = 5573,
+       .y = 2042,
+       .font = tahoma(8, kRegular)},
+      text(41, "Otro Beneficiario:", 250, 2198, tahoma(9, kBold)),
+      {.number = 40,
+       .kind = Kind::field,
+       .binding = Binding{LOC_BENEFICIARIO},
+       .picture = "s80",
+       .x = 1406,
+       .y = 2198,
+       .width = 4563,
+       .height = 188,
+       .font = tahoma(8, kRegular)},
+      text(18, "Banco Gira:", 625, 2385, tahoma(9, kBold)),
+      {.number = 17,
+       .kind = Kind::field,
+       .binding = Binding{LOC_BCO_DESCRIPCION},
+       .picture = "s25",
+       .x = 1406,
+       .y = 2385,
+       .width = 1729,
+       .height = 188,
+       .font = tahoma(8, kRegular),
+       .indent = 1,
+       .background = B::opaque},
+      text(14, "COMPROBANTE DE EGRESO", 5740, 2427, tahoma(10, kBold)),
+      text(39, "Cuenta Bco. Gira :", 219, 2573, tahoma(9, kBold)),
+      {.number = 19,
+       .kind = Kind::field,
+       .binding = Binding{MBC_CTA_BCO},
+       .picture = "s20",
+       .x = 1406,
+       .y = 2573,
+       .font = tahoma(8, kRegular)},
+      text(15, "Nro.", 5760, 2635, tahoma(10, kBold)),
+      {.number = 16,
+       .kind = Kind::field,
+       .binding = Binding{LOC_DOCUMENTO},
+       .picture = "s16",
+       .x = 6094,
+       .y = 2635,
+       .font = tahoma(10, kBold),
+       .background = B::opaque},
+      text(21, "Cheque Nro:", 573, 2771, tahoma(9, kBold)),
+      {.number = 22,
+       .kind = Kind::field,
+       .binding = Binding{MBC_N_CHEQUE},
+       .picture = "s20",
+       .x = 1406,
+       .y = 2771,
+       .font = tahoma(8, kRegular)},
+      text(24, "Cuenta Bco. Prov. :", 125, 2948, tahoma(9, kBold)),
+      {.number = 26,
+       .kind = Kind::field,
+       .binding = Binding{LOC_CUENTA_PRO},
+       .picture = "s55",
+       .x = 1406,
+       .y = 2958,
+       .width = 3531,
+       .height = 167,
+       .font = tahoma(8, kRegular),
+       .background = B::opaque},
+      text(23, "Cbte Contable :", 5031, 2958, tahoma(9, kBold)),
+      {.number = 25,
+       .kind = Kind::field,
+       .binding = Binding{LOC_CBTE_CNT},
+       .picture = "s20",
+       .x = 6094,
+       .y = 2958,
+       .font = tahoma(8, kRegular)},
+
+      // Headings of the accounting grid.
+      line(28, 83, 3156, 7719),
+      text(29, "Cuenta", 313, 3219, arial9),
+      text(30, "Valor", 1198, 3219, arial9),
+      text(31, "Tipo", 1781, 3219, arial9),
+      text(38, "Ccosto", 2083, 3219, arial9),
+      text(32, "Descripci\xF3n", 2583, 3219, arial9),
+      text(33, "Cuenta", 3875, 3219, arial9),
+      text(34, "Valor", 4990, 3219, arial9),
+      text(35, "Tipo", 5594, 3219, arial9),
+      text(36, "Descripci\xF3n", 5875, 3219, arial9),
+      text(37, "Ccosto", 7219, 3229, arial9),
+
+      // Observations and signature boxes.
+      {.number = 134,
+       .kind = Kind::field,
+       .binding = Binding{LOC_OBSERVACIONES, 1},
+       .picture = "s130",
+       .x = 125,
+       .y = 5292,
+       .width = 7240,
+       .height = 167,
+       .font = tahoma(9, kRegular)},
+      {.number = 135,
+       .kind = Kind::field,
+       .binding = Binding{LOC_OBSERVACIONES, 2},
+       .picture = "s130",
+       .x = 125,
+       .y = 5469,
+       .width = 7240,
+       .height = 167,
+       .font = tahoma(9, kRegular)},
+      {.number = 167,
+       .kind = Kind::field,
+       .binding = Binding{GLO_USUARIO},
+       .picture = "s15",
+       .x = 313,
+       .y = 5698,
+       .font = garamond(11, kBold)},
+      line(168, 292, 5917, 1135),
+      line(170, 1573, 5917, 1135),
+      line(169, 2760, 5917, 1135),
+      line(171, 4271, 5917, 2969),
+      text(172, "Preparado", 552, 5969, tahoma(9, kBold)),
+      text(173, "Revisado", 1833, 5969, tahoma(9, kBold)),
+      text(174, "Aprobado", 3021, 5969, tahoma(9, kBold)),
+      text(175, "Firma y Sello del Beneficiario", 4979, 5969, tahoma(9, kBold)),
+      text(176, "C.C / NIT", 4990, 6167, tahoma(9, kBold)),
+  };
+}
+
+// What the five columns of the accounting grid share.
+struct GridColumn {
+  Variable variable;
+  std::string_view picture;
+  Font font;
+  Justification justification;
+  int indent;
+};
+
+constexpr std::array<GridColumn, 5> kGridColumns = {{
+    {Variable::LOC_CUENTA, "s14", {"Garamond", 9, kRegular}, Justification::left, 0},
+    {Variable::LOC_VR_CUENTA, "N14.2B", arial9, Justification::right, 60},
+    {Variable::LOC_TIPO, "s2", {"Garamond", 9, kRegular}, Justification::left, 0},
+    {Variable::LOC_DCS_FCT, "s25", {"Garamond", 9, kRegular}, Justification::left, 0},
+    {Variable::LOC_CCOSTO, "s10", {"Garamond", 9, kRegular}, Justification::centre, 0},
+}};
+
+struct GridCell {
+  int x;
+  int y;
+  std::optional<int> width{};  // nothing: natural size
+  std::optional<int> height{};
+};
+
+// One row per accounting line, one cell per column in the order of kGridColumns.
+constexpr GridCell kGridCells[24][5] = {
+    {{135, 3427}, {896, 3427}, {1854, 3427}, {2542, 3427}, {1969, 3427}},
+    {{135, 3583}, {896, 3583}, {1854, 3583}, {2542, 3583}, {1969, 3583}},
+    {{135, 3729}, {896, 3729}, {1854, 3740}, {2542, 3729}, {1969, 3729}},
+    {{135, 3885}, {896, 3885}, {1854, 3896}, {2542, 3885}, {1969, 3885}},
+    {{135, 4031}, {896, 4031}, {1854, 4031}, {2542, 4042}, {1969, 4031}},
+    {{135, 4188}, {896, 4188}, {1854, 4208}, {2542, 4198}, {1969, 4188}},
+    {{135, 4344}, {896, 4344}, {1854, 4365}, {2542, 4354}, {1969, 4344}},
+    {{135, 4500}, {896, 4500}, {1854, 4521}, {2542, 4510}, {1969, 4500}},
+    {{135, 4656}, {896, 4656}, {1854, 4677}, {2542, 4667}, {1969, 4656, 573, 156}},
+    {{135, 4813}, {896, 4813}, {1854, 4833}, {2542, 4823}, {1969, 4813, 573, 156}},
+    {{135, 4969}, {896, 4969}, {1854, 4990}, {2542, 4979}, {1958, 4969, 573, 156}},
+    {{135, 5125}, {896, 5125}, {1854, 5146}, {2542, 5135}, {1969, 5125, 573, 156}},
+    {{3875, 3427}, {4656, 3427}, {5635, 3427}, {5813, 3427}, {7135, 3427}},
+    {{3875, 3583}, {4656, 3583}, {5635, 3583}, {5813, 3583}, {7135, 3583, 573, 135}},
+    {{3875, 3729}, {4656, 3729}, {5635, 3740}, {5813, 3729}, {7135, 3729, 573, 135}},
+    {{3875, 3885}, {4656, 3885}, {5635, 3896}, {5813, 3885}, {7135, 3885, 573, 135}},
+    {{3875, 4031}, {4656, 4031}, {5635, 4031}, {5813, 4042}, {7135, 4031, 573, 135}},
+    {{3875, 4188}, {4656, 4188}, {5635, 4208}, {5813, 4198}, {7135, 4188, 573, 135}},
+    {{3875, 4344}, {4656, 4344}, {5635, 4365}, {5813, 4354}, {7135, 4344, 573, 135}},
+    {{3875, 4500}, {4656, 4500}, {5635, 4521}, {5813, 4510}, {7135, 4500, 573, 135}},
+    {{3875, 4656}, {4656, 4656}, {5635, 4677}, {5813, 4667}, {7135, 4656, 573, 135}},
+    {{3875, 4813}, {4656, 4813}, {5635, 4833}, {5813, 4823}, {7135, 4813, 573, 135}},
+    {{3875, 4979, 781, 167}, {4656, 4969}, {5635, 4990}, {5813, 4979}, {7135, 4979, 573, 135}},
+    {{3875, 5125}, {4656, 5125}, {5635, 5146}, {5813, 5135}, {7135, 5125, 573, 135}},
+};
+
+// The grid takes the numbers 45 to 166 that the observation lines leave free, line by line and
+// column by column.
+void add_grid(std::vector<Control>& controls) {
+  int number = 45;
+  for (std::size_t line = 1; line <= 24; ++line) {
+    for (std::size_t column = 0; column < kGridColumns.size(); ++column) {
+      while (number == 134 || number == 135) ++number;
+      const GridColumn& c = kGridColumns[column];
+      const GridCell& cell = kGridCells[line - 1][column];
+      controls.push_back({.number = number++,
+                          .kind = Kind::field,
+                          .binding = Binding{c.variable, line},
+                          .picture = c.picture,
+                          .x = cell.x,
+                          .y = cell.y,
+                          .width = cell.width,
+                          .height = cell.height,
+                          .font = c.font,
+                          .justification = c.justification,
+                          .indent = c.indent});
+    }
+  }
+}
+
+ReportDefinition build() {
+  ReportDefinition report{
+      .paper_width = 8500,
+      .paper_height = 11000,
+      .body = kBody,
+      .font = tahoma(9, kRegular),
+      .group = {1, Variable::MBC_CNSMBC},
+      .detail = {2, {10, 10, 7906, 6406}, fixed_controls()},
+      .footer = {177, {0, 0, kBody.width, 52}},
+  };
+  add_grid(report.detail.controls);
+  std::ranges::sort(report.detail.controls, {}, &Control::number);
+  return report;
+}
+
+}  // namespace
+
+const ReportDefinition& check_report() {
+  static const ReportDefinition report = build();
+  return report;
+}
+
+const Control* find_control(const ReportDefinition& report, int number) {
+  const auto& controls = report.detail.controls;
+  const auto it = std::ranges::lower_bound(controls, number, {}, &Control::number);
+  return it != controls.end() && it->number == number ? &*it : nullptr;
+}
+
+Point on_sheet(const ReportDefinition& report, const Control& control) {
+  return {report.body.x + report.detail.box.x + control.x, report.body.y + report.detail.box.y + control.y};
+}
+
+}  // namespace kmp27::layout

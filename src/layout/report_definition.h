@@ -1,0 +1,125 @@
+// The check and voucher report as plain data: the page, the bands and every control with its place,
+// size, font, justification, background and, for a field, the variable it shows and its picture.
+// Units are thousandths of an inch; a control's place is relative to the detail band, the band's to
+// the body and the body's to the sheet.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "layout/justification.h"
+
+namespace kmp27::layout {
+
+enum class Kind { text, field, line, image };
+enum class Background { transparent, opaque };
+
+inline constexpr int kRegular = 400;
+inline constexpr int kBold = 700;
+
+struct Font {
+  std::string_view face;
+  int points = 0;
+  int weight = kRegular;
+  int color = 0;  // 0xBBGGRR; every font of the report is black
+};
+
+// The variables the report prints, and the group key.
+enum class Variable {
+  MBC_CNSMBC,
+  VLRNET,
+  RPT_ANOPAG,
+  RPT_MESPAG,
+  RPT_DIAPAG,
+  LINMNT1,
+  LINMNT2,
+  LOC_RAZONSOCIAL,
+  LOC_DSC_FPF,
+  PRO_NIT,
+  LOC_BENEFICIARIO,
+  LOC_BCO_DESCRIPCION,
+  MBC_CTA_BCO,
+  LOC_DOCUMENTO,
+  MBC_N_CHEQUE,
+  LOC_CUENTA_PRO,
+  LOC_CBTE_CNT,
+  LOC_CUENTA,
+  LOC_VR_CUENTA,
+  LOC_TIPO,
+  LOC_DCS_FCT,
+  LOC_CCOSTO,
+  LOC_OBSERVACIONES,
+  GLO_USUARIO,
+};
+
+struct Binding {
+  Variable variable;
+  std::size_t entry = 0;  // for an array, the entry counted from 1; 0 for a single variable
+};
+
+struct Control {
+  int number = 0;
+  Kind kind = Kind::text;
+  std::string_view text{};           // a text control's Windows-1252 bytes
+  std::optional<Binding> binding{};  // fields only
+  std::string_view picture{};        // fields only
+  int x = 0;
+  int y = 0;
+  std::optional<int> width{};   // nothing: the natural width
+  std::optional<int> height{};  // nothing: the natural height
+  std::optional<Font> font{};   // texts and fields: the effective font
+  Justification justification = Justification::left;
+  int indent = 0;
+  Background background = Background::transparent;
+};
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+struct GroupBand {
+  int number = 0;
+  Variable key;
+};
+
+struct DetailBand {
+  int number = 0;
+  Rect box;                       // within the body
+  std::vector<Control> controls;  // sorted by number: the order they are drawn in
+};
+
+struct FooterBand {
+  int number = 0;
+  Rect box;  // draws nothing; only its height counts
+};
+
+struct ReportDefinition {
+  int paper_width = 0;  // letter, portrait
+  int paper_height = 0;
+  Rect body;  // on the sheet
+  Font font;  // the report's own font
+  GroupBand group;
+  DetailBand detail;
+  FooterBand footer;
+};
+
+// Built on the first call; the same object afterwards.
+const ReportDefinition& check_report();
+
+// The control with that number, or nothing.
+const Control* find_control(const ReportDefinition& report, int number);
+
+// Where a control's box starts on the sheet: body, band and control offsets added.
+Point on_sheet(const ReportDefinition& report, const Control& control);
+
+}  // namespace kmp27::layout
