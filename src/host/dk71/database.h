@@ -13,7 +13,7 @@ namespace kmp27::dk71 {
 
 // Outcome of a host operation: empty message on success.
 struct DbStatus {
-  std::string message;  // one line, never a password or a connection string
+  std::string message;  // UTF-8, one line, never a password or a connection string
   bool ok() const { return message.empty(); }
 };
 
@@ -28,7 +28,8 @@ DbStatus create_schema(const std::string& url);
 // A PERMISOS row for user, application and process (trailing blanks ignored).
 DbStatus has_permission(std::string_view user, std::string_view application, std::string_view process,
                         bool& granted);
-// VSV:VALOR of a setting; nothing when there is no row.
+// VSV:VALOR of a setting; nothing when there is no row or its VALOR is blank, so that a caller's
+// default applies.
 DbStatus read_setting(std::string_view key, std::optional<std::string>& value);
 // The current value of a series, advanced by one in the same atomic step; nothing for an unknown
 // prefix. Waits for other runs up to the lock timeout.

@@ -27,8 +27,8 @@ FPFRecord& FPF();
 PRORecord& PRO();
 
 // Error state of this thread after the last operation. Error codes follow the suite's numbers.
-inline constexpr int kRecordNotFound = 35;  // no row for the key (fetch, get), or none left (next row)
-inline constexpr int kFileNotOpen = 37;     // operation on a table neither opened nor made available
+inline constexpr int kRecordNotFound = 35;   // no row for the key (fetch, get), or none left (next row)
+inline constexpr int kFileNotOpen = 37;      // operation on a table neither opened nor made available
 inline constexpr int kFileSystemError = 90;  // the database failed; file_error holds its own text
 
 struct ErrorState {

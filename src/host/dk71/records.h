@@ -45,16 +45,23 @@ struct MBCRecord {
   Text ESTADO;
 
   auto columns() {
-    return std::array{
-        ColumnRef{"CNSMBC", CNSMBC.ref()},          ColumnRef{"BANCO", BANCO.ref()},
-        ColumnRef{"CTA_LLAVE2", CTA_LLAVE2.ref()},  ColumnRef{"CTA_BCO", CTA_BCO.ref()},
-        ColumnRef{"N_CHEQUE", N_CHEQUE.ref()},      ColumnRef{"TERCERO", TERCERO.ref()},
-        ColumnRef{"FECHA", &FECHA},                 ColumnRef{"VALOR", &VALOR},
-        ColumnRef{"OTRO_BENEF", OTRO_BENEF.ref()},  ColumnRef{"BENEFICIARIO", &BENEFICIARIO},
-        ColumnRef{"OBSERVACIONES", &OBSERVACIONES}, ColumnRef{"N_CBTE", &N_CBTE},
-        ColumnRef{"FORMA_PAGO", &FORMA_PAGO},       ColumnRef{"CBTE_TIPO", &CBTE_TIPO},
-        ColumnRef{"CBTE_NUM", &CBTE_NUM},           ColumnRef{"COMPANIA", &COMPANIA},
-        ColumnRef{"ESTADO", &ESTADO}};
+    return std::array{ColumnRef{"CNSMBC", CNSMBC.ref()},
+                      ColumnRef{"BANCO", BANCO.ref()},
+                      ColumnRef{"CTA_LLAVE2", CTA_LLAVE2.ref()},
+                      ColumnRef{"CTA_BCO", CTA_BCO.ref()},
+                      ColumnRef{"N_CHEQUE", N_CHEQUE.ref()},
+                      ColumnRef{"TERCERO", TERCERO.ref()},
+                      ColumnRef{"FECHA", &FECHA},
+                      ColumnRef{"VALOR", &VALOR},
+                      ColumnRef{"OTRO_BENEF", OTRO_BENEF.ref()},
+                      ColumnRef{"BENEFICIARIO", &BENEFICIARIO},
+                      ColumnRef{"OBSERVACIONES", &OBSERVACIONES},
+                      ColumnRef{"N_CBTE", &N_CBTE},
+                      ColumnRef{"FORMA_PAGO", &FORMA_PAGO},
+                      ColumnRef{"CBTE_TIPO", &CBTE_TIPO},
+                      ColumnRef{"CBTE_NUM", &CBTE_NUM},
+                      ColumnRef{"COMPANIA", &COMPANIA},
+                      ColumnRef{"ESTADO", &ESTADO}};
   }
 };
 
@@ -68,7 +75,7 @@ struct MBCDRecord {
   Text CCOSTO;
 
   auto columns() {
-    return std::array{ColumnRef{"CNSMBC", CNSMBC.ref()}, ColumnRef{"ITEM", &ITEM},
+    return std::array{ColumnRef{"CNSMBC", CNSMBC.ref()},  ColumnRef{"ITEM", &ITEM},
                       ColumnRef{"DOCUMENTO", &DOCUMENTO}, ColumnRef{"CUENTA", CUENTA.ref()},
                       ColumnRef{"VALOR", &VALOR},         ColumnRef{"TIPO", &TIPO},
                       ColumnRef{"CCOSTO", &CCOSTO}};
@@ -129,7 +136,9 @@ struct GCSSRecord {
   Text PREFIJO;
   std::int64_t CONSECUTIVO = 0;
 
-  auto columns() { return std::array{ColumnRef{"PREFIJO", &PREFIJO}, ColumnRef{"CONSECUTIVO", &CONSECUTIVO}}; }
+  auto columns() {
+    return std::array{ColumnRef{"PREFIJO", &PREFIJO}, ColumnRef{"CONSECUTIVO", &CONSECUTIVO}};
+  }
 };
 
 // Tables the run opens but does not read: only their key column.

@@ -1,0 +1,79 @@
+#include "dk71/backend.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "dk71/sqlite_backend.h"
+
+namespace kmp27::dk71 {
+
+DbError execute(Connection& connection, std::string_view sql, std::span<const Value> params,
+                std::int64_t* changes) {
+  std::unique_ptr<Cursor> rows;
+  return connection.run(sql, params, rows, changes);
+}
+
+DbError query_rows(Connection& connection, std::string_view sql, std::span<const Value> params,
+                   std::vector<std::vector<Value>>& rows) {
+  rows.clear();
+  std::unique_ptr<Cursor> cursor;
+  DbError error = connection.run(sql, params, cursor);
+  if (!error.ok() || !cursor) return error;
+  std::vector<Value> row;
+  while (cursor->next(row, error)) rows.push_back(std::move(row));
+  return error;
+}
+
+std::string value_text(const Value& value) {
+  if (const auto* s = std::get_if<std::string>(&value)) return *s;
+  if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&value)) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, *d);
+    return std::string(buffer, result.ptr);
+  }
+  return {};
+}
+
+std::optional<std::int64_t> value_integer(const Value& value) {
+  if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
+  if (const auto* d = std::get_if<double>(&value)) {
+    if (!std::isfinite(*d) || std::fabs(*d) >= 9.2e18) return std::nullopt;
+    return static_cast<std::int64_t>(*d);
+  }
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    std::int64_t n = 0;
+    const auto result = std::from_chars(s->data(), s->data() + s->size(), n);
+    if (result.ec == std::errc() && result.ptr == s->data() + s->size()) return n;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> value_real(const Value& value) {
+  if (const auto* d = std::get_if<double>(&value)) return *d;
+  if (const auto* i = std::get_if<std::int64_t>(&value)) return static_cast<double>(*i);
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    double d = 0;
+    const auto result = std::from_chars(s->data(), s->data() + s->size(), d);
+    if (result.ec == std::errc() && result.ptr == s->data() + s->size()) return d;
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<Connection> connect(std::string_view url, const ConnectOptions& options, DbError& error) {
+  error = {};
+  if (url.starts_with("postgresql:") || url.starts_with("postgres:")) {
+    error.message = "las bases de datos PostgreSQL aún no están soportadas";
+    return nullptr;
+  }
+  std::string_view path = url;
+  if (path.starts_with("sqlite:")) path.remove_prefix(7);
+  if (path.empty()) {
+    error.message = "no se indicó la base de datos";
+    return nullptr;
+  }
+  return open_sqlite(std::string(path), options, error);
+}
+
+}  // namespace kmp27::dk71

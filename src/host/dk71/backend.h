@@ -1,0 +1,117 @@
+// The database behind the dictionary, as an interface: SQLite now, PostgreSQL later. No vendor
+// header here; each backend keeps its library inside its own .cpp file.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kmp27::dk71 {
+
+// A parameter or a column value; texts are UTF-8.
+using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+// A database failure: the database's own message and its code (SQLite: the extended result code in
+// decimal; PostgreSQL: the SQLSTATE). `lock_timeout` when the wait for another run's lock ran out.
+struct DbError {
+  std::string message;
+  std::string code;
+  bool lock_timeout = false;
+  bool ok() const { return message.empty(); }
+};
+
+// The rows of one statement, read one at a time.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  virtual const std::vector<std::string>& columns() const = 0;
+  // True with `row` filled; false at the end (error ok) or when reading failed (error set).
+  virtual bool next(std::vector<Value>& row, DbError& error) = 0;
+};
+
+// The account and movement of a check number to take; texts UTF-8 without trailing blanks.
+struct CheckRequest {
+  std::string movement;  // MBC.CNSMBC
+  std::string bank;      // BCT.BANCO
+  std::string account_key2;
+  std::string account;
+};
+
+enum class CheckTakingKind { Taken, AlreadyRecorded, NoMovement, NoAccount, CounterAtLimit };
+
+struct CheckTaking {
+  CheckTakingKind kind = CheckTakingKind::NoMovement;
+  std::string number;  // UTF-8; Taken or AlreadyRecorded
+  // The BCT row after the increment (Taken): its key texts as stored and the new counter.
+  std::string bank;
+  std::string account_key2;
+  std::string account;
+  std::int64_t counter = 0;
+};
+
+// BCT.CONSECUTIVO is the suite's LONG: a counter that cannot be advanced gives no number.
+constexpr bool counter_at_limit(std::int64_t counter) {
+  return counter >= INT32_MAX || counter < INT32_MIN;
+}
+
+// One connection, used by one thread. Statements write parameters as `?`.
+class Connection {
+ public:
+  virtual ~Connection() = default;
+
+  // How long a statement waits for another connection's lock.
+  virtual void set_lock_timeout(std::chrono::milliseconds timeout) = 0;
+
+  virtual DbError create_schema() = 0;
+  virtual DbError missing_tables(std::vector<std::string>& missing) = 0;
+
+  // Runs one statement. A statement that yields columns gives its rows in `rows`, read lazily (a
+  // statement that changes data is run to its end first); any other runs to its end and leaves
+  // `rows` null. `changes` receives the number of rows written when not null.
+  virtual DbError run(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
+                      std::int64_t* changes = nullptr) = 0;
+
+  // A write transaction, begun once the other connections' writes are done (up to the lock
+  // timeout). Rollback never fails silently: a failure is returned.
+  virtual DbError begin_write() = 0;
+  virtual DbError commit() = 0;
+  virtual DbError rollback() = 0;
+
+  // One transaction: a blank MBC.N_CHEQUE of the movement receives the account's counter, which
+  // advances by one. A number recorded already, a missing movement or account, or a counter at its
+  // limit changes nothing.
+  virtual DbError take_check_number(const CheckRequest& request, CheckTaking& result) = 0;
+  // GCSS.CONSECUTIVO of the prefix, advanced by one in the same atomic step; nothing for an
+  // unknown prefix.
+  virtual DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) = 0;
+};
+
+// Runs a statement and drops any rows it yields.
+DbError execute(Connection& connection, std::string_view sql, std::span<const Value> params = {},
+                std::int64_t* changes = nullptr);
+// Runs a query and reads all its rows.
+DbError query_rows(Connection& connection, std::string_view sql, std::span<const Value> params,
+                   std::vector<std::vector<Value>>& rows);
+
+// A value as text (NULL: empty; numbers in their shortest decimal form), as an integer (a real is
+// cut toward zero; text must be an integer) and as a real; nothing when it is no number.
+std::string value_text(const Value& value);
+std::optional<std::int64_t> value_integer(const Value& value);
+std::optional<double> value_real(const Value& value);
+
+struct ConnectOptions {
+  std::chrono::milliseconds lock_timeout{30000};
+  bool create = false;  // SQLite: create the file when it does not exist
+};
+
+// A file path or sqlite:PATH opens SQLite; postgresql:// is not available yet. On failure the
+// message is one line naming no password.
+std::unique_ptr<Connection> connect(std::string_view url, const ConnectOptions& options, DbError& error);
+
+}  // namespace kmp27::dk71

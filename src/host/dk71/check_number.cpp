@@ -1,0 +1,70 @@
+// Taking a bank account's next check number and recording it in the movement, as one transaction
+// of the database, so that concurrent runs never hand out a number twice or lose one.
+#include <string>
+
+#include "dk71/error_state.h"
+#include "dk71/file_objects.h"
+#include "dk71/record_buffers.h"
+#include "dk71/thread_connection.h"
+#include "text/cp1252.h"
+
+namespace kmp27::dk71 {
+namespace {
+
+std::string stored_text(std::string_view field) {
+  return text::utf8_from_1252(text::trim_right(field));
+}
+
+CheckNumber failed() {
+  return {CheckNumberOutcome::Failed, {}};
+}
+
+}  // namespace
+
+CheckNumber take_and_record_check_number() {
+  if (!require_open(Table::MBC) || !require_open(Table::BCT)) return failed();
+  MBCRecord& movement = MBC();
+  const CheckRequest request{stored_text(movement.CNSMBC.view()), stored_text(movement.BANCO.view()),
+                             stored_text(movement.CTA_LLAVE2.view()), stored_text(movement.CTA_BCO.view())};
+  DbError error;
+  Connection* connection = thread_connection(error);
+  CheckTaking taking;
+  if (connection != nullptr) error = connection->take_check_number(request, taking);
+  if (!error.ok()) {
+    set_database_error(error);
+    return failed();
+  }
+
+  switch (taking.kind) {
+    case CheckTakingKind::Taken: {
+      movement.N_CHEQUE = text::cp1252_from_utf8(taking.number);
+      clear(Table::BCT);
+      BCTRecord& account = BCT();
+      account.BANCO = text::cp1252_from_utf8(taking.bank);
+      account.CTA_LLAVE2 = text::cp1252_from_utf8(taking.account_key2);
+      account.CUENTA = text::cp1252_from_utf8(taking.account);
+      account.CONSECUTIVO = static_cast<std::int32_t>(taking.counter);
+      file_object(Table::BCT).last_key = std::vector<Value>{taking.bank, taking.account_key2, taking.account};
+      clear_error();
+      return {CheckNumberOutcome::Taken, movement.N_CHEQUE.str()};
+    }
+    case CheckTakingKind::AlreadyRecorded:
+      movement.N_CHEQUE = text::cp1252_from_utf8(taking.number);
+      clear_error();
+      return {CheckNumberOutcome::AlreadyRecorded, movement.N_CHEQUE.str()};
+    case CheckTakingKind::NoAccount:
+      set_not_found(Table::BCT);
+      return {CheckNumberOutcome::NoAccount, {}};
+    case CheckTakingKind::NoMovement:
+      set_not_found(Table::MBC);
+      return failed();
+    case CheckTakingKind::CounterAtLimit:
+      break;
+  }
+  const std::string text = "El consecutivo de la cuenta " + request.account + " llegó a su máximo (" +
+                           std::to_string(taking.counter) + ")";
+  set_error(kFileSystemError, text, text);
+  return failed();
+}
+
+}  // namespace kmp27::dk71

@@ -1,0 +1,218 @@
+#include "dk71/dialect.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace kmp27::dk71 {
+namespace {
+
+enum class Kind { Word, QuotedName, Literal, Punct, Blank };
+
+struct Token {
+  Kind kind;
+  std::size_t begin;
+  std::size_t end;
+};
+
+bool is_word_byte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_' || b == '$' ||
+         b >= 0x80;
+}
+
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// End of a quoted token starting at `begin`, closing quote included; a doubled closing quote
+// stands for itself. An unterminated one runs to the end of the text.
+std::size_t quoted_end(std::string_view s, std::size_t begin, char close) {
+  std::size_t i = begin + 1;
+  while (i < s.size()) {
+    if (s[i] == close) {
+      if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
+        i += 2;
+        continue;
+      }
+      return i + 1;
+    }
+    ++i;
+  }
+  return s.size();
+}
+
+std::vector<Token> tokenize(std::string_view s) {
+  std::vector<Token> tokens;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t begin = i;
+    const char c = s[i];
+    Kind kind = Kind::Punct;
+    if (is_space(c)) {
+      while (i < s.size() && is_space(s[i])) ++i;
+      kind = Kind::Blank;
+    } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+      const std::size_t nl = s.find('\n', i);
+      i = nl == std::string_view::npos ? s.size() : nl + 1;
+      kind = Kind::Blank;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      const std::size_t close = s.find("*/", i + 2);
+      i = close == std::string_view::npos ? s.size() : close + 2;
+      kind = Kind::Blank;
+    } else if (c == '\'') {
+      i = quoted_end(s, i, '\'');
+      kind = Kind::Literal;
+    } else if (c == '"' || c == '`' || c == '[') {
+      i = quoted_end(s, i, c == '[' ? ']' : c);
+      kind = Kind::QuotedName;
+    } else if (is_word_byte(c)) {
+      while (i < s.size() && is_word_byte(s[i])) ++i;
+      kind = Kind::Word;
+    } else {
+      ++i;
+    }
+    tokens.push_back({kind, begin, i});
+  }
+  return tokens;
+}
+
+char lower_ascii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+  return true;
+}
+
+// The statement's tokens without blanks and comments, with the name each one spells.
+class Reader {
+ public:
+  Reader(std::string_view text, const std::vector<Token>& all) : text_(text) {
+    for (const Token& t : all)
+      if (t.kind != Kind::Blank && t.end <= text.size()) tokens_.push_back(t);
+  }
+
+  std::size_t size() const { return tokens_.size(); }
+  const Token& at(std::size_t i) const { return tokens_[i]; }
+  std::string_view spelling(std::size_t i) const {
+    const Token& t = tokens_[i];
+    return text_.substr(t.begin, t.end - t.begin);
+  }
+  bool is_name(std::size_t i) const {
+    return i < size() && (tokens_[i].kind == Kind::Word || tokens_[i].kind == Kind::QuotedName);
+  }
+  bool is_word(std::size_t i, std::string_view word) const {
+    return i < size() && tokens_[i].kind == Kind::Word && equal_ignoring_case(spelling(i), word);
+  }
+  bool is_punct(std::size_t i, char c) const {
+    return i < size() && tokens_[i].kind == Kind::Punct && text_[tokens_[i].begin] == c;
+  }
+  // The identifier a name token stands for: quotes removed, doubled quotes undone.
+  std::string name(std::size_t i) const {
+    const std::string_view s = spelling(i);
+    if (tokens_[i].kind == Kind::Word || s.size() < 2) return std::string(s);
+    const char close = s.back();
+    std::string out;
+    for (std::size_t k = 1; k + 1 < s.size(); ++k) {
+      out += s[k];
+      if (s[k] == close && close != ']' && k + 2 < s.size() && s[k + 1] == close) ++k;
+    }
+    return out;
+  }
+
+ private:
+  std::string_view text_;
+  std::vector<Token> tokens_;
+};
+
+using Range = std::pair<std::size_t, std::size_t>;
+
+bool ends_set_list(const Reader& r, std::size_t i) {
+  for (std::string_view w : {"WHERE", "FROM", "RETURNING", "ORDER", "LIMIT"})
+    if (r.is_word(i, w)) return true;
+  return false;
+}
+
+// Ranges to cut out of an UPDATE: from each qualifier naming the updated table (or its alias) in
+// a SET target up to the column name after its point.
+std::vector<Range> set_qualifiers(const Reader& r) {
+  std::vector<Range> cuts;
+  if (!r.is_word(0, "UPDATE")) return cuts;
+  std::size_t i = 1;
+  if (r.is_word(i, "OR")) i += 2;
+  if (!r.is_name(i)) return cuts;
+  std::vector<std::string> names{r.name(i)};
+  ++i;
+  if (r.is_punct(i, '.') && r.is_name(i + 1)) {
+    names = {r.name(i + 1)};
+    i += 2;
+  }
+  if (r.is_word(i, "AS")) ++i;
+  if (r.is_name(i) && !r.is_word(i, "SET")) names.push_back(r.name(i++));
+  if (!r.is_word(i, "SET")) return cuts;
+  ++i;
+
+  const auto names_table = [&](std::size_t k) {
+    if (!r.is_name(k) || !r.is_punct(k + 1, '.') || !r.is_name(k + 2)) return false;
+    for (const std::string& n : names)
+      if (equal_ignoring_case(r.name(k), n)) return true;
+    return false;
+  };
+  const auto cut_target = [&](std::size_t k) {
+    if (names_table(k)) cuts.emplace_back(r.at(k).begin, r.at(k + 2).begin);
+  };
+
+  while (i < r.size()) {
+    if (r.is_punct(i, '(')) {
+      for (std::size_t k = i + 1; k < r.size() && !r.is_punct(k, ')'); ++k)
+        if (k == i + 1 || r.is_punct(k - 1, ',')) cut_target(k);
+    } else {
+      cut_target(i);
+    }
+    int depth = 0;
+    while (i < r.size()) {
+      if (r.is_punct(i, '(')) ++depth;
+      if (r.is_punct(i, ')')) --depth;
+      if (depth == 0 && (r.is_punct(i, ',') || ends_set_list(r, i))) break;
+      ++i;
+    }
+    if (!r.is_punct(i, ',')) break;
+    ++i;
+  }
+  return cuts;
+}
+
+}  // namespace
+
+AdaptedStatement adapt_statement(std::string_view statement) {
+  const std::vector<Token> tokens = tokenize(statement);
+  std::size_t length = statement.size();
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const Token& t = tokens[k];
+    if (t.kind != Kind::Punct || statement[t.begin] != ';') continue;
+    length = t.begin;
+    for (std::size_t rest = k + 1; rest < tokens.size(); ++rest) {
+      const Token& after = tokens[rest];
+      if (after.kind != Kind::Blank && !(after.kind == Kind::Punct && statement[after.begin] == ';'))
+        return {{}, "El texto contiene más de una instrucción SQL"};
+    }
+    break;
+  }
+
+  const std::string_view text = statement.substr(0, length);
+  const Reader reader(text, tokens);
+  std::string out;
+  std::size_t from = 0;
+  for (const Range& cut : set_qualifiers(reader)) {
+    out.append(text.substr(from, cut.first - from));
+    from = cut.second;
+  }
+  out.append(text.substr(from));
+  return {out, {}};
+}
+
+}  // namespace kmp27::dk71

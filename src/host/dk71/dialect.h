@@ -1,0 +1,19 @@
+// The suite writes some statements in its own dialect, e.g. "UPDATE MBC SET MBC.ESTADO = ...",
+// which SQLite and PostgreSQL reject. The adapter removes the updated table's qualifier from the
+// SET targets and changes nothing else; it reads the text token by token, so string literals,
+// quoted identifiers and comments are never touched.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kmp27::dk71 {
+
+struct AdaptedStatement {
+  std::string sql;    // the statement to send, without a final semicolon
+  std::string error;  // set (and sql empty) when the text holds more than one statement
+};
+
+AdaptedStatement adapt_statement(std::string_view statement);
+
+}  // namespace kmp27::dk71

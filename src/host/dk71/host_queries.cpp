@@ -1,0 +1,102 @@
+// The host's own queries: permissions, settings, series and the movements a run can select. They
+// are not the module's statements, so they are not journaled; every value is a bound parameter.
+#include <functional>
+#include <string>
+
+#include "dk71/database.h"
+#include "dk71/error_state.h"
+#include "dk71/thread_connection.h"
+#include "text/cp1252.h"
+#include "text/text_field.h"
+
+namespace kmp27::dk71 {
+namespace {
+
+Value parameter(std::string_view cp1252) {
+  return text::utf8_from_1252(text::trim_right(cp1252));
+}
+
+DbStatus status_of(const DbError& error) {
+  return {error.ok() ? std::string() : database_message(error)};
+}
+
+DbStatus query(std::string_view sql, std::span<const Value> params, std::vector<std::vector<Value>>& rows) {
+  DbError error;
+  Connection* connection = thread_connection(error);
+  if (connection != nullptr) error = query_rows(*connection, sql, params, rows);
+  return status_of(error);
+}
+
+DbStatus texts_of_first_column(std::string_view sql, std::span<const Value> params,
+                               std::vector<std::string>& texts) {
+  texts.clear();
+  std::vector<std::vector<Value>> rows;
+  const DbStatus status = query(sql, params, rows);
+  for (const auto& row : rows) texts.push_back(text::cp1252_from_utf8(value_text(row.at(0))));
+  return status;
+}
+
+DbStatus with_connection_to(const std::string& url, bool create,
+                            const std::function<DbError(Connection&)>& work) {
+  DbError error;
+  const auto connection = connect(url, {.lock_timeout = lock_timeout(), .create = create}, error);
+  if (connection) error = work(*connection);
+  return status_of(error);
+}
+
+}  // namespace
+
+DbStatus check_reachable(const std::string& url) {
+  return with_connection_to(url, false, [](Connection& c) { return execute(c, "SELECT 1"); });
+}
+
+DbStatus missing_tables(const std::string& url, std::vector<std::string>& missing) {
+  missing.clear();
+  return with_connection_to(url, false, [&](Connection& c) { return c.missing_tables(missing); });
+}
+
+DbStatus create_schema(const std::string& url) {
+  return with_connection_to(url, true, [](Connection& c) { return c.create_schema(); });
+}
+
+DbStatus has_permission(std::string_view user, std::string_view application, std::string_view process,
+                        bool& granted) {
+  std::vector<std::vector<Value>> rows;
+  const Value params[] = {parameter(user), parameter(application), parameter(process)};
+  const DbStatus status =
+      query("SELECT 1 FROM PERMISOS WHERE USUARIO = ? AND APLICACION = ? AND PROCESO = ?", params, rows);
+  granted = status.ok() && !rows.empty();
+  return status;
+}
+
+DbStatus read_setting(std::string_view key, std::optional<std::string>& value) {
+  value.reset();
+  std::vector<std::vector<Value>> rows;
+  const Value params[] = {parameter(key)};
+  const DbStatus status = query("SELECT VALOR FROM VSV WHERE CLAVE = ?", params, rows);
+  if (status.ok() && !rows.empty()) {
+    std::string stored = text::cp1252_from_utf8(value_text(rows.front().at(0)));
+    if (!text::is_blank(stored)) value = std::move(stored);
+  }
+  return status;
+}
+
+DbStatus next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) {
+  value.reset();
+  DbError error;
+  Connection* connection = thread_connection(error);
+  if (connection != nullptr) error = connection->next_in_series(text::utf8_from_1252(prefix), value);
+  return status_of(error);
+}
+
+DbStatus movement_companies(std::vector<std::string>& companies) {
+  return texts_of_first_column("SELECT DISTINCT COMPANIA FROM MBC ORDER BY COMPANIA", {}, companies);
+}
+
+DbStatus pending_movements(std::string_view company, std::vector<std::string>& keys) {
+  const Value params[] = {parameter(company)};
+  return texts_of_first_column("SELECT CNSMBC FROM MBC WHERE COMPANIA = ? AND ESTADO <> '1' ORDER BY CNSMBC",
+                               params, keys);
+}
+
+}  // namespace kmp27::dk71

@@ -1,0 +1,66 @@
+#include "dk71/schema.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kmp27::dk71 {
+namespace {
+
+using enum ColumnType;
+
+constexpr ColumnDef kMBC[] = {{"CNSMBC", Text},       {"BANCO", Text},         {"CTA_LLAVE2", Text},
+                              {"CTA_BCO", Text},      {"N_CHEQUE", Text},      {"TERCERO", Text},
+                              {"FECHA", Date},        {"VALOR", Real},         {"OTRO_BENEF", Text},
+                              {"BENEFICIARIO", Text}, {"OBSERVACIONES", Text}, {"N_CBTE", Text},
+                              {"FORMA_PAGO", Text},   {"CBTE_TIPO", Text},     {"CBTE_NUM", Text},
+                              {"COMPANIA", Text},     {"ESTADO", Text}};
+constexpr ColumnDef kMBCD[] = {{"CNSMBC", Text}, {"ITEM", Integer}, {"DOCUMENTO", Text}, {"CUENTA", Text},
+                               {"VALOR", Real},  {"TIPO", Text},    {"CCOSTO", Text}};
+constexpr ColumnDef kBCO[] = {{"CODIGO", Text}, {"NOMBRE", Text}};
+constexpr ColumnDef kBCT[] = {
+    {"BANCO", Text}, {"CTA_LLAVE2", Text}, {"CUENTA", Text}, {"CONSECUTIVO", Integer}};
+constexpr ColumnDef kCPB[] = {{"CUENTA", Text}, {"DESCRIPCION", Text}};
+constexpr ColumnDef kFPF[] = {{"CODIGO", Text}, {"TIPO", Text}};
+constexpr ColumnDef kPRO[] = {
+    {"CODIGO", Text}, {"NOMBRE", Text}, {"NIT", Text}, {"CUENTA_BCO", Text}, {"BANCO", Text}};
+constexpr ColumnDef kGCSS[] = {{"PREFIJO", Text}, {"CONSECUTIVO", Integer}};
+constexpr ColumnDef kPERMISOS[] = {{"USUARIO", Text}, {"APLICACION", Text}, {"PROCESO", Text}};
+constexpr ColumnDef kVSV[] = {{"CLAVE", Text}, {"VALOR", Text}, {"DESCRIPCION", Text}, {"TIPO", Text}};
+constexpr ColumnDef kCodeOnly[] = {{"CODIGO", Text}};
+
+constexpr std::string_view kMBCKey[] = {"CNSMBC"};
+constexpr std::string_view kMBCDKey[] = {"CNSMBC", "ITEM"};
+constexpr std::string_view kBCTKey[] = {"BANCO", "CTA_LLAVE2", "CUENTA"};
+constexpr std::string_view kCPBKey[] = {"CUENTA"};
+constexpr std::string_view kCodeKey[] = {"CODIGO"};
+constexpr std::string_view kGCSSKey[] = {"PREFIJO"};
+constexpr std::string_view kPERMISOSKey[] = {"USUARIO", "APLICACION", "PROCESO"};
+constexpr std::string_view kVSVKey[] = {"CLAVE"};
+
+constexpr std::array<TableDef, 19> kTables = {{
+    {"BCO", kBCO, kCodeKey},      {"MBC", kMBC, kMBCKey},        {"MBCD", kMBCD, kMBCDKey},
+    {"CIG", kCodeOnly, kCodeKey}, {"CIGD", kCodeOnly, kCodeKey}, {"IPF", kCodeOnly, kCodeKey},
+    {"GCSS", kGCSS, kGCSSKey},    {"TDR", kCodeOnly, kCodeKey},  {"WDUM", kCodeOnly, kCodeKey},
+    {"CUE", kCodeOnly, kCodeKey}, {"FPF", kFPF, kCodeKey},       {"CIGH", kCodeOnly, kCodeKey},
+    {"CPB", kCPB, kCPBKey},       {"PRO", kPRO, kCodeKey},       {"EPR", kCodeOnly, kCodeKey},
+    {"BCT", kBCT, kBCTKey},       {"BCU", kCodeOnly, kCodeKey},  {"PERMISOS", kPERMISOS, kPERMISOSKey},
+    {"VSV", kVSV, kVSVKey},
+}};
+
+}  // namespace
+
+std::span<const TableDef> schema_tables() {
+  return kTables;
+}
+
+const TableDef* find_table_def(std::string_view name) {
+  const auto it =
+      std::find_if(kTables.begin(), kTables.end(), [&](const TableDef& t) { return t.name == name; });
+  return it == kTables.end() ? nullptr : &*it;
+}
+
+bool is_key_column(const TableDef& table, std::string_view column) {
+  return std::find(table.primary_key.begin(), table.primary_key.end(), column) != table.primary_key.end();
+}
+
+}  // namespace kmp27::dk71

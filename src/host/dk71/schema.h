@@ -1,0 +1,28 @@
+// The tables and columns of the database, shared by every backend: each backend writes its own
+// DDL from this description, and the dictionary takes primary keys from it.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace kmp27::dk71 {
+
+enum class ColumnType { Text, Integer, Real, Date };
+
+struct ColumnDef {
+  std::string_view name;
+  ColumnType type;
+};
+
+struct TableDef {
+  std::string_view name;
+  std::span<const ColumnDef> columns;
+  std::span<const std::string_view> primary_key;
+};
+
+std::span<const TableDef> schema_tables();
+// The table of that name (exact, upper case); null when the schema has none.
+const TableDef* find_table_def(std::string_view name);
+bool is_key_column(const TableDef& table, std::string_view column);
+
+}  // namespace kmp27::dk71

@@ -1,0 +1,82 @@
+// The suite's SQL pass-through: a statement of its dialect sent on a table's connection, and the
+// rows of the last SELECT read one by one into the table's buffer.
+#include <string>
+
+#include "dk71/dialect.h"
+#include "dk71/error_state.h"
+#include "dk71/file_objects.h"
+#include "dk71/row_values.h"
+#include "dk71/schema.h"
+#include "dk71/thread_connection.h"
+#include "journal/journal.h"
+#include "text/cp1252.h"
+
+namespace kmp27::dk71 {
+namespace {
+
+void run_statement(Table table, std::string_view statement, std::size_t capacity) {
+  if (!require_open(table)) return;
+  if (statement.size() > capacity) {
+    const std::string text = "La instrucción SQL tiene " + std::to_string(statement.size()) +
+                             " caracteres y no cabe en los " + std::to_string(capacity) + " de su campo";
+    set_error(kFileSystemError, text, text);
+    return;
+  }
+  const AdaptedStatement adapted = adapt_statement(text::utf8_from_1252(statement));
+  if (!adapted.error.empty()) {
+    set_error(kFileSystemError, adapted.error, adapted.error);
+    return;
+  }
+  DbError error;
+  Connection* connection = thread_connection(error);
+  if (connection == nullptr) {
+    set_database_error(error);
+    return;
+  }
+  FileObject& file = file_object(table);
+  error = connection->run(adapted.sql, {}, file.result);
+  if (!error.ok()) {
+    file.result.reset();
+    set_database_error(error);
+    return;
+  }
+  clear_error();
+}
+
+}  // namespace
+
+void send_sql(Table table, std::string_view statement, std::size_t capacity) {
+  file_object(table).result.reset();
+  run_statement(table, statement, capacity);
+  journal::write("sql", journal::Object{}
+                            .text("table", table_name(table))
+                            .text("statement", statement)
+                            .text("error", error_state().error_text));
+}
+
+int next_row(Table table) {
+  if (!require_open(table)) return 1;
+  FileObject& file = file_object(table);
+  if (!file.result) {
+    set_error(kRecordNotFound, "No hay más registros en " + std::string(table_name(table)), "");
+    return 1;
+  }
+  std::vector<Value> row;
+  DbError error;
+  if (!file.result->next(row, error)) {
+    file.result.reset();
+    if (error.ok()) {
+      set_error(kRecordNotFound, "No hay más registros en " + std::string(table_name(table)), "");
+    } else {
+      set_database_error(error);
+    }
+    return 1;
+  }
+  const std::vector<std::string>& columns = file.result->columns();
+  fill_record(table, columns, row);
+  file.last_key = values_of(find_table_def(table_name(table))->primary_key, columns, row);
+  clear_error();
+  return 0;
+}
+
+}  // namespace kmp27::dk71

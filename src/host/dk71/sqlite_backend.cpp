@@ -1,0 +1,356 @@
+#include "dk71/sqlite_backend.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <utility>
+
+#include "dk71/schema.h"
+#include "text/text_field.h"
+
+namespace kmp27::dk71 {
+namespace {
+
+using Handle = std::shared_ptr<sqlite3>;
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+DbError error_from(sqlite3* db, int rc) {
+  DbError error;
+  error.message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if (error.message.empty()) error.message = sqlite3_errstr(rc);
+  error.code = std::to_string(rc);
+  const int primary = rc & 0xFF;
+  error.lock_timeout = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+  return error;
+}
+
+int bind(sqlite3_stmt* statement, std::span<const Value> params) {
+  for (std::size_t k = 0; k < params.size(); ++k) {
+    const int n = static_cast<int>(k + 1);
+    const Value& value = params[k];
+    int rc = SQLITE_OK;
+    if (const auto* i = std::get_if<std::int64_t>(&value)) {
+      rc = sqlite3_bind_int64(statement, n, *i);
+    } else if (const auto* d = std::get_if<double>(&value)) {
+      rc = sqlite3_bind_double(statement, n, *d);
+    } else if (const auto* s = std::get_if<std::string>(&value)) {
+      rc = sqlite3_bind_text64(statement, n, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else {
+      rc = sqlite3_bind_null(statement, n);
+    }
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+Value column_value(sqlite3_stmt* statement, int i) {
+  switch (sqlite3_column_type(statement, i)) {
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(statement, i);
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(statement, i);
+    case SQLITE_NULL:
+      return std::monostate{};
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+      return std::string(text != nullptr ? text : "",
+                         static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
+    }
+  }
+}
+
+// The rows of one statement: stepped on demand, or all at once when the connection needs to run
+// another statement (an unfinished one would keep its read snapshot, and a later write could then
+// not begin). An error met while stepping is kept until the reader reaches it.
+class Rows {
+ public:
+  Rows(Handle db, Statement statement) : db_(std::move(db)), statement_(std::move(statement)) {
+    const int n = sqlite3_column_count(statement_.get());
+    for (int i = 0; i < n; ++i) columns_.emplace_back(sqlite3_column_name(statement_.get(), i));
+  }
+
+  const std::vector<std::string>& columns() const { return columns_; }
+  const DbError& error() const { return error_; }
+
+  bool step() {
+    if (!statement_) return false;
+    const int rc = sqlite3_step(statement_.get());
+    if (rc == SQLITE_ROW) {
+      std::vector<Value> row;
+      row.reserve(columns_.size());
+      for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
+        row.push_back(column_value(statement_.get(), i));
+      buffered_.push_back(std::move(row));
+      return true;
+    }
+    if (rc != SQLITE_DONE) error_ = error_from(db_.get(), rc);
+    statement_.reset();
+    return false;
+  }
+
+  void read_to_end() {
+    while (step()) {
+    }
+  }
+
+  bool next(std::vector<Value>& row, DbError& error) {
+    if (buffered_.empty()) step();
+    if (buffered_.empty()) {
+      error = error_;
+      return false;
+    }
+    row = std::move(buffered_.front());
+    buffered_.pop_front();
+    error = {};
+    return true;
+  }
+
+ private:
+  Handle db_;
+  Statement statement_;
+  std::vector<std::string> columns_;
+  std::deque<std::vector<Value>> buffered_;
+  DbError error_;
+};
+
+class SqliteCursor final : public Cursor {
+ public:
+  explicit SqliteCursor(std::shared_ptr<Rows> rows) : rows_(std::move(rows)) {}
+  const std::vector<std::string>& columns() const override { return rows_->columns(); }
+  bool next(std::vector<Value>& row, DbError& error) override { return rows_->next(row, error); }
+
+ private:
+  std::shared_ptr<Rows> rows_;
+};
+
+bool only_blanks_or_semicolons(const char* tail) {
+  for (; *tail != '\0'; ++tail)
+    if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';') return false;
+  return true;
+}
+
+class SqliteConnection final : public Connection {
+ public:
+  explicit SqliteConnection(Handle db) : db_(std::move(db)) {}
+
+  void set_lock_timeout(std::chrono::milliseconds timeout) override {
+    const auto ms = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT32_MAX);
+    sqlite3_busy_timeout(db_.get(), static_cast<int>(ms));
+  }
+
+  DbError create_schema() override {
+    DbError error = begin_write();
+    if (!error.ok()) return error;
+    for (const std::string& sql : sqlite_schema_statements()) {
+      error = execute(*this, sql);
+      if (!error.ok()) return undo(error);
+    }
+    return finish();
+  }
+
+  DbError missing_tables(std::vector<std::string>& missing) override {
+    missing.clear();
+    std::vector<std::vector<Value>> rows;
+    const DbError error = query_rows(*this, "SELECT name FROM sqlite_schema WHERE type = 'table'", {}, rows);
+    if (!error.ok()) return error;
+    std::set<std::string> present;
+    for (const auto& row : rows) present.insert(text::upper_1252(value_text(row.at(0))));
+    for (const TableDef& table : schema_tables())
+      if (!present.contains(std::string(table.name))) missing.emplace_back(table.name);
+    return {};
+  }
+
+  DbError run(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
+              std::int64_t* changes) override {
+    rows.reset();
+    if (changes != nullptr) *changes = 0;
+    finish_pending_rows();
+    Statement statement;
+    DbError error = prepare(sql, statement);
+    if (!error.ok() || !statement) return error;
+    if (const int rc = bind(statement.get(), params); rc != SQLITE_OK) return error_from(db_.get(), rc);
+
+    if (sqlite3_column_count(statement.get()) > 0) {
+      const bool writes = sqlite3_stmt_readonly(statement.get()) == 0;
+      auto state = std::make_shared<Rows>(db_, std::move(statement));
+      // A statement that writes runs to its end now, so that its change is committed; a query
+      // reads its first row, so that a failing one fails here.
+      if (writes) {
+        state->read_to_end();
+      } else {
+        state->step();
+      }
+      if (!state->error().ok()) return state->error();
+      if (changes != nullptr && writes) *changes = sqlite3_changes64(db_.get());
+      if (!writes) pending_.push_back(state);
+      rows = std::make_unique<SqliteCursor>(std::move(state));
+      return {};
+    }
+
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return error_from(db_.get(), rc);
+    if (changes != nullptr) *changes = sqlite3_changes64(db_.get());
+    sqlite3_reset(statement.get());
+    sqlite3_clear_bindings(statement.get());
+    keep_prepared(sql, std::move(statement));
+    return {};
+  }
+
+  DbError begin_write() override { return execute(*this, "BEGIN IMMEDIATE"); }
+  DbError commit() override { return execute(*this, "COMMIT"); }
+  DbError rollback() override {
+    if (sqlite3_get_autocommit(db_.get()) != 0) return {};
+    return execute(*this, "ROLLBACK");
+  }
+
+  DbError take_check_number(const CheckRequest& request, CheckTaking& result) override {
+    result = {};
+    DbError error = begin_write();
+    if (!error.ok()) return error;
+    error = take_in_transaction(request, result);
+    if (!error.ok()) return undo(error);
+    return finish();
+  }
+
+  DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) override {
+    value.reset();
+    std::vector<std::vector<Value>> rows;
+    const Value key[] = {std::string(text::trim_right(prefix))};
+    const DbError error = query_rows(*this,
+                                     "UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND "
+                                     "CONSECUTIVO < 9223372036854775807 RETURNING CONSECUTIVO - 1",
+                                     key, rows);
+    if (!error.ok()) return error;
+    if (!rows.empty()) value = value_integer(rows.front().at(0));
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t kPreparedKept = 32;
+
+  DbError take_in_transaction(const CheckRequest& request, CheckTaking& result) {
+    std::vector<std::vector<Value>> rows;
+    const Value movement[] = {request.movement};
+    DbError error = query_rows(*this, "SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?", movement, rows);
+    if (!error.ok() || rows.empty()) return error;
+    const std::string recorded = value_text(rows.front().at(0));
+    if (!text::is_blank(recorded)) {
+      result.kind = CheckTakingKind::AlreadyRecorded;
+      result.number = recorded;
+      return {};
+    }
+
+    const Value account[] = {request.bank, request.account_key2, request.account};
+    error = query_rows(*this,
+                       "SELECT BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO FROM BCT "
+                       "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
+                       account, rows);
+    if (!error.ok()) return error;
+    if (rows.empty()) {
+      result.kind = CheckTakingKind::NoAccount;
+      return {};
+    }
+    const std::vector<Value>& row = rows.front();
+    const std::int64_t counter = value_integer(row.at(3)).value_or(INT64_MAX);
+    if (counter_at_limit(counter)) {
+      result.kind = CheckTakingKind::CounterAtLimit;
+      result.counter = counter;
+      return {};
+    }
+
+    error = execute(*this,
+                    "UPDATE BCT SET CONSECUTIVO = CONSECUTIVO + 1 "
+                    "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
+                    account);
+    if (!error.ok()) return error;
+    const std::string number = std::to_string(counter);
+    const Value recording[] = {number, request.movement};
+    error = execute(*this, "UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''", recording);
+    if (!error.ok()) return error;
+    result = {CheckTakingKind::Taken, number,     value_text(row.at(0)), value_text(row.at(1)),
+              value_text(row.at(2)),  counter + 1};
+    return {};
+  }
+
+  // Ends the transaction begun by begin_write(): committed, or undone when the commit fails.
+  DbError finish() {
+    const DbError error = commit();
+    return error.ok() ? error : undo(error);
+  }
+
+  DbError undo(DbError error) {
+    const DbError failed = rollback();
+    if (!failed.ok()) error.message += "; ROLLBACK: " + failed.message;
+    return error;
+  }
+
+  void finish_pending_rows() {
+    for (const auto& weak : pending_)
+      if (const auto rows = weak.lock()) rows->read_to_end();
+    pending_.clear();
+  }
+
+  DbError prepare(std::string_view sql, Statement& statement) {
+    const auto kept =
+        std::find_if(prepared_.begin(), prepared_.end(), [&](const auto& p) { return p.first == sql; });
+    if (kept != prepared_.end()) {
+      statement = std::move(kept->second);
+      prepared_.erase(kept);
+      return {};
+    }
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, &tail);
+    statement.reset(raw);
+    if (rc != SQLITE_OK) return error_from(db_.get(), rc);
+    const std::string rest(tail, sql.data() + sql.size());
+    if (!only_blanks_or_semicolons(rest.c_str())) {
+      statement.reset();
+      return {"El texto contiene más de una instrucción SQL", std::to_string(SQLITE_MISUSE), false};
+    }
+    return {};
+  }
+
+  void keep_prepared(std::string_view sql, Statement statement) {
+    prepared_.emplace(prepared_.begin(), std::string(sql), std::move(statement));
+    if (prepared_.size() > kPreparedKept) prepared_.pop_back();
+  }
+
+  Handle db_;
+  std::vector<std::pair<std::string, Statement>> prepared_;  // most recently used first
+  std::vector<std::weak_ptr<Rows>> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> open_sqlite(const std::string& path, const ConnectOptions& options,
+                                        DbError& error) {
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (options.create ? SQLITE_OPEN_CREATE : 0);
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  Handle db(raw, sqlite3_close_v2);
+  if (rc != SQLITE_OK) {
+    error = error_from(raw, rc);
+    error.message = "no se puede abrir la base de datos SQLite " + path + ": " + error.message;
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(raw, 1);
+  auto connection = std::make_unique<SqliteConnection>(std::move(db));
+  connection->set_lock_timeout(options.lock_timeout);
+  for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
+    error = execute(*connection, pragma);
+    if (!error.ok()) {
+      error.message = "la base de datos SQLite " + path + " no responde: " + error.message;
+      return nullptr;
+    }
+  }
+  return connection;
+}
+
+}  // namespace kmp27::dk71

@@ -1,0 +1,66 @@
+#include "dk71/thread_connection.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "dk71/dictionary.h"
+#include "dk71/file_objects.h"
+
+namespace kmp27::dk71 {
+namespace {
+
+std::mutex url_mutex;
+std::string database_url;
+std::atomic<std::chrono::milliseconds::rep> lock_timeout_ms{30000};
+
+std::string current_url() {
+  const std::lock_guard lock(url_mutex);
+  return database_url;
+}
+
+struct ThreadConnection {
+  std::string url;
+  std::unique_ptr<Connection> connection;
+  std::chrono::milliseconds timeout{0};
+};
+thread_local ThreadConnection current;
+
+}  // namespace
+
+void set_database(std::string url) {
+  const std::lock_guard lock(url_mutex);
+  database_url = std::move(url);
+}
+
+void set_lock_timeout(std::chrono::milliseconds timeout) {
+  lock_timeout_ms = timeout.count();
+}
+
+std::chrono::milliseconds lock_timeout() {
+  return std::chrono::milliseconds(lock_timeout_ms.load());
+}
+
+Connection* thread_connection(DbError& error) {
+  error = {};
+  const std::string url = current_url();
+  if (current.connection && current.url != url) disconnect();
+  if (!current.connection) {
+    current.connection = connect(url, {.lock_timeout = lock_timeout(), .create = false}, error);
+    if (!current.connection) return nullptr;
+    current.url = url;
+    current.timeout = lock_timeout();
+  }
+  if (current.timeout != lock_timeout()) {
+    current.timeout = lock_timeout();
+    current.connection->set_lock_timeout(current.timeout);
+  }
+  return current.connection.get();
+}
+
+void disconnect() {
+  discard_result_sets();
+  current.connection.reset();
+  current.url.clear();
+}
+
+}  // namespace kmp27::dk71
