@@ -35,7 +35,7 @@ DbStatus read_setting(std::string_view key, std::optional<std::string>& value);
 // prefix. Waits for other runs up to the lock timeout.
 DbStatus next_in_series(std::string_view prefix, std::optional<std::int64_t>& value);
 
-// The distinct MBC.COMPANIA values, sorted by their bytes.
+// The distinct MBC.COMPANIA values, sorted by their bytes. Texts come without trailing blanks.
 DbStatus movement_companies(std::vector<std::string>& companies);
 // Keys of the company's movements whose ESTADO is not "1", sorted by key.
 DbStatus pending_movements(std::string_view company, std::vector<std::string>& keys);

@@ -32,7 +32,8 @@ DbStatus texts_of_first_column(std::string_view sql, std::span<const Value> para
   texts.clear();
   std::vector<std::vector<Value>> rows;
   const DbStatus status = query(sql, params, rows);
-  for (const auto& row : rows) texts.push_back(text::cp1252_from_utf8(value_text(row.at(0))));
+  for (const auto& row : rows)
+    texts.push_back(std::string(text::trim_right(text::cp1252_from_utf8(value_text(row.at(0))))));
   return status;
 }
 

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "dk71/dictionary.h"
+#include "test_database.h"
+
+namespace {
+
+using namespace kmp27::dk71;
+using kmp27::test::Rows;
+using kmp27::test::TestDatabase;
+
+void open_tables() {
+  open_with_relations(Table::MBC);
+  make_available(Table::BCT, 2);
+}
+
+// Fetches the movement into this thread's MBC buffer and takes its check number.
+CheckNumber take_for(const std::string& key) {
+  clear(Table::MBC);
+  MBC().CNSMBC = key;
+  if (try_fetch(Table::MBC, Key::MBCLLAVE0) != 0) return {CheckNumberOutcome::Failed, "not fetched"};
+  return take_and_record_check_number();
+}
+
+TEST(CheckNumber, OutcomesAndWhatTheDatabaseHoldsAfterwards) {
+  const struct {
+    const char* name;
+    const char* recorded;  // MBC.N_CHEQUE before
+    bool account_exists;
+    std::int64_t counter;
+    CheckNumberOutcome outcome;
+    const char* number;  // the result, and MBC:N_CHEQUE after
+    const char* stored;  // MBC.N_CHEQUE after
+    std::int64_t counter_after;
+    int error_code;
+  } cases[] = {
+      {"taken", "", true, 1001, CheckNumberOutcome::Taken, "1001", "1001", 1002, 0},
+      {"blank counts as none", "   ", true, 0, CheckNumberOutcome::Taken, "0", "0", 1, 0},
+      {"already recorded", "000457", true, 1001, CheckNumberOutcome::AlreadyRecorded, "000457", "000457",
+       1001, 0},
+      {"no account", "", false, 1001, CheckNumberOutcome::NoAccount, "", "", 1001, kRecordNotFound},
+      {"counter at the largest LONG", "", true, INT32_MAX, CheckNumberOutcome::Failed, "", "", INT32_MAX,
+       kFileSystemError},
+      {"largest LONG minus one", "", true, INT32_MAX - 1, CheckNumberOutcome::Taken, "2147483646",
+       "2147483646", INT32_MAX, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDatabase db;
+    db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', ?, ?), ('0001', 'CTE', 'OTRA', 50)",
+            {std::string(c.account_exists ? "110-1" : "110-9"), c.counter});
+    db.exec(
+        "INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO, N_CHEQUE) VALUES ('M1', '0001', 'CTE', "
+        "'110-1', ?)",
+        {std::string(c.recorded)});
+    std::thread([&] {
+      open_tables();
+      BCT().CUENTA = "before";
+      const CheckNumber taken = take_for("M1");
+      EXPECT_EQ(taken.outcome, c.outcome);
+      EXPECT_EQ(taken.number, c.number);
+      EXPECT_EQ(error_state().error_code, c.error_code) << error_state().error_text;
+      EXPECT_EQ(error_state().error_text.empty(), c.error_code == 0) << error_state().error_text;
+      if (c.outcome == CheckNumberOutcome::Taken || c.outcome == CheckNumberOutcome::AlreadyRecorded) {
+        EXPECT_EQ(MBC().N_CHEQUE, c.number);
+      } else {
+        EXPECT_EQ(MBC().N_CHEQUE, c.recorded);
+      }
+      if (c.outcome == CheckNumberOutcome::Taken) {
+        EXPECT_EQ(BCT().CUENTA, "110-1");
+        EXPECT_EQ(BCT().CONSECUTIVO, c.counter_after);
+      } else {
+        EXPECT_EQ(BCT().CUENTA, "before");
+      }
+    }).join();
+    const std::string account = c.account_exists ? "110-1" : "110-9";
+    EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = ?", {account}), Value{c.counter_after});
+    EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = 'OTRA'"), Value{std::int64_t{50}});
+    EXPECT_EQ(db.value("SELECT TRIM(N_CHEQUE) FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string(c.stored)});
+  }
+}
+
+TEST(CheckNumber, FailsWithoutTakingANumberWhileAnotherRunHoldsTheLock) {
+  TestDatabase db;
+  db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 10)");
+  db.exec("INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO) VALUES ('M1', '0001', 'CTE', '110-1')");
+  std::thread([&] {
+    open_tables();
+    clear(Table::MBC);
+    MBC().CNSMBC = "M1";
+    ASSERT_EQ(try_fetch(Table::MBC, Key::MBCLLAVE0), 0);
+    db.exec("BEGIN IMMEDIATE");
+    set_lock_timeout(std::chrono::milliseconds(100));
+    const CheckNumber taken = take_and_record_check_number();
+    set_lock_timeout(std::chrono::seconds(30));
+    db.exec("ROLLBACK");
+    EXPECT_EQ(taken.outcome, CheckNumberOutcome::Failed);
+    EXPECT_EQ(error_state().error_code, kFileSystemError);
+    EXPECT_NE(error_state().error_text.find("espera"), std::string::npos) << error_state().error_text;
+    EXPECT_EQ(MBC().N_CHEQUE, "");
+    EXPECT_EQ(take_and_record_check_number().number, "10");  // the lock gone, the same number
+  }).join();
+}
+
+TEST(CheckNumber, RunsInSeveralProcessesOnOneAccountTakeEveryNumberOnce) {
+  constexpr int kProcesses = 4;
+  constexpr int kEach = 50;
+  TestDatabase db;
+  db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 1)");
+  for (int p = 0; p < kProcesses; ++p)
+    for (int m = 0; m < kEach; ++m)
+      db.exec("INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO) VALUES (?, '0001', 'CTE', '110-1')",
+              {"P" + std::to_string(p) + "-" + std::to_string(m)});
+
+  const std::vector<std::string> outputs = db.run_in_processes(kProcesses, [&](int p) {
+    open_tables();
+    std::string out;
+    for (int m = 0; m < kEach; ++m) {
+      const CheckNumber taken = take_for("P" + std::to_string(p) + "-" + std::to_string(m));
+      out += (taken.outcome == CheckNumberOutcome::Taken ? taken.number : "failed") + "\n";
+    }
+    return out;
+  });
+
+  std::multiset<std::string> numbers;
+  for (const std::string& out : outputs) {
+    std::istringstream lines(out);
+    for (std::string n; std::getline(lines, n);) numbers.insert(n);
+  }
+  std::multiset<std::string> expected;
+  for (int n = 1; n <= kProcesses * kEach; ++n) expected.insert(std::to_string(n));
+  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT"), Value{std::int64_t{kProcesses * kEach + 1}});
+  EXPECT_EQ(db.value("SELECT COUNT(DISTINCT N_CHEQUE) FROM MBC WHERE N_CHEQUE <> ''"),
+            Value{std::int64_t{kProcesses * kEach}});
+}
+
+}  // namespace

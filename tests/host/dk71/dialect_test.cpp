@@ -1,0 +1,75 @@
+#include "dk71/dialect.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using kmp27::dk71::adapt_statement;
+
+struct Case {
+  const char* in;
+  const char* out;
+};
+
+// The module's three statements, then the traps around them.
+constexpr Case kCases[] = {
+    {"UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.COMPANIA = '01' AND MBC.N_CHEQUE = '' AND  MBC.CNSMBC = 'K1'",
+     "UPDATE MBC SET ESTADO = '1' WHERE MBC.COMPANIA = '01' AND MBC.N_CHEQUE = '' AND  MBC.CNSMBC = 'K1'"},
+    {"UPDATE MBCD SET MBCD.DOCUMENTO = '457' WHERE MBCD.CNSMBC = 'K1'",
+     "UPDATE MBCD SET DOCUMENTO = '457' WHERE MBCD.CNSMBC = 'K1'"},
+    {"UPDATE MBC SET N_CBTE = '457' WHERE MBC.CNSMBC = 'K1'",
+     "UPDATE MBC SET N_CBTE = '457' WHERE MBC.CNSMBC = 'K1'"},
+    {"SELECT * FROM MBCD  WHERE MBCD.CNSMBC = 'K1' ORDER BY MBCD.CNSMBC,MBCD.ITEM",
+     "SELECT * FROM MBCD  WHERE MBCD.CNSMBC = 'K1' ORDER BY MBCD.CNSMBC,MBCD.ITEM"},
+    // several targets; a literal that looks like one
+    {"UPDATE MBC SET MBC.A = 1, MBC.B = 'x,MBC.C'", "UPDATE MBC SET A = 1, B = 'x,MBC.C'"},
+    {"UPDATE MBC SET MBC.OBSERVACIONES = 'SET MBC.X = 1, MBC.Y = 2' WHERE MBC.CNSMBC = 'K'",
+     "UPDATE MBC SET OBSERVACIONES = 'SET MBC.X = 1, MBC.Y = 2' WHERE MBC.CNSMBC = 'K'"},
+    {"UPDATE MBC SET MBC.A = 'O''Brien, MBC.B = 2' , MBC.C = 3",
+     "UPDATE MBC SET A = 'O''Brien, MBC.B = 2' , C = 3"},
+    {"UPDATE MBC SET MBC.A = '''', MBC.B = ''", "UPDATE MBC SET A = '''', B = ''"},
+    // comments are left as they are, and skipped
+    {"UPDATE MBC /* SET MBC.A = 1 */ SET MBC.B = 2 -- , MBC.C = 3\n, MBC.D = 4",
+     "UPDATE MBC /* SET MBC.A = 1 */ SET B = 2 -- , MBC.C = 3\n, D = 4"},
+    // commas inside a value, qualifiers in values and filters, other tables
+    {"UPDATE MBC SET MBC.A = COALESCE(MBC.B, 'x'), MBC.C = 1",
+     "UPDATE MBC SET A = COALESCE(MBC.B, 'x'), C = 1"},
+    {"UPDATE MBC SET A = MBC.B WHERE MBC.C = 1", "UPDATE MBC SET A = MBC.B WHERE MBC.C = 1"},
+    {"UPDATE MBC SET MBCD.A = 1", "UPDATE MBC SET MBCD.A = 1"},
+    {"SELECT MBC.A FROM MBC WHERE MBC.A = 'SET MBC.A = 1'",
+     "SELECT MBC.A FROM MBC WHERE MBC.A = 'SET MBC.A = 1'"},
+    // case, spacing, quoting, aliases, row values
+    {"update mbc set Mbc.estado = '1' where mbc.cnsmbc = 'x'",
+     "update mbc set estado = '1' where mbc.cnsmbc = 'x'"},
+    {"UPDATE MBC SET MBC . A = 1", "UPDATE MBC SET A = 1"},
+    {"UPDATE MBC SET \"MBC\".A = 1", "UPDATE MBC SET A = 1"},
+    {"UPDATE MBC SET \"MBC.A\" = 1", "UPDATE MBC SET \"MBC.A\" = 1"},
+    {"UPDATE MBC AS M SET M.A = 1, MBC.B = 2", "UPDATE MBC AS M SET A = 1, B = 2"},
+    {"UPDATE MBC SET (MBC.A, MBC.B) = (1, 2) WHERE MBC.C = 3",
+     "UPDATE MBC SET (A, B) = (1, 2) WHERE MBC.C = 3"},
+    // one statement may end with semicolons and blanks
+    {"UPDATE MBC SET MBC.A = 1;  ; ", "UPDATE MBC SET A = 1"},
+    {"SELECT ';' AS A -- ; DROP TABLE MBC", "SELECT ';' AS A -- ; DROP TABLE MBC"},
+    {"", ""},
+};
+
+TEST(DialectAdapter, RemovesTheUpdatedTablesQualifierFromSetTargetsOnly) {
+  for (const Case& c : kCases) {
+    const auto adapted = adapt_statement(c.in);
+    EXPECT_EQ(adapted.error, "") << c.in;
+    EXPECT_EQ(adapted.sql, c.out) << c.in;
+  }
+}
+
+TEST(DialectAdapter, RefusesATextWithMoreThanOneStatement) {
+  for (const char* text : {"UPDATE MBC SET ESTADO = '1'; DELETE FROM MBC", "SELECT 1; SELECT 2",
+                           "SELECT ';' ; x", "SELECT 1;/* */ SELECT 2"}) {
+    const auto adapted = adapt_statement(text);
+    EXPECT_NE(adapted.error, "") << text;
+    EXPECT_EQ(adapted.sql, "") << text;
+  }
+}
+
+}  // namespace

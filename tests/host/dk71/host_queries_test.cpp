@@ -1,0 +1,116 @@
+#include "dk71/database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "dk71/record_buffers.h"
+#include "dk71/schema.h"
+#include "test_database.h"
+
+namespace {
+
+using namespace kmp27::dk71;
+using kmp27::test::TestDatabase;
+namespace fs = std::filesystem;
+
+TEST(Schema, IsCreatedOnceAndReportsTheTablesItLacks) {
+  TestDatabase db;
+  ASSERT_TRUE(create_schema(db.path()).ok());  // a second time changes nothing
+  std::vector<std::string> missing;
+  ASSERT_TRUE(missing_tables(db.path(), missing).ok());
+  EXPECT_TRUE(missing.empty());
+  db.exec("DROP TABLE VSV");
+  db.exec("DROP TABLE CIGH");
+  ASSERT_TRUE(missing_tables(db.path(), missing).ok());
+  EXPECT_EQ(missing, (std::vector<std::string>{"CIGH", "VSV"}));
+}
+
+TEST(Schema, HasAColumnForEveryFieldOfTheRecords) {
+  for (int t = 0; t <= static_cast<int>(Table::BCU); ++t) {
+    const auto table = static_cast<Table>(t);
+    const TableDef* def = find_table_def(table_name(table));
+    ASSERT_NE(def, nullptr) << table_name(table);
+    for (const ColumnRef& field : record_columns(table)) {
+      const bool found = std::any_of(def->columns.begin(), def->columns.end(),
+                                     [&](const ColumnDef& c) { return c.name == field.name; });
+      EXPECT_TRUE(found) << table_name(table) << "." << field.name;
+    }
+  }
+}
+
+TEST(Schema, KeysIgnoreTrailingBlanksAndSortByTheirBytes) {
+  TestDatabase db;
+  db.exec(
+      "INSERT INTO MBC (CNSMBC, COMPANIA, ESTADO) VALUES ('B', '01', ''), ('a', '01', '0'), "
+      "('Ñ', '01', ''), ('A10', '01 ', ''), ('A9', '01', '1 '), ('Z', '01', '1'), ('X', '02', '')");
+  EXPECT_FALSE(execute(db.side(), "INSERT INTO MBC (CNSMBC) VALUES ('B  ')").ok());  // the same key
+
+  std::vector<std::string> keys;
+  ASSERT_TRUE(pending_movements("01   ", keys).ok());
+  EXPECT_EQ(keys, (std::vector<std::string>{"A10", "B", "a", "\xD1"}));
+  std::vector<std::string> companies;
+  ASSERT_TRUE(movement_companies(companies).ok());
+  EXPECT_EQ(companies, (std::vector<std::string>{"01", "02"}));
+}
+
+TEST(HostQueries, PermissionsSettingsAndSeries) {
+  TestDatabase db;
+  db.exec("INSERT INTO PERMISOS VALUES ('ANA  ', 'TESORERIA', 'KMP27')");
+  db.exec("INSERT INTO VSV (CLAVE, VALOR) VALUES ('RPT:Logo', '/srv/logos/año.bmp'), ('VACIA', '  ')");
+  db.exec("INSERT INTO GCSS VALUES ('PCIG', 41)");
+
+  const struct {
+    const char* user;
+    const char* application;
+    const char* process;
+    bool granted;
+  } permissions[] = {{"ANA", "TESORERIA   ", "KMP27", true},
+                     {"ANA", "TESORERIA", "KMP28", false},
+                     {"ana", "TESORERIA", "KMP27", false},
+                     {"PEDRO", "TESORERIA", "KMP27", false}};
+  for (const auto& p : permissions) {
+    bool granted = !p.granted;
+    ASSERT_TRUE(has_permission(p.user, p.application, p.process, granted).ok());
+    EXPECT_EQ(granted, p.granted) << p.user << "/" << p.application << "/" << p.process;
+  }
+
+  const struct {
+    const char* key;
+    std::optional<std::string> value;
+  } settings[] = {{"RPT:Logo", "/srv/logos/a\xF1o.bmp"}, {"VACIA", std::nullopt}, {"NADA", std::nullopt}};
+  for (const auto& s : settings) {
+    std::optional<std::string> value = "stale";
+    ASSERT_TRUE(read_setting(s.key, value).ok());
+    EXPECT_EQ(value, s.value) << s.key;
+  }
+
+  for (std::int64_t expected : {41, 42, 43}) {
+    std::optional<std::int64_t> value;
+    ASSERT_TRUE(next_in_series("PCIG", value).ok());
+    EXPECT_EQ(value, expected);
+  }
+  std::optional<std::int64_t> unknown = 1;
+  ASSERT_TRUE(next_in_series("NOPE", unknown).ok());
+  EXPECT_EQ(unknown, std::nullopt);
+}
+
+TEST(HostQueries, AnUnreachableDatabaseIsReportedOnOneLineWithoutBeingCreated) {
+  TestDatabase db;
+  const std::string absent = (db.dir() / "absent.sqlite").string();
+  const std::string not_a_database = (db.dir() / "text.sqlite").string();
+  std::ofstream(not_a_database) << "this is not a database, only some text that fills the first page";
+  for (const std::string& url : {absent, "sqlite:" + absent, not_a_database,
+                                 std::string("postgresql://ana:secret@db.example/treasury")}) {
+    const DbStatus status = check_reachable(url);
+    EXPECT_FALSE(status.ok()) << url;
+    EXPECT_EQ(status.message.find('\n'), std::string::npos) << status.message;
+    EXPECT_EQ(status.message.find("secret"), std::string::npos) << status.message;
+  }
+  EXPECT_FALSE(fs::exists(absent));
+  EXPECT_TRUE(check_reachable("sqlite:" + db.path()).ok());
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// A fresh SQLite database in a temporary folder, with the schema, set as the dictionary's database;
+// a side connection of its own to arrange rows and to look at them; and runs in child processes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dk71/backend.h"
+#include "dk71/database.h"
+#include "dk71/dictionary.h"
+
+namespace kmp27::test {
+
+using dk71::Value;
+using Rows = std::vector<std::vector<Value>>;
+
+class TestDatabase {
+ public:
+  TestDatabase() {
+    char pattern[] = "/tmp/kmp27-dk71-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    path_ = (dir_ / "test.sqlite").string();
+    const dk71::DbStatus status = dk71::create_schema(path_);
+    EXPECT_TRUE(status.ok()) << status.message;
+    dk71::set_database(path_);
+    dk71::DbError error;
+    side_ = dk71::connect(path_, {}, error);
+    EXPECT_TRUE(side_) << error.message;
+  }
+  ~TestDatabase() {
+    dk71::disconnect();
+    side_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  const std::string& path() const { return path_; }
+  const std::filesystem::path& dir() const { return dir_; }
+  dk71::Connection& side() { return *side_; }
+
+  void exec(const std::string& sql, const std::vector<Value>& params = {}) {
+    const dk71::DbError error = dk71::execute(*side_, sql, params);
+    ASSERT_TRUE(error.ok()) << sql << ": " << error.message;
+  }
+  Rows rows(const std::string& sql, const std::vector<Value>& params = {}) {
+    Rows result;
+    const dk71::DbError error = dk71::query_rows(*side_, sql, params, result);
+    EXPECT_TRUE(error.ok()) << sql << ": " << error.message;
+    return result;
+  }
+  Value value(const std::string& sql, const std::vector<Value>& params = {}) {
+    const Rows r = rows(sql, params);
+    return r.empty() || r.front().empty() ? Value{} : r.front().front();
+  }
+
+  // Runs `work(i)` in `count` child processes at once and returns what each printed, in order of i.
+  // No connection of this process may stay open across the fork: SQLite keeps per-process lock
+  // state that a child would share by mistake.
+  std::vector<std::string> run_in_processes(int count, const std::function<std::string(int)>& work) {
+    dk71::disconnect();
+    side_.reset();
+    std::vector<pid_t> children;
+    std::vector<int> pipes;
+    for (int i = 0; i < count; ++i) {
+      int fds[2];
+      if (pipe(fds) != 0) ADD_FAILURE() << "pipe";
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(fds[0]);
+        const std::string out = work(i);
+        dk71::disconnect();
+        const bool written = write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+        _exit(written ? 0 : 1);
+      }
+      close(fds[1]);
+      children.push_back(pid);
+      pipes.push_back(fds[0]);
+    }
+    std::vector<std::string> outputs(count);
+    for (int i = 0; i < count; ++i) {
+      char buffer[4096];
+      for (ssize_t n; (n = read(pipes[i], buffer, sizeof buffer)) > 0;) outputs[i].append(buffer, n);
+      close(pipes[i]);
+      int status = 0;
+      waitpid(children[i], &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << i;
+    }
+    dk71::DbError error;
+    side_ = dk71::connect(path_, {}, error);
+    EXPECT_TRUE(side_) << error.message;
+    return outputs;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::string path_;
+  std::unique_ptr<dk71::Connection> side_;
+};
+
+}  // namespace kmp27::test
