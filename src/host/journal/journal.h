@@ -23,7 +23,7 @@ class Object {
 
  private:
   void key(std::string_view name);
-  std::string body_;
+  std::string body_ = "{";
 };
 
 // Events go nowhere until a journal is opened. Returns false with a reason when the file cannot be

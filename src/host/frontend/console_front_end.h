@@ -1,0 +1,28 @@
+// The console front end: messages, stop texts and progress go to a terminal stream (stderr) as
+// UTF-8 lines; the answers come from the command line, or from the terminal when none was given
+// and both streams are terminals.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "frontend/device_options.h"
+#include "frontend/front_end.h"
+
+namespace kmp27::frontend {
+
+enum class PreviewAnswer { Print, Close };
+
+struct ConsoleOptions {
+  std::optional<PreviewAnswer> preview{};  // nothing: ask on a terminal, else close
+  std::optional<StopAnswer> on_stop{};     // nothing: ask on a terminal, else end
+  DeviceOptions device{};                  // what the device dialog leaves in the output settings
+  bool cancel_device = false;              // the user cancels the device dialog
+  std::FILE* in = stdin;
+  std::FILE* out = stderr;
+};
+
+std::unique_ptr<FrontEnd> make_console_front_end(ConsoleOptions options);
+
+}  // namespace kmp27::frontend

@@ -1,0 +1,48 @@
+#include "frontend/front_end.h"
+
+#include <mutex>
+#include <utility>
+
+#include "frontend/console_front_end.h"
+#include "journal/journal.h"
+
+namespace kmp27::frontend {
+namespace {
+
+std::mutex installed_mutex;
+std::unique_ptr<FrontEnd> installed;
+
+}  // namespace
+
+void install(std::unique_ptr<FrontEnd> front_end) {
+  std::lock_guard lock(installed_mutex);
+  installed = std::move(front_end);
+}
+
+// Until a program installs its own, the console front end with its defaults answers, so the
+// module never runs without windows.
+FrontEnd& current() {
+  std::lock_guard lock(installed_mutex);
+  if (!installed) installed = make_console_front_end({});
+  return *installed;
+}
+
+void message_box(std::string_view text, std::string_view caption, Icon icon) {
+  journal::write("message",
+                 journal::Object().text("text", text).text("caption", caption).utf8("icon", "information"));
+  current().message_box(text, caption, icon);
+}
+
+bool device_dialog(dk71::OutputSettings& settings) {
+  return current().device_dialog(settings);
+}
+
+bool preview(const std::vector<std::string>& page_files) {
+  const bool print = current().preview(page_files);
+  journal::write("preview", journal::Object()
+                                .number("pages", static_cast<std::int64_t>(page_files.size()))
+                                .utf8("answer", print ? "print" : "close"));
+  return print;
+}
+
+}  // namespace kmp27::frontend

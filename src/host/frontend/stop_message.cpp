@@ -1,0 +1,58 @@
+// The stop message and the actions that must still run when the user ends the program there.
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "frontend/front_end.h"
+#include "journal/journal.h"
+
+namespace kmp27::frontend {
+namespace {
+
+constexpr int kEndedAtStop = 3;
+
+std::mutex actions_mutex;
+std::map<int, std::function<void()>> actions;  // by id, which grows with every action added
+int last_id = 0;
+
+void run_end_actions() {
+  std::vector<std::function<void()>> to_run;
+  {
+    std::lock_guard lock(actions_mutex);
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) to_run.push_back(it->second);
+    actions.clear();
+  }
+  for (const auto& action : to_run) action();
+}
+
+}  // namespace
+
+int add_end_action(std::function<void()> action) {
+  std::lock_guard lock(actions_mutex);
+  actions.emplace(++last_id, std::move(action));
+  return last_id;
+}
+
+void remove_end_action(int id) {
+  std::lock_guard lock(actions_mutex);
+  actions.erase(id);
+}
+
+void stop_message(std::string_view text) {
+  const StopAnswer answer = current().stop_message(text);
+  journal::write("stop", journal::Object()
+                             .text("text", text)
+                             .utf8("answer", answer == StopAnswer::Continue ? "continue" : "end"));
+  if (answer == StopAnswer::Continue) return;
+  run_end_actions();
+  journal::close();
+  std::fflush(nullptr);
+  // No static destructor may run while the run's state is half-way: leave at once.
+  ::_exit(kEndedAtStop);
+}
+
+}  // namespace kmp27::frontend

@@ -1,0 +1,25 @@
+#include "dk71/database.h"
+#include "frontend/front_end.h"
+#include "journal/journal.h"
+#include "text/cp1252.h"
+#include "wqn55/wqn55.h"
+
+namespace kmp27::wqn55 {
+
+std::uint8_t O_VERIFI(std::string_view user, std::string_view application, std::string_view process) {
+  bool granted = false;
+  const dk71::DbStatus status = dk71::has_permission(user, application, process, granted);
+  if (!status.ok()) {
+    granted = false;
+    frontend::message_box("ERROR AL VERIFICAR PERMISOS " + text::cp1252_from_utf8(status.message),
+                          "Permisos");
+  }
+  journal::write("permission", journal::Object()
+                                   .text("user", user)
+                                   .text("application", application)
+                                   .text("process", process)
+                                   .boolean("granted", granted));
+  return granted ? 1 : 0;
+}
+
+}  // namespace kmp27::wqn55

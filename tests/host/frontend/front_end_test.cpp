@@ -1,0 +1,284 @@
+#include "frontend/front_end.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "frontend/console_front_end.h"
+#include "journal/journal.h"
+#include "temp_folder.h"
+
+namespace kmp27::frontend {
+namespace {
+
+using kmp27::testing::read_all;
+using kmp27::testing::read_lines;
+using kmp27::testing::TempFolder;
+
+// A front end that answers as told and notes what it was asked.
+struct Scripted : FrontEnd {
+  std::vector<std::string>* calls;
+  StopAnswer stop_answer = StopAnswer::Continue;
+  bool print = false;
+
+  explicit Scripted(std::vector<std::string>* c) : calls(c) {}
+  void message_box(std::string_view text, std::string_view caption, Icon) override {
+    calls->push_back("message " + std::string(caption) + "|" + std::string(text));
+  }
+  StopAnswer stop_message(std::string_view text) override {
+    calls->push_back("stop " + std::string(text));
+    return stop_answer;
+  }
+  bool device_dialog(dk71::OutputSettings&) override { return true; }
+  void progress_prepare(const std::uint8_t*) override { calls->push_back("prepare"); }
+  void progress_open() override { calls->push_back("open"); }
+  void progress_set_caption(std::string_view c) override { calls->push_back("caption " + std::string(c)); }
+  void progress_set_text(int n, std::string_view t) override {
+    calls->push_back("text " + std::to_string(n) + " " + std::string(t));
+  }
+  void progress_redraw() override { calls->push_back("redraw"); }
+  void progress_release() override { calls->push_back("release"); }
+  bool preview(const std::vector<std::string>& pages) override {
+    calls->push_back("preview " + std::to_string(pages.size()));
+    return print;
+  }
+};
+
+class FreeFunctions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(journal::open(folder / "run.jsonl", error)) << error;
+    auto front_end = std::make_unique<Scripted>(&calls);
+    scripted = front_end.get();
+    install(std::move(front_end));
+  }
+  void TearDown() override {
+    journal::close();
+    install(nullptr);
+  }
+  std::vector<std::string> journal_lines() { return read_lines(folder / "run.jsonl"); }
+
+  TempFolder folder;
+  std::vector<std::string> calls;
+  Scripted* scripted = nullptr;
+};
+
+TEST_F(FreeFunctions, MessageBoxIsJournaledAndShown) {
+  message_box("MOVIMIENTO EN USO 12   ", "Imprimir");
+  EXPECT_EQ(
+      journal_lines(),
+      std::vector<std::string>{
+          R"({"event":"message","text":"MOVIMIENTO EN USO 12","caption":"Imprimir","icon":"information"})"});
+  EXPECT_EQ(calls, std::vector<std::string>{"message Imprimir|MOVIMIENTO EN USO 12   "});
+}
+
+TEST_F(FreeFunctions, StopAnsweredContinueReturnsWithoutEndActions) {
+  bool ran = false;
+  const int id = add_end_action([&] { ran = true; });
+  stop_message("ERROR AL ACTUALIZAR BCT disk full  90");
+  remove_end_action(id);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(journal_lines(),
+            std::vector<std::string>{
+                R"({"event":"stop","text":"ERROR AL ACTUALIZAR BCT disk full  90","answer":"continue"})"});
+}
+
+TEST_F(FreeFunctions, PreviewJournalsPagesAndAnswer) {
+  EXPECT_FALSE(preview({"/tmp/a.wmf", "/tmp/b.wmf"}));
+  scripted->print = true;
+  EXPECT_TRUE(preview({}));
+  EXPECT_EQ(journal_lines(), (std::vector<std::string>{R"({"event":"preview","pages":2,"answer":"close"})",
+                                                       R"({"event":"preview","pages":0,"answer":"print"})"}));
+}
+
+TEST_F(FreeFunctions, ProgressJournalsWhatTheWindowShowsAtStartAndEveryRedraw) {
+  std::uint8_t thermometer = 0;
+  progress_prepare(&thermometer);
+  progress_open();
+  progress_set_text(3, "0% Proceso");
+  progress_set_caption("Generando   Reporte");
+  progress_set_text(2, "");
+  progress_started();
+  progress_set_text(2, "Generando Cheques 1");
+  progress_redraw();
+  thermometer = 1;
+  progress_set_text(3, "  1% Procesado");
+  progress_redraw();
+  progress_release();
+  EXPECT_EQ(
+      journal_lines(),
+      (std::vector<std::string>{
+          R"({"event":"progress","caption":"Generando   Reporte","user_string":"","percent_text":"0% Proceso","thermometer":0})",
+          R"({"event":"progress","caption":"Generando   Reporte","user_string":"Generando Cheques 1","percent_text":"0% Proceso","thermometer":0})",
+          R"({"event":"progress","caption":"Generando   Reporte","user_string":"Generando Cheques 1","percent_text":"  1% Procesado","thermometer":1})"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"prepare", "open", "text 3 0% Proceso", "caption Generando   Reporte",
+                                      "text 2 ", "text 2 Generando Cheques 1", "redraw",
+                                      "text 3   1% Procesado", "redraw", "release"}));
+}
+
+// The ending path runs in a child process: it must leave with code 3 after the stop event, run
+// the end actions newest first, and flush what the process had buffered.
+TEST(StopMessageEnd, EndsTheProcessWithCode3AfterTheEndActions) {
+  TempFolder folder;
+  const std::string journal_file = folder / "run.jsonl";
+  const std::string actions_file = folder / "actions.txt";
+  const std::string buffered_file = folder / "buffered.txt";
+  EXPECT_EXIT(
+      {
+        std::string error;
+        if (!journal::open(journal_file, error)) std::_Exit(10);
+        install(make_console_front_end({.on_stop = StopAnswer::End}));
+        std::FILE* buffered = std::fopen(buffered_file.c_str(), "w");
+        std::fputs("pending line", buffered);
+        std::FILE* actions = std::fopen(actions_file.c_str(), "w");
+        add_end_action([actions] { std::fputs("lock released;", actions); });
+        const int removed = add_end_action([actions] { std::fputs("removed;", actions); });
+        add_end_action([actions] { std::fputs("folder deleted;", actions); });
+        remove_end_action(removed);
+        message_box("ANTES", "Imprimir");
+        stop_message("ERROR AL LEER MBC no such table  90");
+        std::_Exit(11);
+      },
+      ::testing::ExitedWithCode(3), "ALTO: ERROR AL LEER MBC no such table  90 \\[terminar\\]");
+  EXPECT_EQ(read_lines(journal_file),
+            (std::vector<std::string>{
+                R"({"event":"message","text":"ANTES","caption":"Imprimir","icon":"information"})",
+                R"({"event":"stop","text":"ERROR AL LEER MBC no such table  90","answer":"end"})"}));
+  EXPECT_EQ(read_all(actions_file), "folder deleted;lock released;");
+  EXPECT_EQ(read_all(buffered_file), "pending line");
+}
+
+// What the console front end printed into a stream of its own.
+class ConsoleOutput : public ::testing::Test {
+ protected:
+  std::unique_ptr<FrontEnd> console(ConsoleOptions options) {
+    options.in = in;
+    options.out = out;
+    return make_console_front_end(std::move(options));
+  }
+  std::string printed() {
+    std::fflush(out);
+    std::rewind(out);
+    std::string all;
+    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) all += static_cast<char>(c);
+    return all;
+  }
+  void TearDown() override {
+    std::fclose(in);
+    std::fclose(out);
+  }
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+};
+
+TEST_F(ConsoleOutput, AnswersFromItsOptionsAndPrintsUtf8Lines) {
+  const auto printing = console({.preview = PreviewAnswer::Print, .on_stop = StopAnswer::Continue});
+  EXPECT_TRUE(printing->preview({"p1.wmf"}));
+  EXPECT_EQ(printing->stop_message("ERROR EN L\xCDNEA  "), StopAnswer::Continue);
+  printing->message_box(
+      "TERCERO NO EXISTE: Pe\xF1"
+      "a",
+      "Imprimir", Icon::Information);
+  EXPECT_EQ(printed(),
+            "Vista previa: 1 página [imprimir]\n"
+            "ALTO: ERROR EN LÍNEA [continuar]\n"
+            "Imprimir: TERCERO NO EXISTE: Peña\n");
+}
+
+TEST_F(ConsoleOutput, WithoutOptionsOffATerminalClosesThePreviewAndEnds) {
+  const auto defaults = console({});
+  EXPECT_FALSE(defaults->preview({"p1.wmf", "p2.wmf"}));
+  EXPECT_EQ(defaults->stop_message("X"), StopAnswer::End);
+  EXPECT_EQ(printed(), "Vista previa: 2 páginas [cerrar]\nALTO: X [terminar]\n");
+}
+
+TEST_F(ConsoleOutput, ProgressPrintsOnlyWhenBarOrPercentageChange) {
+  const auto front_end = console({});
+  std::uint8_t thermometer = 0;
+  front_end->progress_prepare(&thermometer);
+  front_end->progress_open();
+  front_end->progress_set_caption("Generando   Reporte");
+  front_end->progress_set_text(3, "0% Proceso");
+  for (int movement = 1; movement <= 10; ++movement) {
+    front_end->progress_set_text(2, "Generando Cheques " + std::to_string(movement));
+    if (movement == 5) {
+      thermometer = 1;
+      front_end->progress_set_text(3, "  1% Procesado");
+    }
+    front_end->progress_redraw();
+  }
+  front_end->progress_release();
+  EXPECT_EQ(printed(),
+            "Generando   Reporte: Generando Cheques 1 | 0% Proceso\n"
+            "Generando   Reporte: Generando Cheques 5 | 1% Procesado\n");
+}
+
+TEST_F(ConsoleOutput, DeviceDialogLeavesTheCommandLineChoiceOrCancels) {
+  dk71::OutputSettings settings;
+  settings.PROCESO = "KMP27";
+  settings.TYPEFACE = "Old";
+  settings.FONTSIZE = 99;
+  const DeviceOptions plain{.destination = "Disco", .printer = "PDF", .output = "/tmp/salida", .copies = 3};
+  EXPECT_TRUE(console({.device = plain})->device_dialog(settings));
+  EXPECT_EQ(settings.DESTINO.view(), "Disco    ");
+  EXPECT_EQ(settings.GENPRINT.view(), "PDF");
+  EXPECT_EQ(settings.TMPFILE.trimmed(), "/tmp/salida");
+  EXPECT_EQ(settings.NCOPIAS, 3);
+  EXPECT_EQ(settings.LANDSCAPE, 0);
+  EXPECT_EQ(settings.SLCFONT, 0);
+  EXPECT_TRUE(settings.TYPEFACE.blank());
+  EXPECT_EQ(settings.FONTSIZE, 0);
+  EXPECT_EQ(settings.PROCESO.trimmed(), "KMP27");
+
+  DeviceOptions font = plain;
+  font.landscape = true;
+  font.font = FontChoice{.face = "Garamond", .size = 12, .color = 255, .style = 700 + 4096};
+  EXPECT_TRUE(console({.device = font})->device_dialog(settings));
+  EXPECT_EQ(settings.LANDSCAPE, 1);
+  EXPECT_EQ(settings.SLCFONT, 1);
+  EXPECT_EQ(settings.TYPEFACE.trimmed(), "Garamond");
+  EXPECT_EQ(settings.FONTSIZE, 12);
+  EXPECT_EQ(settings.FONTCOLOR, 255);
+  EXPECT_EQ(settings.FONTSTYLE, 4796);
+
+  EXPECT_FALSE(console({.device = plain, .cancel_device = true})->device_dialog(settings));
+  EXPECT_EQ(settings.TYPEFACE.trimmed(), "Garamond");  // a cancelled dialog changes nothing
+  EXPECT_EQ(printed(), "");
+}
+
+// On a terminal, without the answer on the command line, the console asks until it understands.
+TEST(ConsoleTerminal, AsksWhenNoAnswerWasGiven) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::FILE* in = ::fdopen(slave, "r");
+  std::FILE* out = ::fdopen(::dup(slave), "w");
+  const std::string typed = "quizás\nn\nsí\n";
+  ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  const auto front_end = make_console_front_end({.in = in, .out = out});
+  EXPECT_EQ(front_end->stop_message("ERROR"), StopAnswer::End);
+  EXPECT_TRUE(front_end->preview({"a.wmf"}));
+  const auto given = make_console_front_end({.preview = PreviewAnswer::Close, .in = in, .out = out});
+  EXPECT_FALSE(given->preview({"a.wmf"}));
+  std::fclose(in);
+  std::fclose(out);
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
+    shown.append(buffer, static_cast<std::size_t>(n));
+    if (shown.find("[cerrar]") != std::string::npos) break;
+  }
+  ::close(master);
+  const std::string question = "¿Continuar el proceso? [s/n] ";
+  EXPECT_EQ(shown.find(question), shown.find("ALTO: ERROR") + std::string("ALTO: ERROR\r\n").size()) << shown;
+  EXPECT_NE(shown.find(question, shown.find(question) + 1), std::string::npos) << "asks again after quizás";
+  EXPECT_NE(shown.find("Vista previa: 1 página\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("¿Imprimir? [s/n] "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Vista previa: 1 página [cerrar]"), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace kmp27::frontend
