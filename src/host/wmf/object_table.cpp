@@ -1,0 +1,36 @@
+#include "object_table.h"
+
+namespace kmp27::wmf {
+
+std::optional<GdiObject> created_object(const RecordBody& body) {
+  if (const auto* f = std::get_if<CreateFontIndirect>(&body)) return f->font;
+  if (const auto* p = std::get_if<CreatePenIndirect>(&body)) return p->pen;
+  if (const auto* b = std::get_if<CreateBrushIndirect>(&body)) return b->brush;
+  if (const auto* o = std::get_if<CreateOtherObject>(&body)) return *o;
+  return std::nullopt;
+}
+
+int add_object(ObjectTable& table, GdiObject object) {
+  for (std::size_t i = 0; i < table.slots.size(); ++i) {
+    if (!table.slots[i]) {
+      table.slots[i] = std::move(object);
+      return static_cast<int>(i);
+    }
+  }
+  table.slots.emplace_back(std::move(object));
+  return static_cast<int>(table.slots.size() - 1);
+}
+
+const GdiObject* object_at(const ObjectTable& table, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= table.slots.size() || !table.slots[index])
+    return nullptr;
+  return &*table.slots[index];
+}
+
+bool delete_object(ObjectTable& table, int index) {
+  if (object_at(table, index) == nullptr) return false;
+  table.slots[index].reset();
+  return true;
+}
+
+}  // namespace kmp27::wmf

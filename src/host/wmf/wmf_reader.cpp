@@ -1,0 +1,155 @@
+#include "wmf_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "record_decoder.h"
+
+namespace kmp27::wmf {
+namespace {
+
+constexpr std::size_t kPlaceableBytes = 22;
+constexpr std::size_t kHeaderBytes = 18;
+constexpr std::size_t kRecordHeaderBytes = 6;
+
+struct Bytes {
+  std::span<const std::uint8_t> b;
+  std::uint16_t u16(std::size_t at) const { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
+  std::int16_t s16(std::size_t at) const { return static_cast<std::int16_t>(u16(at)); }
+  std::uint32_t u32(std::size_t at) const { return u16(at) | std::uint32_t{u16(at + 2)} << 16; }
+};
+
+std::string hex4(std::uint16_t v) {
+  char s[8];
+  std::snprintf(s, sizeof s, "0x%04X", v);
+  return s;
+}
+
+bool read_placeable(Bytes in, PlaceableHeader& p, std::string& error) {
+  if (in.b.size() < kPlaceableBytes) {
+    error = "placeable header at offset 0: the file ends after " + std::to_string(in.b.size()) +
+            " of its 22 bytes";
+    return false;
+  }
+  p.handle = in.u16(4);
+  p.bounds = Rect{in.s16(6), in.s16(8), in.s16(10), in.s16(12)};
+  p.units_per_inch = in.u16(14);
+  p.reserved = in.u32(16);
+  p.checksum = in.u16(20);
+  std::uint16_t sum = 0;
+  for (std::size_t at = 0; at < 20; at += 2) sum ^= in.u16(at);
+  if (sum != p.checksum) {
+    error = "placeable header at offset 0: checksum " + hex4(p.checksum) + " does not match " + hex4(sum) +
+            " computed from its words";
+    return false;
+  }
+  if (p.units_per_inch == 0) {
+    error = "placeable header at offset 0: 0 units per inch";
+    return false;
+  }
+  return true;
+}
+
+bool read_header(Bytes in, std::size_t at, Header& h, std::string& error) {
+  const std::string where = "header at offset " + std::to_string(at) + ": ";
+  if (in.b.size() - at < kHeaderBytes) {
+    error = where + "the file ends after " + std::to_string(in.b.size() - at) + " of its 18 bytes";
+    return false;
+  }
+  h.type = in.u16(at);
+  h.header_words = in.u16(at + 2);
+  h.version = in.u16(at + 4);
+  h.file_words = in.u32(at + 6);
+  h.objects = in.u16(at + 10);
+  h.max_record_words = in.u32(at + 12);
+  h.members = in.u16(at + 16);
+  if (h.type != 1 && h.type != 2) {
+    error = where + "type " + std::to_string(h.type) + " is neither 1 (memory) nor 2 (disk)";
+    return false;
+  }
+  if (h.header_words != kHeaderBytes / 2) {
+    error = where + "header size " + std::to_string(h.header_words) + " words is not 9";
+    return false;
+  }
+  if (h.version != 0x0100 && h.version != 0x0300) {
+    error = where + "version " + hex4(h.version) + " is neither 0x0100 nor 0x0300";
+    return false;
+  }
+  return true;
+}
+
+bool read_record(Bytes in, std::size_t at, Record& r, std::string& error) {
+  const std::string where = "record at offset " + std::to_string(at) + ": ";
+  const std::size_t left = in.b.size() - at;
+  if (left < kRecordHeaderBytes) {
+    error = where + "only " + std::to_string(left) + " bytes are left, a record needs at least 6";
+    return false;
+  }
+  r.offset = at;
+  r.size_words = in.u32(at);
+  r.function = in.u16(at + 4);
+  if (r.size_words < kRecordHeaderBytes / 2) {
+    error = where + "size " + std::to_string(r.size_words) + " words is below the 3-word minimum";
+    return false;
+  }
+  if (std::uint64_t{r.size_words} * 2 > left) {
+    error = where + "size " + std::to_string(r.size_words) + " words runs past the end of the file";
+    return false;
+  }
+  r.params.resize(r.size_words - kRecordHeaderBytes / 2);
+  for (std::size_t i = 0; i < r.params.size(); ++i) r.params[i] = in.u16(at + kRecordHeaderBytes + 2 * i);
+  if (!decode_body(r, error)) {
+    error = where + error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read(std::span<const std::uint8_t> bytes, Metafile& metafile, std::string& error) {
+  metafile = Metafile{};
+  const Bytes in{bytes};
+  std::size_t at = 0;
+  if (bytes.size() >= 4 && in.u32(0) == kPlaceableKey) {
+    if (!read_placeable(in, metafile.placeable.emplace(), error)) return false;
+    at = kPlaceableBytes;
+  }
+  if (!read_header(in, at, metafile.header, error)) return false;
+  at += kHeaderBytes;
+  for (;;) {
+    if (at == bytes.size()) {
+      error = "offset " + std::to_string(at) + ": the file ends without an EOF record";
+      return false;
+    }
+    Record& r = metafile.records.emplace_back();
+    if (!read_record(in, at, r, error)) return false;
+    at += std::size_t{r.size_words} * 2;
+    if (r.function == fn::kEof) return true;
+  }
+}
+
+bool read_file(const std::string& path, Metafile& metafile, std::string& error) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, f.get()))
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  if (std::ferror(f.get())) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!read(bytes, metafile, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kmp27::wmf

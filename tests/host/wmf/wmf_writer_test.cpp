@@ -1,0 +1,309 @@
+#include "wmf/wmf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "sample_page.h"
+#include "wmf/wmf_dump.h"
+#include "wmf/wmf_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kmp27::wmf;
+using namespace kmp27::wmf::test;
+
+std::vector<std::uint8_t> sample_bytes() {
+  Page page;
+  std::string error;
+  EXPECT_TRUE(sample_page(page, error)) << error;
+  return page_bytes(page);
+}
+
+std::uint16_t word_at(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8;
+}
+
+const Record& only(const Metafile& m, std::uint16_t function) {
+  const auto it = std::find_if(m.records.begin(), m.records.end(),
+                               [&](const Record& r) { return r.function == function; });
+  EXPECT_NE(it, m.records.end()) << function_name(function);
+  return *it;
+}
+
+// The record's bytes in the file, from its size word on.
+std::vector<std::uint8_t> record_bytes(const std::vector<std::uint8_t>& file, const Record& r) {
+  return {file.begin() + r.offset, file.begin() + r.offset + 2 * std::size_t{r.size_words}};
+}
+
+bool contains(const std::vector<std::uint8_t>& haystack, const std::string& needle) {
+  const std::vector<std::uint8_t> bytes(needle.begin(), needle.end());
+  return std::search(haystack.begin(), haystack.end(), bytes.begin(), bytes.end()) != haystack.end();
+}
+
+TEST(WmfWriter, HeadersDescribeThePage) {
+  const std::vector<std::uint8_t> bytes = sample_bytes();
+  std::uint16_t sum = 0;
+  for (std::size_t at = 0; at < 20; at += 2) sum ^= word_at(bytes, at);
+  EXPECT_EQ(word_at(bytes, 20), sum);
+
+  Metafile m;
+  std::string error;
+  ASSERT_TRUE(read(bytes, m, error)) << error;
+  ASSERT_TRUE(m.placeable);
+  EXPECT_EQ(m.placeable->handle, 0);
+  EXPECT_EQ(m.placeable->bounds, (Rect{0, 0, 8500, 11000}));
+  EXPECT_EQ(m.placeable->units_per_inch, 1000);
+  EXPECT_EQ(m.placeable->reserved, 0u);
+  EXPECT_EQ(m.header.type, 1);
+  EXPECT_EQ(m.header.header_words, 9);
+  EXPECT_EQ(m.header.version, 0x0300);
+  EXPECT_EQ(std::size_t{m.header.file_words} * 2, bytes.size() - 22);
+  EXPECT_EQ(m.header.members, 0);
+  // Two objects for the white page, two fonts and the line pen; none is freed before the end.
+  EXPECT_EQ(m.header.objects, 5);
+  std::uint32_t largest = 0;
+  for (const Record& r : m.records) largest = std::max(largest, r.size_words);
+  EXPECT_EQ(m.header.max_record_words, largest);
+  // The bitmap: 3 words of record header, 11 of areas, a 40-byte header and two 12-byte rows.
+  EXPECT_EQ(largest, 3u + 11 + 20 + 12);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 6, bytes.end()),
+            (std::vector<std::uint8_t>{3, 0, 0, 0, 0, 0}));
+}
+
+TEST(WmfWriter, ReadsBackEveryRecordAsWritten) {
+  Metafile m;
+  std::string error;
+  ASSERT_TRUE(read(sample_bytes(), m, error)) << error;
+  EXPECT_EQ(dump(m),
+            "placeable bounds 0,0,8500,11000 inch 1000\n"
+            "header type 1 version 0x0300 words 311 objects 5 max_record 46\n"
+            "SETWINDOWORG 0,0\n"
+            "SETWINDOWEXT 8500 11000\n"
+            "CREATEPENINDIRECT object 0 style 5 width 0 color #000000\n"
+            "SELECTOBJECT 0\n"
+            "CREATEBRUSHINDIRECT object 1 style 0 color #FFFFFF hatch 0\n"
+            "SELECTOBJECT 1\n"
+            "RECTANGLE 0,0,8500,11000\n"
+            "SETBKMODE 1\n"
+            "SETTEXTCOLOR #000000\n"
+            "SETBKCOLOR #FFFFFF\n"
+            "SETTEXTALIGN 0x0018\n"
+            "SETSTRETCHBLTMODE 3\n"
+            "CREATEFONTINDIRECT object 2 \"Arial\" -139 400 charset 0\n"
+            "SELECTOBJECT 2\n"
+            "EXTTEXTOUT 1000,1139 font \"Arial\" -139 400 color #000000 \"Descripción\" dx 72 56 50 50 33 22 "
+            "56 50 22 "
+            "56 56\n"
+            // The opaque box reuses the page's null pen and white brush.
+            "RECTANGLE 4900,1800,6500,2100\n"
+            "CREATEFONTINDIRECT object 3 \"Tahoma\" -111 700 charset 0\n"
+            "SELECTOBJECT 3\n"
+            "SETTEXTCOLOR #000080\n"
+            "EXTTEXTOUT 5000,2000 font \"Tahoma\" -111 700 color #000080 clipped rect 4900,1800,6500,2100 "
+            "\"VLRNET\" dx "
+            "60 48 57 60 55 50\n"
+            "SELECTOBJECT 2\n"
+            "SETTEXTCOLOR #000000\n"
+            "EXTTEXTOUT 1000,3000 font \"Arial\" -139 400 color #000000 \"Total\"\n"
+            "CREATEPENINDIRECT object 4 style 0 width 10 color #000000\n"
+            "SELECTOBJECT 4\n"
+            "MOVETO 1000,2500\n"
+            "LINETO 7500,2500\n"
+            "MOVETO 1000,2600\n"
+            "LINETO 7500,2600\n"
+            "STRETCHDIB dest 6000,500 1500x1000 source 0,0 3x2 bitmap 3x2 24 bits rop 0x00CC0020\n"
+            "DELETEOBJECT 0\n"
+            "DELETEOBJECT 1\n"
+            "DELETEOBJECT 2\n"
+            "DELETEOBJECT 3\n"
+            "DELETEOBJECT 4\n"
+            "EOF\n");
+
+  const auto& bitmap = std::get<StretchDib>(only(m, fn::kStretchDib).body);
+  RgbImage pixels;
+  ASSERT_TRUE(dib_pixels(bitmap.dib, pixels, error)) << error;
+  EXPECT_EQ(pixels.width, 3);
+  EXPECT_EQ(pixels.height, 2);
+  EXPECT_EQ(pixels.rgb, sample_bitmap().rgb);
+}
+
+// Files are exported as byte copies, so every byte the fields leave over is zero.
+TEST(WmfWriter, FillsFaceNamesStringsAndRowsWithZeros) {
+  const std::vector<std::uint8_t> bytes = sample_bytes();
+  Metafile m;
+  std::string error;
+  ASSERT_TRUE(read(bytes, m, error)) << error;
+
+  const std::vector<std::uint8_t> font = record_bytes(bytes, only(m, fn::kCreateFontIndirect));
+  ASSERT_EQ(font.size(), 6u + 18 + 32);
+  EXPECT_EQ(word_at(font, 6), std::uint16_t(-139));
+  EXPECT_EQ(std::string(font.begin() + 24, font.end()), std::string("Arial") + std::string(27, '\0'));
+
+  EXPECT_TRUE(contains(bytes, std::string("Descripci\xF3n\0\x48\0\x38\0", 16)));  // pad, then dx 72, 56
+  EXPECT_TRUE(contains(bytes, std::string("Total\0", 6)));
+
+  const std::vector<std::uint8_t> dib = record_bytes(bytes, only(m, fn::kStretchDib));
+  const std::vector<std::uint8_t> rows(dib.end() - 24, dib.end());
+  EXPECT_EQ(rows,
+            (std::vector<std::uint8_t>{255, 255, 255, 0, 0,   0, 128, 128, 128, 0, 0, 0,  // bottom row first
+                                       0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0}));
+}
+
+TEST(WmfWriter, SameCallsGiveTheSameBytes) {
+  char tmpl[] = "/tmp/kmp27-wmf-XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  std::vector<std::vector<std::uint8_t>> files;
+  for (const char* name : {"a.wmf", "b.wmf"}) {
+    Page page;
+    std::string error;
+    ASSERT_TRUE(sample_page(page, error)) << error;
+    ASSERT_TRUE(write_page(page, (dir / name).string(), error)) << error;
+    std::ifstream in(dir / name, std::ios::binary);
+    files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  fs::remove_all(dir);
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_EQ(files[0], sample_bytes());
+}
+
+TEST(WmfWriter, LandscapePageSwapsTheSides) {
+  Page page;
+  std::string error;
+  ASSERT_TRUE(begin_page(page, kPortraitHeight, kPortraitWidth, error)) << error;
+  Metafile m;
+  ASSERT_TRUE(read(page_bytes(page), m, error)) << error;
+  EXPECT_EQ(m.placeable->bounds, (Rect{0, 0, 11000, 8500}));
+  const auto& ext = std::get<SetWindowExt>(only(m, fn::kSetWindowExt).body);
+  EXPECT_EQ(ext.width, 11000);
+  EXPECT_EQ(ext.height, 8500);
+  EXPECT_EQ(std::get<Rectangle>(only(m, fn::kRectangle).body).rect, (Rect{0, 0, 11000, 8500}));
+}
+
+TEST(WmfWriter, FontHeightIsTheNegativeCharacterHeight) {
+  EXPECT_EQ(font_height(8), -111);
+  EXPECT_EQ(font_height(9), -125);
+  EXPECT_EQ(font_height(10), -139);
+  EXPECT_EQ(font_height(11), -153);
+}
+
+TEST(WmfWriter, RefusesWhatItsFieldsCannotHoldAndWritesNothing) {
+  const std::string long_text(40000, 'x');
+  const std::vector<int> two = {10, 10};
+  const std::vector<int> huge_advance = {70000};
+  struct Case {
+    const char* name;
+    std::function<bool(Page&, std::string&)> draw;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"text x",
+       [](Page& p, std::string& e) {
+         return draw_text(p, kArial10, kBlack, {{40000, 10}, "a", {}}, e);
+       },
+       "text position x 40000 does not fit a 16-bit field"},
+      {"text y",
+       [](Page& p, std::string& e) {
+         return draw_text(p, kArial10, kBlack, {{10, -40000}, "a", {}}, e);
+       },
+       "text position y -40000 does not fit a 16-bit field"},
+      {"text length",
+       [&](Page& p, std::string& e) {
+         return draw_text(p, kArial10, kBlack, {{10, 10}, long_text, {}}, e);
+       },
+       "text of 40000 bytes is longer than 32767"},
+      {"advance count",
+       [&](Page& p, std::string& e) {
+         return draw_text(p, kArial10, kBlack, {{10, 10}, "abc", two}, e);
+       },
+       "text of 3 bytes has 2 advances"},
+      {"advance size",
+       [&](Page& p, std::string& e) {
+         return draw_text(p, kArial10, kBlack, {{10, 10}, "a", huge_advance}, e);
+       },
+       "advance 70000 does not fit a 16-bit field"},
+      {"options",
+       [](Page& p, std::string& e) {
+         return draw_text(p, kArial10, kBlack, {{10, 10}, "a", {}, 0x0010, {}}, e);
+       },
+       "text options 16 hold more than opaque and clipped"},
+      {"clip rectangle",
+       [](Page& p, std::string& e) {
+         return draw_text(p, kArial10, kBlack, {{10, 10}, "a", {}, kEtoOpaque, {0, 0, 50000, 10}}, e);
+       },
+       "text rectangle right 50000 does not fit a 16-bit field"},
+      {"face name",
+       [](Page& p, std::string& e) {
+         return draw_text(p, Font{std::string(32, 'F'), 10}, kBlack, {{10, 10}, "a", {}}, e);
+       },
+       "is longer than 31 bytes"},
+      {"font size",
+       [](Page& p, std::string& e) {
+         return draw_text(p, Font{"Arial", 0}, kBlack, {{10, 10}, "a", {}}, e);
+       },
+       "font size 0 points is outside what a 16-bit height holds"},
+      {"font weight",
+       [](Page& p, std::string& e) {
+         return draw_text(p, Font{"Arial", 10, 1200}, kBlack, {{10, 10}, "a", {}}, e);
+       },
+       "font weight 1200 is outside 0 to 1000"},
+      {"line end",
+       [](Page& p, std::string& e) {
+         return draw_line(p, kLinePen, {0, 0}, {0, 32768}, e);
+       },
+       "line end y 32768 does not fit a 16-bit field"},
+      {"pen width",
+       [](Page& p, std::string& e) {
+         return draw_line(p, Pen{kPenSolid, -1}, {0, 0}, {5, 5}, e);
+       },
+       "pen width -1 is outside 0 to 32767"},
+      {"rectangle",
+       [](Page& p, std::string& e) {
+         return draw_rectangle(p, kNoPen, kWhiteBrush, {-40000, 0, 10, 10}, e);
+       },
+       "rectangle left -40000 does not fit a 16-bit field"},
+      {"empty bitmap",
+       [](Page& p, std::string& e) {
+         return draw_bitmap(p, {0, 0, 10, 10}, RgbImage{}, e);
+       },
+       "bitmap of 0 x 0 pixels is outside 1 to 32767"},
+      {"wide bitmap",
+       [](Page& p, std::string& e) {
+         return draw_bitmap(p, {0, 0, 10, 10}, RgbImage{40000, 1, {}}, e);
+       },
+       "bitmap of 40000 x 1 pixels is outside 1 to 32767"},
+      {"short pixels",
+       [](Page& p, std::string& e) {
+         return draw_bitmap(p, {0, 0, 10, 10}, RgbImage{2, 2, {1, 2, 3}}, e);
+       },
+       "bitmap of 2 x 2 pixels has 3 bytes, not 3 per pixel"},
+      {"bitmap box",
+       [](Page& p, std::string& e) {
+         return draw_bitmap(p, {0, 0, 40000, 10}, sample_bitmap(), e);
+       },
+       "bitmap width 40000 does not fit a 16-bit field"},
+  };
+  for (const Case& c : cases) {
+    Page page;
+    std::string error;
+    ASSERT_TRUE(begin_page(page, kPortraitWidth, kPortraitHeight, error)) << error;
+    const std::vector<std::uint8_t> before = page_bytes(page);
+    EXPECT_FALSE(c.draw(page, error)) << c.name;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(page_bytes(page), before) << c.name;
+  }
+  Page page;
+  std::string error;
+  EXPECT_FALSE(begin_page(page, 0, 11000, error));
+  EXPECT_EQ(error, "page of 0 x 11000 units is outside 1 to 32767");
+  EXPECT_FALSE(write_page(page, "/nonexistent-dir/page.wmf", error));
+  EXPECT_EQ(error, "/nonexistent-dir/page.wmf: No such file or directory");
+}
+
+}  // namespace
