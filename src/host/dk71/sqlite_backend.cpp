@@ -25,12 +25,14 @@ DbError error_from(sqlite3* db, int rc) {
   error.message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   if (error.message.empty()) error.message = sqlite3_errstr(rc);
   error.code = std::to_string(rc);
+  // A stale snapshot is refused at once, without waiting: no lock wait ran out.
   const int primary = rc & 0xFF;
-  error.lock_timeout = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+  error.lock_timeout = (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && rc != SQLITE_BUSY_SNAPSHOT;
   return error;
 }
 
-int bind(sqlite3_stmt* statement, std::span<const Value> params) {
+// Texts are copied only for a statement that outlives the call (one that yields rows).
+int bind(sqlite3_stmt* statement, std::span<const Value> params, bool copy) {
   for (std::size_t k = 0; k < params.size(); ++k) {
     const int n = static_cast<int>(k + 1);
     const Value& value = params[k];
@@ -40,7 +42,8 @@ int bind(sqlite3_stmt* statement, std::span<const Value> params) {
     } else if (const auto* d = std::get_if<double>(&value)) {
       rc = sqlite3_bind_double(statement, n, *d);
     } else if (const auto* s = std::get_if<std::string>(&value)) {
-      rc = sqlite3_bind_text64(statement, n, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      rc = sqlite3_bind_text64(statement, n, s->data(), s->size(), copy ? SQLITE_TRANSIENT : SQLITE_STATIC,
+                               SQLITE_UTF8);
     } else {
       rc = sqlite3_bind_null(statement, n);
     }
@@ -174,9 +177,11 @@ class SqliteConnection final : public Connection {
     Statement statement;
     DbError error = prepare(sql, statement);
     if (!error.ok() || !statement) return error;
-    if (const int rc = bind(statement.get(), params); rc != SQLITE_OK) return error_from(db_.get(), rc);
+    const bool yields_rows = sqlite3_column_count(statement.get()) > 0;
+    if (const int rc = bind(statement.get(), params, yields_rows); rc != SQLITE_OK)
+      return error_from(db_.get(), rc);
 
-    if (sqlite3_column_count(statement.get()) > 0) {
+    if (yields_rows) {
       const bool writes = sqlite3_stmt_readonly(statement.get()) == 0;
       auto state = std::make_shared<Rows>(db_, std::move(statement));
       // A statement that writes runs to its end now, so that its change is committed; a query

@@ -230,6 +230,27 @@ TEST_F(DictionaryTest, ANewStatementDiscardsThePreviousResultEvenWhenItFails) {
   });
 }
 
+// The module leaves rows of a query unread (lines after the 24th) and goes on writing; meanwhile
+// other runs commit. The unread rows must neither block this run's writes nor be lost.
+TEST_F(DictionaryTest, UnreadRowsDoNotHoldBackLaterWritesOfTheSameThread) {
+  on_new_thread([this] {
+    open_tables();
+    send_sql(Table::MBCD, "SELECT * FROM MBCD WHERE CNSMBC = 'M1' ORDER BY ITEM");
+    ASSERT_EQ(next_row(Table::MBCD), 0);
+    db_.exec("UPDATE MBC SET OBSERVACIONES = 'another run' WHERE CNSMBC = 'M2'");
+    send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
+    EXPECT_EQ(error_state().error_text, "");
+    MBC().CNSMBC = "M2";
+    ASSERT_EQ(try_fetch(Table::MBC, Key::MBCLLAVE0), 0);
+    EXPECT_EQ(MBC().OBSERVACIONES, "another run");
+    for (int item = 2; item <= 3; ++item) {
+      ASSERT_EQ(next_row(Table::MBCD), 0);
+      EXPECT_EQ(MBCD().ITEM, item);
+    }
+  });
+  EXPECT_EQ(db_.value("SELECT ESTADO FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string("1")});
+}
+
 TEST_F(DictionaryTest, AStatementOverItsCapacityIsNotSent) {
   on_new_thread([] {
     open_tables();

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "../dk71/test_database.h"
+#include "trbz/trbz.h"
+
+namespace {
+
+using kmp27::dk71::Value;
+using kmp27::test::TestDatabase;
+using kmp27::trbz::LEERVSV;
+using kmp27::trbz::OGENGCSS;
+
+std::string logo() {
+  return LEERVSV("RPT:Logo", 1, "Logo de la Empresa para Reportes", "Alfanumerica", ".\\Tolvan.Jpg");
+}
+
+TEST(LEERVSV, GivesTheStoredValueOrTheDefaultAndNeverWrites) {
+  TestDatabase db;
+  EXPECT_EQ(logo(), ".\\Tolvan.Jpg");
+  db.exec("INSERT INTO VSV VALUES ('RPT:Logo', '   ', 'Logo de la Empresa para Reportes', 'Alfanumerica')");
+  EXPECT_EQ(logo(), ".\\Tolvan.Jpg");
+  db.exec("UPDATE VSV SET VALOR = 'C:\\Logos\\Compañía.bmp'");
+  EXPECT_EQ(logo(),
+            "C:\\Logos\\Compa\xF1\xED"
+            "a.bmp");
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM VSV"), Value{std::int64_t{1}});
+
+  kmp27::dk71::set_database((db.dir() / "absent.sqlite").string());
+  EXPECT_EQ(logo(), ".\\Tolvan.Jpg");
+  kmp27::dk71::set_database(db.path());
+}
+
+TEST(OGENGCSS, DrawsTheSeriesInOrderAndGivesNothingWhenItCannot) {
+  TestDatabase db;
+  db.exec("INSERT INTO GCSS VALUES ('PCIG', 1)");
+  EXPECT_EQ(OGENGCSS("PCIG", "1", ""), "1");
+  EXPECT_EQ(OGENGCSS("PCIG   ", "1", ""), "2");
+  EXPECT_EQ(OGENGCSS("NOPE", "1", ""), "");
+
+  db.exec("BEGIN IMMEDIATE");
+  kmp27::dk71::set_lock_timeout(std::chrono::milliseconds(100));
+  EXPECT_EQ(OGENGCSS("PCIG", "1", ""), "");
+  kmp27::dk71::set_lock_timeout(std::chrono::seconds(30));
+  db.exec("ROLLBACK");
+  EXPECT_EQ(OGENGCSS("PCIG", "1", ""), "3");
+
+  kmp27::dk71::set_database((db.dir() / "absent.sqlite").string());
+  EXPECT_EQ(OGENGCSS("PCIG", "1", ""), "");
+  kmp27::dk71::set_database(db.path());
+}
+
+TEST(OGENGCSS, ProcessesDrawingAtOnceGetEveryNumberOnceWithoutGaps) {
+  constexpr int kProcesses = 4;
+  constexpr int kEach = 200;
+  TestDatabase db;
+  db.exec("INSERT INTO GCSS VALUES ('PCIG', 1)");
+  const std::vector<std::string> outputs = db.run_in_processes(kProcesses, [](int) {
+    std::string out;
+    for (int i = 0; i < kEach; ++i) out += OGENGCSS("PCIG", "1", "") + "\n";
+    return out;
+  });
+  std::multiset<std::string> numbers;
+  for (const std::string& out : outputs) {
+    std::istringstream lines(out);
+    for (std::string n; std::getline(lines, n);) numbers.insert(n);
+  }
+  std::multiset<std::string> expected;
+  for (int n = 1; n <= kProcesses * kEach; ++n) expected.insert(std::to_string(n));
+  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM GCSS"), Value{std::int64_t{kProcesses * kEach + 1}});
+}
+
+}  // namespace
