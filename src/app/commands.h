@@ -1,0 +1,13 @@
+// The program's commands; each returns the process exit code and has printed its one-line reason
+// when that code is 1.
+#pragma once
+
+#include "options.h"
+
+namespace kmp27::app {
+
+int init_db_command(const InitDbOptions& options);
+int run_command(const RunOptions& options);
+int render_command(const RenderOptions& options);
+
+}  // namespace kmp27::app

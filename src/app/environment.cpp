@@ -1,0 +1,30 @@
+#include "environment.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace kmp27::app {
+
+std::string login_name() {
+  const uid_t uid = ::geteuid();
+  if (const passwd* entry = ::getpwuid(uid); entry && entry->pw_name && *entry->pw_name)
+    return entry->pw_name;
+  // A user id without a passwd entry (some containers) is known by its number.
+  return std::to_string(uid);
+}
+
+Environment process_environment() {
+  Environment environment;
+  if (const char* db = std::getenv("KMP27_DB")) environment.database = db;
+  environment.login = login_name();
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  environment.display = set("DISPLAY") || set("WAYLAND_DISPLAY");
+  return environment;
+}
+
+}  // namespace kmp27::app

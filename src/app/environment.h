@@ -1,0 +1,14 @@
+// The defaults of the command line as this process finds them.
+#pragma once
+
+#include <string>
+
+#include "options.h"
+
+namespace kmp27::app {
+
+// The login name of the effective user id, as init-db and run both use it.
+std::string login_name();
+Environment process_environment();
+
+}  // namespace kmp27::app

@@ -1,0 +1,76 @@
+#include "options.h"
+
+namespace kmp27::app {
+namespace {
+
+constexpr const char* kInitDb = R"(usage: kmp27 init-db [--db URL] [--demo] [--movements N]
+
+Creates the tables of the check run in the database (tables already there are kept).
+  --db URL         a file path, sqlite:PATH or postgresql://... (default: $KMP27_DB, else kmp27.sqlite)
+  --demo           also writes the demo company, grants process KMP27 of TESORERIA to the login name
+                   and to DEMO, and writes the logo next to the database file
+  --movements N    also adds N generated movements of the demo company
+)";
+
+constexpr const char* kRun = R"(usage: kmp27 run [--db URL] (KEY... | --keys-file FILE | --pending) [options]
+
+Prints the checks and vouchers of the selected movements.
+Selection (exactly one):
+  KEY...               movement keys, in the order to print (use -- before a key that starts with -)
+  --keys-file FILE     one key per line, UTF-8; empty lines skipped
+  --pending            the company's movements not yet printed, by key
+Suite:
+  --db URL             as for init-db (default: $KMP27_DB, else kmp27.sqlite)
+  --user CODE          user code for the permission check (default: the login name)
+  --app CODE           application code, at most 12 characters (default: TESORERIA)
+  --company CODE       the user's company, at most 20 characters (default: the only company of the
+                       movements)
+  --user-name NAME     printed above "Preparado", at most 30 characters (default: the user code)
+  --reprint            reprints: takes no number and changes nothing in the database
+Output device:
+  --destination TEXT   Disco, Archivo, MetaFile, or anything else for the printer (default: empty)
+  --printer NAME       printer device for Disco, at most 30 characters
+  --output BASE        base name of every output file, at most 60 characters (default: cheques)
+  --copies N           1 to 999 (default: 1)
+  --landscape          landscape pages
+  --font FACE --font-size PT [--font-color N] [--font-style N]
+                       replaces the report's fonts; colour 0xBBGGRR in decimal (default 0), style the
+                       weight 100 to 900 plus 4096 italic, 8192 underline, 16384 strikeout (default 400)
+  --cancel-device      the user cancels the output-device dialog
+Front end:
+  --ui qt|console      windows or terminal (default: qt when a display is available, else console)
+  --preview print|close   the answer in the preview (default: close; asks on a terminal)
+  --on-stop continue|end  the answer at a stop message (default: end; asks on a terminal)
+  --journal FILE       writes the run journal (JSON Lines)
+  --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
+Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered,
+1 usage or set-up error.
+)";
+
+constexpr const char* kRender = R"(usage: kmp27 render PAGE.wmf... (--png DIR | --pdf FILE) [--dpi N]
+
+Draws page images into PNG files (one per page, named after it) or into one PDF.
+  --png DIR    folder for the PNG files
+  --pdf FILE   the PDF to write
+  --dpi N      resolution of the PNG files, 10 to 1200 (default: 150)
+)";
+
+constexpr const char* kProgram = R"(usage: kmp27 COMMAND [options]
+
+Commands:
+  init-db   create the database schema, optionally with the demo company
+  run       print the checks and vouchers of movements
+  render    draw page images into PNG files or a PDF
+See kmp27 COMMAND --help for the options of each.
+)";
+
+}  // namespace
+
+std::string help_text(const std::string& command) {
+  if (command == "init-db") return kInitDb;
+  if (command == "run") return kRun;
+  if (command == "render") return kRender;
+  return kProgram;
+}
+
+}  // namespace kmp27::app

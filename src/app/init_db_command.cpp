@@ -1,0 +1,37 @@
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "database_url.h"
+#include "demo_database.h"
+#include "dk71/database.h"
+
+namespace kmp27::app {
+namespace {
+
+int failed(const InitDbOptions& options, const dk71::DbStatus& status) {
+  std::fprintf(stderr, "kmp27: init-db: %s: %s\n", shown_url(options.db).c_str(), status.message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int init_db_command(const InitDbOptions& options) {
+  if (const dk71::DbStatus status = dk71::create_schema(options.db); !status.ok())
+    return failed(options, status);
+  std::string summary = "kmp27: init-db: schema ready in " + shown_url(options.db);
+  if (options.demo) {
+    const dk71::DbStatus status = write_demo(options.db, options.login, logo_folder(options.db).string());
+    if (!status.ok()) return failed(options, status);
+    summary += "; demo company written (user " + options.login + " and DEMO may run KMP27)";
+  }
+  if (options.movements > 0) {
+    if (const dk71::DbStatus status = add_movements(options.db, options.movements); !status.ok())
+      return failed(options, status);
+    summary += "; " + std::to_string(options.movements) + " movements added";
+  }
+  std::printf("%s\n", summary.c_str());
+  return 0;
+}
+
+}  // namespace kmp27::app

@@ -1,0 +1,38 @@
+// kmp27: the suite's stand-in around the check run.
+#include <cstdio>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "commands.h"
+#include "environment.h"
+#include "options.h"
+
+namespace {
+
+template <typename... Handlers>
+struct Dispatch : Handlers... {
+  using Handlers::operator()...;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kmp27::app;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const Parsed parsed = parse_command_line(args, process_environment());
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    return 1;
+  }
+  return std::visit(Dispatch{
+                        [](const HelpRequest& help) {
+                          std::fputs(help_text(help.command).c_str(), stdout);
+                          return 0;
+                        },
+                        [](const InitDbOptions& options) { return init_db_command(options); },
+                        [](const RunOptions& options) { return run_command(options); },
+                        [](const RenderOptions& options) { return render_command(options); },
+                    },
+                    parsed.command);
+}

@@ -1,0 +1,63 @@
+#include "option_values.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "text/cp1252.h"
+
+namespace kmp27::app {
+
+bool whole_number(const std::string& value, long& out) {
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, out);
+  return !value.empty() && ec == std::errc() && ptr == end;
+}
+
+std::string cp1252_text(const std::string& value, std::size_t width, bool may_be_empty, std::string& out) {
+  const std::optional<std::string> converted = text::cp1252_exactly_from_utf8(value);
+  if (!converted) return "has a character outside Windows-1252";
+  if (converted->empty() && !may_be_empty) return "must not be empty";
+  if (converted->size() > width) return "must be at most " + std::to_string(width) + " characters";
+  out = *converted;
+  return {};
+}
+
+ValueReader path_of(std::optional<std::string>& target) {
+  return [&target](const std::string& value) -> std::string {
+    if (value.empty()) return "must not be empty";
+    target = value;
+    return {};
+  };
+}
+
+ValueReader flag(bool& target) {
+  return [&target](const std::string&) {
+    target = true;
+    return std::string();
+  };
+}
+
+ValueReader font_style_of(std::optional<std::int32_t>& target) {
+  return [&target](const std::string& value) -> std::string {
+    constexpr long kAttributes = 4096 + 8192 + 16384;
+    long n = 0;
+    if (!whole_number(value, n) || n < 0 || n > kAttributes + 900 || n % 4096 < 100 || n % 4096 > 900)
+      return "must be a weight of 100 to 900, plus 4096 for italic, 8192 for underline, 16384 for strikeout";
+    target = static_cast<std::int32_t>(n);
+    return {};
+  };
+}
+
+ValueReader seconds_of(std::chrono::milliseconds& target) {
+  return [&target](const std::string& value) -> std::string {
+    double seconds = 0;
+    const char* end = value.data() + value.size();
+    const auto [ptr, ec] = std::from_chars(value.data(), end, seconds);
+    if (value.empty() || ec != std::errc() || ptr != end || !(seconds > 0) || seconds > 1e6)
+      return "must be a positive number of seconds";
+    target = std::chrono::milliseconds(std::max(1LL, std::llround(seconds * 1000)));
+    return {};
+  };
+}
+
+}  // namespace kmp27::app

@@ -1,0 +1,78 @@
+// The kmp27 command line as plain data, and its parser. Parsing reads no file and no database:
+// what needs them (keys file, company, schema) is checked when the command runs.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "frontend/console_front_end.h"
+#include "frontend/device_options.h"
+#include "frontend/front_end.h"
+
+namespace kmp27::app {
+
+// What the defaults depend on, read from the process by the program and given by tests.
+struct Environment {
+  std::optional<std::string> database;  // KMP27_DB
+  std::string login;                    // login name of the effective user id
+  bool display = false;                 // DISPLAY or WAYLAND_DISPLAY set
+};
+
+enum class Ui { Qt, Console };
+
+struct HelpRequest {
+  std::string command;  // empty: the program's help
+};
+
+struct InitDbOptions {
+  std::string db;
+  bool demo = false;
+  long movements = 0;  // 0: none added
+  std::string login;   // gets the demo permissions
+};
+
+// Texts bound for the suite's fields are Windows-1252; paths and the URL stay as given.
+struct RunOptions {
+  std::string db;
+  std::vector<std::string> keys;
+  std::optional<std::string> keys_file;
+  bool pending = false;
+  std::string user;
+  std::string app = "TESORERIA";
+  std::optional<std::string> company;  // nothing: the only company of the movements
+  std::string user_name;
+  bool reprint = false;
+  frontend::DeviceOptions device;
+  bool cancel_device = false;
+  Ui ui = Ui::Console;
+  bool ui_given = false;
+  std::optional<frontend::PreviewAnswer> preview;
+  std::optional<frontend::StopAnswer> on_stop;
+  std::optional<std::string> journal;
+  std::chrono::milliseconds lock_timeout{30000};
+};
+
+struct RenderOptions {
+  std::vector<std::string> pages;
+  std::optional<std::string> png_dir;
+  std::optional<std::string> pdf_file;
+  int dpi = 150;
+};
+
+using Command = std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions>;
+
+struct Parsed {
+  Command command;
+  std::string error;  // one line, "kmp27: ..."; empty when the command line is good
+};
+
+// `args` without the program name.
+Parsed parse_command_line(const std::vector<std::string>& args, const Environment& environment);
+
+// The text of `kmp27 --help` (empty command) or `kmp27 COMMAND --help`.
+std::string help_text(const std::string& command);
+
+}  // namespace kmp27::app

@@ -1,0 +1,211 @@
+#include <set>
+
+#include "movement_key.h"
+#include "option_values.h"
+#include "options.h"
+#include "text/cp1252.h"
+
+namespace kmp27::app {
+namespace {
+
+// One option of a command: a flag's reader gets an empty value.
+struct Option {
+  std::string_view name;
+  bool takes_value;
+  ValueReader read;
+};
+
+std::string error_line(std::string_view subject, std::string_view reason) {
+  return "kmp27: " + std::string(subject) + ": " + std::string(reason);
+}
+
+bool is_option(const std::string& arg) {
+  return arg.size() > 2 && arg.starts_with("--");
+}
+
+bool is_help(const std::string& arg) {
+  return arg == "--help" || arg == "-h";
+}
+
+// Walks the arguments of one command: options through the table (as "--name value" or
+// "--name=value"), the others to `positional`; "--" makes every later argument positional.
+// Returns the error line, or nothing.
+std::string walk(const std::vector<std::string>& args, std::string_view command,
+                 const std::vector<Option>& table, const ValueReader& positional) {
+  std::set<std::string_view> seen;
+  bool only_positional = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!only_positional && arg == "--") {
+      only_positional = true;
+    } else if (only_positional || !arg.starts_with("-") || arg == "-") {
+      if (std::string error = positional(arg); !error.empty()) return error;
+    } else {
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(0, equals);
+      const Option* option = nullptr;
+      for (const Option& candidate : table)
+        if (candidate.name == name) option = &candidate;
+      if (!option) return error_line(command, "unknown option " + name);
+      if (!seen.insert(option->name).second) return error_line(name, "given more than once");
+      std::string value;
+      if (equals != std::string::npos) {
+        if (!option->takes_value) return error_line(name, "takes no value");
+        value = arg.substr(equals + 1);
+      } else if (option->takes_value) {
+        if (i + 1 >= args.size() || is_option(args[i + 1])) return error_line(name, "missing value");
+        value = args[++i];
+      }
+      if (std::string reason = option->read(value); !reason.empty()) return error_line(name, reason);
+    }
+  }
+  return {};
+}
+
+std::string default_database(const Environment& environment) {
+  return environment.database && !environment.database->empty() ? *environment.database : "kmp27.sqlite";
+}
+
+ValueReader no_positional(std::string_view command) {
+  return [command](const std::string& arg) { return error_line(command, "unexpected argument " + arg); };
+}
+
+Parsed parse_init_db(const std::vector<std::string>& args, const Environment& environment) {
+  InitDbOptions options;
+  options.login = environment.login;
+  std::optional<std::string> db;
+  const std::vector<Option> table = {
+      {"--db", true, path_of(db)},
+      {"--demo", false, flag(options.demo)},
+      {"--movements", true, number_in(options.movements, 1, 100'000'000)},
+  };
+  const std::string error = walk(args, "init-db", table, no_positional("init-db"));
+  options.db = db.value_or(default_database(environment));
+  return {options, error};
+}
+
+// What the run's options give beyond single values: the font, the selection and the defaults that
+// depend on other options.
+struct RunExtras {
+  std::optional<std::string> db, font, user_name;
+  std::optional<std::int32_t> font_size, font_color, font_style;
+  std::optional<Ui> ui;
+};
+
+std::string complete_run(RunOptions& options, const RunExtras& extras, const Environment& environment) {
+  options.db = extras.db.value_or(default_database(environment));
+  if (extras.font.has_value() != extras.font_size.has_value())
+    return "kmp27: --font and --font-size go together";
+  if (!extras.font && extras.font_color) return "kmp27: --font-color needs --font and --font-size";
+  if (!extras.font && extras.font_style) return "kmp27: --font-style needs --font and --font-size";
+  if (extras.font)
+    options.device.font = frontend::FontChoice{.face = *extras.font,
+                                               .size = *extras.font_size,
+                                               .color = extras.font_color.value_or(0),
+                                               .style = extras.font_style.value_or(400)};
+
+  const int selections =
+      (options.keys.empty() ? 0 : 1) + (options.keys_file ? 1 : 0) + (options.pending ? 1 : 0);
+  if (selections != 1) return "kmp27: run: give exactly one of KEY..., --keys-file FILE or --pending";
+
+  if (options.user.empty()) {
+    const std::optional<std::string> login = text::cp1252_exactly_from_utf8(environment.login);
+    if (!login || login->empty())
+      return "kmp27: --user: the login name cannot serve as user code; give --user";
+    options.user = *login;
+  }
+  if (extras.user_name) {
+    options.user_name = *extras.user_name;
+  } else {
+    if (options.user.size() > 30)
+      return "kmp27: --user-name: the user code is over 30 characters; give --user-name";
+    options.user_name = options.user;
+  }
+  options.ui_given = extras.ui.has_value();
+  options.ui = extras.ui.value_or(environment.display ? Ui::Qt : Ui::Console);
+  return {};
+}
+
+Parsed parse_run(const std::vector<std::string>& args, const Environment& environment) {
+  RunOptions options;
+  RunExtras extras;
+  using frontend::PreviewAnswer;
+  using frontend::StopAnswer;
+  const std::vector<Option> table = {
+      {"--db", true, path_of(extras.db)},
+      {"--keys-file", true, path_of(options.keys_file)},
+      {"--pending", false, flag(options.pending)},
+      {"--user", true, text_of(options.user, std::string::npos)},
+      {"--app", true, text_of(options.app, 12)},
+      {"--company", true, text_of(options.company, 20)},
+      {"--user-name", true, text_of(extras.user_name, 30, true)},
+      {"--reprint", false, flag(options.reprint)},
+      {"--destination", true, text_of(options.device.destination, 9, true)},
+      {"--printer", true, text_of(options.device.printer, 30, true)},
+      {"--output", true, text_of(options.device.output, 60)},
+      {"--copies", true, number_in(options.device.copies, 1, 999)},
+      {"--landscape", false, flag(options.device.landscape)},
+      {"--font", true, text_of(extras.font, 20)},
+      {"--font-size", true, number_in(extras.font_size, 1, 999)},
+      {"--font-color", true, number_in(extras.font_color, 0, 0xFFFFFF, "must be 0 to 16777215 (0xBBGGRR)")},
+      {"--font-style", true, font_style_of(extras.font_style)},
+      {"--cancel-device", false, flag(options.cancel_device)},
+      {"--ui", true, choice(extras.ui, {{"qt", Ui::Qt}, {"console", Ui::Console}})},
+      {"--preview", true,
+       choice(options.preview, {{"print", PreviewAnswer::Print}, {"close", PreviewAnswer::Close}})},
+      {"--on-stop", true,
+       choice(options.on_stop, {{"continue", StopAnswer::Continue}, {"end", StopAnswer::End}})},
+      {"--journal", true, path_of(options.journal)},
+      {"--lock-timeout", true, seconds_of(options.lock_timeout)},
+  };
+  const ValueReader key = [&options](const std::string& arg) -> std::string {
+    std::string cp1252;
+    if (std::string reason = movement_key(arg, cp1252); !reason.empty())
+      return error_line("key " + std::to_string(options.keys.size() + 1), reason);
+    options.keys.push_back(cp1252);
+    return {};
+  };
+  std::string error = walk(args, "run", table, key);
+  if (error.empty()) error = complete_run(options, extras, environment);
+  return {options, error};
+}
+
+Parsed parse_render(const std::vector<std::string>& args) {
+  RenderOptions options;
+  const std::vector<Option> table = {
+      {"--png", true, path_of(options.png_dir)},
+      {"--pdf", true, path_of(options.pdf_file)},
+      {"--dpi", true, number_in(options.dpi, 10, 1200)},
+  };
+  const ValueReader page = [&options](const std::string& arg) {
+    options.pages.push_back(arg);
+    return std::string();
+  };
+  std::string error = walk(args, "render", table, page);
+  if (error.empty() && options.pages.empty()) error = "kmp27: render: no page image given";
+  if (error.empty() && options.png_dir.has_value() == options.pdf_file.has_value())
+    error = "kmp27: render: give exactly one of --png DIR or --pdf FILE";
+  return {options, error};
+}
+
+}  // namespace
+
+Parsed parse_command_line(const std::vector<std::string>& args, const Environment& environment) {
+  if (args.empty())
+    return {HelpRequest{}, "kmp27: no command given (init-db, run, render); see kmp27 --help"};
+  const std::string& command = args.front();
+  if (is_help(command)) return {HelpRequest{}, {}};
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  const bool known = command == "init-db" || command == "run" || command == "render";
+  if (!known)
+    return {HelpRequest{}, "kmp27: unknown command " + command + " (init-db, run, render); see kmp27 --help"};
+  for (const std::string& arg : rest) {
+    if (arg == "--") break;
+    if (is_help(arg)) return {HelpRequest{command}, {}};
+  }
+  if (command == "init-db") return parse_init_db(rest, environment);
+  if (command == "run") return parse_run(rest, environment);
+  return parse_render(rest);
+}
+
+}  // namespace kmp27::app

@@ -1,0 +1,82 @@
+#include "run_setup.h"
+
+#include "database_url.h"
+#include "dk71/database.h"
+#include "dk71/dictionary.h"
+#include "dk71/globals.h"
+#include "journal/journal.h"
+#include "keys_file.h"
+
+namespace kmp27::app {
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string all;
+  for (const std::string& name : names) all += (all.empty() ? "" : ", ") + name;
+  return all;
+}
+
+std::string database_error(const RunOptions& options, const std::string& reason) {
+  return "kmp27: database " + shown_url(options.db) + ": " + reason;
+}
+
+// The company given, or the only one the movements belong to.
+std::string resolve_company(const RunOptions& options, std::string& company) {
+  if (options.company) {
+    company = *options.company;
+    return {};
+  }
+  std::vector<std::string> companies;
+  if (const dk71::DbStatus status = dk71::movement_companies(companies); !status.ok())
+    return database_error(options, status.message);
+  if (companies.size() != 1)
+    return "kmp27: --company: the database holds movements of " + std::to_string(companies.size()) +
+           " companies; give --company";
+  company = companies.front();
+  return {};
+}
+
+}  // namespace
+
+std::string prepare_run(const RunOptions& options) {
+  std::vector<std::string> keys = options.keys;
+  if (options.keys_file)
+    if (std::string error = read_keys_file(*options.keys_file, keys); !error.empty()) return error;
+
+  dk71::set_database(options.db);
+  dk71::set_lock_timeout(options.lock_timeout);
+  if (const dk71::DbStatus status = dk71::check_reachable(options.db); !status.ok())
+    return database_error(options, status.message);
+  std::vector<std::string> missing;
+  if (const dk71::DbStatus status = dk71::missing_tables(options.db, missing); !status.ok())
+    return database_error(options, status.message);
+  if (!missing.empty())
+    return database_error(options, "schema missing (no table " + joined(missing) + "); run kmp27 init-db");
+
+  std::string company;
+  if (std::string error = resolve_company(options, company); !error.empty()) return error;
+  if (options.pending) {
+    if (const dk71::DbStatus status = dk71::pending_movements(company, keys); !status.ok())
+      return database_error(options, status.message);
+  }
+
+  dk71::SelectionQueue& selection = dk71::QGCIG();
+  selection.entries.clear();
+  for (const std::string& key : keys) selection.entries.push_back({.key = key});
+  dk71::OutputSettings& wqn = dk71::WQN();
+  wqn.USUARIO = options.user;
+  wqn.APLICACION = options.app;
+  dk71::Globals& glo = dk71::GLO();
+  glo.CIAUSR = company;
+  glo.USUARIO = options.user_name;
+  glo.STRING99 = options.reprint ? "1" : "";
+
+  if (options.journal) {
+    std::string reason;
+    if (!journal::open(*options.journal, reason))
+      return "kmp27: --journal: cannot create " + *options.journal + ": " + reason;
+  }
+  return {};
+}
+
+}  // namespace kmp27::app

@@ -1,0 +1,187 @@
+// The kmp27 program end to end: the real binary, real database files, one line on stderr for
+// every refusal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "../host/frontend/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+using kmp27::testing::read_all;
+using kmp27::testing::read_lines;
+using kmp27::testing::TempFolder;
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::vector<std::string> err;
+};
+
+// Runs kmp27 in `folder` with stdin from /dev/null, without KMP27_DB or a display.
+Outcome kmp27(const TempFolder& folder, const std::vector<std::string>& args) {
+  const std::string program = KMP27_BINARY_DIR "/bin/kmp27";
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "KMP27_DB=", 9) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 &&
+        std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+      env.push_back(*e);
+  env.push_back(nullptr);
+  const std::string out_file = folder / ".stdout", err_file = folder / ".stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  Outcome outcome;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  outcome.out = read_all(out_file);
+  outcome.err = read_lines(err_file);
+  return outcome;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Outcome init = kmp27(folder, {"init-db", "--db", "demo.sqlite", "--demo"});
+    ASSERT_EQ(init.exit_code, 0) << (init.err.empty() ? "" : init.err.front());
+  }
+  TempFolder folder;
+};
+
+TEST_F(Program, InitDbWritesTheDemoAndCanRunAgain) {
+  const Outcome again =
+      kmp27(folder, {"init-db", "--db", "sqlite:demo.sqlite", "--demo", "--movements", "3"});
+  EXPECT_EQ(again.exit_code, 0);
+  EXPECT_EQ(again.out, "kmp27: init-db: schema ready in sqlite:demo.sqlite; demo company written (user " +
+                           std::string(getpwuid(geteuid())->pw_name) +
+                           " and DEMO may run KMP27); 3 movements added\n");
+  EXPECT_TRUE(again.err.empty());
+  EXPECT_TRUE(std::filesystem::exists(folder / "logo.bmp"));
+  const Outcome schema_only = kmp27(folder, {"init-db", "--db", "demo.sqlite"});
+  EXPECT_EQ(schema_only.exit_code, 0);
+  EXPECT_EQ(schema_only.out, "kmp27: init-db: schema ready in demo.sqlite\n");
+}
+
+TEST_F(Program, RunOnAGoodSetUpStopsRightBeforeTheCheckRun) {
+  std::ofstream(folder / "keys.txt") << "CE-0001\r\n\r\nCE-0002  \n";
+  const std::vector<std::vector<std::string>> good = {
+      {"run", "--db", "demo.sqlite", "--pending", "--destination", "Disco", "--printer", "PDF", "--output",
+       "cheques.pdf", "--journal", "run.jsonl"},
+      {"run", "--db", "demo.sqlite", "--keys-file", "keys.txt", "--ui", "console", "--user", "DEMO"},
+      {"run", "--db", "demo.sqlite", "CE-0003", "CE-0001", "--company", "01", "--reprint", "--font", "Arial",
+       "--font-size", "10", "--lock-timeout", "2"},
+  };
+  for (const auto& args : good) {
+    const Outcome run = kmp27(folder, args);
+    EXPECT_EQ(run.exit_code, 1) << args[4];
+    EXPECT_EQ(run.err,
+              std::vector<std::string>{"kmp27: run: the check run is not available in this build yet"});
+    EXPECT_EQ(run.out, "");
+  }
+  ASSERT_TRUE(std::filesystem::exists(folder / "run.jsonl"));
+  EXPECT_EQ(read_all(folder / "run.jsonl").find("password"), std::string::npos);
+}
+
+TEST_F(Program, HelpGoesToStandardOutput) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"run", "--help"}}) {
+    const Outcome help = kmp27(folder, args);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: kmp27 ")) << help.out;
+    EXPECT_TRUE(help.err.empty());
+  }
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> args;
+  std::string line;  // the whole line, or its start when it ends with "..."
+};
+
+TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
+  std::ofstream(folder / "empty.sqlite");
+  const Refusal refusals[] = {
+      {"bad_option",
+       {"run", "--db", "demo.sqlite", "--pending", "--colour", "red"},
+       "kmp27: run: unknown option --colour"},
+      {"copies_zero",
+       {"run", "--db", "demo.sqlite", "--pending", "--copies", "0"},
+       "kmp27: --copies: must be 1 to 999"},
+      {"output_61",
+       {"run", "--db", "demo.sqlite", "--pending", "--output", std::string(61, 'o')},
+       "kmp27: --output: must be at most 60 characters"},
+      {"key_41",
+       {"run", "--db", "demo.sqlite", std::string(41, 'K')},
+       "kmp27: key 1: longer than 40 characters"},
+      {"no_selection",
+       {"run", "--db", "demo.sqlite"},
+       "kmp27: run: give exactly one of KEY..., --keys-file FILE or --pending"},
+      {"database_in_missing_folder",
+       {"run", "--db", "no-folder/demo.sqlite", "--pending"},
+       "kmp27: database no-folder/demo.sqlite: ..."},
+      {"database_without_schema",
+       {"run", "--db", "empty.sqlite", "--pending"},
+       "kmp27: database empty.sqlite: schema missing (no table BCO, ..."},
+      {"database_file_missing",
+       {"run", "--db", "none.sqlite", "--pending"},
+       "kmp27: database none.sqlite: ..."},
+      {"password_never_shown",
+       {"run", "--db", "postgresql://ana:secreto@127.0.0.1:1/x?password=otro", "--pending"},
+       "kmp27: database postgresql://ana@127.0.0.1:1/x: ..."},
+      {"keys_file_missing",
+       {"run", "--db", "demo.sqlite", "--keys-file", "none.txt"},
+       "kmp27: --keys-file: cannot read none.txt: No such file or directory"},
+      {"journal_not_creatable",
+       {"run", "--db", "demo.sqlite", "--pending", "--journal", "no/run.jsonl"},
+       "kmp27: --journal: cannot create no/run.jsonl: No such file or directory"},
+      {"qt_not_built",
+       {"run", "--db", "demo.sqlite", "--pending", "--ui", "qt"},
+       "kmp27: --ui qt: the Qt front end is not available in this build yet; use --ui console"},
+      {"init_db_in_missing_folder",
+       {"init-db", "--db", "no-folder/demo.sqlite", "--demo"},
+       "kmp27: init-db: no-folder/demo.sqlite: ..."},
+      {"render_missing_page",
+       {"render", "none.wmf", "--png", "out"},
+       "kmp27: render: cannot read none.wmf: No such file or directory"},
+      {"render_not_built",
+       {"render", "demo.sqlite", "--pdf", "out.pdf"},
+       "kmp27: render: drawing page images is not available in this build yet"},
+      {"no_command", {}, "kmp27: no command given (init-db, run, render); see kmp27 --help"},
+  };
+  for (const Refusal& refusal : refusals) {
+    const Outcome outcome = kmp27(folder, refusal.args);
+    EXPECT_EQ(outcome.exit_code, 1) << refusal.name;
+    ASSERT_EQ(outcome.err.size(), 1u) << refusal.name;
+    const std::string& line = outcome.err.front();
+    if (refusal.line.ends_with("..."))
+      EXPECT_TRUE(line.starts_with(refusal.line.substr(0, refusal.line.size() - 3)))
+          << refusal.name << ": " << line;
+    else
+      EXPECT_EQ(line, refusal.line) << refusal.name;
+    EXPECT_EQ(line.find("secreto"), std::string::npos) << line;
+    EXPECT_EQ(line.find("otro"), std::string::npos) << line;
+    EXPECT_EQ(outcome.out, "") << refusal.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "none.sqlite")) << "run never creates a database";
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kmp27::app {
+namespace {
+
+Environment plain_environment() {
+  return {.database = std::nullopt, .login = "ana", .display = false};
+}
+
+// ----- command lines that must be refused, each with its one error line -----
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string error;
+  Environment environment = plain_environment();
+};
+
+class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadCommandLine, GivesExactlyItsErrorLine) {
+  const BadCase& c = GetParam();
+  const Parsed parsed = parse_command_line(c.args, c.environment);
+  EXPECT_EQ(parsed.error, c.error);
+  EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+}
+
+const std::string k41(41, 'K');
+const std::string k61(61, 'o');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLine,
+    ::testing::Values(
+        BadCase{"no_command", {}, "kmp27: no command given (init-db, run, render); see kmp27 --help"},
+        BadCase{"unknown_command",
+                {"print"},
+                "kmp27: unknown command print (init-db, run, render); see kmp27 --help"},
+        BadCase{"unknown_option", {"run", "K", "--bogus"}, "kmp27: run: unknown option --bogus"},
+        BadCase{"unknown_short_option", {"run", "-x", "K"}, "kmp27: run: unknown option -x"},
+        BadCase{"option_of_another_command",
+                {"init-db", "--copies", "2"},
+                "kmp27: init-db: unknown option --copies"},
+        BadCase{"missing_value_at_end", {"run", "K", "--copies"}, "kmp27: --copies: missing value"},
+        BadCase{"missing_value_before_option",
+                {"run", "--printer", "--pending"},
+                "kmp27: --printer: missing value"},
+        BadCase{"given_twice", {"run", "--pending", "--pending"}, "kmp27: --pending: given more than once"},
+        BadCase{"flag_with_value", {"run", "--pending=yes"}, "kmp27: --pending: takes no value"},
+        BadCase{"copies_zero", {"run", "K", "--copies", "0"}, "kmp27: --copies: must be 1 to 999"},
+        BadCase{"copies_over", {"run", "K", "--copies=1000"}, "kmp27: --copies: must be 1 to 999"},
+        BadCase{"copies_not_whole", {"run", "K", "--copies", "1.5"}, "kmp27: --copies: must be 1 to 999"},
+        BadCase{"copies_text", {"run", "K", "--copies", "dos"}, "kmp27: --copies: must be 1 to 999"},
+        BadCase{"copies_empty", {"run", "K", "--copies", ""}, "kmp27: --copies: must be 1 to 999"},
+        BadCase{"output_61", {"run", "K", "--output", k61}, "kmp27: --output: must be at most 60 characters"},
+        BadCase{"output_outside_1252",
+                {"run", "K", "--output", "che中"},
+                "kmp27: --output: has a character outside Windows-1252"},
+        BadCase{"output_empty", {"run", "K", "--output", ""}, "kmp27: --output: must not be empty"},
+        BadCase{"printer_31",
+                {"run", "K", "--printer", std::string(31, 'p')},
+                "kmp27: --printer: must be at most 30 characters"},
+        BadCase{"destination_10",
+                {"run", "K", "--destination", "Impresora1"},
+                "kmp27: --destination: must be at most 9 characters"},
+        BadCase{"font_21",
+                {"run", "K", "--font", std::string(21, 'f'), "--font-size", "9"},
+                "kmp27: --font: must be at most 20 characters"},
+        BadCase{"user_name_31",
+                {"run", "K", "--user-name", std::string(31, 'n')},
+                "kmp27: --user-name: must be at most 30 characters"},
+        BadCase{"company_21",
+                {"run", "K", "--company", std::string(21, 'c')},
+                "kmp27: --company: must be at most 20 characters"},
+        BadCase{
+            "app_13", {"run", "K", "--app", "TESORERIA-NUE"}, "kmp27: --app: must be at most 12 characters"},
+        BadCase{"user_outside_1252",
+                {"run", "K", "--user", "Ωmega"},
+                "kmp27: --user: has a character outside Windows-1252"},
+        BadCase{"font_without_size",
+                {"run", "K", "--font", "Arial"},
+                "kmp27: --font and --font-size go together"},
+        BadCase{"size_without_font",
+                {"run", "K", "--font-size", "10"},
+                "kmp27: --font and --font-size go together"},
+        BadCase{"color_without_font",
+                {"run", "K", "--font-color", "255"},
+                "kmp27: --font-color needs --font and --font-size"},
+        BadCase{"style_without_font",
+                {"run", "K", "--font-style", "700"},
+                "kmp27: --font-style needs --font and --font-size"},
+        BadCase{"font_size_zero",
+                {"run", "K", "--font", "Arial", "--font-size", "0"},
+                "kmp27: --font-size: must be 1 to 999"},
+        BadCase{"font_color_over",
+                {"run", "K", "--font", "Arial", "--font-size", "9", "--font-color", "16777216"},
+                "kmp27: --font-color: must be 0 to 16777215 (0xBBGGRR)"},
+        BadCase{
+            "font_style_light",
+            {"run", "K", "--font", "A", "--font-size", "9", "--font-style", "50"},
+            "kmp27: --font-style: must be a weight of 100 to 900, plus 4096 for italic, 8192 for underline, "
+            "16384 for strikeout"},
+        BadCase{
+            "font_style_unknown_bit",
+            {"run", "K", "--font", "A", "--font-size", "9", "--font-style", "33168"},
+            "kmp27: --font-style: must be a weight of 100 to 900, plus 4096 for italic, 8192 for underline, "
+            "16384 for strikeout"},
+        BadCase{"key_41", {"run", k41}, "kmp27: key 1: longer than 40 characters"},
+        BadCase{"second_key_outside_1252",
+                {"run", "K1", "K→2"},
+                "kmp27: key 2: has a character outside Windows-1252"},
+        BadCase{"key_empty", {"run", "K1", "  "}, "kmp27: key 2: empty"},
+        BadCase{"no_selection",
+                {"run", "--copies", "2"},
+                "kmp27: run: give exactly one of KEY..., --keys-file FILE or --pending"},
+        BadCase{"keys_and_pending",
+                {"run", "K", "--pending"},
+                "kmp27: run: give exactly one of KEY..., --keys-file FILE or --pending"},
+        BadCase{"keys_file_and_pending",
+                {"run", "--keys-file", "k.txt", "--pending"},
+                "kmp27: run: give exactly one of KEY..., --keys-file FILE or --pending"},
+        BadCase{"ui_unknown", {"run", "K", "--ui", "gtk"}, "kmp27: --ui: must be qt or console"},
+        BadCase{
+            "preview_unknown", {"run", "K", "--preview", "yes"}, "kmp27: --preview: must be print or close"},
+        BadCase{"on_stop_unknown",
+                {"run", "K", "--on-stop", "abort"},
+                "kmp27: --on-stop: must be continue or end"},
+        BadCase{"lock_timeout_zero",
+                {"run", "K", "--lock-timeout", "0"},
+                "kmp27: --lock-timeout: must be a positive number of seconds"},
+        BadCase{"lock_timeout_negative",
+                {"run", "K", "--lock-timeout=-3"},
+                "kmp27: --lock-timeout: must be a positive number of seconds"},
+        BadCase{"lock_timeout_text",
+                {"run", "K", "--lock-timeout", "30s"},
+                "kmp27: --lock-timeout: must be a positive number of seconds"},
+        BadCase{"journal_empty", {"run", "K", "--journal", ""}, "kmp27: --journal: must not be empty"},
+        BadCase{"login_unusable",
+                {"run", "K"},
+                "kmp27: --user: the login name cannot serve as user code; give --user",
+                {.database = std::nullopt, .login = "用户", .display = false}},
+        BadCase{"login_too_long_for_name",
+                {"run", "K"},
+                "kmp27: --user-name: the user code is over 30 characters; give --user-name",
+                {.database = std::nullopt, .login = std::string(31, 'u'), .display = false}},
+        BadCase{"init_db_argument", {"init-db", "extra"}, "kmp27: init-db: unexpected argument extra"},
+        BadCase{
+            "movements_zero", {"init-db", "--movements", "0"}, "kmp27: --movements: must be 1 to 100000000"},
+        BadCase{"db_empty", {"init-db", "--db", ""}, "kmp27: --db: must not be empty"},
+        BadCase{"render_no_page", {"render", "--png", "out"}, "kmp27: render: no page image given"},
+        BadCase{"render_no_target",
+                {"render", "p.wmf"},
+                "kmp27: render: give exactly one of --png DIR or --pdf FILE"},
+        BadCase{"render_two_targets",
+                {"render", "p.wmf", "--png", "o", "--pdf", "o.pdf"},
+                "kmp27: render: give exactly one of --png DIR or --pdf FILE"},
+        BadCase{"render_dpi",
+                {"render", "p.wmf", "--png", "o", "--dpi", "5"},
+                "kmp27: --dpi: must be 10 to 1200"}),
+    [](const auto& info) { return info.param.name; });
+
+// ----- command lines that must be taken, with what they give -----
+
+struct GoodCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::function<void(const Command&)> check;
+  Environment environment = plain_environment();
+};
+
+class GoodCommandLine : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodCommandLine, GivesItsOptions) {
+  const GoodCase& c = GetParam();
+  const Parsed parsed = parse_command_line(c.args, c.environment);
+  ASSERT_EQ(parsed.error, "");
+  c.check(parsed.command);
+}
+
+const RunOptions& run_of(const Command& command) {
+  return std::get<RunOptions>(command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoodCommandLine,
+    ::testing::Values(
+        GoodCase{"run_defaults",
+                 {"run", "K1", "K2"},
+                 [](const Command& command) {
+                   const RunOptions& run = run_of(command);
+                   EXPECT_EQ(run.db, "kmp27.sqlite");
+                   EXPECT_EQ(run.keys, (std::vector<std::string>{"K1", "K2"}));
+                   EXPECT_FALSE(run.keys_file);
+                   EXPECT_FALSE(run.pending);
+                   EXPECT_EQ(run.user, "ana");
+                   EXPECT_EQ(run.app, "TESORERIA");
+                   EXPECT_FALSE(run.company);
+                   EXPECT_EQ(run.user_name, "ana");
+                   EXPECT_FALSE(run.reprint);
+                   EXPECT_EQ(run.device.destination, "");
+                   EXPECT_EQ(run.device.printer, "");
+                   EXPECT_EQ(run.device.output, "cheques");
+                   EXPECT_EQ(run.device.copies, 1);
+                   EXPECT_FALSE(run.device.landscape);
+                   EXPECT_FALSE(run.device.font);
+                   EXPECT_FALSE(run.cancel_device);
+                   EXPECT_EQ(run.ui, Ui::Console);
+                   EXPECT_FALSE(run.ui_given);
+                   EXPECT_FALSE(run.preview);
+                   EXPECT_FALSE(run.on_stop);
+                   EXPECT_FALSE(run.journal);
+                   EXPECT_EQ(run.lock_timeout, std::chrono::seconds(30));
+                 }},
+        GoodCase{"database_from_environment",
+                 {"run", "--pending"},
+                 [](const Command& command) { EXPECT_EQ(run_of(command).db, "/srv/suite.sqlite"); },
+                 {.database = "/srv/suite.sqlite", .login = "ana", .display = false}},
+        GoodCase{"db_option_over_environment",
+                 {"run", "--pending", "--db", "sqlite:otra.sqlite"},
+                 [](const Command& command) { EXPECT_EQ(run_of(command).db, "sqlite:otra.sqlite"); },
+                 {.database = "/srv/suite.sqlite", .login = "ana", .display = false}},
+        GoodCase{"display_means_qt",
+                 {"run", "--pending"},
+                 [](const Command& command) {
+                   EXPECT_EQ(run_of(command).ui, Ui::Qt);
+                   EXPECT_FALSE(run_of(command).ui_given);
+                 },
+                 {.database = std::nullopt, .login = "ana", .display = true}},
+        GoodCase{"console_asked_for_on_a_display",
+                 {"run", "--pending", "--ui", "console"},
+                 [](const Command& command) {
+                   EXPECT_EQ(run_of(command).ui, Ui::Console);
+                   EXPECT_TRUE(run_of(command).ui_given);
+                 },
+                 {.database = std::nullopt, .login = "ana", .display = true}},
+        GoodCase{"every_option",
+                 {"run",
+                  "--keys-file",
+                  "keys.txt",
+                  "--user=DEMO",
+                  "--app",
+                  "CONTABILIDAD",
+                  "--company",
+                  "01",
+                  "--user-name",
+                  "Ana Peña",
+                  "--reprint",
+                  "--destination",
+                  "Disco",
+                  "--printer",
+                  "PDF",
+                  "--output",
+                  "/tmp/cheques.pdf",
+                  "--copies",
+                  "999",
+                  "--landscape",
+                  "--font",
+                  "Garamond",
+                  "--font-size",
+                  "12",
+                  "--font-color",
+                  "16777215",
+                  "--font-style",
+                  "29572",
+                  "--cancel-device",
+                  "--ui",
+                  "qt",
+                  "--preview",
+                  "print",
+                  "--on-stop",
+                  "continue",
+                  "--journal",
+                  "run.jsonl",
+                  "--lock-timeout",
+                  "0.25"},
+                 [](const Command& command) {
+                   const RunOptions& run = run_of(command);
+                   EXPECT_EQ(run.keys_file, "keys.txt");
+                   EXPECT_TRUE(run.keys.empty());
+                   EXPECT_EQ(run.user, "DEMO");
+                   EXPECT_EQ(run.app, "CONTABILIDAD");
+                   EXPECT_EQ(run.company, "01");
+                   EXPECT_EQ(run.user_name,
+                             "Ana Pe\xF1"
+                             "a");
+                   EXPECT_TRUE(run.reprint);
+                   EXPECT_EQ(run.device.destination, "Disco");
+                   EXPECT_EQ(run.device.printer, "PDF");
+                   EXPECT_EQ(run.device.output, "/tmp/cheques.pdf");
+                   EXPECT_EQ(run.device.copies, 999);
+                   EXPECT_TRUE(run.device.landscape);
+                   ASSERT_TRUE(run.device.font);
+                   EXPECT_EQ(run.device.font->face, "Garamond");
+                   EXPECT_EQ(run.device.font->size, 12);
+                   EXPECT_EQ(run.device.font->color, 16777215);
+                   EXPECT_EQ(run.device.font->style, 29572);
+                   EXPECT_TRUE(run.cancel_device);
+                   EXPECT_EQ(run.ui, Ui::Qt);
+                   EXPECT_TRUE(run.ui_given);
+                   EXPECT_EQ(run.preview, frontend::PreviewAnswer::Print);
+                   EXPECT_EQ(run.on_stop, frontend::StopAnswer::Continue);
+                   EXPECT_EQ(run.journal, "run.jsonl");
+                   EXPECT_EQ(run.lock_timeout, std::chrono::milliseconds(250));
+                 }},
+        GoodCase{"font_defaults",
+                 {"run", "K", "--font", "Tahoma", "--font-size", "9"},
+                 [](const Command& command) {
+                   const RunOptions& run = run_of(command);
+                   ASSERT_TRUE(run.device.font);
+                   EXPECT_EQ(run.device.font->color, 0);
+                   EXPECT_EQ(run.device.font->style, 400);
+                 }},
+        GoodCase{"widths_count_windows_1252_characters",
+                 {"run", "K", "--output", "ñ" + std::string(59, 'x'), "--destination", "Impresora",
+                  "--printer", std::string(30, 'p'), "--app", "TESORERÍA123"},
+                 [](const Command& command) {
+                   const RunOptions& run = run_of(command);
+                   EXPECT_EQ(run.device.output.size(), 60u);
+                   EXPECT_EQ(run.device.output.front(), '\xF1');
+                   EXPECT_EQ(run.app,
+                             "TESORER\xCD"
+                             "A123");
+                 }},
+        GoodCase{"keys_in_1252_and_after_double_dash",
+                 {"run", "PEÑA-1", std::string(40, 'k') + "  ", "--", "-5"},
+                 [](const Command& command) {
+                   EXPECT_EQ(run_of(command).keys, (std::vector<std::string>{"PE\xD1"
+                                                                             "A-1",
+                                                                             std::string(40, 'k'), "-5"}));
+                 }},
+        GoodCase{"empty_user_name_and_destination_allowed",
+                 {"run", "K", "--user-name", "", "--destination", ""},
+                 [](const Command& command) {
+                   EXPECT_EQ(run_of(command).user_name, "");
+                   EXPECT_EQ(run_of(command).device.destination, "");
+                 }},
+        GoodCase{"program_help",
+                 {"--help"},
+                 [](const Command& command) { EXPECT_EQ(std::get<HelpRequest>(command).command, ""); }},
+        GoodCase{"command_help_wins_over_errors",
+                 {"run", "--copies", "0", "-h"},
+                 [](const Command& command) { EXPECT_EQ(std::get<HelpRequest>(command).command, "run"); }},
+        GoodCase{"init_db",
+                 {"init-db", "--demo", "--movements", "5", "--db", "d.sqlite"},
+                 [](const Command& command) {
+                   const InitDbOptions& init = std::get<InitDbOptions>(command);
+                   EXPECT_EQ(init.db, "d.sqlite");
+                   EXPECT_TRUE(init.demo);
+                   EXPECT_EQ(init.movements, 5);
+                   EXPECT_EQ(init.login, "ana");
+                 }},
+        GoodCase{"init_db_defaults",
+                 {"init-db"},
+                 [](const Command& command) {
+                   const InitDbOptions& init = std::get<InitDbOptions>(command);
+                   EXPECT_EQ(init.db, "kmp27.sqlite");
+                   EXPECT_FALSE(init.demo);
+                   EXPECT_EQ(init.movements, 0);
+                 }},
+        GoodCase{"render",
+                 {"render", "a.wmf", "b.wmf", "--png", "out", "--dpi", "300"},
+                 [](const Command& command) {
+                   const RenderOptions& render = std::get<RenderOptions>(command);
+                   EXPECT_EQ(render.pages, (std::vector<std::string>{"a.wmf", "b.wmf"}));
+                   EXPECT_EQ(render.png_dir, "out");
+                   EXPECT_FALSE(render.pdf_file);
+                   EXPECT_EQ(render.dpi, 300);
+                 }},
+        GoodCase{"render_default_dpi",
+                 {"render", "a.wmf", "--pdf", "a.pdf"},
+                 [](const Command& command) { EXPECT_EQ(std::get<RenderOptions>(command).dpi, 150); }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(HelpText, EachCommandHasItsOwn) {
+  EXPECT_TRUE(help_text("").starts_with("usage: kmp27 COMMAND"));
+  EXPECT_TRUE(help_text("init-db").starts_with("usage: kmp27 init-db"));
+  EXPECT_TRUE(help_text("run").starts_with("usage: kmp27 run"));
+  EXPECT_TRUE(help_text("render").starts_with("usage: kmp27 render"));
+}
+
+}  // namespace
+}  // namespace kmp27::app

@@ -1,0 +1,172 @@
+#include "run_setup.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "../host/frontend/temp_folder.h"
+#include "demo_database.h"
+#include "dk71/database.h"
+#include "dk71/dictionary.h"
+#include "dk71/globals.h"
+#include "journal/journal.h"
+
+namespace kmp27::app {
+namespace {
+
+using kmp27::testing::TempFolder;
+
+std::vector<std::string> selected() {
+  std::vector<std::string> keys;
+  for (const dk71::SelectionEntry& entry : dk71::QGCIG().entries) keys.push_back(entry.key);
+  return keys;
+}
+
+class RunSetup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dk71::create_schema(db).ok());
+    ASSERT_TRUE(write_demo(db, "ana", folder.path().string()).ok());
+    options.db = db;
+    options.user = "ana";
+    options.user_name = "Ana P\xE9rez";
+  }
+  void TearDown() override {
+    journal::close();
+    dk71::disconnect();
+  }
+  void sql(const std::string& statement, const std::string& file) {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(handle, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+    sqlite3_close(handle);
+  }
+  std::vector<std::string> query_keys(const std::string& statement) {
+    sqlite3* handle = nullptr;
+    sqlite3_open(db.c_str(), &handle);
+    std::vector<std::string> keys;
+    sqlite3_exec(
+        handle, statement.c_str(),
+        [](void* out, int, char** values, char**) {
+          static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
+          return 0;
+        },
+        &keys, nullptr);
+    sqlite3_close(handle);
+    return keys;
+  }
+  std::string write_file(const std::string& name, const std::string& content) {
+    std::ofstream(folder / name, std::ios::binary) << content;
+    return folder / name;
+  }
+
+  TempFolder folder;
+  std::string db = folder / "demo.sqlite";
+  RunOptions options;
+};
+
+TEST_F(RunSetup, FillsTheSelectionInOrderAndTheGlobals) {
+  options.keys = {"CE-0003", "CE-0001", "NO-EXISTE"};
+  options.lock_timeout = std::chrono::milliseconds(1500);
+  ASSERT_EQ(prepare_run(options), "");
+  EXPECT_EQ(selected(), (std::vector<std::string>{"CE-0003", "CE-0001", "NO-EXISTE"}));
+  EXPECT_EQ(dk71::WQN().USUARIO, "ana");
+  EXPECT_EQ(dk71::WQN().APLICACION.view(), "TESORERIA   ");
+  EXPECT_EQ(dk71::GLO().CIAUSR.view(), "01");
+  EXPECT_EQ(dk71::GLO().USUARIO.view(), "Ana P\xE9rez");
+  EXPECT_EQ(dk71::GLO().STRING99, "");
+  EXPECT_EQ(dk71::lock_timeout(), std::chrono::milliseconds(1500));
+}
+
+TEST_F(RunSetup, ReprintSetsString99) {
+  options.keys = {"CE-0001"};
+  options.reprint = true;
+  ASSERT_EQ(prepare_run(options), "");
+  EXPECT_EQ(dk71::GLO().STRING99, "1");
+}
+
+TEST_F(RunSetup, PendingSelectsTheCompanysUnprintedMovementsByKey) {
+  sql("UPDATE MBC SET ESTADO = '1' WHERE CNSMBC = 'CE-0002'", db);
+  sql("INSERT INTO MBC (CNSMBC, COMPANIA, ESTADO) VALUES ('CE-0000', '02', '')", db);
+  options.pending = true;
+  options.company = "01";
+  ASSERT_EQ(prepare_run(options), "");
+  const std::vector<std::string> expected =
+      query_keys("SELECT CNSMBC FROM MBC WHERE COMPANIA = '01' AND ESTADO <> '1' ORDER BY CNSMBC");
+  ASSERT_GT(expected.size(), 5u);
+  EXPECT_EQ(selected(), expected);
+  EXPECT_EQ(std::find(expected.begin(), expected.end(), "CE-0002"), expected.end());
+}
+
+TEST_F(RunSetup, KeysFileDropsBlanksCarriageReturnsAndEmptyLines) {
+  options.keys_file = write_file("keys.txt",
+                                 "\xEF\xBB\xBF"
+                                 "CE-0002  \r\n\r\n   \nPEÑA-7\r\nCE-0010");
+  ASSERT_EQ(prepare_run(options), "");
+  EXPECT_EQ(selected(), (std::vector<std::string>{"CE-0002",
+                                                  "PE\xD1"
+                                                  "A-7",
+                                                  "CE-0010"}));
+
+  options.keys_file = write_file("empty.txt", "");
+  ASSERT_EQ(prepare_run(options), "");
+  EXPECT_TRUE(selected().empty());
+}
+
+TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
+  struct Case {
+    const char* name;
+    std::function<void(RunOptions&)> change;
+    std::string error;
+  };
+  const std::string long_key_file = write_file("long.txt", "CE-0001\n\n" + std::string(41, 'K') + "\n");
+  const std::string bad_key_file = write_file("bad.txt",
+                                              "CE-0001\nK\xE2\x86\x92"
+                                              "2\n");
+  const std::string no_schema = write_file("empty.sqlite", "");
+  const Case cases[] = {
+      {"keys_file_missing", [&](RunOptions& o) { o.keys_file = folder / "none.txt"; },
+       "kmp27: --keys-file: cannot read " + folder / "none.txt" + ": No such file or directory"},
+      {"keys_file_long_key", [&](RunOptions& o) { o.keys_file = long_key_file; },
+       "kmp27: " + long_key_file + ": line 3: key longer than 40 characters"},
+      {"keys_file_bad_character", [&](RunOptions& o) { o.keys_file = bad_key_file; },
+       "kmp27: " + bad_key_file + ": line 2: key has a character outside Windows-1252"},
+      {"schema_missing", [&](RunOptions& o) { o.db = no_schema; }, ""},
+      {"journal_not_creatable", [&](RunOptions& o) { o.journal = folder / "no/run.jsonl"; },
+       "kmp27: --journal: cannot create " + folder / "no/run.jsonl" + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    RunOptions changed = options;
+    changed.keys = {"CE-0001"};
+    c.change(changed);
+    if (changed.keys_file) changed.keys.clear();
+    const std::string error = prepare_run(changed);
+    if (c.error.empty())
+      EXPECT_TRUE(error.starts_with("kmp27: database " + no_schema + ": schema missing (no table BCO, MBC"))
+          << c.name << ": " << error;
+    else
+      EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
+  }
+}
+
+TEST_F(RunSetup, CompanyMustBeGivenUnlessTheMovementsHaveOnlyOne) {
+  options.keys = {"CE-0001"};
+  sql("INSERT INTO MBC (CNSMBC, COMPANIA) VALUES ('OT-0001', '02')", db);
+  EXPECT_EQ(prepare_run(options),
+            "kmp27: --company: the database holds movements of 2 companies; give --company");
+  options.company = "02";
+  EXPECT_EQ(prepare_run(options), "");
+  EXPECT_EQ(dk71::GLO().CIAUSR.view(), "02");
+
+  const std::string bare = folder / "bare.sqlite";
+  ASSERT_TRUE(dk71::create_schema(bare).ok());
+  options.db = bare;
+  options.company.reset();
+  EXPECT_EQ(prepare_run(options),
+            "kmp27: --company: the database holds movements of 0 companies; give --company");
+}
+
+}  // namespace
+}  // namespace kmp27::app
