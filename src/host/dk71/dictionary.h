@@ -57,7 +57,9 @@ void clear(Table table);
 int try_fetch(Table table, Key key);
 // Fills the buffer; when no row exists the error state is set.
 void get(Table table, Key key);
-// Writes the buffer back to the row last read.
+// Writes the buffer's non-key fields to the row last read (by try fetch, get, next row with the key
+// columns, or take_and_record_check_number), found by the key values it was read with; the error
+// state is set when no row was read or the row is gone.
 void put(Table table);
 
 // Executes a statement of the suite's dialect on the table's connection. The previous result set

@@ -6,7 +6,8 @@
 
 namespace kmp27::trbz {
 
-// The value as one standard SQL string literal: single quotes around it, each quote doubled.
+// The value as one standard SQL string literal: single quotes around it, each quote doubled. The
+// value ends at its first NUL byte, as a CSTRING does.
 std::string FNSQLFMT(std::string_view value);
 
 // The suite setting `key` from table VSV; `default_value` when it has no value. Only reads.
