@@ -15,7 +15,7 @@ struct Cursor {
   bool need(std::size_t words, const std::string& what) {
     if (left() >= words) return true;
     error = function_name(record.function) + " " + what + " needs " + std::to_string(words) +
-            " words of parameters, " + std::to_string(left()) + " left";
+            (words == 1 ? " word" : " words") + " of parameters, " + std::to_string(left()) + " left";
     return false;
   }
   std::uint16_t u16() { return record.params[pos++]; }
