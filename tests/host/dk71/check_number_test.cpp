@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -13,6 +11,8 @@
 namespace {
 
 using namespace kmp27::dk71;
+using kmp27::test::numbers_up_to;
+using kmp27::test::printed_lines;
 using kmp27::test::Rows;
 using kmp27::test::TestDatabase;
 
@@ -129,14 +129,7 @@ TEST(CheckNumber, RunsInSeveralProcessesOnOneAccountTakeEveryNumberOnce) {
     return out;
   });
 
-  std::multiset<std::string> numbers;
-  for (const std::string& out : outputs) {
-    std::istringstream lines(out);
-    for (std::string n; std::getline(lines, n);) numbers.insert(n);
-  }
-  std::multiset<std::string> expected;
-  for (int n = 1; n <= kProcesses * kEach; ++n) expected.insert(std::to_string(n));
-  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(printed_lines(outputs), numbers_up_to(kProcesses * kEach));
   EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT"), Value{std::int64_t{kProcesses * kEach + 1}});
   EXPECT_EQ(db.value("SELECT COUNT(DISTINCT N_CHEQUE) FROM MBC WHERE N_CHEQUE <> ''"),
             Value{std::int64_t{kProcesses * kEach}});

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,5 +105,22 @@ class TestDatabase {
   std::string path_;
   std::unique_ptr<dk71::Connection> side_;
 };
+
+// Every line the child processes printed, and what numbers 1 to n drawn once each would print: for
+// checking that concurrent draws hand out each number once, with no gap.
+inline std::multiset<std::string> printed_lines(const std::vector<std::string>& outputs) {
+  std::multiset<std::string> lines;
+  for (const std::string& out : outputs) {
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.insert(line);
+  }
+  return lines;
+}
+
+inline std::multiset<std::string> numbers_up_to(int n) {
+  std::multiset<std::string> numbers;
+  for (int i = 1; i <= n; ++i) numbers.insert(std::to_string(i));
+  return numbers;
+}
 
 }  // namespace kmp27::test

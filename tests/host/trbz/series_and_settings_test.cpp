@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <set>
-#include <sstream>
 #include <string>
 
 #include "../dk71/test_database.h"
@@ -10,6 +8,8 @@
 namespace {
 
 using kmp27::dk71::Value;
+using kmp27::test::numbers_up_to;
+using kmp27::test::printed_lines;
 using kmp27::test::TestDatabase;
 using kmp27::trbz::LEERVSV;
 using kmp27::trbz::OGENGCSS;
@@ -63,14 +63,7 @@ TEST(OGENGCSS, ProcessesDrawingAtOnceGetEveryNumberOnceWithoutGaps) {
     for (int i = 0; i < kEach; ++i) out += OGENGCSS("PCIG", "1", "") + "\n";
     return out;
   });
-  std::multiset<std::string> numbers;
-  for (const std::string& out : outputs) {
-    std::istringstream lines(out);
-    for (std::string n; std::getline(lines, n);) numbers.insert(n);
-  }
-  std::multiset<std::string> expected;
-  for (int n = 1; n <= kProcesses * kEach; ++n) expected.insert(std::to_string(n));
-  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(printed_lines(outputs), numbers_up_to(kProcesses * kEach));
   EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM GCSS"), Value{std::int64_t{kProcesses * kEach + 1}});
 }
 
