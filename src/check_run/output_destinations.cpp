@@ -1,0 +1,103 @@
+#include "check_run/output_destinations.h"
+
+#include <cstring>
+#include <string>
+
+#include "dk71/globals.h"
+#include "files/text_file.h"
+#include "frontend/delivery.h"
+#include "picture/picture.h"
+#include "text/text_field.h"
+
+namespace kmp27::check_run {
+namespace {
+
+// Opens for update, closes, deletes, creates empty and opens for update again; the module tests
+// none of the results.
+void recreate(files::TextFile& file, std::string_view name) {
+  file.name = name;
+  files::open(file, files::OpenMode::Update);
+  files::close(file);
+  files::remove(file);
+  files::create(file);
+  files::open(file, files::OpenMode::Update);
+}
+
+std::string exported_name(std::string_view base, std::size_t number) {
+  return std::string(base) + page_number(number) + ".wmf";
+}
+
+std::string failure(std::string_view what, std::string_view file, int error) {
+  return "NO SE PUDO GRABAR " + std::string(what) + " " + std::string(file) + ": " + std::strerror(error);
+}
+
+// Adds the record to the page list; a line that cannot be written is reported once.
+bool add_line(files::TextFile& list, std::string_view line) {
+  list.STRING = line;
+  if (const int error = files::add(list); error != 0) {
+    frontend::report_undelivered(failure("LA LISTA DE PAGINAS", list.name.view(), error));
+    return false;
+  }
+  return true;
+}
+
+void write_page_list(std::string_view base, std::size_t count) {
+  files::TextFile& list = thread_text_file();
+  recreate(list, std::string(base) + ".wpl");
+  bool ok = add_line(list, kPageListHeader);
+  for (std::size_t k = 1; ok && k <= count; ++k) ok = add_line(list, exported_name(base, k));
+  files::close(list);
+}
+
+}  // namespace
+
+bool destination_is(std::string_view destination, std::string_view name) {
+  return text::upper_1252(text::trim_right(destination)) == text::upper_1252(name);
+}
+
+bool destination_is_disco(std::string_view destination) {
+  return text::same_text(destination, "Disco");
+}
+
+std::string output_base() {
+  return std::string(dk71::WQN().TMPFILE.trimmed());
+}
+
+void prepare_text_file() {
+  recreate(thread_text_file(), output_base() + ".kvd");
+}
+
+void close_text_file() {
+  files::close(thread_text_file());
+}
+
+std::string page_number(std::size_t number) {
+  return number <= 999 ? picture::format_picture("n03", static_cast<double>(number)) : std::to_string(number);
+}
+
+void export_page_images(const RunState& state) {
+  const std::string base = output_base();
+  files::TextFile& page = thread_text_file();
+  std::size_t count = 0;
+  for (const PreviewEntry& entry : state.print_preview_queue) {
+    page.name = entry.FILENAME.trimmed();
+    if (files::open(page, files::OpenMode::ExclusiveRead) != 0 || files::bytes(page) == 0) {
+      files::close(page);
+      continue;
+    }
+    files::close(page);
+    const std::string target = exported_name(base, count + 1);
+    if (const int error = files::copy(page, target); error != 0) {
+      // A partial copy would stand under a number the page list does not give it.
+      files::TextFile partial;
+      partial.name = target;
+      files::remove(partial);
+      frontend::report_undelivered(failure("LA PAGINA", target, error));
+      continue;
+    }
+    ++count;
+  }
+  if (count > 0) write_page_list(base, count);
+}
+
+}  // namespace kmp27::check_run
