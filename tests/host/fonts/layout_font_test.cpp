@@ -1,0 +1,234 @@
+// The faces the layout's names resolve to, under the project's fontconfig file, as the report
+// engine measures them and the page-image player draws them.
+#include <gtest/gtest.h>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+
+#include "fonts/font_setup.h"
+#include "text/cp1252.h"
+
+namespace {
+
+using kmp27::fonts::layout_font;
+using kmp27::fonts::layout_raw_font;
+
+struct Face {
+  const char* name;  // as the layout writes it
+  int weight;
+  const char* family;  // the face that stands for it
+  const char* style;
+  const char* package;
+};
+
+void PrintTo(const Face& face, std::ostream* out) {
+  *out << face.name << " " << face.weight;
+}
+
+const Face kFaces[] = {
+    {"Tahoma", 400, "Tahoma", "Regular", "fonts-wine"},
+    {"Tahoma", 700, "DejaVu Sans", "Condensed Bold", "fonts-dejavu-extra"},
+    {"Garamond", 400, "Linux Libertine O", "Regular", "fonts-linuxlibertine"},
+    {"Garamond", 700, "Linux Libertine O", "Bold", "fonts-linuxlibertine"},
+    {"Arial", 400, "Liberation Sans", "Regular", "fonts-liberation2"},
+    {"Arial", 700, "Liberation Sans", "Bold", "fonts-liberation2"},
+};
+
+void start_qt() {
+  static const bool started = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string error = kmp27::fonts::use_project_fonts();
+    EXPECT_EQ(error, "");
+    static int argc = 1;
+    static char name[] = "layout_font_test";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);  // lives as long as the process
+    return true;
+  }();
+  (void)started;
+}
+
+bool on_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+// The fonts among `faces` that are not installed, or "" when all are.
+std::string missing(std::initializer_list<const Face*> faces) {
+  std::string why;
+  for (const Face* face : faces) {
+    if (QFontDatabase::styles(face->family).contains(face->style)) continue;
+    why += std::string(face->family) + " " + face->style + " is not installed (Debian package " +
+           face->package + "). ";
+  }
+  return why;
+}
+
+// A test whose fonts are not installed is skipped, except on CI, where it fails.
+#define REQUIRE_FONTS(...)                                            \
+  if (const std::string why = missing({__VA_ARGS__}); !why.empty()) { \
+    if (on_ci()) FAIL() << why;                                       \
+    GTEST_SKIP() << why;                                              \
+  }
+
+// Every character Windows-1252 defines: the bytes 0x20 to 0xFF but DEL and the five unassigned ones.
+std::string windows_1252_characters() {
+  std::string bytes;
+  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+    if (byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D)
+      continue;
+    bytes += static_cast<char>(byte);
+  }
+  return bytes;
+}
+
+double width(const QRawFont& font, const std::string& cp1252) {
+  const QString text = QString::fromStdString(kmp27::text::utf8_from_1252(cp1252));
+  double sum = 0;
+  for (const QPointF advance :
+       font.advancesForGlyphIndexes(font.glyphIndexesForString(text), QRawFont::KernedAdvances)) {
+    sum += advance.x();
+  }
+  return sum;
+}
+
+// Dark pixels of a sample text drawn as the player draws text: one glyph run.
+int ink(const QRawFont& font) {
+  const QString text = QString::fromUtf8("HOMBRE Núñez Ñandú 0123456789");
+  QGlyphRun run;
+  run.setRawFont(font);
+  run.setGlyphIndexes(font.glyphIndexesForString(text));
+  QList<QPointF> positions;
+  QPointF pen;
+  for (const QPointF advance : font.advancesForGlyphIndexes(run.glyphIndexes())) {
+    positions.append(pen);
+    pen += advance;
+  }
+  run.setPositions(positions);
+  QImage image(static_cast<int>(pen.x()) + 40, 160, QImage::Format_Grayscale8);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.drawGlyphRun(QPointF(20, 120), run);
+  }
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x) dark += line[x] < 128;
+  }
+  return dark;
+}
+
+class LayoutFace : public testing::TestWithParam<Face> {
+ protected:
+  void SetUp() override {
+    start_qt();
+    REQUIRE_FONTS(&GetParam());
+  }
+};
+
+TEST_P(LayoutFace, ResolvesToTheChosenFaceForQtAndForRawGlyphs) {
+  const Face& face = GetParam();
+  const QFontInfo info(layout_font(face.name, 11, face.weight, false));
+  EXPECT_EQ(info.family().toStdString(), face.family);
+  EXPECT_EQ(info.styleName().toStdString(), face.style);
+  const QRawFont raw = layout_raw_font(face.name, 11, face.weight, false, 1000);
+  ASSERT_TRUE(raw.isValid());
+  EXPECT_EQ(raw.familyName().toStdString(), face.family);
+  EXPECT_EQ(raw.styleName().toStdString(), face.style);
+  EXPECT_NEAR(raw.pixelSize(), 11 * 1000 / 72.0, 1e-9);
+}
+
+TEST_P(LayoutFace, HasAGlyphOfItsOwnForEveryWindows1252Character) {
+  const Face& face = GetParam();
+  const QRawFont raw = layout_raw_font(face.name, 11, face.weight, false, 1000);
+  std::string lacking;
+  for (const char byte : windows_1252_characters()) {
+    const QString character = QString::fromStdString(kmp27::text::utf8_from_1252(std::string(1, byte)));
+    const QList<quint32> glyphs = raw.glyphIndexesForString(character);
+    if (!raw.supportsCharacter(character.at(0)) || glyphs.size() != 1 || glyphs.at(0) == 0) {
+      char code[8];
+      std::snprintf(code, sizeof code, " U+%04X", character.at(0).unicode());
+      lacking += code;
+    }
+  }
+  EXPECT_EQ(lacking, "") << raw.familyName().toStdString() << " " << raw.styleName().toStdString()
+                         << " lacks these";
+}
+
+TEST_P(LayoutFace, WeightOfTheFileMatchesTheWeightAskedFor) {
+  const Face& face = GetParam();
+  const int file_weight = layout_raw_font(face.name, 11, face.weight, false, 1000).weight();
+  if (face.weight >= 600) {
+    EXPECT_GE(file_weight, 600);
+  } else {
+    EXPECT_LT(file_weight, 600);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TheLayoutsNames, LayoutFace, testing::ValuesIn(kFaces),
+                         [](const testing::TestParamInfo<Face>& info) {
+                           return std::string(info.param.name) +
+                                  (info.param.weight >= 600 ? "Bold" : "Regular");
+                         });
+
+// A "bold" file may claim a bold weight and still draw regular strokes (Wine's tahomabd.ttf
+// does): the bold must put visibly more ink on the page than the regular.
+TEST(LayoutBold, PutsMoreInkOnThePageThanTheRegular) {
+  start_qt();
+  REQUIRE_FONTS(&kFaces[0], &kFaces[1], &kFaces[2], &kFaces[3], &kFaces[4], &kFaces[5]);
+  for (std::size_t i = 0; i + 1 < std::size(kFaces); i += 2) {
+    const Face& regular = kFaces[i];
+    const Face& bold = kFaces[i + 1];
+    const double ratio = static_cast<double>(ink(layout_raw_font(bold.name, 40, 700, false, 72))) /
+                         ink(layout_raw_font(regular.name, 40, 400, false, 72));
+    EXPECT_GT(ratio, 1.25) << bold.family << " " << bold.style << " is hardly darker than " << regular.family;
+  }
+}
+
+TEST(LayoutSlant, ItalicComesFromTheFaceOrIsSynthesisedWhereItHasNone) {
+  start_qt();
+  REQUIRE_FONTS(&kFaces[0], &kFaces[2]);
+  const QFontInfo own(layout_font("Garamond", 11, 400, true));
+  EXPECT_EQ(own.family().toStdString(), "Linux Libertine O");
+  EXPECT_EQ(own.styleName().toStdString(), "Italic");
+  const QFontInfo synthesised(layout_font("Tahoma", 11, 400, true));
+  EXPECT_EQ(synthesised.family().toStdString(), "Tahoma");
+  EXPECT_TRUE(synthesised.italic());
+}
+
+TEST(LayoutFallback, AFaceNoFontHasStillGetsAFontThatDrawsText) {
+  start_qt();
+  const QRawFont raw = layout_raw_font("Cara que no existe", 9, 400, false, 1000);
+  ASSERT_TRUE(raw.isValid());
+  EXPECT_TRUE(raw.supportsCharacter(QChar(u'\u00F1')));
+}
+
+// The first line of the amount in words (box 6,604 units wide, indent 4, Garamond 11 bold). The
+// widest first lines over all amounts, as fonts/README.md tells how they were found.
+TEST(AmountLine, WidestFirstLinesFitTheirBoxInGaramondElevenBold) {
+  start_qt();
+  REQUIRE_FONTS(&kFaces[3]);
+  const QRawFont raw = layout_raw_font("Garamond", 11, 700, false, 1000);
+  constexpr double kRoom = 6604 - 4;
+  for (const char* line : {
+           "MENOS CUATROCIENTOS CUARENTA MIL CUATROCIENTOS CUARENTA Y CUATRO",
+           "CUARENTA MIL CUATROCIENTOS CUARENTA MILLONES NOVECIENTOS NOVENTA",
+           "OCHOCIENTOS OCHENTA MIL OCHOCIENTOS OCHENTA MILLONES NOVECIENTOS",
+           "OCHOCIENTOS OCHO MIL OCHOCIENTOS CUARENTA MILLONES DE PESOS M/CTE",
+           "NOVECIENTOS OCHENTA Y SIETE MILLONES SEISCIENTOS CINCUENTA Y CUA",
+       }) {
+    EXPECT_LE(width(raw, line), kRoom) << line;
+  }
+}
+
+}  // namespace
