@@ -1,6 +1,7 @@
 #include "record_decoder.h"
 
 #include <span>
+#include <string_view>
 
 namespace kmp27::wmf {
 namespace {
@@ -12,9 +13,13 @@ struct Cursor {
   std::size_t pos = 0;
 
   std::size_t left() const { return record.params.size() - pos; }
-  bool need(std::size_t words, const std::string& what) {
+  // `what` names the part; a '#' in it stands for `count`, so the text is built only on failure.
+  bool need(std::size_t words, std::string_view what, std::size_t count = 0) {
     if (left() >= words) return true;
-    error = function_name(record.function) + " " + what + " needs " + std::to_string(words) +
+    std::string part(what);
+    if (const std::size_t hash = part.find('#'); hash != std::string::npos)
+      part.replace(hash, 1, std::to_string(count));
+    error = function_name(record.function) + " " + part + " needs " + std::to_string(words) +
             (words == 1 ? " word" : " words") + " of parameters, " + std::to_string(left()) + " left";
     return false;
   }
@@ -58,8 +63,7 @@ struct Cursor {
 bool text_out(Cursor& c, RecordBody& body) {
   if (!c.need(1, "string length")) return false;
   const std::size_t count = c.u16();
-  if (!c.need((count + 1) / 2 + 2, "text of " + std::to_string(count) + " bytes and its position"))
-    return false;
+  if (!c.need((count + 1) / 2 + 2, "text of # bytes and its position", count)) return false;
   TextOut t;
   t.text = c.text(count);
   t.at = c.yx();
@@ -81,7 +85,7 @@ bool ext_text_out(Cursor& c, RecordBody& body) {
     r.right = c.s16();
     r.bottom = c.s16();
   }
-  if (!c.need((count + 1) / 2, "text of " + std::to_string(count) + " bytes")) return false;
+  if (!c.need((count + 1) / 2, "text of # bytes", count)) return false;
   t.text = c.text(count);
   // Writers that give no advances, or fewer than one per byte, leave the spacing to the font.
   if (count > 0 && c.left() >= count)
@@ -94,7 +98,7 @@ template <typename Poly>
 bool poly(Cursor& c, RecordBody& body) {
   if (!c.need(1, "point count")) return false;
   const std::size_t count = c.u16();
-  if (!c.need(2 * count, std::to_string(count) + " points")) return false;
+  if (!c.need(2 * count, "# points", count)) return false;
   body = Poly{c.points(count)};
   return true;
 }
@@ -102,11 +106,11 @@ bool poly(Cursor& c, RecordBody& body) {
 bool poly_polygon(Cursor& c, RecordBody& body) {
   if (!c.need(1, "polygon count")) return false;
   const std::size_t polygons = c.u16();
-  if (!c.need(polygons, "point counts of " + std::to_string(polygons) + " polygons")) return false;
+  if (!c.need(polygons, "point counts of # polygons", polygons)) return false;
   std::vector<std::size_t> counts(polygons);
   std::size_t total = 0;
   for (std::size_t& n : counts) total += n = c.u16();
-  if (!c.need(2 * total, std::to_string(total) + " points")) return false;
+  if (!c.need(2 * total, "# points", total)) return false;
   PolyPolygon p;
   for (std::size_t n : counts) p.polygons.push_back(c.points(n));
   body = std::move(p);

@@ -80,30 +80,29 @@ bool read_header(Bytes in, std::size_t at, Header& h, std::string& error) {
   return true;
 }
 
+bool fail_record(std::size_t at, const std::string& reason, std::string& error) {
+  error = "record at offset " + std::to_string(at) + ": " + reason;
+  return false;
+}
+
 bool read_record(Bytes in, std::size_t at, Record& r, std::string& error) {
-  const std::string where = "record at offset " + std::to_string(at) + ": ";
   const std::size_t left = in.b.size() - at;
-  if (left < kRecordHeaderBytes) {
-    error = where + "only " + std::to_string(left) + " bytes are left, a record needs at least 6";
-    return false;
-  }
+  if (left < kRecordHeaderBytes)
+    return fail_record(at, "only " + std::to_string(left) + " bytes are left, a record needs at least 6",
+                       error);
   r.offset = at;
   r.size_words = in.u32(at);
   r.function = in.u16(at + 4);
-  if (r.size_words < kRecordHeaderBytes / 2) {
-    error = where + "size " + std::to_string(r.size_words) + " words is below the 3-word minimum";
-    return false;
-  }
-  if (std::uint64_t{r.size_words} * 2 > left) {
-    error = where + "size " + std::to_string(r.size_words) + " words runs past the end of the file";
-    return false;
-  }
+  if (r.size_words < kRecordHeaderBytes / 2)
+    return fail_record(at, "size " + std::to_string(r.size_words) + " words is below the 3-word minimum",
+                       error);
+  if (std::uint64_t{r.size_words} * 2 > left)
+    return fail_record(at, "size " + std::to_string(r.size_words) + " words runs past the end of the file",
+                       error);
   r.params.resize(r.size_words - kRecordHeaderBytes / 2);
   for (std::size_t i = 0; i < r.params.size(); ++i) r.params[i] = in.u16(at + kRecordHeaderBytes + 2 * i);
-  if (!decode_body(r, error)) {
-    error = where + error;
-    return false;
-  }
+  std::string reason;
+  if (!decode_body(r, reason)) return fail_record(at, reason, error);
   return true;
 }
 
@@ -119,6 +118,7 @@ bool read(std::span<const std::uint8_t> bytes, Metafile& metafile, std::string& 
   }
   if (!read_header(in, at, metafile.header, error)) return false;
   at += kHeaderBytes;
+  metafile.records.reserve((bytes.size() - at) / 32);  // a guess that spares most regrowth on text pages
   for (;;) {
     if (at == bytes.size()) {
       error = "offset " + std::to_string(at) + ": the file ends without an EOF record";

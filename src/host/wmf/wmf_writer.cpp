@@ -12,98 +12,133 @@
 namespace kmp27::wmf {
 namespace {
 
-using Words = std::vector<std::uint16_t>;
-
 constexpr int kMax16 = std::numeric_limits<std::int16_t>::max();
 constexpr int kMin16 = std::numeric_limits<std::int16_t>::min();
 constexpr std::size_t kFaceBytes = 32;
+constexpr int kMaxObjects = 0xFFFF;
 
 std::uint16_t w16(int v) {
   return static_cast<std::uint16_t>(v);
 }
 
-void put(Words& out, Color c) {
-  out.push_back(c & 0xFFFF);
-  out.push_back(c >> 16);
+// Parameters written in place into a record that append() has sized.
+struct Params {
+  std::uint8_t* p;
+  void word(std::uint16_t w) {
+    p[0] = w & 0xFF;
+    p[1] = w >> 8;
+    p += 2;
+  }
+  void words(std::initializer_list<int> ws) {
+    for (int w : ws) word(w16(w));
+  }
+  void dword(std::uint32_t v) {  // colours and raster operations: low word first
+    word(v & 0xFFFF);
+    word(v >> 16);
+  }
+  // The bytes, then zeros up to `words` words; the record's bytes start zeroed.
+  void bytes(std::span<const std::uint8_t> b, std::size_t words) {
+    std::copy(b.begin(), b.end(), p);
+    p += 2 * words;
+  }
+};
+
+std::size_t words_for(std::size_t bytes) {
+  return (bytes + 1) / 2;
 }
 
-// Bytes two to a word, low byte first, the last word zero-padded.
-void put_bytes(Words& out, std::span<const std::uint8_t> bytes, std::size_t field_bytes) {
-  for (std::size_t i = 0; i < field_bytes; i += 2) {
-    const std::uint16_t lo = i < bytes.size() ? bytes[i] : 0;
-    const std::uint16_t hi = i + 1 < bytes.size() ? bytes[i + 1] : 0;
-    out.push_back(lo | hi << 8);
-  }
+Params append(Page& page, std::uint16_t function, std::size_t param_words) {
+  const auto size = static_cast<std::uint32_t>(3 + param_words);
+  const std::size_t at = page.records.size();
+  page.records.resize(at + 2 * std::size_t{size}, 0);
+  page.max_record_words = std::max(page.max_record_words, size);
+  Params out{page.records.data() + at};
+  out.word(size & 0xFFFF);
+  out.word(size >> 16);
+  out.word(function);
+  return out;
+}
+
+void emit(Page& page, std::uint16_t function, std::initializer_list<int> params) {
+  append(page, function, params.size()).words(params);
+}
+
+void emit_color(Page& page, std::uint16_t function, Color c) {
+  append(page, function, 2).dword(c);
 }
 
 std::span<const std::uint8_t> as_bytes(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-void emit(Page& page, std::uint16_t function, const Words& params) {
-  const std::uint32_t size = static_cast<std::uint32_t>(3 + params.size());
-  auto& out = page.records;
-  for (std::uint16_t w : {std::uint16_t(size & 0xFFFF), std::uint16_t(size >> 16), function}) {
-    out.push_back(w & 0xFF);
-    out.push_back(w >> 8);
+// The index of the page's object with these attributes; `create` writes its CREATE record the
+// first time.
+template <typename Key, typename Create>
+int object(Page& page, std::map<Key, int>& cache, const Key& key, Create create) {
+  const auto [it, created] = cache.try_emplace(key, page.objects);
+  if (created) {
+    ++page.objects;
+    create();
   }
-  for (std::uint16_t w : params) {
-    out.push_back(w & 0xFF);
-    out.push_back(w >> 8);
-  }
-  page.max_record_words = std::max(page.max_record_words, size);
-}
-
-// The index of the object this CREATE record makes, writing the record the first time.
-int object(Page& page, std::uint16_t function, const Words& params) {
-  Words key{function};
-  key.insert(key.end(), params.begin(), params.end());
-  const auto [it, created] = page.objects.try_emplace(std::move(key), static_cast<int>(page.objects.size()));
-  if (created) emit(page, function, params);
   return it->second;
 }
 
 void select(Page& page, int& selected, int index) {
   if (selected == index) return;
-  emit(page, fn::kSelectObject, {w16(index)});
+  emit(page, fn::kSelectObject, {index});
   selected = index;
 }
 
 void select_pen(Page& page, const Pen& pen) {
-  Words p{pen.style, w16(pen.width), 0};
-  put(p, pen.color);
-  select(page, page.pen, object(page, fn::kCreatePenIndirect, p));
+  select(page, page.pen, object(page, page.pens, pen, [&] {
+           Params p = append(page, fn::kCreatePenIndirect, 5);
+           p.words({pen.style, pen.width, 0});
+           p.dword(pen.color);
+         }));
 }
 
 void select_brush(Page& page, const Brush& brush) {
-  Words p{brush.style};
-  put(p, brush.color);
-  p.push_back(0);  // hatch
-  select(page, page.brush, object(page, fn::kCreateBrushIndirect, p));
+  select(page, page.brush, object(page, page.brushes, brush, [&] {
+           Params p = append(page, fn::kCreateBrushIndirect, 4);
+           p.word(brush.style);
+           p.dword(brush.color);
+           p.word(0);  // hatch
+         }));
 }
 
 void select_font(Page& page, const Font& font) {
-  const std::uint16_t flags = (font.italic ? 1 : 0) | (font.underline ? 1 : 0) << 8;
-  const std::uint16_t strikeout_charset = font.strikeout ? 1 : 0;  // charset 0: ANSI
-  // Width, escapement and orientation 0; precisions, quality and pitch the defaults.
-  Words p{w16(font_height(font.points)), 0, 0, 0, w16(font.weight), flags, strikeout_charset, 0, 0};
-  put_bytes(p, as_bytes(font.face), kFaceBytes);
-  select(page, page.font, object(page, fn::kCreateFontIndirect, p));
+  select(page, page.font, object(page, page.fonts, font, [&] {
+           Params p = append(page, fn::kCreateFontIndirect, 9 + kFaceBytes / 2);
+           // Width, escapement and orientation 0; charset 0 (ANSI); precisions, quality, pitch the defaults.
+           p.words({font_height(font.points), 0, 0, 0, font.weight,
+                    (font.italic ? 1 : 0) | (font.underline ? 1 : 0) << 8, font.strikeout ? 1 : 0, 0, 0});
+           p.bytes(as_bytes(font.face), kFaceBytes / 2);
+         }));
 }
 
-bool fits(int v, const std::string& what, std::string& error) {
-  if (v >= kMin16 && v <= kMax16) return true;
-  error = what + " " + std::to_string(v) + " does not fit a 16-bit field";
+// None is deleted before the end, so the object table's size must stay within its 16-bit count.
+template <typename Key>
+bool room_for(const Page& page, const std::map<Key, int>& cache, const Key& key, std::string& error) {
+  if (page.objects < kMaxObjects || cache.contains(key)) return true;
+  error = "the page already holds " + std::to_string(kMaxObjects) + " fonts, pens and brushes";
   return false;
 }
 
-bool fits(Point p, const std::string& what, std::string& error) {
-  return fits(p.x, what + " x", error) && fits(p.y, what + " y", error);
+// The field names are joined into the message only when a value does not fit.
+bool fits(int v, std::string_view what, std::string_view part, std::string& error) {
+  if (v >= kMin16 && v <= kMax16) return true;
+  error = std::string(what) + (part.empty() ? "" : " ") + std::string(part) + " " + std::to_string(v) +
+          " does not fit a 16-bit field";
+  return false;
 }
 
-bool fits(Rect r, const std::string& what, std::string& error) {
-  return fits(r.left, what + " left", error) && fits(r.top, what + " top", error) &&
-         fits(r.right, what + " right", error) && fits(r.bottom, what + " bottom", error);
+bool fits(Point p, std::string_view what, std::string& error) {
+  return fits(p.x, what, "x", error) && fits(p.y, what, "y", error);
+}
+
+bool fits(Rect r, std::string_view what, std::string& error) {
+  return fits(r.left, what, "left", error) && fits(r.top, what, "top", error) &&
+         fits(r.right, what, "right", error) && fits(r.bottom, what, "bottom", error);
 }
 
 bool pen_fits(const Pen& pen, std::string& error) {
@@ -142,7 +177,7 @@ bool run_fits(const TextRun& run, std::string& error) {
     return false;
   }
   for (int d : run.dx)
-    if (!fits(d, "advance", error)) return false;
+    if (!fits(d, "advance", "", error)) return false;
   if (run.options & ~(kEtoOpaque | kEtoClipped)) {
     error = "text options " + std::to_string(run.options) + " hold more than opaque and clipped";
     return false;
@@ -166,54 +201,53 @@ bool begin_page(Page& page, int width, int height, std::string& error) {
   page.width = width;
   page.height = height;
   emit(page, fn::kSetWindowOrg, {0, 0});
-  emit(page, fn::kSetWindowExt, {w16(height), w16(width)});
+  emit(page, fn::kSetWindowExt, {height, width});
   // Something must touch the page corners, or libwmf sizes the drawing from its content.
   select_pen(page, Pen{kPenNull, 0, kBlack});
   select_brush(page, Brush{kBrushSolid, kWhite});
-  emit(page, fn::kRectangle, {w16(height), w16(width), 0, 0});
+  emit(page, fn::kRectangle, {height, width, 0, 0});
   emit(page, fn::kSetBkMode, {kBkTransparent});
-  Words color;
-  put(color, kBlack);
-  emit(page, fn::kSetTextColor, color);
-  color.clear();
-  put(color, kWhite);
-  emit(page, fn::kSetBkColor, color);
+  emit_color(page, fn::kSetTextColor, kBlack);
+  emit_color(page, fn::kSetBkColor, kWhite);
   emit(page, fn::kSetTextAlign, {kAlignBaselineLeft});
   emit(page, fn::kSetStretchBltMode, {kStretchColorOnColor});
   return true;
 }
 
 bool draw_text(Page& page, const Font& font, Color color, const TextRun& run, std::string& error) {
-  if (!font_fits(font, error) || !run_fits(run, error)) return false;
+  if (!font_fits(font, error) || !run_fits(run, error) || !room_for(page, page.fonts, font, error))
+    return false;
   select_font(page, font);
   if (color != page.text_color) {
-    Words c;
-    put(c, color);
-    emit(page, fn::kSetTextColor, c);
+    emit_color(page, fn::kSetTextColor, color);
     page.text_color = color;
   }
-  Words p{w16(run.at.y), w16(run.at.x), w16(static_cast<int>(run.text.size())), run.options};
-  if (run.options != 0)
-    p.insert(p.end(), {w16(run.rect.left), w16(run.rect.top), w16(run.rect.right), w16(run.rect.bottom)});
-  put_bytes(p, as_bytes(run.text), run.text.size());
-  for (int d : run.dx) p.push_back(w16(d));
-  emit(page, fn::kExtTextOut, p);
+  const std::size_t count = run.text.size();
+  Params p = append(page, fn::kExtTextOut, 4 + (run.options != 0 ? 4 : 0) + words_for(count) + run.dx.size());
+  p.words({run.at.y, run.at.x, static_cast<int>(count), run.options});
+  if (run.options != 0) p.words({run.rect.left, run.rect.top, run.rect.right, run.rect.bottom});
+  p.bytes(as_bytes(run.text), words_for(count));
+  for (int d : run.dx) p.word(w16(d));
   return true;
 }
 
 bool draw_line(Page& page, const Pen& pen, Point from, Point to, std::string& error) {
-  if (!pen_fits(pen, error) || !fits(from, "line start", error) || !fits(to, "line end", error)) return false;
+  if (!pen_fits(pen, error) || !fits(from, "line start", error) || !fits(to, "line end", error) ||
+      !room_for(page, page.pens, pen, error))
+    return false;
   select_pen(page, pen);
-  emit(page, fn::kMoveTo, {w16(from.y), w16(from.x)});
-  emit(page, fn::kLineTo, {w16(to.y), w16(to.x)});
+  emit(page, fn::kMoveTo, {from.y, from.x});
+  emit(page, fn::kLineTo, {to.y, to.x});
   return true;
 }
 
 bool draw_rectangle(Page& page, const Pen& pen, const Brush& brush, Rect rect, std::string& error) {
-  if (!pen_fits(pen, error) || !fits(rect, "rectangle", error)) return false;
+  if (!pen_fits(pen, error) || !fits(rect, "rectangle", error) || !room_for(page, page.pens, pen, error))
+    return false;
   select_pen(page, pen);
+  if (!room_for(page, page.brushes, brush, error)) return false;
   select_brush(page, brush);
-  emit(page, fn::kRectangle, {w16(rect.bottom), w16(rect.right), w16(rect.top), w16(rect.left)});
+  emit(page, fn::kRectangle, {rect.bottom, rect.right, rect.top, rect.left});
   return true;
 }
 
@@ -228,52 +262,38 @@ bool draw_bitmap(Page& page, Area dest, const RgbImage& image, std::string& erro
             " pixels has " + std::to_string(image.rgb.size()) + " bytes, not 3 per pixel";
     return false;
   }
-  if (!fits(Point{dest.x, dest.y}, "bitmap position", error) || !fits(dest.width, "bitmap width", error) ||
-      !fits(dest.height, "bitmap height", error))
+  if (!fits(Point{dest.x, dest.y}, "bitmap position", error) || !fits(dest.width, "bitmap", "width", error) ||
+      !fits(dest.height, "bitmap", "height", error))
     return false;
-  Words p;
-  put(p, kSrcCopy);
-  p.insert(p.end(), {kDibRgbColors, w16(image.height), w16(image.width), 0, 0, w16(dest.height),
-                     w16(dest.width), w16(dest.y), w16(dest.x)});
   const std::vector<std::uint8_t> dib = dib_from_rgb(image);
-  put_bytes(p, dib, dib.size());
-  emit(page, fn::kStretchDib, p);
+  Params p = append(page, fn::kStretchDib, 11 + words_for(dib.size()));
+  p.dword(kSrcCopy);
+  p.words({kDibRgbColors, image.height, image.width, 0, 0, dest.height, dest.width, dest.y, dest.x});
+  p.bytes(dib, words_for(dib.size()));
   return true;
 }
 
 std::vector<std::uint8_t> page_bytes(const Page& page) {
-  const std::uint32_t objects = static_cast<std::uint32_t>(page.objects.size());
-  const std::uint32_t file_words = 9 + static_cast<std::uint32_t>(page.records.size() / 2) + 4 * objects + 3;
-  const std::uint32_t max_record = std::max(page.max_record_words, objects > 0 ? 4u : 3u);
-  Words head{std::uint16_t(kPlaceableKey & 0xFFFF),
-             std::uint16_t(kPlaceableKey >> 16),
-             0,
-             0,
-             0,
-             w16(page.width),
-             w16(page.height),
-             std::uint16_t(kUnitsPerInch),
-             0,
-             0};
+  const auto objects = static_cast<std::uint16_t>(page.objects);
+  constexpr std::uint32_t kDeleteWords = 4;
+  constexpr std::uint32_t kEofWords = 3;
+  const std::uint32_t file_words =
+      9 + static_cast<std::uint32_t>(page.records.size() / 2) + kDeleteWords * objects + kEofWords;
+  const std::uint32_t max_record = std::max(page.max_record_words, objects > 0 ? kDeleteWords : kEofWords);
+  std::vector<std::uint8_t> out(22 + 2 * std::size_t{file_words}, 0);
+  Params p{out.data()};
   std::uint16_t checksum = 0;
-  for (std::uint16_t w : head) checksum ^= w;
-  head.push_back(checksum);
-  head.insert(head.end(), {1, 9, 0x0300, std::uint16_t(file_words & 0xFFFF), std::uint16_t(file_words >> 16),
-                           std::uint16_t(objects), std::uint16_t(max_record & 0xFFFF),
-                           std::uint16_t(max_record >> 16), 0});
-
-  Page tail;
-  for (std::uint32_t i = 0; i < objects; ++i) emit(tail, fn::kDeleteObject, {w16(static_cast<int>(i))});
-  emit(tail, fn::kEof, {});
-
-  std::vector<std::uint8_t> out;
-  out.reserve(head.size() * 2 + page.records.size() + tail.records.size());
-  for (std::uint16_t w : head) {
-    out.push_back(w & 0xFF);
-    out.push_back(w >> 8);
+  for (int w : {int(kPlaceableKey & 0xFFFF), int(kPlaceableKey >> 16), 0, 0, 0, page.width, page.height,
+                kUnitsPerInch, 0, 0}) {
+    p.word(w16(w));
+    checksum ^= w16(w);
   }
-  out.insert(out.end(), page.records.begin(), page.records.end());
-  out.insert(out.end(), tail.records.begin(), tail.records.end());
+  p.word(checksum);
+  p.words({1, 9, 0x0300, int(file_words & 0xFFFF), int(file_words >> 16), objects, int(max_record & 0xFFFF),
+           int(max_record >> 16), 0});
+  p.bytes(page.records, page.records.size() / 2);
+  for (int i = 0; i < objects; ++i) p.words({kDeleteWords, 0, fn::kDeleteObject, i});
+  p.words({kEofWords, 0, fn::kEof});
   return out;
 }
 

@@ -22,17 +22,20 @@ struct Font {
   bool italic = false;
   bool underline = false;
   bool strikeout = false;
+  friend auto operator<=>(const Font&, const Font&) = default;
 };
 
 struct Pen {
   std::uint16_t style = kPenSolid;
   int width = 0;  // 0: one device pixel
   Color color = kBlack;
+  friend auto operator<=>(const Pen&, const Pen&) = default;
 };
 
 struct Brush {
   std::uint16_t style = kBrushSolid;
   Color color = kWhite;
+  friend auto operator<=>(const Brush&, const Brush&) = default;
 };
 
 struct TextRun {
@@ -49,8 +52,11 @@ struct Page {
   int height = 0;
   std::vector<std::uint8_t> records;  // after the standard header, up to the closing deletes
   std::uint32_t max_record_words = 0;
-  std::map<std::vector<std::uint16_t>, int> objects;  // each CREATE record's words and its index
-  int font = -1;                                      // selected objects
+  std::map<Font, int> fonts;  // each object created, by its attributes, and its index
+  std::map<Pen, int> pens;
+  std::map<Brush, int> brushes;
+  int objects = 0;  // none is deleted before the end, so this is also the table's peak size
+  int font = -1;    // selected objects
   int pen = -1;
   int brush = -1;
   Color text_color = kBlack;

@@ -2,12 +2,11 @@
 // without a word on stderr and place every glyph where the layout put it.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,18 +26,52 @@ std::string contents(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string style_value(const std::string& style, const std::string& name) {
-  std::smatch m;
-  const std::regex value(name + ":([^;]*)");
-  return std::regex_search(style, m, value) ? m[1].str() : "";
+// One SVG element: its opening tag and, for <text>, what it holds. wmf2svg copies the metafile's
+// bytes into texts, so the file is read as bytes, not as XML.
+struct Element {
+  std::string tag;
+  std::string body;
+};
+
+std::vector<Element> elements(const std::string& svg, const std::string& name) {
+  std::vector<Element> out;
+  const std::string open = "<" + name + " ", close = "</" + name + ">";
+  for (std::size_t at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1)) {
+    const std::size_t end = svg.find('>', at);
+    Element e{svg.substr(at, end - at), ""};
+    if (const std::size_t stop = svg.find(close, end); stop != std::string::npos && svg[end - 1] != '/')
+      e.body = svg.substr(end + 1, stop - end - 1);
+    out.push_back(e);
+  }
+  return out;
 }
 
-struct Glyph {
-  double x = 0;
-  double y = 0;
-  std::string style;
-  std::string text;  // raw bytes: wmf2svg copies the metafile's
-};
+std::string attribute(const Element& e, const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  const std::size_t at = e.tag.find(key);
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size();
+  return e.tag.substr(from, e.tag.find('"', from) - from);
+}
+
+double number(const Element& e, const std::string& name) {
+  return std::stod(attribute(e, name));
+}
+
+std::string style_value(const std::string& style, const std::string& name) {
+  const std::size_t at = style.find(name + ":");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + name.size() + 1;
+  return style.substr(from, style.find(';', from) - from);
+}
+
+// The translation of "matrix(a b c d e f)".
+std::pair<double, double> translation(const std::string& transform) {
+  std::istringstream in(transform.substr(transform.find('(') + 1));
+  double m[6] = {};
+  for (double& v : m) in >> v;
+  return {m[4], m[5]};
+}
 
 // libwmf draws Arial in Helvetica and Tahoma in Times.
 struct Expected {
@@ -79,21 +112,14 @@ TEST_F(Wmf2Svg, PlacesEveryTextLineAndBitmapOfThePage) {
   EXPECT_EQ(contents(dir_ / "stderr.txt"), "");
   const std::string svg = contents(dir_ / "page.svg");
 
-  // The white page rectangle gives the scale from SVG units back to layout units.
-  std::smatch m;
-  const std::regex page_rect(
-      R"re(<rect x="([-0-9.]+)" y="([-0-9.]+)" width="([0-9.]+)" height="([0-9.]+)")re");
-  ASSERT_TRUE(std::regex_search(svg, m, page_rect)) << svg;
-  const double left = std::stod(m[1]), top = std::stod(m[2]);
-  const double sx = kPortraitWidth / std::stod(m[3]), sy = kPortraitHeight / std::stod(m[4]);
-  auto ux = [&](const std::string& v) { return (std::stod(v) - left) * sx; };
-  auto uy = [&](const std::string& v) { return (std::stod(v) - top) * sy; };
-
-  std::vector<Glyph> glyphs;
-  const std::regex text(
-      R"re(<text x="0" y="0" style="([^"]*)" transform="matrix\([-0-9. ]* ([-0-9.]+) ([-0-9.]+)\)"\s*>([^<]*)</text>)re");
-  for (std::sregex_iterator it(svg.begin(), svg.end(), text), end; it != end; ++it)
-    glyphs.push_back(Glyph{ux((*it)[2]), uy((*it)[3]), (*it)[1], (*it)[4]});
+  // The white page rectangle, drawn first, gives the scale from SVG units back to layout units.
+  const std::vector<Element> rects = elements(svg, "rect");
+  ASSERT_FALSE(rects.empty()) << svg;
+  const double left = number(rects[0], "x"), top = number(rects[0], "y");
+  const double sx = kPortraitWidth / number(rects[0], "width");
+  const double sy = kPortraitHeight / number(rects[0], "height");
+  auto ux = [&](double v) { return (v - left) * sx; };
+  auto uy = [&](double v) { return (v - top) * sy; };
 
   // With advances libwmf draws each byte on its own; without, the text as one.
   const Expected expected[] = {
@@ -101,6 +127,7 @@ TEST_F(Wmf2Svg, PlacesEveryTextLineAndBitmapOfThePage) {
       {"VLRNET", {5000, 2000}, kVlrnetDx, "Times", "bold", 111, "navy"},
       {"Total", {1000, 3000}, {}, "Helvetica", "normal", 139, "black"},
   };
+  const std::vector<Element> glyphs = elements(svg, "text");
   std::size_t g = 0;
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.text);
@@ -109,34 +136,37 @@ TEST_F(Wmf2Svg, PlacesEveryTextLineAndBitmapOfThePage) {
     double x = e.at.x;
     std::string drawn;
     for (std::size_t i = 0; i < pieces; ++i, ++g) {
-      EXPECT_NEAR(glyphs[g].x, x, kTolerance) << i;
-      EXPECT_NEAR(glyphs[g].y, e.at.y, kTolerance) << i;
-      const std::string& style = glyphs[g].style;
+      const auto [gx, gy] = translation(attribute(glyphs[g], "transform"));
+      EXPECT_NEAR(ux(gx), x, kTolerance) << i;
+      EXPECT_NEAR(uy(gy), e.at.y, kTolerance) << i;
+      const std::string style = attribute(glyphs[g], "style");
       EXPECT_EQ(style_value(style, "font-family"), e.family) << style;
       EXPECT_EQ(style_value(style, "font-weight"), e.weight) << style;
       EXPECT_NEAR(std::stod(style_value(style, "font-size")) * sy, e.height, 1) << style;
       EXPECT_EQ(style_value(style, "fill"), e.fill) << style;
-      drawn += glyphs[g].text;
+      drawn += glyphs[g].body;
       if (!e.dx.empty()) x += e.dx[i];
     }
     EXPECT_EQ(drawn, e.text);
   }
   EXPECT_EQ(g, glyphs.size());
 
-  std::vector<double> lines;
-  const std::regex line(R"re(<line x1="([-0-9.]+)" y1="([-0-9.]+)" x2="([-0-9.]+)" y2="([-0-9.]+)")re");
-  for (std::sregex_iterator it(svg.begin(), svg.end(), line), end; it != end; ++it)
-    lines.insert(lines.end(), {ux((*it)[1]), uy((*it)[2]), ux((*it)[3]), uy((*it)[4])});
-  const std::vector<double> expected_lines = {1000, 2500, 7500, 2500, 1000, 2600, 7500, 2600};
-  ASSERT_EQ(lines.size(), expected_lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_NEAR(lines[i], expected_lines[i], kTolerance) << i;
+  const std::vector<Element> lines = elements(svg, "line");
+  const double expected_lines[][4] = {{1000, 2500, 7500, 2500}, {1000, 2600, 7500, 2600}};
+  ASSERT_EQ(lines.size(), std::size(expected_lines));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NEAR(ux(number(lines[i], "x1")), expected_lines[i][0], kTolerance) << i;
+    EXPECT_NEAR(uy(number(lines[i], "y1")), expected_lines[i][1], kTolerance) << i;
+    EXPECT_NEAR(ux(number(lines[i], "x2")), expected_lines[i][2], kTolerance) << i;
+    EXPECT_NEAR(uy(number(lines[i], "y2")), expected_lines[i][3], kTolerance) << i;
+  }
 
-  const std::regex image(R"re(<image x="([-0-9.]+)" y="([-0-9.]+)" width="([0-9.]+)" height="([0-9.]+)")re");
-  ASSERT_TRUE(std::regex_search(svg, m, image)) << svg;
-  EXPECT_NEAR(ux(m[1]), 6000, kTolerance);
-  EXPECT_NEAR(uy(m[2]), 500, kTolerance);
-  EXPECT_NEAR(std::stod(m[3]) * sx, 1500, kTolerance);
-  EXPECT_NEAR(std::stod(m[4]) * sy, 1000, kTolerance);
+  const std::vector<Element> images = elements(svg, "image");
+  ASSERT_EQ(images.size(), 1u) << svg;
+  EXPECT_NEAR(ux(number(images[0], "x")), 6000, kTolerance);
+  EXPECT_NEAR(uy(number(images[0], "y")), 500, kTolerance);
+  EXPECT_NEAR(number(images[0], "width") * sx, 1500, kTolerance);
+  EXPECT_NEAR(number(images[0], "height") * sy, 1000, kTolerance);
 }
 
 }  // namespace
