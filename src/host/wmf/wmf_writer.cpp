@@ -117,10 +117,9 @@ void select_font(Page& page, const Font& font) {
 }
 
 // None is deleted before the end, so the object table's size must stay within its 16-bit count.
-template <typename Key>
-bool room_for(const Page& page, const std::map<Key, int>& cache, const Key& key, std::string& error) {
-  if (page.objects < kMaxObjects || cache.contains(key)) return true;
-  error = "the page already holds " + std::to_string(kMaxObjects) + " fonts, pens and brushes";
+bool room_for(const Page& page, int new_objects, std::string& error) {
+  if (page.objects + new_objects <= kMaxObjects) return true;
+  error = "the page already holds " + std::to_string(page.objects) + " fonts, pens and brushes";
   return false;
 }
 
@@ -215,7 +214,7 @@ bool begin_page(Page& page, int width, int height, std::string& error) {
 }
 
 bool draw_text(Page& page, const Font& font, Color color, const TextRun& run, std::string& error) {
-  if (!font_fits(font, error) || !run_fits(run, error) || !room_for(page, page.fonts, font, error))
+  if (!font_fits(font, error) || !run_fits(run, error) || !room_for(page, !page.fonts.contains(font), error))
     return false;
   select_font(page, font);
   if (color != page.text_color) {
@@ -233,7 +232,7 @@ bool draw_text(Page& page, const Font& font, Color color, const TextRun& run, st
 
 bool draw_line(Page& page, const Pen& pen, Point from, Point to, std::string& error) {
   if (!pen_fits(pen, error) || !fits(from, "line start", error) || !fits(to, "line end", error) ||
-      !room_for(page, page.pens, pen, error))
+      !room_for(page, !page.pens.contains(pen), error))
     return false;
   select_pen(page, pen);
   emit(page, fn::kMoveTo, {from.y, from.x});
@@ -242,10 +241,10 @@ bool draw_line(Page& page, const Pen& pen, Point from, Point to, std::string& er
 }
 
 bool draw_rectangle(Page& page, const Pen& pen, const Brush& brush, Rect rect, std::string& error) {
-  if (!pen_fits(pen, error) || !fits(rect, "rectangle", error) || !room_for(page, page.pens, pen, error))
+  if (!pen_fits(pen, error) || !fits(rect, "rectangle", error) ||
+      !room_for(page, !page.pens.contains(pen) + !page.brushes.contains(brush), error))
     return false;
   select_pen(page, pen);
-  if (!room_for(page, page.brushes, brush, error)) return false;
   select_brush(page, brush);
   emit(page, fn::kRectangle, {rect.bottom, rect.right, rect.top, rect.left});
   return true;

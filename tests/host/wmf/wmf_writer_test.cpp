@@ -186,6 +186,25 @@ TEST(WmfWriter, LandscapePageSwapsTheSides) {
   EXPECT_EQ(std::get<Rectangle>(only(m, fn::kRectangle).body).rect, (Rect{0, 0, 11000, 8500}));
 }
 
+TEST(WmfWriter, KeepsTheObjectTableWithinItsSixteenBitCount) {
+  Page page;
+  std::string error;
+  ASSERT_TRUE(begin_page(page, kPortraitWidth, kPortraitHeight, error)) << error;
+  // The page holds its null pen and white brush; one pen per colour fills all but one slot.
+  for (Color c = 1; page.objects < 0xFFFE; ++c)
+    ASSERT_TRUE(draw_line(page, Pen{kPenSolid, 1, c}, {0, 0}, {1, 1}, error));
+  const std::vector<std::uint8_t> before = page_bytes(page);
+  EXPECT_FALSE(draw_rectangle(page, Pen{kPenSolid, 2}, Brush{kBrushSolid, kBlack}, {0, 0, 5, 5}, error));
+  EXPECT_EQ(error, "the page already holds 65534 fonts, pens and brushes");
+  EXPECT_EQ(page_bytes(page), before);
+  EXPECT_TRUE(draw_rectangle(page, kNoPen, Brush{kBrushSolid, kBlack}, {0, 0, 5, 5}, error)) << error;
+  EXPECT_FALSE(draw_text(page, kArial10, kBlack, {{10, 10}, "a"}, error));
+  EXPECT_TRUE(draw_line(page, Pen{kPenSolid, 1, 1}, {0, 0}, {2, 2}, error)) << error;  // an existing pen
+  Metafile m;
+  ASSERT_TRUE(read(page_bytes(page), m, error)) << error;
+  EXPECT_EQ(m.header.objects, 0xFFFF);
+}
+
 TEST(WmfWriter, FontHeightIsTheNegativeCharacterHeight) {
   EXPECT_EQ(font_height(8), -111);
   EXPECT_EQ(font_height(9), -125);
