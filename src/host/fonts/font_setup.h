@@ -25,10 +25,12 @@ std::string project_fonts_file();
 std::string use_project_fonts();
 
 // The font that stands for `face` (Windows-1252 bytes, as the layout and the page images carry
-// it) at `points`, `weight` 100 to 900 (400 regular, 700 bold) and slant. Fontconfig chooses the
+// it) at `points`, `weight` 100 to 900 (400 regular, 700 bold; 0, a metafile's "any weight", is
+// 400) and slant. Fontconfig chooses the
 // face with the configuration in force; the font then names that face by family and style, so Qt
-// neither picks another file nor fakes the bold. A slant or bold that the chosen face lacks is
-// left for Qt to synthesise. Unhinted, so advances scale exactly. Needs a QGuiApplication.
+// neither picks another file nor fakes a bold the project's file provides; a slant or bold that
+// the chosen face lacks Qt synthesises. Unhinted, so advances scale exactly. Needs a
+// QGuiApplication.
 QFont layout_font(std::string_view face, double points, int weight, bool italic);
 
 // The glyphs and advances of layout_font()'s face at `points` on a device of `dots_per_inch`

@@ -5,6 +5,7 @@
 // (LibreOffice reading the page images) the same file.
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,13 +18,9 @@ namespace kmp27::fonts {
 
 namespace {
 
-constexpr int kBoldFrom = 600;
-
 struct ChosenFace {
   QString family;
   QString style;
-  int weight = 400;
-  bool italic = false;
 };
 
 struct PatternDeleter {
@@ -37,12 +34,6 @@ QString string_of(const FcPattern* font, const char* object) {
   return QString::fromUtf8(reinterpret_cast<const char*>(value));
 }
 
-int integer_of(const FcPattern* font, const char* object, int otherwise) {
-  int value = otherwise;
-  FcPatternGetInteger(font, object, 0, &value);
-  return value;
-}
-
 ChosenFace ask_fontconfig(const std::string& family, int weight, bool italic) {
   Pattern pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -53,10 +44,8 @@ ChosenFace ask_fontconfig(const std::string& family, int weight, bool italic) {
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   const Pattern font(FcFontMatch(nullptr, pattern.get(), &result));
-  if (!font) return {QString::fromStdString(family), {}, weight, italic};
-  return {string_of(font.get(), FC_FAMILY), string_of(font.get(), FC_STYLE),
-          FcWeightToOpenType(integer_of(font.get(), FC_WEIGHT, FC_WEIGHT_REGULAR)),
-          integer_of(font.get(), FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN};
+  if (!font) return {QString::fromStdString(family), {}};
+  return {string_of(font.get(), FC_FAMILY), string_of(font.get(), FC_STYLE)};
 }
 
 // A page uses a handful of faces many times over: each is asked of fontconfig once.
@@ -75,12 +64,13 @@ ChosenFace chosen_face(std::string_view face, int weight, bool italic) {
 }  // namespace
 
 QFont layout_font(std::string_view face, double points, int weight, bool italic) {
+  if (weight <= 0) weight = QFont::Normal;
+  weight = std::min(weight, 1000);
   const ChosenFace chosen = chosen_face(face, weight, italic);
   QFont font(chosen.family);
-  // The style name picks the very file fontconfig chose; without it (a face lacking the slant or
-  // the bold asked for) Qt takes the nearest style of the family and synthesises the rest.
-  const bool exact = chosen.italic == italic && (chosen.weight >= kBoldFrom) == (weight >= kBoldFrom);
-  if (exact) font.setStyleName(chosen.style);
+  // The style name picks the very file fontconfig chose; the weight and slant asked for still
+  // make Qt synthesise what that file lacks.
+  font.setStyleName(chosen.style);
   font.setWeight(static_cast<QFont::Weight>(weight));
   font.setItalic(italic);
   font.setPointSizeF(points);

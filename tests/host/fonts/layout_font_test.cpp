@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fonts/font_setup.h"
 #include "text/cp1252.h"
@@ -91,14 +93,51 @@ std::string windows_1252_characters() {
   return bytes;
 }
 
-double width(const QRawFont& font, const std::string& cp1252) {
-  const QString text = QString::fromStdString(kmp27::text::utf8_from_1252(cp1252));
+double width(const QRawFont& font, const QString& text) {
   double sum = 0;
   for (const QPointF advance :
        font.advancesForGlyphIndexes(font.glyphIndexesForString(text), QRawFont::KernedAdvances)) {
     sum += advance.x();
   }
   return sum;
+}
+
+// The words the amount in words is made of, and its cents as "NN/100".
+QStringList amount_words() {
+  QStringList words =
+      QString::fromUtf8(
+          "MENOS CERO UN DOS TRES CUATRO CINCO SEIS SIETE OCHO NUEVE DIEZ ONCE DOCE TRECE "
+          "CATORCE QUINCE DIECISÉIS DIECISIETE DIECIOCHO DIECINUEVE VEINTE VEINTIÚN VEINTIDÓS "
+          "VEINTITRÉS VEINTICUATRO VEINTICINCO VEINTISÉIS VEINTISIETE VEINTIOCHO VEINTINUEVE "
+          "TREINTA CUARENTA CINCUENTA SESENTA SETENTA OCHENTA NOVENTA Y CIEN CIENTO DOSCIENTOS "
+          "TRESCIENTOS CUATROCIENTOS QUINIENTOS SEISCIENTOS SETECIENTOS OCHOCIENTOS "
+          "NOVECIENTOS MIL MILLÓN MILLONES BILLÓN BILLONES TRILLÓN TRILLONES DE PESO PESOS "
+          "CON M/CTE")
+          .split(u' ');
+  for (int cents = 1; cents < 100; ++cents) words.append(QString::asprintf("%02d/100", cents));
+  return words;
+}
+
+// The widest text of at most `length` characters made of `words` joined by single blanks, in any
+// order and number: no line the amount in words breaks into can be wider.
+std::pair<double, QString> widest_line(const QRawFont& font, const QStringList& words, int length) {
+  const double blank = width(font, QStringLiteral(" "));
+  std::vector<double> word_widths;
+  for (const QString& word : words) word_widths.push_back(width(font, word));
+  std::vector<std::pair<double, QString>> widest(length + 1, {-1, {}});  // by exact length
+  std::pair<double, QString> best{0, {}};
+  for (int n = 1; n <= length; ++n) {
+    for (qsizetype i = 0; i < words.size(); ++i) {
+      const int before = n - static_cast<int>(words[i].size()) - 1;
+      if (words[i].size() == n && word_widths[i] > widest[n].first) widest[n] = {word_widths[i], words[i]};
+      if (before > 0 && widest[before].first >= 0 &&
+          widest[before].first + blank + word_widths[i] > widest[n].first) {
+        widest[n] = {widest[before].first + blank + word_widths[i], widest[before].second + u' ' + words[i]};
+      }
+    }
+    if (widest[n].first > best.first) best = widest[n];
+  }
+  return best;
 }
 
 // Dark pixels of a sample text drawn as the player draws text: one glyph run.
@@ -213,22 +252,22 @@ TEST(LayoutFallback, AFaceNoFontHasStillGetsAFontThatDrawsText) {
   EXPECT_TRUE(raw.supportsCharacter(QChar(u'\u00F1')));
 }
 
-// The first line of the amount in words (box 6,604 units wide, indent 4, Garamond 11 bold). The
-// widest first lines over all amounts, as fonts/README.md tells how they were found.
-TEST(AmountLine, WidestFirstLinesFitTheirBoxInGaramondElevenBold) {
+TEST(LayoutWeight, ZeroAsMetafilesWriteForAnyWeightIsRegular) {
+  start_qt();
+  REQUIRE_FONTS(&kFaces[4]);
+  const QFontInfo info(layout_font("Arial", 9, 0, false));
+  EXPECT_EQ(info.styleName().toStdString(), "Regular");
+  EXPECT_EQ(info.weight(), QFont::Normal);
+}
+
+// The first line of the amount in words: at most 65 characters (a longer amount breaks at its
+// last blank within them) in a box 6,604 units wide, indent 4, Garamond 11 bold.
+TEST(AmountLine, NoFirstLineIsWiderThanItsBoxInGaramondElevenBold) {
   start_qt();
   REQUIRE_FONTS(&kFaces[3]);
-  const QRawFont raw = layout_raw_font("Garamond", 11, 700, false, 1000);
-  constexpr double kRoom = 6604 - 4;
-  for (const char* line : {
-           "MENOS CUATROCIENTOS CUARENTA MIL CUATROCIENTOS CUARENTA Y CUATRO",
-           "CUARENTA MIL CUATROCIENTOS CUARENTA MILLONES NOVECIENTOS NOVENTA",
-           "OCHOCIENTOS OCHENTA MIL OCHOCIENTOS OCHENTA MILLONES NOVECIENTOS",
-           "OCHOCIENTOS OCHO MIL OCHOCIENTOS CUARENTA MILLONES DE PESOS M/CTE",
-           "NOVECIENTOS OCHENTA Y SIETE MILLONES SEISCIENTOS CINCUENTA Y CUA",
-       }) {
-    EXPECT_LE(width(raw, line), kRoom) << line;
-  }
+  const auto [widest, line] =
+      widest_line(layout_raw_font("Garamond", 11, 700, false, 1000), amount_words(), 65);
+  EXPECT_LE(widest, 6604 - 4) << line.toStdString();
 }
 
 }  // namespace
