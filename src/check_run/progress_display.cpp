@@ -1,0 +1,36 @@
+#include "check_run/progress_display.h"
+
+#include <cstdint>
+#include <string>
+
+#include "frontend/front_end.h"
+#include "picture/picture.h"
+
+namespace kmp27::check_run {
+
+void progress_start(RunState& state) {
+  state.Progress.Total = 500;
+  state.Progress.Done = 0;
+  state.Progress.Percent = 0;
+  frontend::progress_open();
+  state.Progress.Thermometer = 0;
+  frontend::progress_set_text(kPercentText, "0% Proceso");
+  frontend::progress_set_caption("Generando   Reporte");
+  frontend::progress_set_text(kUserString, "");
+  frontend::progress_started();
+}
+
+void progress_step(RunState& state) {
+  ProgressValues& p = state.Progress;
+  ++p.Done;
+  if (p.Percent >= 100) return;
+  // Whole part of Done x 100 / Total, exactly; a total of 0 counts as nothing done.
+  const std::int64_t percent = p.Total > 0 ? std::int64_t{p.Done} * 100 / p.Total : 0;
+  p.Percent = static_cast<std::int32_t>(percent > 100 ? 100 : percent);
+  if (p.Percent == p.Thermometer) return;
+  p.Thermometer = static_cast<std::uint8_t>(p.Percent);
+  frontend::progress_set_text(kPercentText, picture::format_picture("N3", p.Percent) + "% Procesado");
+  frontend::progress_redraw();
+}
+
+}  // namespace kmp27::check_run

@@ -1,0 +1,16 @@
+// The progress window's texts and bar while the run prepares movements: 500 steps make 100 %.
+#pragma once
+
+#include "check_run/run_state.h"
+
+namespace kmp27::check_run {
+
+inline constexpr int kUserString = 2;
+inline constexpr int kPercentText = 3;
+
+// Opens the window with its starting texts.
+void progress_start(RunState& state);
+// One movement prepared: the bar and the percentage text change at every fifth step.
+void progress_step(RunState& state);
+
+}  // namespace kmp27::check_run

@@ -1,0 +1,43 @@
+#include "voucher/accounting_lines.h"
+
+#include <string>
+
+#include "dk71/dictionary.h"
+#include "frontend/front_end.h"
+#include "trbz/trbz.h"
+#include "voucher/database_errors.h"
+
+namespace kmp27::voucher {
+
+using check_run::Counter;
+using check_run::counter;
+
+void fill_accounting_lines(check_run::RunState& state) {
+  check_run::WorkingRecord& loc = *state.loc;
+  const std::string query =
+      "SELECT * FROM MBCD  WHERE MBCD.CNSMBC = " + trbz::FNSQLFMT(dk71::MBC().CNSMBC.view()) +
+      " ORDER BY MBCD.CNSMBC,MBCD.ITEM";
+  loc.FILTRADO = query;
+  std::int32_t& rows = counter(state, Counter::RowCount);
+  rows = 0;
+  dk71::send_sql(dk71::Table::MBCD, query, decltype(check_run::WorkingRecord::FILTRADO)::capacity);
+  if (const dk71::ErrorState& e = dk71::error_state(); e.error_code != 0)
+    frontend::stop_message(std::to_string(e.error_code) + " " + e.file_error);
+
+  const dk71::MBCDRecord& line = dk71::MBCD();
+  dk71::CPBRecord& account = dk71::CPB();
+  while (dk71::next_row(dk71::Table::MBCD) == 0) {
+    if (++rows > static_cast<std::int32_t>(check_run::kAccountingLines)) return;
+    dk71::clear(dk71::Table::CPB);
+    account.CUENTA = line.CUENTA.trimmed();
+    fetch(dk71::Table::CPB, dk71::Key::CPBLLAVE);
+    const auto n = static_cast<std::size_t>(rows);
+    loc.CUENTA[n] = line.CUENTA.trimmed();
+    loc.CCOSTO[n] = text::trim_right(line.CCOSTO);
+    loc.VR_CUENTA[n] = line.VALOR;
+    loc.DCS_FCT[n] = text::trim_right(account.DESCRIPCION);
+    loc.TIPO[n] = text::trim_right(line.TIPO);
+  }
+}
+
+}  // namespace kmp27::voucher
