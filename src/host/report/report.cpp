@@ -1,0 +1,173 @@
+// Preparing, opening and setting up a report; printing is in report_printing.cpp.
+#include "report/report.h"
+
+#include <stdexcept>
+
+#include "report/control_box.h"
+#include "report/logo_image.h"
+#include "report/page_folder.h"
+#include "report/report_state.h"
+#include "text/text_field.h"
+
+namespace kmp27::report {
+namespace {
+
+constexpr int kItalic = 4096;
+constexpr int kUnderline = 8192;
+constexpr int kStrikeout = 16384;
+constexpr int kWeightBits = 4095;
+constexpr std::size_t kMaxFaceBytes = 31;
+
+void release(Report* report) {
+  // Nothing can be reported from here; an open report still leaves no page images behind.
+  if (report->opened) (void)remove_folder(report->folder);
+  delete report;
+}
+
+bool draws_text(const layout::Control& control) {
+  return control.kind == layout::Kind::text || control.kind == layout::Kind::field;
+}
+
+ReportControl* find(Report& report, int number) {
+  for (ReportControl& control : report.controls)
+    if (control.control->number == number) return &control;
+  return nullptr;
+}
+
+bool is_band(const Report& report, int number) {
+  const layout::ReportDefinition& d = *report.definition;
+  return number == d.group.number || number == d.detail.number || number == d.footer.number;
+}
+
+std::string measure(const Report& report, ReportControl& control, ControlFont font) {
+  const FontKey key{font.font.face, static_cast<int>(font.font.points), font.font.weight, font.font.italic};
+  font.metrics = font_metrics(key);
+  if (font.metrics == nullptr) {
+    return "no font can be loaded for " + font.font.face + " " + std::to_string(key.points) + " points";
+  }
+  control.font = std::move(font);
+  control.box = control_box(*report.definition, control);
+  return {};
+}
+
+ControlFont definition_font(const layout::Font& font) {
+  return {{.face = std::string(font.face), .points = double(font.points), .weight = font.weight},
+          static_cast<wmf::Color>(font.color)};
+}
+
+std::string not_open() {
+  return "the report is not open";
+}
+
+}  // namespace
+
+ReportHandle prepare(const layout::ReportDefinition& definition, std::vector<layout::Reference> references) {
+  ReportHandle report(new Report, release);
+  report->definition = &definition;
+  report->references = std::move(references);
+  std::size_t next = 1;
+  for (const layout::Control& c : definition.detail.controls) {
+    ReportControl control{.control = &c, .text = std::string(c.text)};
+    if (c.kind == layout::Kind::field) {
+      control.picture = picture::parse_picture(c.picture);
+      if (!control.picture) {
+        throw std::invalid_argument("control " + std::to_string(c.number) +
+                                    " has no picture the engine shows");
+      }
+      if (next >= report->references.size()) {
+        throw std::invalid_argument("fewer references than the report has fields");
+      }
+      control.reference = &report->references[next++];
+    }
+    report->controls.push_back(std::move(control));
+  }
+  if (report->references.empty() || next != report->references.size()) {
+    throw std::invalid_argument("the references are not the group key and one for each field");
+  }
+  return report;
+}
+
+std::string open(Report& report) {
+  if (report.opened) return "the report is already open";
+  for (ReportControl& control : report.controls) {
+    const layout::Control& c = *control.control;
+    if (!draws_text(c)) {
+      control.box = control_box(*report.definition, control);
+      continue;
+    }
+    if (std::string error =
+            measure(report, control, definition_font(c.font.value_or(report.definition->font)));
+        !error.empty()) {
+      return error;
+    }
+  }
+  if (std::string error = make_private_folder(report.folder); !error.empty()) return error;
+  report.opened = true;
+  return {};
+}
+
+std::string set_control_text(Report& report, int number, std::string_view text) {
+  if (!report.opened) return not_open();
+  ReportControl* control = find(report, number);
+  if (control == nullptr ||
+      (control->control->kind != layout::Kind::text && control->control->kind != layout::Kind::image)) {
+    return "control " + std::to_string(number) + " is neither a text nor the image";
+  }
+  control->text = std::string(text);
+  if (control->control->kind == layout::Kind::image) {
+    report.logo = load_logo(control->text);
+    return {};
+  }
+  control->box = control_box(*report.definition, *control);
+  return {};
+}
+
+int last_control(const Report& report) {
+  int last = report.definition->footer.number;
+  for (const ReportControl& control : report.controls) last = std::max(last, control.control->number);
+  return last;
+}
+
+std::string set_font(Report& report, int number, std::string_view face, int size, int color, int style) {
+  if (!report.opened) return not_open();
+  const std::string_view name = text::trim_right(face);
+  if (name.empty() || name.size() > kMaxFaceBytes) {
+    return "the face name \"" + std::string(name) + "\" is empty or longer than 31 bytes";
+  }
+  const int weight = style & kWeightBits;
+  if (size < 1 || size > 1000 || weight > 1000) {
+    return "font size " + std::to_string(size) + " or weight " + std::to_string(weight) + " out of range";
+  }
+  ReportControl* control = find(report, number);
+  if (control == nullptr) {
+    if (is_band(report, number)) return {};
+    return "the report has no control " + std::to_string(number);
+  }
+  if (!draws_text(*control->control)) return {};
+  ControlFont font{{.face = std::string(name),
+                    .points = double(size),
+                    .weight = weight == 0 ? layout::kRegular : weight,
+                    .italic = (style & kItalic) != 0,
+                    .underline = (style & kUnderline) != 0,
+                    .strikeout = (style & kStrikeout) != 0},
+                   static_cast<wmf::Color>(color) & 0xFFFFFF};
+  return measure(report, *control, std::move(font));
+}
+
+void set_landscape(Report& report) {
+  report.landscape = true;
+}
+
+void direct_pages(Report& report, std::function<void(const std::string& full_name)> on_page) {
+  report.on_page = std::move(on_page);
+}
+
+void mark_for_printing(Report& report, std::function<void(const std::vector<std::string>& pages)> print) {
+  report.print = std::move(print);
+}
+
+std::string temporary_folder(const Report& report) {
+  return report.opened ? report.folder : std::string();
+}
+
+}  // namespace kmp27::report

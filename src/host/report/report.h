@@ -1,0 +1,78 @@
+// The report engine: lays out a report definition with the run's live variables and renders each
+// finished page to a Windows metafile page image in a private temporary folder. No window code:
+// the preview and the printer read the page images.
+//
+// Lifecycle: prepare (bound, not opened) → open → set the logo, fonts, landscape, where pages go →
+// print_detail once per movement → end_page → mark_for_printing → close → release (the deleter).
+// Texts, fonts and printing need an open report; the settings of where pages go can be made at any
+// time.
+//
+// Functions that can fail return "" on success, else the reason in a sentence the caller can show.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout/report_bindings.h"
+#include "layout/report_definition.h"
+
+namespace kmp27::report {
+
+struct Report;
+
+using ReportHandle = std::unique_ptr<Report, void (*)(Report*)>;
+
+// `references`: the group key first, then the variable of every field in the order of the
+// controls (layout::report_references). The definition and the variables must outlive the report.
+// Throws std::invalid_argument when the references do not match the definition's fields. The
+// deleter releases the report; a report released while open deletes its page images unprinted.
+ReportHandle prepare(const layout::ReportDefinition& definition, std::vector<layout::Reference> references);
+
+// Creates the private folder (mkdtemp under $TMPDIR, else /tmp) and measures every control in
+// the definition's fonts. Needs a QGuiApplication.
+[[nodiscard]] std::string open(Report& report);
+
+// A text control's text, or for the image the picture file (JPEG, PNG or BMP; `\` is taken as a
+// separator). A file that is missing or cannot be decoded leaves the image empty, and is not an
+// error. Fields show their variables and take no text.
+[[nodiscard]] std::string set_control_text(Report& report, int control, std::string_view text);
+
+// The highest number of a band or control: the group footer.
+int last_control(const Report& report);
+
+// Replaces face (Windows-1252), size, colour (0xBBGGRR) and style (weight 100 to 900, 0 for
+// regular, plus 4096 italic, 8192 underline, 16384 strikeout) of a text or field. Bands, lines and
+// the image accept it and keep drawing as before. Positions, fixed sizes, pictures, justification
+// and backgrounds stay; natural sizes follow the new font.
+[[nodiscard]] std::string set_font(Report& report, int control, std::string_view face, int size, int color,
+                                   int style);
+
+// Pages 11000 wide and 8500 high; the controls keep their places.
+void set_landscape(Report& report);
+
+// Each page finished from now on is passed on by the full name of its page image.
+void direct_pages(Report& report, std::function<void(const std::string& full_name)> on_page);
+
+// Prints the detail band with the variables' current values: the group footer first when the
+// group key differs from the one of the previous print, a new page when the band does not fit
+// into what is left of the body.
+[[nodiscard]] std::string print_detail(Report& report);
+
+// Finishes the page in progress, if any: it is rendered and passed on.
+[[nodiscard]] std::string end_page(Report& report);
+
+// At close, `print` gets the full names of all page images, in page order.
+void mark_for_printing(Report& report, std::function<void(const std::vector<std::string>& pages)> print);
+
+// Calls the print function when marked, then deletes the page images and the folder. The report
+// may be opened again.
+[[nodiscard]] std::string close(Report& report);
+
+// The private folder of an open report; empty when none exists. The program deletes it when it
+// ends at a stop message without closing the report.
+std::string temporary_folder(const Report& report);
+
+}  // namespace kmp27::report

@@ -1,0 +1,100 @@
+// Printing the detail band page by page, finishing pages into page images, and closing.
+#include <cstdio>
+#include <variant>
+
+#include "report/control_drawing.h"
+#include "report/page_folder.h"
+#include "report/report.h"
+#include "report/report_state.h"
+#include "text/text_field.h"
+
+namespace kmp27::report {
+namespace {
+
+std::string page_name(const Report& report) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/page-%04zu.wmf", report.pages.size() + 1);
+  return report.folder + name;
+}
+
+std::string finish_page(Report& report) {
+  report.page_open = false;
+  const std::string path = page_name(report);
+  std::string error;
+  if (!wmf::write_page(report.page, path, error)) return "cannot write the page image " + error;
+  report.pages.push_back(path);
+  if (report.on_page) report.on_page(path);
+  return {};
+}
+
+std::string begin_page(Report& report) {
+  const layout::ReportDefinition& d = *report.definition;
+  const int width = report.landscape ? d.paper_height : d.paper_width;
+  const int height = report.landscape ? d.paper_width : d.paper_height;
+  std::string error;
+  if (!wmf::begin_page(report.page, width, height, error)) return error;
+  report.page_open = true;
+  report.body_used = 0;
+  return {};
+}
+
+// Takes `height` of the body for a band, on a new page when the current one has no room left;
+// `top` is where the band starts, from the top of the body.
+std::string place_band(Report& report, int height, int& top) {
+  if (report.page_open && report.body_used + height > report.definition->body.height) {
+    if (std::string error = finish_page(report); !error.empty()) return error;
+  }
+  if (!report.page_open) {
+    if (std::string error = begin_page(report); !error.empty()) return error;
+  }
+  top = report.body_used;
+  report.body_used += height;
+  return {};
+}
+
+std::string group_value(const layout::Reference& key) {
+  if (const auto* text = std::get_if<layout::TextRef>(&key))
+    return std::string(text::trim_right(text->view()));
+  return std::to_string(*std::get<const double*>(key));
+}
+
+}  // namespace
+
+std::string print_detail(Report& report) {
+  if (!report.opened) return "the report is not open";
+  const layout::ReportDefinition& d = *report.definition;
+  std::string key = group_value(report.references.front());
+  int top = 0;
+  if (report.previous_key && *report.previous_key != key) {
+    if (std::string error = place_band(report, d.footer.box.height, top); !error.empty()) return error;
+  }
+  report.previous_key = std::move(key);
+  if (std::string error = place_band(report, d.detail.box.height, top); !error.empty()) return error;
+  std::string error;
+  for (const ReportControl& control : report.controls) {
+    if (!draw_control(report, control, top, error)) {
+      return "control " + std::to_string(control.control->number) + ": " + error;
+    }
+  }
+  return {};
+}
+
+std::string end_page(Report& report) {
+  if (!report.opened) return "the report is not open";
+  return report.page_open ? finish_page(report) : std::string();
+}
+
+std::string close(Report& report) {
+  if (!report.opened) return {};
+  if (report.print) report.print(report.pages);
+  std::string error = remove_folder(report.folder);
+  report.opened = false;
+  report.folder.clear();
+  report.pages.clear();
+  report.print = nullptr;
+  report.previous_key.reset();
+  report.page_open = false;
+  return error;
+}
+
+}  // namespace kmp27::report

@@ -1,0 +1,56 @@
+// Inside the engine: the report's controls as they are drawn, and the state of the page being
+// printed.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/report_bindings.h"
+#include "layout/report_definition.h"
+#include "picture/picture.h"
+#include "report/font_metrics.h"
+#include "report/text_placement.h"
+#include "wmf/wmf_writer.h"
+
+namespace kmp27::report {
+
+struct ControlFont {
+  wmf::Font font;  // as the page image names it
+  wmf::Color color = wmf::kBlack;
+  const FontMetrics* metrics = nullptr;
+};
+
+struct ReportControl {
+  const layout::Control* control = nullptr;
+  std::optional<picture::Picture> picture{};     // fields
+  const layout::Reference* reference = nullptr;  // fields
+  std::string text{};                            // a text's text; the image's picture file
+  ControlFont font{};                            // texts and fields
+  layout::Rect box{};  // on the sheet, for a band that starts at the top of the body
+};
+
+struct Report {
+  const layout::ReportDefinition* definition = nullptr;
+  std::vector<layout::Reference> references;  // the group key, then the fields'
+  std::vector<ReportControl> controls;        // of the detail band, in the order they are drawn
+  std::optional<wmf::RgbImage> logo;
+
+  bool opened = false;
+  bool landscape = false;
+  std::string folder;
+  std::function<void(const std::string&)> on_page;
+  std::function<void(const std::vector<std::string>&)> print;
+  std::vector<std::string> pages;  // full names, in page order
+
+  std::optional<std::string> previous_key;  // at the previous print of the detail band
+  bool page_open = false;
+  int body_used = 0;  // of the current page's body, from its top
+  wmf::Page page;
+
+  std::string shown;  // scratch for each control's text
+  PlacementBuffers placement;
+};
+
+}  // namespace kmp27::report

@@ -1,0 +1,62 @@
+#include "report/text_placement.h"
+
+#include <cmath>
+
+namespace kmp27::report {
+namespace {
+
+double advance(const FontMetrics& metrics, char byte) {
+  return metrics.advance[static_cast<unsigned char>(byte)];
+}
+
+// positions[i]: where byte i starts, from the text's start; positions[n]: the text's width.
+void running_positions(std::string_view text, const FontMetrics& metrics, std::vector<int>& positions) {
+  positions.resize(text.size() + 1);
+  double total = 0;
+  positions[0] = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    total += advance(metrics, text[i]);
+    positions[i + 1] = static_cast<int>(std::lround(total));
+  }
+}
+
+int start_x(const layout::Rect& box, layout::Justification justification, int indent, int width) {
+  switch (justification) {
+    case layout::Justification::left:
+      return box.x + indent;
+    case layout::Justification::right:
+      return box.x + box.width - indent - width;
+    case layout::Justification::centre:
+      return box.x + (box.width - width) / 2;
+  }
+  return box.x;
+}
+
+}  // namespace
+
+int text_width(std::string_view text, const FontMetrics& metrics) {
+  double total = 0;
+  for (char byte : text) total += advance(metrics, byte);
+  return static_cast<int>(std::lround(total));
+}
+
+PlacedText place_text(std::string_view text, const FontMetrics& metrics, const layout::Rect& box,
+                      layout::Justification justification, int indent, Edges edges,
+                      PlacementBuffers& buffers) {
+  std::vector<int>& at = buffers.positions;
+  running_positions(text, metrics, at);
+  const std::size_t n = text.size();
+  const int x = start_x(box, justification, indent, at[n]);
+  std::size_t first = 0;
+  std::size_t end = n;
+  if (edges == Edges::cut) {
+    while (first < n && x + at[first] < box.x) ++first;
+    while (end > first && x + at[end] > box.x + box.width) --end;
+  }
+  if (first == end) return {};
+  buffers.advances.resize(end - first);
+  for (std::size_t i = first; i < end; ++i) buffers.advances[i - first] = at[i + 1] - at[i];
+  return {x + at[first], text.substr(first, end - first), buffers.advances};
+}
+
+}  // namespace kmp27::report

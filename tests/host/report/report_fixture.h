@@ -1,0 +1,195 @@
+// A report engine on the check-and-voucher definition, bound to variables the test fills, with
+// the page images it renders read back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check_run/working_record.h"
+#include "dk71/globals.h"
+#include "dk71/records.h"
+#include "fonts/font_setup.h"
+#include "layout/report_bindings.h"
+#include "layout/report_definition.h"
+#include "report/report.h"
+#include "wmf/object_table.h"
+#include "wmf/wmf_reader.h"
+
+namespace kmp27::report::test {
+
+inline void start_qt() {
+  static const bool started = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    EXPECT_EQ(fonts::use_project_fonts(), "");
+    static int argc = 1;
+    static char name[] = "report_test";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);  // lives as long as the process
+    return true;
+  }();
+  (void)started;
+}
+
+struct Variables {
+  std::unique_ptr<check_run::WorkingRecord> loc = std::make_unique<check_run::WorkingRecord>();
+  check_run::CheckFields check;
+  dk71::MBCRecord mbc;
+  dk71::PRORecord pro;
+  dk71::Globals glo;
+
+  layout::BindingSources sources() const { return {*loc, check, mbc, pro, glo}; }
+};
+
+// One movement's page as the voucher preparation would leave it: a payee with accents, the date
+// 1 March 2026, three accounting lines (the second of value 0) and three observation lines.
+inline void fill_movement(Variables& v) {
+  v.mbc.CNSMBC = "EGR-000123";
+  v.mbc.CTA_BCO = "123-456789-01";
+  v.mbc.N_CHEQUE = "0004512";
+  v.pro.NIT = "900.123.456-7";
+  v.glo.USUARIO = "ADMIN";
+  v.check.RPT.ANOPAG = "2026";
+  v.check.RPT.MESPAG = "3 ";
+  v.check.RPT.DIAPAG = "1 ";
+  v.check.VLRNET = "** 1,234,567.89***";
+  v.check.LINMNT1 = "UN MILL\xD3N DOSCIENTOS TREINTA Y CUATRO MIL QUINIENTOS SESENTA Y SIETE ";
+  v.check.LINMNT2 = "PESOS CON 89/100 M/CTE";
+  check_run::WorkingRecord& loc = *v.loc;
+  loc.RAZONSOCIAL =
+      "JOS\xC9 N\xDA\xD1"
+      "EZ DISTRIBUCIONES S.A.S.";
+  loc.DSC_FPF = "Cheque";
+  loc.BCO_DESCRIPCION = "Banco de Bogot\xE1";
+  loc.DOCUMENTO = "00000457";
+  loc.CUENTA_PRO = "Ahorros 0012-3456";
+  loc.CBTE_CNT = "CE-2026-0457";
+  loc.OBSERVACIONES[1] = "Pago factura 1001 de febrero";
+  loc.OBSERVACIONES[2] = "Retenci\xF3n aplicada";
+  loc.OBSERVACIONES[3] = "never printed";
+  const char* accounts[] = {"11100501", "23352501", "51101001"};
+  const double values[] = {1234567.89, 0, 1234567.89};
+  const char* types[] = {"CR", "DB", "DB"};
+  const char* descriptions[] = {"Banco de Bogot\xE1", "Retenci\xF3n en la fuente", "Honorarios febrero"};
+  const char* cost_centres[] = {"", "ADM-01", "VTA-02"};
+  for (std::size_t n = 1; n <= 3; ++n) {
+    loc.CUENTA[n] = accounts[n - 1];
+    loc.VR_CUENTA[n] = values[n - 1];
+    loc.TIPO[n] = types[n - 1];
+    loc.DCS_FCT[n] = descriptions[n - 1];
+    loc.CCOSTO[n] = cost_centres[n - 1];
+  }
+}
+
+// A text record as a reader sees it: with the font and colour in force.
+struct DrawnText {
+  wmf::Point at;
+  wmf::LogFont font;
+  wmf::Color color = wmf::kBlack;
+  std::string text;
+  std::vector<int> dx;
+
+  int end() const {
+    int x = at.x;
+    for (int d : dx) x += d;
+    return x;
+  }
+};
+
+inline wmf::Metafile read_page(const std::string& path) {
+  wmf::Metafile metafile;
+  std::string error;
+  EXPECT_TRUE(wmf::read_file(path, metafile, error)) << error;
+  return metafile;
+}
+
+inline std::vector<DrawnText> drawn_texts(const wmf::Metafile& metafile) {
+  std::vector<DrawnText> texts;
+  wmf::ObjectTable objects;
+  wmf::LogFont font;
+  wmf::Color color = wmf::kBlack;
+  for (const wmf::Record& r : metafile.records) {
+    if (const auto created = wmf::created_object(r.body)) wmf::add_object(objects, *created);
+    if (const auto* s = std::get_if<wmf::SelectObject>(&r.body)) {
+      if (const wmf::GdiObject* o = wmf::object_at(objects, s->index))
+        if (const auto* f = std::get_if<wmf::LogFont>(o)) font = *f;
+    }
+    if (const auto* c = std::get_if<wmf::SetTextColor>(&r.body)) color = c->color;
+    if (const auto* t = std::get_if<wmf::ExtTextOut>(&r.body))
+      texts.push_back({t->at, font, color, t->text, t->dx});
+  }
+  return texts;
+}
+
+template <typename Body>
+std::vector<Body> records_of(const wmf::Metafile& metafile) {
+  std::vector<Body> out;
+  for (const wmf::Record& r : metafile.records)
+    if (const auto* b = std::get_if<Body>(&r.body)) out.push_back(*b);
+  return out;
+}
+
+// Where a control's text starts on a page printed at the top of the body.
+inline wmf::Point control_origin(int number) {
+  const layout::ReportDefinition& d = layout::check_report();
+  const layout::Point p = layout::on_sheet(d, *layout::find_control(d, number));
+  return {p.x, p.y};
+}
+
+// The texts drawn in a band of the sheet: top <= y < bottom.
+inline std::vector<DrawnText> texts_between(const std::vector<DrawnText>& texts, int top, int bottom) {
+  std::vector<DrawnText> out;
+  for (const DrawnText& t : texts)
+    if (t.at.y >= top && t.at.y < bottom) out.push_back(t);
+  return out;
+}
+
+// An open report on fresh variables, its page images collected as they are finished.
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_qt();
+    fill_movement(vars);
+    report =
+        prepare(layout::check_report(), layout::report_references(layout::check_report(), vars.sources()));
+    ASSERT_EQ(open(*report), "");
+    direct_pages(*report, [this](const std::string& name) { pages.push_back(name); });
+  }
+
+  void TearDown() override {
+    if (report) {
+      EXPECT_EQ(close(*report), "");
+    }
+  }
+
+  // Prints one detail band and ends the page; the page image's name.
+  std::string print_page() {
+    EXPECT_EQ(print_detail(*report), "");
+    EXPECT_EQ(end_page(*report), "");
+    return pages.empty() ? std::string() : pages.back();
+  }
+
+  std::vector<DrawnText> print_texts() { return drawn_texts(read_page(print_page())); }
+
+  Variables vars;
+  ReportHandle report{nullptr, nullptr};
+  std::vector<std::string> pages;
+};
+
+// A folder for files a test makes, removed with it.
+struct ScratchFolder {
+  std::filesystem::path path;
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kmp27-report-test-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path); }
+};
+
+}  // namespace kmp27::report::test

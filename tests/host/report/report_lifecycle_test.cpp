@@ -1,0 +1,130 @@
+// The report's life: its private folder, where finished pages go, printing at close, the errors
+// it returns, and what each control number accepts.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <stdexcept>
+
+#include "report_fixture.h"
+
+namespace {
+
+using namespace kmp27;
+using namespace kmp27::report::test;
+namespace fs = std::filesystem;
+
+class Lifecycle : public ReportTest {
+ protected:
+  void SetUp() override {
+    setenv("TMPDIR", tmp.path.c_str(), 1);
+    ReportTest::SetUp();
+  }
+  void TearDown() override {
+    ReportTest::TearDown();
+    unsetenv("TMPDIR");
+  }
+
+  ScratchFolder tmp;
+};
+
+TEST_F(Lifecycle, PagesLiveInAPrivateFolderUntilClose) {
+  const fs::path folder = report::temporary_folder(*report);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.parent_path(), tmp.path);
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  ASSERT_EQ(print_detail(*report), "");
+  EXPECT_TRUE(pages.empty()) << "a page is passed on when it is finished";
+  ASSERT_EQ(print_detail(*report), "");
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(end_page(*report), "");
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(end_page(*report), "");
+  EXPECT_EQ(pages.size(), 2u) << "no page is open";
+  for (const std::string& page : pages) {
+    EXPECT_EQ(fs::path(page).parent_path(), folder);
+    EXPECT_TRUE(fs::exists(page));
+  }
+
+  std::vector<std::string> printed;
+  bool existed = false;
+  mark_for_printing(*report, [&](const std::vector<std::string>& p) {
+    printed = p;
+    existed = fs::exists(p.front()) && fs::exists(p.back());
+  });
+  ASSERT_EQ(close(*report), "");
+  EXPECT_EQ(printed, pages);
+  EXPECT_TRUE(existed) << "pages are printed before they are deleted";
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_EQ(report::temporary_folder(*report), "");
+}
+
+TEST_F(Lifecycle, CloseWithoutMarkPrintsNothing) {
+  ASSERT_NE(print_page(), "");
+  ASSERT_EQ(close(*report), "");
+  EXPECT_TRUE(fs::is_empty(tmp.path));
+}
+
+TEST_F(Lifecycle, ReleasingAnOpenReportLeavesNoPages) {
+  ASSERT_NE(print_page(), "");
+  report.reset();
+  EXPECT_TRUE(fs::is_empty(tmp.path));
+}
+
+TEST_F(Lifecycle, APageThatCannotBeWrittenIsReported) {
+  ASSERT_EQ(print_detail(*report), "");
+  fs::remove_all(report::temporary_folder(*report));
+  const std::string error = end_page(*report);
+  EXPECT_NE(error.find("page-0001.wmf"), std::string::npos) << error;
+  EXPECT_TRUE(pages.empty());
+}
+
+TEST_F(Lifecycle, ReopenedReportStartsAgain) {
+  ASSERT_NE(print_page(), "");
+  ASSERT_EQ(close(*report), "");
+  ASSERT_EQ(open(*report), "");
+  pages.clear();
+  ASSERT_NE(print_page(), "");
+  EXPECT_EQ(fs::path(pages.front()).filename(), "page-0001.wmf");
+}
+
+TEST_F(Lifecycle, ClosedReportRefusesWork) {
+  ASSERT_EQ(close(*report), "");
+  EXPECT_EQ(print_detail(*report), "the report is not open");
+  EXPECT_EQ(end_page(*report), "the report is not open");
+  EXPECT_EQ(set_font(*report, 3, "Arial", 10, 0, 400), "the report is not open");
+  EXPECT_EQ(set_control_text(*report, 13, "logo.png"), "the report is not open");
+  EXPECT_EQ(close(*report), "");
+}
+
+// Every number from 1 to the last takes the font: bands, lines and the image included.
+TEST_F(Lifecycle, EveryControlNumberTakesAFont) {
+  EXPECT_EQ(last_control(*report), 177);
+  for (int n = 1; n <= last_control(*report); ++n)
+    EXPECT_EQ(set_font(*report, n, "Tahoma", 9, 0, 0), "") << n;
+  EXPECT_NE(set_font(*report, 178, "Tahoma", 9, 0, 0), "");
+  EXPECT_NE(set_font(*report, 3, "", 9, 0, 400), "");
+  EXPECT_NE(set_font(*report, 3, std::string(32, 'A'), 9, 0, 400), "");
+  EXPECT_NE(set_font(*report, 3, "Tahoma", 0, 0, 400), "");
+}
+
+TEST_F(Lifecycle, OnlyTextsAndTheImageTakeAText) {
+  EXPECT_EQ(set_control_text(*report, 4, "P\xE1guese a:"), "");
+  EXPECT_NE(set_control_text(*report, 3, "value"), "") << "a field";
+  EXPECT_NE(set_control_text(*report, 12, "line"), "");
+  EXPECT_NE(set_control_text(*report, 2, "band"), "");
+}
+
+TEST(Prepare, RefusesReferencesThatDoNotMatchTheFields) {
+  Variables vars;
+  std::vector<layout::Reference> references =
+      layout::report_references(layout::check_report(), vars.sources());
+  references.pop_back();
+  EXPECT_THROW(report::prepare(layout::check_report(), references), std::invalid_argument);
+  EXPECT_THROW(report::prepare(layout::check_report(), {}), std::invalid_argument);
+}
+
+}  // namespace
