@@ -8,11 +8,10 @@ namespace {
 int natural_width(const ReportControl& control) {
   const FontMetrics* metrics = control.font.metrics;
   if (metrics == nullptr) return 0;
-  const int indent = control.control->indent;
-  if (!control.picture) return indent + text_width(control.text, *metrics);
+  if (!control.picture) return text_width(control.text, *metrics);
   const double character =
       control.picture->kind == picture::Picture::Kind::number ? metrics->digit_width : metrics->average_width;
-  return static_cast<int>(std::ceil(indent + static_cast<double>(control.picture->width) * character));
+  return static_cast<int>(std::ceil(static_cast<double>(control.picture->width) * character));
 }
 
 int natural_height(const ReportControl& control) {
