@@ -1,0 +1,35 @@
+// Internal to the player: the faces a page's fonts stand for, each with the glyph and advance of
+// every Windows-1252 byte looked up once, so drawing a text asks the font nothing.
+#pragma once
+
+#include <QRawFont>
+#include <array>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "wmf/wmf_records.h"
+
+namespace kmp27::player {
+
+struct FaceTable {
+  QRawFont font;  // sized in the metafile's logical units
+  std::array<quint32, 256> glyphs{};
+  std::array<qreal, 256> advances{};
+  qreal ascent = 0;
+  qreal descent = 0;
+  qreal underline_position = 0;  // of the line's top edge, below the baseline
+  qreal line_thickness = 0;
+  bool slant = false;  // italic asked for, upright face found: the player slants the glyphs
+};
+
+struct FaceCache {
+  std::map<std::tuple<std::string, int, int, bool, double>, FaceTable> tables;
+};
+
+// The face for `font` on a page of `units_per_inch` (a negative height is the character height,
+// a positive one the cell height, 0 the 12-point default). Never null: a face that cannot be
+// loaded gives a table without glyphs, which draws nothing.
+const FaceTable& face_table(FaceCache& cache, const wmf::LogFont& font, double units_per_inch);
+
+}  // namespace kmp27::player

@@ -1,0 +1,123 @@
+#include "player/page_output.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "player/page_player.h"
+
+namespace kmp27::player {
+namespace {
+
+// Positions land on tenths of a point: short numbers in the content streams.
+constexpr int kPdfDpi = 720;
+constexpr int kMaxPngSide = 32000;
+
+std::string check_writable(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
+  std::fclose(file);
+  return {};
+}
+
+std::string read_page(const std::string& path, wmf::Metafile& metafile) {
+  std::string error;
+  if (!wmf::read_file(path, metafile, error)) return error;
+  if (page_inches(metafile).isEmpty()) return path + ": the page has no size";
+  return {};
+}
+
+QPageLayout layout_for(QSizeF inches, const PageOptions& options) {
+  const bool landscape = options.landscape || inches.width() > inches.height();
+  return QPageLayout(QPageSize(QPageSize::Letter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0));
+}
+
+// The page 1:1 from the paper's corner, or scaled down to fit, in device pixels.
+QRectF target_on(QSizeF inches, const QPageLayout& layout, const QPaintDevice& device) {
+  const QSizeF paper = layout.fullRectPoints().size() / 72.0;
+  const double scale = std::min({1.0, paper.width() / inches.width(), paper.height() / inches.height()});
+  return QRectF(0, 0, inches.width() * scale * device.logicalDpiX(),
+                inches.height() * scale * device.logicalDpiY());
+}
+
+}  // namespace
+
+std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice& device,
+                       const PageOptions& options) {
+  if (pages.empty()) return "no page image to play";
+  QPainter painter;
+  Session session;
+  for (int copy = 0; copy < options.copies; ++copy) {
+    for (const std::string& page : pages) {
+      wmf::Metafile metafile;
+      if (std::string error = read_page(page, metafile); !error.empty()) return error;
+      const QSizeF inches = page_inches(metafile);
+      const QPageLayout layout = layout_for(inches, options);
+      if (!painter.isActive()) {
+        device.setPageLayout(layout);
+        if (!painter.begin(&device)) return "cannot start drawing on the device";
+      } else {
+        device.setPageLayout(layout);
+        if (!device.newPage()) return "cannot start a new page on the device";
+      }
+      if (std::string error = play(metafile, painter, target_on(inches, layout, device), session);
+          !error.empty())
+        return page + ": " + error;
+    }
+  }
+  return {};
+}
+
+std::string render_pdf(const std::vector<std::string>& pages, const std::string& pdf,
+                       const PageOptions& options) {
+  if (std::string error = check_writable(pdf); !error.empty()) return error;
+  std::string error;
+  {
+    QPdfWriter writer(QString::fromStdString(pdf));
+    writer.setResolution(kPdfDpi);
+    writer.setCreator("kmp27");
+    error = play_pages(pages, writer, options);
+  }
+  if (!error.empty()) std::filesystem::remove(pdf);
+  return error;
+}
+
+std::string render_png(const std::string& page, const std::string& png, int dpi) {
+  wmf::Metafile metafile;
+  if (std::string error = read_page(page, metafile); !error.empty()) return error;
+  const QSizeF inches = page_inches(metafile);
+  const int width = static_cast<int>(std::lround(std::min(inches.width() * dpi, double(kMaxPngSide) + 1)));
+  const int height = static_cast<int>(std::lround(std::min(inches.height() * dpi, double(kMaxPngSide) + 1)));
+  const auto too_large = [&] {
+    return page + ": a page of " + std::to_string(inches.width()) + " x " + std::to_string(inches.height()) +
+           " inches is too large for a PNG at " + std::to_string(dpi) + " dpi";
+  };
+  if (width > kMaxPngSide || height > kMaxPngSide) return too_large();
+  QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+  if (image.isNull()) return too_large();
+  const int dots_per_meter = static_cast<int>(std::lround(dpi / 0.0254));
+  image.setDotsPerMeterX(dots_per_meter);
+  image.setDotsPerMeterY(dots_per_meter);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    Session session;
+    if (std::string error = play(metafile, painter, QRectF(image.rect()), session); !error.empty())
+      return page + ": " + error;
+  }
+  if (std::string error = check_writable(png); !error.empty()) return error;
+  if (!image.save(QString::fromStdString(png), "PNG")) return "cannot write " + png;
+  return {};
+}
+
+}  // namespace kmp27::player

@@ -1,0 +1,31 @@
+// Page images into files and onto paged devices: PNG files, one PDF, a printer. What `kmp27
+// render` and the printer service use.
+#pragma once
+
+#include <QPagedPaintDevice>
+#include <string>
+#include <vector>
+
+namespace kmp27::player {
+
+struct PageOptions {
+  int copies = 1;          // the whole list again for each copy, collated
+  bool landscape = false;  // every page on landscape paper, not only landscape page images
+};
+
+// Plays the page images onto letter paper, one sheet each, each file read when its turn comes: a
+// landscape image (wider than high) lies on landscape paper, an image lies 1:1 from the top-left
+// corner and is scaled down, keeping its proportions, only when larger than the paper. The
+// painter begins and ends here. Fails with the first file that cannot be read ("PATH: record at
+// offset ...") after the sheets before it.
+std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice& device,
+                       const PageOptions& options = {});
+
+// The same into a PDF at 720 dots per inch. On failure no PDF is left behind.
+std::string render_pdf(const std::vector<std::string>& pages, const std::string& pdf,
+                       const PageOptions& options = {});
+
+// One page image as a PNG of its own size at `dpi`, on white.
+std::string render_png(const std::string& page, const std::string& png, int dpi);
+
+}  // namespace kmp27::player

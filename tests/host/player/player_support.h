@@ -1,0 +1,175 @@
+// What the player tests share: a GUI application on the offscreen platform with the project's
+// fonts, pages played into images at 100 dpi (so one pixel is ten page units), ink counts, and
+// the outside programs some tests read results with.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fonts/font_setup.h"
+#include "player/page_player.h"
+#include "wmf/wmf_reader.h"
+#include "wmf/wmf_writer.h"
+
+extern char** environ;
+
+namespace kmp27::player::test {
+
+constexpr double kDpi = 100;  // pixels = units / 10
+
+inline void start_gui() {
+  static std::unique_ptr<QGuiApplication> app;
+  if (app) return;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ASSERT_EQ(fonts::use_project_fonts(), "");
+  static int argc = 1;
+  static char name[] = "player_test";
+  static char* argv[] = {name, nullptr};
+  app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// The page played on white at `dpi`; an error from the reader or the player fails the test.
+inline QImage play_bytes(const std::vector<std::uint8_t>& bytes, double dpi = kDpi) {
+  wmf::Metafile metafile;
+  std::string error;
+  EXPECT_TRUE(wmf::read(bytes, metafile, error)) << error;
+  const QSizeF inches = page_inches(metafile);
+  QImage image(int(inches.width() * dpi + 0.5), int(inches.height() * dpi + 0.5), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  Session session;
+  EXPECT_EQ(play(metafile, painter, QRectF(image.rect()), session), "");
+  return image;
+}
+
+inline QImage play_page(const wmf::Page& page, double dpi = kDpi) {
+  return play_bytes(wmf::page_bytes(page), dpi);
+}
+
+// Pixels darker than mid-grey in the rectangle of page units (left, top, right, bottom) at 100 dpi.
+inline int dark_pixels(const QImage& image, const wmf::Rect& units) {
+  int dark = 0;
+  for (int y = std::max(0, units.top / 10); y < std::min(image.height(), units.bottom / 10); ++y)
+    for (int x = std::max(0, units.left / 10); x < std::min(image.width(), units.right / 10); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ++dark;
+  return dark;
+}
+
+inline int pixels_not(const QImage& image, const wmf::Rect& units, QRgb color) {
+  int other = 0;
+  for (int y = std::max(0, units.top / 10); y < std::min(image.height(), units.bottom / 10); ++y)
+    for (int x = std::max(0, units.left / 10); x < std::min(image.width(), units.right / 10); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != (color & 0xFFFFFF)) ++other;
+  return other;
+}
+
+// The smallest rectangle of page units holding every dark pixel; all zero when there is none.
+inline wmf::Rect ink_box(const QImage& image) {
+  wmf::Rect box{image.width(), image.height(), -1, -1};
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1);
+        box.bottom = std::max(box.bottom, y + 1);
+      }
+  if (box.right < 0) return {};
+  return wmf::Rect{box.left * 10, box.top * 10, box.right * 10, box.bottom * 10};
+}
+
+// ---- Outside programs: on CI a missing one fails the test, elsewhere it is skipped.
+
+inline std::string find_tool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t from = 0; from <= folders.size();) {
+    const std::size_t colon = std::min(folders.find(':', from), folders.size());
+    const std::string file = folders.substr(from, colon - from) + "/" + name;
+    if (colon > from && ::access(file.c_str(), X_OK) == 0) return file;
+    from = colon + 1;
+  }
+  return {};
+}
+
+inline bool on_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+#define KMP27_NEED_TOOL(tool, package)                                                            \
+  do {                                                                                            \
+    if (::kmp27::player::test::find_tool(tool).empty()) {                                         \
+      const std::string why = std::string(tool) + " is missing (Debian package " + package + ")"; \
+      if (::kmp27::player::test::on_ci()) FAIL() << why;                                          \
+      GTEST_SKIP() << why;                                                                        \
+    }                                                                                             \
+  } while (false)
+
+// Runs the program without a shell, its output into `out`; the exit status, -1 if it did not run.
+inline int run_tool(const std::vector<std::string>& argv, std::string* out = nullptr) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string text;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  if (spawned != 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
+  if (out != nullptr) *out = text;
+  return WEXITSTATUS(status);
+}
+
+// A word pdftotext -bbox found: its text (UTF-8), page number from 1, box in points from the
+// page's top-left corner.
+struct PdfWord {
+  std::string text;
+  int page = 0;
+  double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+};
+
+inline std::vector<PdfWord> pdf_words(const std::string& pdf) {
+  std::string xhtml;
+  if (run_tool({"pdftotext", "-bbox", pdf, "-"}, &xhtml) != 0) return {};
+  const auto number = [](const std::string& tag, const std::string& name) {
+    const std::size_t at = tag.find(name + "=\"");
+    return at == std::string::npos ? 0.0 : std::stod(tag.substr(at + name.size() + 2));
+  };
+  std::vector<PdfWord> words;
+  int page = 0;
+  for (std::size_t at = 0; (at = xhtml.find('<', at)) != std::string::npos; ++at) {
+    if (xhtml.compare(at, 6, "<page ") == 0) ++page;
+    if (xhtml.compare(at, 6, "<word ") != 0) continue;
+    const std::size_t end = xhtml.find('>', at);
+    const std::string tag = xhtml.substr(at, end - at);
+    const std::size_t stop = xhtml.find("</word>", end);
+    words.push_back(PdfWord{xhtml.substr(end + 1, stop - end - 1), page, number(tag, "xMin"),
+                            number(tag, "yMin"), number(tag, "xMax"), number(tag, "yMax")});
+  }
+  return words;
+}
+
+}  // namespace kmp27::player::test
