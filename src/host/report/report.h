@@ -50,7 +50,7 @@ int last_control(const Report& report);
 [[nodiscard]] std::string set_font(Report& report, int control, std::string_view face, int size, int color,
                                    int style);
 
-// Pages 11000 wide and 8500 high; the controls keep their places.
+// Pages begun from now on are 11000 wide and 8500 high; the controls keep their places.
 void set_landscape(Report& report);
 
 // Each page finished from now on is passed on by the full name of its page image.
@@ -67,8 +67,8 @@ void direct_pages(Report& report, std::function<void(const std::string& full_nam
 // At close, `print` gets the full names of all page images, in page order.
 void mark_for_printing(Report& report, std::function<void(const std::vector<std::string>& pages)> print);
 
-// Calls the print function when marked, then deletes the page images and the folder. The report
-// may be opened again.
+// Calls the print function when marked, then deletes the page images and the folder; a page not
+// ended is dropped. The report may be opened again, with its settings kept and no mark.
 [[nodiscard]] std::string close(Report& report);
 
 // The private folder of an open report; empty when none exists. The program deletes it when it

@@ -1,6 +1,7 @@
 // Where a text stands in its box and which of its bytes are drawn: justification with indent,
-// the advances rounded from the running total (so no error builds up along the text), and the
-// bytes that would cross the box's left or right edge dropped, never left to a reader's clipping.
+// the advances rounded from the running total (so no error builds up along the text), and, where
+// the box cuts, the bytes that would cross its left or right edge dropped, never left to a
+// reader's clipping.
 #pragma once
 
 #include <span>
@@ -32,8 +33,7 @@ int text_width(std::string_view text, const FontMetrics& metrics);
 enum class Edges { cut, open };
 
 // Left: starts `indent` right of the box's left edge. Right: ends `indent` left of its right edge.
-// Centre: in the middle of the box (the indent is not used); an odd unit of room
-// goes to the right.
+// Centre: in the middle of the box (the indent is not used); an odd unit of room goes to the right.
 PlacedText place_text(std::string_view text, const FontMetrics& metrics, const layout::Rect& box,
                       layout::Justification justification, int indent, Edges edges,
                       PlacementBuffers& buffers);
