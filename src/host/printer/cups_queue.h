@@ -1,0 +1,21 @@
+// The CUPS server's side of printing, on the server libcups finds ($CUPS_SERVER, else the
+// system's). Queue names and texts are UTF-8, as CUPS has them.
+#pragma once
+
+#include <string>
+
+namespace kmp27::printer::cups {
+
+// The server's default destination; empty when there is none or the server cannot be reached.
+std::string default_queue();
+
+// True when the server has the queue; else false with the reason.
+bool has_queue(const std::string& queue, std::string& error);
+
+// Queues the file as one job of `copies` collated copies.
+bool print_file(const std::string& queue, const std::string& file, int copies, std::string& error);
+
+// A copy of the queue's PPD, the driver description its filters follow, written to `path`.
+bool copy_ppd(const std::string& queue, const std::string& path, std::string& error);
+
+}  // namespace kmp27::printer::cups

@@ -1,0 +1,100 @@
+#include "printer/driver_output.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+extern char** environ;
+
+namespace kmp27::printer {
+namespace {
+
+// cupsfilter lives in sbin, which an ordinary user's PATH may lack.
+std::string cupsfilter_path() {
+  std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  path += ":/usr/sbin:/sbin";
+  std::istringstream folders(path);
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (folder.empty()) continue;
+    const std::string candidate = folder + "/cupsfilter";
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+// The last line that is not a debugging note: what went wrong, as cupsfilter or a filter said it.
+std::string last_note(const std::string& diagnostics) {
+  std::ifstream in(diagnostics);
+  std::string last;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && !line.starts_with("DEBUG")) last = line;
+  return last;
+}
+
+// Spawns the program with stdout and stderr on the two descriptors and waits; the exit status, or
+// -1 with errno when it could not start.
+int run(const std::vector<std::string>& argv, int out, int err) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    errno = spawned;
+    return -1;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+bool write_driver_output(const std::string& ppd, const std::string& pdf, int copies,
+                         const std::string& output, const std::string& diagnostics, std::string& error) {
+  const std::string cupsfilter = cupsfilter_path();
+  if (cupsfilter.empty()) {
+    error = "NO SE ENCUENTRA cupsfilter";
+    return false;
+  }
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    error = output + ": " + std::strerror(errno);
+    return false;
+  }
+  const int err = ::open(diagnostics.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int status = err < 0 ? -1
+                             : run({cupsfilter, "-p", ppd, "-m", "printer/foo", "-e", "-n",
+                                    std::to_string(copies), "-o", "collate=true", pdf},
+                                   out, err);
+  const int run_error = errno;
+  ::close(out);
+  if (err >= 0) ::close(err);
+  if (status == 0) return true;
+  ::unlink(output.c_str());
+  if (status < 0) {
+    error = cupsfilter + ": " + std::strerror(run_error);
+  } else {
+    error = "cupsfilter TERMINO CON CODIGO " + std::to_string(status);
+    if (const std::string note = last_note(diagnostics); !note.empty()) error += ": " + note;
+  }
+  return false;
+}
+
+}  // namespace kmp27::printer

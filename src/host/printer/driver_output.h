@@ -1,0 +1,14 @@
+// A queue's driver output without the queue: the PDF goes through the filter chain the queue's PPD
+// names, as the server would run it, and what the driver emits lands in a file.
+#pragma once
+
+#include <string>
+
+namespace kmp27::printer {
+
+// Runs cupsfilter on `pdf` with `copies` collated copies into `output`. Its diagnostics go to
+// `diagnostics`; on failure the reason carries their last line, and no output file is left.
+bool write_driver_output(const std::string& ppd, const std::string& pdf, int copies,
+                         const std::string& output, const std::string& diagnostics, std::string& error);
+
+}  // namespace kmp27::printer

@@ -1,0 +1,130 @@
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "files/text_file.h"
+#include "frontend/delivery.h"
+#include "journal/journal.h"
+#include "player/page_output.h"
+#include "printer/cups_queue.h"
+#include "printer/driver_output.h"
+#include "printer/printer.h"
+#include "printer/settings.h"
+#include "text/cp1252.h"
+
+namespace kmp27::printer {
+namespace {
+
+// Where a print's intermediate files live: the PDF for a queue, the PPD, the filters' notes.
+class WorkFolder {
+ public:
+  WorkFolder() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kmp27-print-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  bool ready() const { return !path_.empty(); }
+  std::string operator/(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct Outcome {
+  std::optional<std::string> file{};  // the file the pages went into, if any
+  std::string error{};                // empty when delivered
+};
+
+Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::string>& pages) {
+  Outcome outcome;
+  if (settings.to_file ? settings.file.empty() : settings.base.empty()) {
+    outcome.error = "NO HAY NOMBRE DE ARCHIVO PARA EL PDF";
+    return outcome;
+  }
+  outcome.file = settings.to_file ? settings.file : settings.base + ".pdf";
+  outcome.error = player::render_pdf(pages, files::native_path(*outcome.file),
+                                     {.copies = settings.copies, .landscape = settings.landscape});
+  return outcome;
+}
+
+// A queue prints one PDF of the pages; the copies are the job's or the filters'.
+Outcome print_on_queue(const Settings& settings, const std::string& device,
+                       const std::vector<std::string>& pages) {
+  Outcome outcome;
+  if (settings.to_file) outcome.file = settings.file;
+  const std::string queue = text::utf8_from_1252(device);
+  std::string error;
+  if (!cups::has_queue(queue, error)) {
+    outcome.error = text::cp1252_from_utf8(error);
+    return outcome;
+  }
+  if (settings.to_file && settings.file.empty()) {
+    outcome.error = "NO HAY NOMBRE DE ARCHIVO DE IMPRESION";
+    return outcome;
+  }
+  WorkFolder work;
+  if (!work.ready()) {
+    outcome.error = "NO SE PUDO CREAR LA CARPETA TEMPORAL";
+    return outcome;
+  }
+  const std::string pdf = work / "pages.pdf";
+  const std::string ppd = work / "queue.ppd";
+  error = player::render_pdf(pages, pdf, {.copies = 1, .landscape = settings.landscape});
+  const bool done =
+      error.empty() && (settings.to_file ? cups::copy_ppd(queue, ppd, error) &&
+                                               write_driver_output(ppd, pdf, settings.copies,
+                                                                   files::native_path(settings.file),
+                                                                   work / "filters.log", error)
+                                         : cups::print_file(queue, pdf, settings.copies, error));
+  if (!done) outcome.error = text::cp1252_from_utf8(error);
+  return outcome;
+}
+
+void journal_print(const Settings& settings, const std::string& device, const std::vector<std::string>& pages,
+                   const Outcome& outcome) {
+  journal::Object event;
+  event.text("device", device);
+  if (outcome.file)
+    event.text("file", *outcome.file);
+  else
+    event.null("file");
+  event.number("copies", settings.copies)
+      .boolean("landscape", settings.landscape)
+      .number("pages", static_cast<std::int64_t>(pages.size()))
+      .boolean("ok", outcome.error.empty())
+      .text("error", outcome.error);
+  journal::write("print", event);
+}
+
+}  // namespace
+
+bool print_pages(const std::vector<std::string>& page_images) {
+  if (page_images.empty()) return true;
+  const Settings now = settings();
+  const std::string device = device_of(now);
+  Outcome outcome;
+  if (device.empty())
+    outcome.error = "NO HAY IMPRESORA PREDETERMINADA";
+  else if (device == kPdfDevice)
+    outcome = print_on_pdf_device(now, page_images);
+  else
+    outcome = print_on_queue(now, device, page_images);
+  if (!outcome.error.empty())
+    outcome.error = "NO SE PUDO IMPRIMIR" + (device.empty() ? "" : " EN " + device) + ": " + outcome.error;
+  journal_print(now, device, page_images, outcome);
+  if (!outcome.error.empty()) frontend::report_undelivered(outcome.error);
+  return outcome.error.empty();
+}
+
+}  // namespace kmp27::printer

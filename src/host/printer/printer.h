@@ -1,0 +1,37 @@
+// The printer service: one printer for the process, as the suite has. The settings are kept until
+// changed, for every report opened after them; the module never restores an earlier device.
+// Devices are the CUPS destinations plus the built-in device `PDF`, which writes a PDF on letter
+// paper and takes precedence over a CUPS queue of the same name. Names are Windows-1252.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kmp27::printer {
+
+inline constexpr std::string_view kPdfDevice = "PDF";
+
+// The selected device; before any selection $PRINTER, else the CUPS default; empty when there is
+// none.
+std::string current_device();
+void select_device(std::string_view name);
+
+void set_print_to_file(bool on);
+// Where the pages go when printing into a file: the PDF device writes a PDF there, a CUPS queue its
+// driver's output. Paths may use '\' as separator.
+void set_print_file(std::string_view path);
+// The base of the run's output files: the PDF device, not printing into a file, writes base + ".pdf".
+void set_output_base(std::string_view base);
+// Fewer than one copy prints one.
+void set_copies(int copies);
+void set_landscape(bool on);
+
+// Sends the page images, copies collated, to the current device with the settings above. A print
+// that cannot be delivered is reported to the user (frontend::report_undelivered); either way a
+// journal "print" event says what happened. Returns whether the pages were delivered. No pages:
+// nothing is sent, nothing journaled, and the call succeeds. Needs a QGuiApplication (the pages
+// are drawn with the project's fonts).
+bool print_pages(const std::vector<std::string>& page_images);
+
+}  // namespace kmp27::printer

@@ -1,0 +1,66 @@
+// What every printer test starts from: the project's fonts and a QGuiApplication (the pages are
+// drawn with them), a folder of its own, a journal in it, the console front end writing its
+// messages there too, and no earlier failure to deliver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../frontend/temp_folder.h"
+#include "fonts/font_setup.h"
+#include "frontend/console_front_end.h"
+#include "frontend/delivery.h"
+#include "journal/journal.h"
+
+namespace kmp27::printer::test {
+
+// Once per process, before the first page is drawn; "" or why the fonts could not be set up.
+inline const std::string& start_gui() {
+  static const std::string error = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string why = fonts::use_project_fonts();
+    static int argc = 1;
+    static char name[] = "printer_test";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);  // lives as long as the process
+    return why;
+  }();
+  return error;
+}
+
+class PrintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(start_gui(), "");
+    std::string error;
+    ASSERT_TRUE(journal::open(folder / "run.jsonl", error)) << error;
+    messages = std::fopen((folder / "messages.txt").c_str(), "w");
+    frontend::install(frontend::make_console_front_end({.out = messages}));
+    frontend::clear_undelivered();
+  }
+  void TearDown() override {
+    journal::close();
+    frontend::install(nullptr);
+    std::fclose(messages);
+  }
+  std::vector<std::string> journal_lines() const { return kmp27::testing::read_lines(folder / "run.jsonl"); }
+
+  kmp27::testing::TempFolder folder;
+  std::FILE* messages = nullptr;
+};
+
+// The journal lines an undelivered print leaves: its print event, then the message the user saw.
+// `file_json` and `message` as they stand in the JSON.
+inline std::vector<std::string> undelivered_lines(const std::string& device, const std::string& file_json,
+                                                  int pages, const std::string& message) {
+  return {R"({"event":"print","device":")" + device + R"(","file":)" + file_json +
+              R"(,"copies":1,"landscape":false,"pages":)" + std::to_string(pages) +
+              R"(,"ok":false,"error":")" + message + R"("})",
+          R"({"event":"message","text":")" + message + R"(","caption":"Imprimir","icon":"information"})"};
+}
+
+}  // namespace kmp27::printer::test
