@@ -58,7 +58,21 @@ Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::str
   return outcome;
 }
 
-// A queue prints one PDF of the pages; the copies are the job's or the filters'.
+// The PDF to the queue as one job, or through the queue's filters into the print file; the reason
+// is left in `error` when it fails.
+void send_pdf(const Settings& settings, const std::string& queue, const std::string& pdf,
+              const WorkFolder& work, std::string& error) {
+  if (!settings.to_file) {
+    cups::print_file(queue, pdf, settings.copies, error);
+    return;
+  }
+  const std::string ppd = work / "queue.ppd";
+  if (cups::copy_ppd(queue, ppd, error))
+    write_driver_output(ppd, pdf, settings.copies, files::native_path(settings.file), work / "filters.log",
+                        error);
+}
+
+// A queue gets one PDF of the pages; the copies are the job's or the filters'.
 Outcome print_on_queue(const Settings& settings, const std::string& device,
                        const std::vector<std::string>& pages) {
   Outcome outcome;
@@ -79,15 +93,9 @@ Outcome print_on_queue(const Settings& settings, const std::string& device,
     return outcome;
   }
   const std::string pdf = work / "pages.pdf";
-  const std::string ppd = work / "queue.ppd";
-  error = player::render_pdf(pages, pdf, {.copies = 1, .landscape = settings.landscape});
-  const bool done =
-      error.empty() && (settings.to_file ? cups::copy_ppd(queue, ppd, error) &&
-                                               write_driver_output(ppd, pdf, settings.copies,
-                                                                   files::native_path(settings.file),
-                                                                   work / "filters.log", error)
-                                         : cups::print_file(queue, pdf, settings.copies, error));
-  if (!done) outcome.error = text::cp1252_from_utf8(error);
+  if (error = player::render_pdf(pages, pdf, {.copies = 1, .landscape = settings.landscape}); error.empty())
+    send_pdf(settings, queue, pdf, work, error);
+  outcome.error = text::cp1252_from_utf8(error);
   return outcome;
 }
 
