@@ -1,8 +1,14 @@
+#include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "check_run/kmp27.h"
 #include "commands.h"
+#include "dk71/globals.h"
+#include "fonts/font_setup.h"
 #include "frontend/console_front_end.h"
+#include "frontend/delivery.h"
 #include "journal/journal.h"
 #include "run_setup.h"
 
@@ -38,10 +44,23 @@ int run_command(const RunOptions& options) {
   if (!choice.front_end) return fail(choice.error);
   if (std::string error = prepare_run(options); !error.empty()) return fail(error);
   frontend::install(std::move(choice.front_end));
-  // The check run itself arrives in a later build: this is where KMP27 is called and its
-  // GlobalResponse turned into the exit code.
+  // The report engine measures, and the printer draws, with the project's fonts through Qt; with
+  // no display the windows-free platform serves.
+  if (std::string error = fonts::use_project_fonts(); !error.empty()) return fail("kmp27: run: " + error);
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int argc = 1;
+  char name[] = "kmp27";
+  char* argv[] = {name, nullptr};
+  const QGuiApplication application(argc, argv);
+
+  KMP27();
+
+  const int response = dk71::GlobalResponse();
+  journal::write("end", journal::Object{}.number("response", response));
   journal::close();
-  return fail("kmp27: run: the check run is not available in this build yet");
+  if (response == 2) return 2;
+  return frontend::undelivered() ? 4 : 0;
 }
 
 }  // namespace kmp27::app

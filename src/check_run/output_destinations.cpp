@@ -7,6 +7,7 @@
 #include "files/text_file.h"
 #include "frontend/delivery.h"
 #include "picture/picture.h"
+#include "printer/printer.h"
 #include "text/text_field.h"
 
 namespace kmp27::check_run {
@@ -61,6 +62,22 @@ bool destination_is_disco(std::string_view destination) {
 
 std::string output_base() {
   return std::string(dk71::WQN().TMPFILE.trimmed());
+}
+
+void printer_settings() {
+  dk71::OutputSettings& wqn = dk71::WQN();
+  const std::string base = output_base();
+  if (destination_is_disco(wqn.DESTINO.view())) {
+    wqn.SAVPRINTER = printer::current_device();
+    printer::select_device(wqn.GENPRINT.view());
+    printer::set_print_to_file(true);
+    printer::set_print_file(base);
+  } else {
+    // Pages never go silently into the file an earlier run printed into.
+    printer::set_print_to_file(false);
+  }
+  printer::set_output_base(base);
+  printer::set_copies(wqn.NCOPIAS);
 }
 
 void prepare_text_file() {

@@ -17,6 +17,11 @@ bool destination_is_disco(std::string_view destination);
 // The base of every output file: WQN:TMPFILE without trailing blanks.
 std::string output_base();
 
+// Before the report opens: "Disco" switches the printer to WQN:GENPRINT printing into the base
+// file (the device before it saved in WQN:SAVPRINTER); any other destination prints into no file.
+// Copies for every destination.
+void printer_settings();
+
 // "Archivo": base + ".kvd" recreated empty and held open for update until close_text_file.
 void prepare_text_file();
 void close_text_file();

@@ -30,7 +30,7 @@ void fill_accounting_lines(check_run::RunState& state) {
     if (++rows > static_cast<std::int32_t>(check_run::kAccountingLines)) return;
     dk71::clear(dk71::Table::CPB);
     account.CUENTA = line.CUENTA.trimmed();
-    fetch(dk71::Table::CPB, dk71::Key::CPBLLAVE);
+    voucher::try_fetch(dk71::Table::CPB, dk71::Key::CPBLLAVE);
     const auto n = static_cast<std::size_t>(rows);
     loc.CUENTA[n] = line.CUENTA.trimmed();
     loc.CCOSTO[n] = text::trim_right(line.CCOSTO);

@@ -20,13 +20,13 @@ std::string error_tail() {
   return e.error_text + "  " + std::to_string(e.error_code);
 }
 
-int fetch(dk71::Table table, dk71::Key key) {
+int try_fetch(dk71::Table table, dk71::Key key) {
   const int result = dk71::try_fetch(table, key);
   if (result != 0) report_read_error(table);
   return result;
 }
 
-bool get(dk71::Table table, dk71::Key key) {
+bool get_by_key(dk71::Table table, dk71::Key key) {
   dk71::get(table, key);
   if (dk71::error_state().error_text.empty()) return true;
   report_read_error(table);

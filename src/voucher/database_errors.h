@@ -11,9 +11,9 @@ namespace kmp27::voucher {
 
 // try fetch; a database error (not a missing row) raises "ERROR AL LEER " + table + ... and then
 // counts as no row. Returns 0 when the row was found.
-int fetch(dk71::Table table, dk71::Key key);
+int try_fetch(dk71::Table table, dk71::Key key);
 // get by key, with the same handling; true when the row was found.
-bool get(dk71::Table table, dk71::Key key);
+bool get_by_key(dk71::Table table, dk71::Key key);
 
 // Sends a statement of the voucher preparation from its buffer of `capacity` bytes; when the
 // error text is not empty afterwards, raises `stop_prefix` + error text + "  " + error code.

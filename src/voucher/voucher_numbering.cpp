@@ -47,6 +47,14 @@ std::string day_and_clock_number() {
   return std::to_string(now.first) + std::to_string(now.second);
 }
 
+std::string reprint_number(std::string_view stored) {
+  const std::string_view number = text::trim_left(text::trim_right(stored));
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::string(text::trim_right(stored));
+  constexpr std::size_t kDigits = 8;
+  return std::string(number.size() < kDigits ? kDigits - number.size() : 0, '0') + std::string(number);
+}
+
 void number_voucher(check_run::RunState& state) {
   const dk71::MBCRecord& mbc = dk71::MBC();
   check_run::WorkingRecord& loc = *state.loc;

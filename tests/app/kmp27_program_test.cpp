@@ -82,24 +82,24 @@ TEST_F(Program, InitDbWritesTheDemoAndCanRunAgain) {
   EXPECT_EQ(schema_only.out, "kmp27: init-db: schema ready in demo.sqlite\n");
 }
 
-TEST_F(Program, RunOnAGoodSetUpStopsRightBeforeTheCheckRun) {
+TEST_F(Program, GoodCommandLinesRunTheChecksToTheirEnd) {
   std::ofstream(folder / "keys.txt") << "CE-0001\r\n\r\nCE-0002  \n";
   const std::vector<std::vector<std::string>> good = {
-      {"run", "--db", "demo.sqlite", "--pending", "--destination", "Disco", "--printer", "PDF", "--output",
-       "cheques.pdf", "--journal", "run.jsonl"},
+      {"run", "--db", "demo.sqlite", "--pending", "--destination", "MetaFile", "--output", "cheques",
+       "--journal", "run.jsonl"},
       {"run", "--db", "demo.sqlite", "--keys-file", "keys.txt", "--ui", "console", "--user", "DEMO"},
       {"run", "--db", "demo.sqlite", "CE-0003", "CE-0001", "--company", "01", "--reprint", "--font", "Arial",
        "--font-size", "10", "--lock-timeout", "2"},
   };
   for (const auto& args : good) {
     const Outcome run = kmp27(folder, args);
-    EXPECT_EQ(run.exit_code, 1) << args[4];
-    EXPECT_EQ(run.err,
-              std::vector<std::string>{"kmp27: run: the check run is not available in this build yet"});
+    EXPECT_EQ(run.exit_code, 0) << args[3] << (run.err.empty() ? "" : ": " + run.err.back());
     EXPECT_EQ(run.out, "");
   }
-  ASSERT_TRUE(std::filesystem::exists(folder / "run.jsonl"));
-  EXPECT_EQ(read_all(folder / "run.jsonl").find("password"), std::string::npos);
+  const std::string journal = read_all(folder / "run.jsonl");
+  EXPECT_TRUE(journal.ends_with("{\"event\":\"end\",\"response\":1}\n")) << journal;
+  EXPECT_EQ(journal.find("password"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder / "cheques.wpl"));
 }
 
 TEST_F(Program, HelpGoesToStandardOutput) {

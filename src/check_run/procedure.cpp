@@ -1,0 +1,161 @@
+// KMP27, the module's only entry: permission, tables, output device, progress window and report,
+// the selection, export and preview, and one shut-down path whatever the exit.
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "check_run/output_destinations.h"
+#include "check_run/progress_display.h"
+#include "check_run/run_state.h"
+#include "clock/day_clock.h"
+#include "dk71/dictionary.h"
+#include "dk71/globals.h"
+#include "files/text_file.h"
+#include "frontend/delivery.h"
+#include "frontend/front_end.h"
+#include "journal/journal.h"
+#include "layout/report_bindings.h"
+#include "layout/report_definition.h"
+#include "printer/printer.h"
+#include "report/report.h"
+#include "trbz/trbz.h"
+#include "voucher/movement_loop.h"
+#include "wqn55/wqn55.h"
+
+namespace kmp27::check_run {
+namespace {
+
+using dk71::Table;
+
+constexpr Table kRelated[] = {Table::BCO, Table::MBC,  Table::MBCD, Table::CIG, Table::CIGD,
+                              Table::IPF, Table::GCSS, Table::TDR,  Table::WDUM};
+constexpr Table kAvailable[] = {Table::CUE, Table::FPF, Table::CIGH, Table::CPB,
+                                Table::PRO, Table::EPR, Table::BCT,  Table::BCU};
+constexpr int kLogoControl = 13;
+
+void start_up(RunState& state) {
+  thread_text_file();
+  state.RunResponse = 0;
+  state.TablesOpened = 0;
+  state.Progress = {};
+  state.loc = std::make_unique<WorkingRecord>();
+  clear(state.check);
+  frontend::progress_prepare(&state.Progress.Thermometer);
+  state.progress_window_prepared = true;
+  const layout::ReportDefinition& definition = layout::check_report();
+  state.report = report::prepare(
+      definition, layout::report_references(
+                      definition, {*state.loc, state.check, dk71::MBC(), dk71::PRO(), dk71::GLO()}));
+  state.print_preview_queue.clear();
+  state.counters = std::make_unique<LoopCounters>();
+  state.progress_divisor = 0;
+}
+
+void open_tables(RunState& state) {
+  for (Table t : kRelated) dk71::open_with_relations(t);
+  for (Table t : kAvailable) dk71::make_available(t, 2);
+  state.TablesOpened = 1;
+}
+
+// A report failure loses pages: the user is told, and the program's exit code says so.
+void check(const std::string& error) {
+  if (!error.empty()) frontend::report_undelivered(error);
+}
+
+void open_report(RunState& state) {
+  report::Report& rpt = *state.report;
+  check(report::open(rpt));
+  const dk71::OutputSettings& wqn = dk71::WQN();
+
+  state.loc->LOGO =
+      trbz::LEERVSV("RPT:Logo", 1, "Logo de la Empresa para Reportes", "Alfanumerica", ".\\Tolvan.Jpg");
+  if (files::exists(state.loc->LOGO.trimmed()))
+    check(report::set_control_text(rpt, kLogoControl, state.loc->LOGO.trimmed()));
+
+  if (wqn.SLCFONT != 0)
+    for (int n = 1; n <= report::last_control(rpt); ++n)
+      check(report::set_font(rpt, n, wqn.TYPEFACE.trimmed(), wqn.FONTSIZE, wqn.FONTCOLOR, wqn.FONTSTYLE));
+  if (wqn.LANDSCAPE != 0) report::set_landscape(rpt);
+  printer::set_landscape(wqn.LANDSCAPE != 0);
+
+  report::direct_pages(rpt, [&state](const std::string& full_name) {
+    journal::write("page", journal::Object{}.text("file", full_name));
+    PreviewEntry entry;
+    entry.FILENAME = full_name;
+    state.print_preview_queue.push_back(entry);
+  });
+}
+
+void finish(RunState& state) {
+  report::Report& rpt = *state.report;
+  check(report::end_page(rpt));
+  const std::string_view destination = dk71::WQN().DESTINO.view();
+  if (destination_is(destination, "MetaFile")) export_page_images(state);
+  std::vector<std::string> pages;
+  for (const PreviewEntry& entry : state.print_preview_queue) pages.emplace_back(entry.FILENAME.trimmed());
+  state.print_answer = frontend::preview(pages) ? 1 : 0;
+  if (state.print_answer != 0)
+    report::mark_for_printing(rpt,
+                              [](const std::vector<std::string>& images) { printer::print_pages(images); });
+}
+
+void shut_down(RunState& state) {
+  if (state.TablesOpened == 1)
+    for (Table t : kRelated) dk71::close_with_relations(t);
+  dk71::GlobalResponse() = static_cast<std::uint8_t>(state.RunResponse != 0 ? state.RunResponse : 2);
+  state.counters.reset();
+  state.print_preview_queue.clear();
+  state.report.reset();
+  if (state.progress_window_prepared) frontend::progress_release();
+  state.loc.reset();
+}
+
+void run(RunState& state) {
+  start_up(state);
+  dk71::OutputSettings& wqn = dk71::WQN();
+  wqn.PROCESO = "KMP27";
+  if (wqn55::O_VERIFI(wqn.USUARIO, wqn.APLICACION.view(), "KMP27") == 0) return;
+  dk71::GlobalRequest() = 0;
+  dk71::GlobalResponse() = 0;
+  open_tables(state);
+  wqn.PROCESO = "KMP27";
+  dk71::GLO().FECHA = dates::today();
+  dk71::GLO().HORA = dates::clock_now();
+  wqn55::O_GETDEV();
+  if (wqn.PROCESO.blank()) return;
+
+  printer_settings();
+  // The percentage shown is that of the selected movements prepared.
+  state.progress_divisor = static_cast<std::int32_t>(dk71::QGCIG().records());
+  progress_start(state);
+  const bool archivo = destination_is(wqn.DESTINO.view(), "Archivo");
+  if (archivo) prepare_text_file();
+  open_report(state);
+  // Ending the program at a stop message leaves no page images and no locked text file behind.
+  const int cleanup = frontend::add_end_action([&state] {
+    std::error_code ignored;
+    std::filesystem::remove_all(report::temporary_folder(*state.report), ignored);
+    close_text_file();
+  });
+  voucher::run_selection(state);
+  state.RunResponse = 1;
+  finish(state);
+  if (archivo) close_text_file();
+  check(report::close(*state.report));
+  state.print_preview_queue.clear();
+  frontend::remove_end_action(cleanup);
+}
+
+}  // namespace
+}  // namespace kmp27::check_run
+
+extern "C" __attribute__((visibility("default"))) void KMP27(void) {
+  // Runs on different threads of one process share the selection and the output settings: one at
+  // a time.
+  static std::mutex serial;
+  const std::lock_guard<std::mutex> lock(serial);
+  kmp27::check_run::RunState state;
+  kmp27::check_run::run(state);
+  kmp27::check_run::shut_down(state);
+}
