@@ -1,9 +1,12 @@
 #include "report/text_placement.h"
 
-#include <cmath>
-
 namespace kmp27::report {
 namespace {
+
+// Widths are never negative: adding a half and truncating rounds them, without a library call.
+int rounded(double width) {
+  return static_cast<int>(width + 0.5);
+}
 
 double advance(const FontMetrics& metrics, char byte) {
   return metrics.advance[static_cast<unsigned char>(byte)];
@@ -16,7 +19,7 @@ void running_positions(std::string_view text, const FontMetrics& metrics, std::v
   positions[0] = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     total += advance(metrics, text[i]);
-    positions[i + 1] = static_cast<int>(std::lround(total));
+    positions[i + 1] = rounded(total);
   }
 }
 
@@ -37,7 +40,7 @@ int start_x(const layout::Rect& box, layout::Justification justification, int in
 int text_width(std::string_view text, const FontMetrics& metrics) {
   double total = 0;
   for (char byte : text) total += advance(metrics, byte);
-  return static_cast<int>(std::lround(total));
+  return rounded(total);
 }
 
 PlacedText place_text(std::string_view text, const FontMetrics& metrics, const layout::Rect& box,
