@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 namespace kmp27::player {
 namespace {
@@ -11,13 +9,18 @@ namespace {
 constexpr std::size_t kMaxEntries = 64;
 constexpr std::size_t kMaxBytes = 64u << 20;
 
+// Sizes and a sample of the pixel bytes: enough to tell bitmaps apart before comparing them whole,
+// without reading every byte of a logo on every page.
 std::size_t hash_of(const wmf::Dib& dib, wmf::Area source) {
-  const std::string_view bits(reinterpret_cast<const char*>(dib.bits.data()), dib.bits.size());
-  std::size_t h = std::hash<std::string_view>{}(bits);
-  for (const long v :
-       {long(dib.width), long(dib.height), long(dib.bit_count), long(dib.compression),
-        long(dib.palette.size()), long(source.x), long(source.y), long(source.width), long(source.height)})
-    h = h * 1000003 ^ std::hash<long>{}(v);
+  constexpr std::size_t kSamples = 64;
+  std::size_t h = 0;
+  const auto mix = [&h](std::size_t v) { h = (h ^ v) * 0x100000001B3ull; };
+  for (const long v : {long(dib.width), long(dib.height), long(dib.bit_count), long(dib.compression),
+                       long(dib.palette.size()), long(dib.bits.size()), long(source.x), long(source.y),
+                       long(source.width), long(source.height)})
+    mix(std::size_t(v));
+  const std::size_t step = std::max<std::size_t>(1, dib.bits.size() / kSamples);
+  for (std::size_t at = 0; at < dib.bits.size(); at += step) mix(dib.bits[at]);
   return h;
 }
 

@@ -42,7 +42,7 @@ QPageLayout layout_for(QSizeF inches, const PageOptions& options) {
 
 // The page 1:1 from the paper's corner, or scaled down to fit, in device pixels.
 QRectF target_on(QSizeF inches, const QPageLayout& layout, const QPaintDevice& device) {
-  const QSizeF paper = layout.fullRectPoints().size() / 72.0;
+  const QSizeF paper = layout.fullRect(QPageLayout::Inch).size();
   const double scale = std::min({1.0, paper.width() / inches.width(), paper.height() / inches.height()});
   return QRectF(0, 0, inches.width() * scale * device.logicalDpiX(),
                 inches.height() * scale * device.logicalDpiY());

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,15 +27,17 @@ namespace kmp27::player::test {
 
 constexpr double kDpi = 100;  // pixels = units / 10
 
+// The application lives until the process ends: destroyed among the other statics at exit it
+// would outlive parts of Qt it needs.
 inline void start_gui() {
-  static std::unique_ptr<QGuiApplication> app;
-  if (app) return;
+  static QGuiApplication* app = nullptr;
+  if (app != nullptr) return;
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ASSERT_EQ(fonts::use_project_fonts(), "");
   static int argc = 1;
   static char name[] = "player_test";
   static char* argv[] = {name, nullptr};
-  app = std::make_unique<QGuiApplication>(argc, argv);
+  app = new QGuiApplication(argc, argv);
 }
 
 // The page played on white at `dpi`; an error from the reader or the player fails the test.

@@ -1,0 +1,195 @@
+// Page images into PDF and PNG files, read back with poppler's tools: the words where the layout
+// put them, letter paper turned for landscape pages, copies collated, a repeated logo embedded
+// once, and no file left behind by a page that cannot be read.
+#include "player/page_output.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRawFont>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "../frontend/temp_folder.h"
+#include "../wmf/sample_page.h"
+#include "player_support.h"
+
+namespace {
+
+using namespace kmp27;
+using namespace kmp27::player::test;
+using kmp27::testing::TempFolder;
+
+constexpr double kPointsPerUnit = 72.0 / 1000;
+
+void write(const wmf::Page& page, const std::string& path) {
+  std::string error;
+  ASSERT_TRUE(wmf::write_page(page, path, error)) << error;
+}
+
+// A page with one text at `at` (Arial 10, no advances) and, when given, an image of `seed`'s noise.
+wmf::Page text_page(int width, int height, const std::string& text, wmf::Point at, int seed = -1) {
+  wmf::Page page;
+  std::string error;
+  EXPECT_TRUE(wmf::begin_page(page, width, height, error)) << error;
+  EXPECT_TRUE(wmf::draw_text(page, wmf::test::kArial10, wmf::kBlack, {at, text}, error)) << error;
+  if (seed >= 0) {
+    wmf::RgbImage noise{40, 30, std::vector<std::uint8_t>(40 * 30 * 3)};
+    std::mt19937 random(seed);
+    for (std::uint8_t& b : noise.rgb) b = static_cast<std::uint8_t>(random());
+    EXPECT_TRUE(wmf::draw_bitmap(page, {6000, 500, 1200, 900}, noise, error)) << error;
+  }
+  return page;
+}
+
+std::vector<std::string> page_sizes(const std::string& pdf) {
+  std::string info;
+  EXPECT_EQ(run_tool({"pdfinfo", "-f", "1", "-l", "99", pdf}, &info), 0);
+  std::vector<std::string> sizes;
+  std::istringstream lines(info);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("Page") && line.find(" size: ") != std::string::npos)
+      sizes.push_back(line.substr(line.find_first_not_of(' ', line.find(" size: ") + 6)));
+  return sizes;
+}
+
+class PageOutput : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { start_gui(); }
+  TempFolder folder;
+};
+
+TEST_F(PageOutput, PdfWordsStandWhereThePageImagePutThem) {
+  KMP27_NEED_TOOL("pdftotext", "poppler-utils");
+  wmf::Page sample;
+  std::string error;
+  ASSERT_TRUE(wmf::test::sample_page(sample, error)) << error;
+  write(sample, folder / "portrait.wmf");
+  write(text_page(11000, 8500, "Paisaje", {9000, 8000}), folder / "landscape.wmf");
+  ASSERT_EQ(player::render_pdf({folder / "portrait.wmf", folder / "landscape.wmf"}, folder / "out.pdf"), "");
+
+  EXPECT_EQ(page_sizes(folder / "out.pdf"),
+            (std::vector<std::string>{"612 x 792 pts (letter)", "792 x 612 pts (letter)"}));
+  struct Expected {
+    std::string text;
+    int page;
+    wmf::Point baseline_start;
+  };
+  const std::vector<Expected> expected = {{"Descripción", 1, {1000, 1139}},
+                                          {"VLRNET", 1, {5000, 2000}},
+                                          {"Total", 1, {1000, 3000}},
+                                          {"Paisaje", 2, {9000, 8000}}};
+  const std::vector<PdfWord> words = pdf_words(folder / "out.pdf");
+  ASSERT_EQ(words.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Expected& e = expected[i];
+    EXPECT_EQ(words[i].text, e.text);
+    EXPECT_EQ(words[i].page, e.page) << e.text;
+    EXPECT_NEAR(words[i].x_min, e.baseline_start.x * kPointsPerUnit, 0.2) << e.text;
+    const double baseline = e.baseline_start.y * kPointsPerUnit;
+    EXPECT_LT(words[i].y_min, baseline - 5) << e.text;
+    EXPECT_GT(words[i].y_max, baseline) << e.text;
+    EXPECT_LT(words[i].y_max, baseline + 4) << e.text;
+  }
+  // The record's advances, not the face's: the last letter of "VLRNET" starts where the advances
+  // before it add up to, and ends with its own glyph's advance.
+  const QRawFont tahoma_bold = fonts::layout_raw_font("Tahoma", 8, 700, false, 1000);
+  const double t_advance =
+      tahoma_bold
+          .advancesForGlyphIndexes(tahoma_bold.glyphIndexesForString("T"), QRawFont::UseDesignMetrics)[0]
+          .x();
+  EXPECT_NEAR(words[1].x_max, (5000 + 60 + 48 + 57 + 60 + 55 + t_advance) * kPointsPerUnit, 0.2);
+}
+
+TEST_F(PageOutput, CopiesRepeatTheWholeListAndAnyPageCanBeTurned) {
+  KMP27_NEED_TOOL("pdftotext", "poppler-utils");
+  write(text_page(8500, 11000, "Uno", {1000, 1000}), folder / "1.wmf");
+  write(text_page(8500, 11000, "Dos", {1000, 1000}), folder / "2.wmf");
+  ASSERT_EQ(player::render_pdf({folder / "1.wmf", folder / "2.wmf"}, folder / "out.pdf", {2, true}), "");
+  std::vector<std::pair<int, std::string>> pages;
+  for (const PdfWord& w : pdf_words(folder / "out.pdf")) pages.emplace_back(w.page, w.text);
+  EXPECT_EQ(pages,
+            (std::vector<std::pair<int, std::string>>{{1, "Uno"}, {2, "Dos"}, {3, "Uno"}, {4, "Dos"}}));
+  // A portrait image on landscape paper is scaled down to the paper's height.
+  EXPECT_EQ(page_sizes(folder / "out.pdf"), std::vector<std::string>(4, "792 x 612 pts (letter)"));
+  const PdfWord first = pdf_words(folder / "out.pdf").front();
+  EXPECT_NEAR(first.x_min, 72 * 8.5 / 11, 0.2);
+}
+
+TEST_F(PageOutput, ALogoThatEveryPageRepeatsIsEmbeddedOnce) {
+  KMP27_NEED_TOOL("pdfimages", "poppler-utils");
+  const auto image_objects = [&](const std::vector<int>& seeds) {
+    std::vector<std::string> pages;
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+      pages.push_back(folder / ("p" + std::to_string(i) + ".wmf"));
+      write(text_page(8500, 11000, "Logo", {1000, 1000}, seeds[i]), pages.back());
+    }
+    EXPECT_EQ(player::render_pdf(pages, folder / "logo.pdf"), "");
+    std::string list;
+    EXPECT_EQ(run_tool({"pdfimages", "-list", folder / "logo.pdf"}, &list), 0);
+    // Rows after the two heading lines; the eleventh column is the image's object number.
+    std::istringstream rows(list);
+    std::multiset<std::string> objects;
+    std::string row;
+    std::getline(rows, row);
+    std::getline(rows, row);
+    while (std::getline(rows, row)) {
+      std::istringstream columns(row);
+      std::string column;
+      for (int i = 0; i < 11; ++i) columns >> column;
+      objects.insert(column);
+    }
+    return objects;
+  };
+  const std::multiset<std::string> same = image_objects({7, 7, 7});
+  EXPECT_EQ(same.size(), 3u);
+  EXPECT_EQ(same.count(*same.begin()), 3u);
+  const std::multiset<std::string> different = image_objects({1, 2, 3});
+  EXPECT_EQ(std::set<std::string>(different.begin(), different.end()).size(), 3u);
+}
+
+TEST_F(PageOutput, APageThatCannotBeReadStopsTheOutputAndNamesItsOffset) {
+  write(text_page(8500, 11000, "Uno", {1000, 1000}), folder / "good.wmf");
+  std::string bytes = kmp27::testing::read_all(folder / "good.wmf");
+  std::ofstream(folder / "cut.wmf", std::ios::binary) << bytes.substr(0, bytes.size() - 20);
+  const std::string error = player::render_pdf({folder / "good.wmf", folder / "cut.wmf"}, folder / "out.pdf");
+  EXPECT_TRUE(error.starts_with(folder / "cut.wmf" + ": record at offset ")) << error;
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf"));
+  EXPECT_EQ(player::render_png(folder / "cut.wmf", folder / "cut.png", 150).substr(0, error.size()),
+            error.substr(0, error.size()));
+  EXPECT_FALSE(std::filesystem::exists(folder / "cut.png"));
+
+  EXPECT_EQ(player::render_pdf({folder / "good.wmf"}, folder / "none/out.pdf"),
+            "cannot write " + folder / "none/out.pdf" + ": No such file or directory");
+  EXPECT_EQ(player::render_pdf({folder / "missing.wmf"}, folder / "out.pdf"),
+            folder / "missing.wmf" + ": No such file or directory");
+}
+
+TEST_F(PageOutput, PngOfThePageSizeAtTheResolutionAsked) {
+  wmf::Page sample;
+  std::string error;
+  ASSERT_TRUE(wmf::test::sample_page(sample, error)) << error;
+  write(sample, folder / "portrait.wmf");
+  write(text_page(11000, 8500, "Paisaje", {9000, 8000}), folder / "landscape.wmf");
+  struct Case {
+    std::string page;
+    int dpi;
+    QSize size;
+  };
+  for (const Case& c : {Case{"portrait.wmf", 150, {1275, 1650}}, Case{"landscape.wmf", 150, {1650, 1275}},
+                        Case{"portrait.wmf", 72, {612, 792}}}) {
+    ASSERT_EQ(player::render_png(folder / c.page, folder / "out.png", c.dpi), "") << c.page;
+    const QImage image(QString::fromStdString(folder / "out.png"));
+    EXPECT_EQ(image.size(), c.size) << c.page;
+    EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, c.dpi, 0.5);
+  }
+  // The bitmap's red corner at its place at 72 dpi: 6000 units = 432 pixels.
+  const QImage image(QString::fromStdString(folder / "out.png"));
+  EXPECT_EQ(image.pixel(440, 45) & 0xFFFFFF, 0xFF0000u);
+}
+
+}  // namespace
