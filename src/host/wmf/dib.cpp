@@ -122,14 +122,17 @@ std::vector<std::uint8_t> dib_from_rgb(const RgbImage& image) {
   put_u32(out, kBiRgb);
   put_u32(out, pixels);
   for (int i = 0; i < 4; ++i) put_u32(out, 0);  // resolution and colour counts
-  for (int row = image.height - 1; row >= 0; --row) {
+  // Rows bottom-up, each blue-green-red and zero-padded to the stride, written in place.
+  const std::size_t header = out.size();
+  out.resize(header + pixels, 0);
+  for (int row = 0; row < image.height; ++row) {
     const std::uint8_t* p = image.rgb.data() + std::size_t(row) * image.width * 3;
-    for (int x = 0; x < image.width; ++x, p += 3) {
-      out.push_back(p[2]);
-      out.push_back(p[1]);
-      out.push_back(p[0]);
+    std::uint8_t* q = out.data() + header + std::size_t(image.height - 1 - row) * stride;
+    for (int x = 0; x < image.width; ++x, p += 3, q += 3) {
+      q[0] = p[2];
+      q[1] = p[1];
+      q[2] = p[0];
     }
-    out.resize(out.size() + stride - std::size_t(image.width) * 3, 0);
   }
   return out;
 }
