@@ -49,8 +49,9 @@ Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 pr
 
 constexpr const char* kRender = R"(usage: kmp27 render PAGE.wmf... (--png DIR | --pdf FILE) [--dpi N]
 
-Draws page images into PNG files (one per page, named after it) or into one PDF.
-  --png DIR    folder for the PNG files
+Draws page images into PNG files (one per page: PAGE.wmf gives PAGE.wmf.png) or into one PDF
+on letter paper (landscape pages turned).
+  --png DIR    folder for the PNG files (made when missing)
   --pdf FILE   the PDF to write
   --dpi N      resolution of the PNG files, 10 to 1200 (default: 150)
 )";

@@ -1,22 +1,80 @@
+// kmp27 render: page images into PNG files (PAGE.wmf gives PAGE.wmf.png, so no two inputs of
+// different kinds share an output) or into one PDF on letter paper.
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 #include "commands.h"
+#include "fonts/font_setup.h"
+#include "player/page_output.h"
 
 namespace kmp27::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Qt's own notices (a missing runtime folder, say) are not the command's reasons, which it finds
+// from what each step returns: stderr keeps to the one line of a failure.
+void quiet_qt_notices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) qt_message_output(type, context, message);
+}
+
+int fail(const std::string& reason) {
+  std::fprintf(stderr, "kmp27: render: %s\n", reason.c_str());
+  return 1;
+}
+
+// The PNG of each page, or the reason there cannot be one for each.
+std::string png_names(const RenderOptions& options, std::vector<std::string>& names) {
+  std::map<std::string, std::string> taken;
+  for (const std::string& page : options.pages) {
+    const std::string name = fs::path(page).filename().string() + ".png";
+    if (const auto [at, added] = taken.emplace(name, page); !added)
+      return at->second + " and " + page + " would both be drawn into " + name;
+    names.push_back((fs::path(*options.png_dir) / name).string());
+  }
+  std::error_code error;
+  fs::create_directories(*options.png_dir, error);
+  if (error) return "cannot create the folder " + *options.png_dir + ": " + error.message();
+  return {};
+}
+
+}  // namespace
 
 int render_command(const RenderOptions& options) {
   for (const std::string& page : options.pages) {
-    if (::access(page.c_str(), R_OK) != 0) {
-      std::fprintf(stderr, "kmp27: render: cannot read %s: %s\n", page.c_str(), std::strerror(errno));
-      return 1;
-    }
+    if (::access(page.c_str(), R_OK) != 0) return fail("cannot read " + page + ": " + std::strerror(errno));
   }
-  std::fputs("kmp27: render: drawing page images is not available in this build yet\n", stderr);
-  return 1;
+  std::vector<std::string> pngs;
+  if (options.png_dir) {
+    if (std::string error = png_names(options, pngs); !error.empty()) return fail(error);
+  }
+  // Drawing needs the project's fonts and a GUI application, never a display.
+  if (std::string error = fonts::use_project_fonts(); !error.empty()) return fail(error);
+  qInstallMessageHandler(quiet_qt_notices);
+  int argc = 3;
+  char name[] = "kmp27", platform[] = "-platform", offscreen[] = "offscreen";
+  char* argv[] = {name, platform, offscreen, nullptr};
+  const QGuiApplication application(argc, argv);
+
+  if (options.pdf_file) {
+    if (std::string error = player::render_pdf(options.pages, *options.pdf_file); !error.empty())
+      return fail(error);
+    std::printf("kmp27: render: %zu pages into %s\n", options.pages.size(), options.pdf_file->c_str());
+    return 0;
+  }
+  for (std::size_t i = 0; i < options.pages.size(); ++i) {
+    if (std::string error = player::render_png(options.pages[i], pngs[i], options.dpi); !error.empty())
+      return fail(error);
+  }
+  std::printf("kmp27: render: %zu PNG files at %d dpi in %s\n", pngs.size(), options.dpi,
+              options.png_dir->c_str());
+  return 0;
 }
 
 }  // namespace kmp27::app

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "../host/frontend/temp_folder.h"
+#include "wmf/wmf_writer.h"
 
 extern char** environ;
 
@@ -162,9 +163,15 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
       {"render_missing_page",
        {"render", "none.wmf", "--png", "out"},
        "kmp27: render: cannot read none.wmf: No such file or directory"},
-      {"render_not_built",
+      {"render_not_a_metafile",
        {"render", "demo.sqlite", "--pdf", "out.pdf"},
-       "kmp27: render: drawing page images is not available in this build yet"},
+       "kmp27: render: demo.sqlite: header at offset 0: ..."},
+      {"render_png_folder_is_a_file",
+       {"render", "demo.sqlite", "--png", "demo.sqlite"},
+       "kmp27: render: cannot create the folder demo.sqlite: ..."},
+      {"render_two_pages_one_png",
+       {"render", "demo.sqlite", "./demo.sqlite", "--png", "out"},
+       "kmp27: render: demo.sqlite and ./demo.sqlite would both be drawn into demo.sqlite.png"},
       {"no_command", {}, "kmp27: no command given (init-db, run, render); see kmp27 --help"},
   };
   for (const Refusal& refusal : refusals) {
@@ -182,6 +189,50 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
     EXPECT_EQ(outcome.out, "") << refusal.name;
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "none.sqlite")) << "run never creates a database";
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf")) << "render leaves no PDF when a page is bad";
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> png_size(const std::string& file) {
+  const std::string png = read_all(file);
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  const auto u32 = [&](std::size_t at) {
+    int v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  return {u32(16), u32(20)};
+}
+
+TEST_F(Program, RenderDrawsEachPageImageIntoAPngOrAllIntoOnePdf) {
+  for (const auto& [name, width, height] :
+       {std::tuple("a.wmf", 8500, 11000), std::tuple("b.wmf", 11000, 8500)}) {
+    kmp27::wmf::Page page;
+    std::string error;
+    ASSERT_TRUE(
+        kmp27::wmf::begin_page(page, width, height, error) &&
+        kmp27::wmf::draw_text(page, {"Arial", 10}, kmp27::wmf::kBlack, {{1000, 1000}, "Total"}, error) &&
+        kmp27::wmf::write_page(page, folder / name, error))
+        << error;
+  }
+  const Outcome png = kmp27(folder, {"render", "a.wmf", "b.wmf", "--png", "pages"});
+  EXPECT_EQ(png.exit_code, 0);
+  EXPECT_EQ(png.out, "kmp27: render: 2 PNG files at 150 dpi in pages\n");
+  EXPECT_TRUE(png.err.empty()) << png.err.front();
+  EXPECT_EQ(png_size(folder / "pages/a.wmf.png"), std::pair(1275, 1650));
+  EXPECT_EQ(png_size(folder / "pages/b.wmf.png"), std::pair(1650, 1275));
+  EXPECT_EQ(kmp27(folder, {"render", "a.wmf", "--png", "pages", "--dpi", "72"}).exit_code, 0);
+  EXPECT_EQ(png_size(folder / "pages/a.wmf.png"), std::pair(612, 792));
+
+  const Outcome pdf = kmp27(folder, {"render", "a.wmf", "b.wmf", "a.wmf", "--pdf", "pages.pdf"});
+  EXPECT_EQ(pdf.exit_code, 0);
+  EXPECT_EQ(pdf.out, "kmp27: render: 3 pages into pages.pdf\n");
+  EXPECT_TRUE(pdf.err.empty()) << pdf.err.front();
+  const std::string bytes = read_all(folder / "pages.pdf");
+  EXPECT_TRUE(bytes.starts_with("%PDF-"));
+  int pages = 0;
+  for (std::size_t at = 0; (at = bytes.find("/Type /Page\n", at)) != std::string::npos; ++at) ++pages;
+  EXPECT_EQ(pages, 3);
 }
 
 }  // namespace
