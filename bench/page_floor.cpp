@@ -1,0 +1,218 @@
+// The floor the page benchmark is measured against: the same page content as the report engine
+// prints for the check and voucher (the same texts from the same variables and pictures, at the
+// same places in the same faces, the opaque boxes, the lines and the same logo image on every
+// page), drawn straight into one QPdfWriter with QPainter::drawText, one page per movement, in one
+// run. Prints one line of figures:
+//   pages=N texts=... floor_ms=... peak_kib=... pdf_bytes=...
+// Usage: kmp27_page_floor PAGES PDF
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+#include "fonts/font_setup.h"
+#include "layout/report_bindings.h"
+#include "layout/report_definition.h"
+#include "page_content.h"
+#include "picture/picture.h"
+#include "text/cp1252.h"
+
+namespace {
+
+using namespace kmp27;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+// Layout units are thousandths of an inch: at this resolution they are the writer's pixels.
+constexpr int kUnitsPerInch = 1000;
+
+struct FloorFont {
+  QFont font;
+  QFontMetricsF metrics;
+};
+
+// One control as the floor draws it: its box fixed once, its text read anew on every page.
+struct FloorControl {
+  const layout::Control* control;
+  const FloorFont* font = nullptr;
+  QRectF box{};
+  std::optional<picture::Picture> picture{};
+  std::optional<layout::Reference> reference{};
+  QString text{};  // a text control's
+};
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int fail(const std::string& reason) {
+  std::fprintf(stderr, "kmp27_page_floor: %s\n", reason.c_str());
+  return 1;
+}
+
+QString qt_text(std::string_view cp1252) {
+  return QString::fromStdString(text::utf8_from_1252(cp1252));
+}
+
+// A field's value as its picture shows it, without the blanks the engine does not draw.
+std::string shown_value(const FloorControl& fc) {
+  std::string shown = std::visit(
+      [&](const auto& reference) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(reference)>, layout::TextRef>) {
+          return picture::format_text(*fc.picture, reference.view());
+        } else {
+          return picture::format_number(*fc.picture, *reference);
+        }
+      },
+      *fc.reference);
+  std::ranges::replace_if(
+      shown, [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  if (fc.picture->kind == picture::Picture::Kind::number) shown.erase(0, shown.find_first_not_of(' '));
+  return shown;
+}
+
+// The box the engine gives the control: its fixed size, else the natural one of its font.
+QRectF control_box(const layout::ReportDefinition& definition, const FloorControl& fc) {
+  const layout::Control& c = *fc.control;
+  const layout::Point at = layout::on_sheet(definition, c);
+  double width = c.width.value_or(0);
+  double height = c.height.value_or(0);
+  if (fc.font != nullptr) {
+    const QFontMetricsF& m = fc.font->metrics;
+    if (!c.width) {
+      width = !fc.picture ? m.horizontalAdvance(fc.text)
+              : fc.picture->kind == picture::Picture::Kind::number
+                  ? std::ceil(static_cast<double>(fc.picture->width) * m.horizontalAdvance(QLatin1Char('0')))
+                  : std::ceil(static_cast<double>(fc.picture->width) * m.averageCharWidth());
+    }
+    if (!c.height) height = std::ceil(m.ascent() + m.descent());
+  }
+  return QRectF(at.x, at.y, width, height);
+}
+
+std::vector<FloorControl> floor_controls(const layout::ReportDefinition& definition,
+                                         const std::vector<layout::Reference>& references,
+                                         std::map<std::tuple<std::string_view, int, int>, FloorFont>& fonts,
+                                         QPaintDevice& device) {
+  std::vector<FloorControl> controls;
+  std::size_t next_reference = 1;  // the group key comes first
+  for (const layout::Control& c : definition.detail.controls) {
+    FloorControl fc{.control = &c};
+    if (c.font) {
+      const auto key = std::make_tuple(c.font->face, c.font->points, c.font->weight);
+      auto it = fonts.find(key);
+      if (it == fonts.end()) {
+        QFont font = fonts::layout_font(c.font->face, c.font->points, c.font->weight, false);
+        it = fonts.emplace(key, FloorFont{font, QFontMetricsF(font, &device)}).first;
+      }
+      fc.font = &it->second;
+    }
+    if (c.kind == layout::Kind::text) fc.text = qt_text(c.text);
+    if (c.kind == layout::Kind::field) {
+      fc.picture = picture::parse_picture(c.picture);
+      fc.reference = references.at(next_reference++);
+    }
+    fc.box = control_box(definition, fc);
+    controls.push_back(std::move(fc));
+  }
+  return controls;
+}
+
+// Draws one page; returns the number of texts drawn.
+int draw_page(QPainter& painter, const std::vector<FloorControl>& controls, const QImage& logo) {
+  int texts = 0;
+  for (const FloorControl& fc : controls) {
+    const layout::Control& c = *fc.control;
+    if (c.kind == layout::Kind::line) {
+      painter.drawLine(fc.box.topLeft(), fc.box.bottomRight());
+      continue;
+    }
+    if (c.kind == layout::Kind::image) {
+      painter.drawImage(fc.box, logo);
+      continue;
+    }
+    const QString shown = fc.picture ? qt_text(shown_value(fc)) : fc.text;
+    if (shown.isEmpty()) continue;
+    if (c.background == layout::Background::opaque) painter.fillRect(fc.box, Qt::white);
+    const QFontMetricsF& m = fc.font->metrics;
+    double x = fc.box.x() + c.indent;
+    if (c.justification != layout::Justification::left) {
+      const double width = m.horizontalAdvance(shown);
+      x = c.justification == layout::Justification::right
+              ? fc.box.right() - c.indent - width
+              : fc.box.x() + std::floor((fc.box.width() - width) / 2);
+    }
+    painter.setFont(fc.font->font);
+    painter.drawText(QPointF(x, fc.box.y() + std::round(m.ascent())), shown);
+    ++texts;
+  }
+  return texts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return fail("usage: kmp27_page_floor PAGES PDF");
+  const int pages = std::atoi(argv[1]);
+  const std::string pdf = argv[2];
+  if (pages < 1) return fail("PAGES must be a positive number");
+  if (std::string error = fonts::use_project_fonts(); !error.empty()) return fail(error);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+
+  const fs::path work =
+      fs::path(pdf).parent_path().empty() ? fs::current_path() : fs::path(pdf).parent_path();
+  const std::string logo_file = bench::write_logo(work);
+  const QImage logo(QString::fromStdString(logo_file));
+  if (logo.isNull()) return fail("cannot write the logo into " + work.string());
+
+  QPdfWriter writer(QString::fromStdString(pdf));
+  writer.setResolution(kUnitsPerInch);
+  writer.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+
+  bench::PageVariables variables;
+  const layout::ReportDefinition& definition = layout::check_report();
+  const std::vector<layout::Reference> references =
+      layout::report_references(definition, variables.sources());
+  std::map<std::tuple<std::string_view, int, int>, FloorFont> fonts;
+  const std::vector<FloorControl> controls = floor_controls(definition, references, fonts, writer);
+
+  QPainter painter;
+  if (!painter.begin(&writer)) return fail("cannot start drawing into " + pdf);
+  painter.setPen(QPen(Qt::black, 1));
+  double floor_ms = 0;
+  int texts = 0;
+  // Only the drawing is timed: filling the variables stands for the voucher preparation.
+  for (int page = 1; page <= pages; ++page) {
+    bench::fill_page(variables, page);
+    const Clock::time_point start = Clock::now();
+    if (page > 1 && !writer.newPage()) return fail("cannot start a new page");
+    const int drawn = draw_page(painter, controls, logo);
+    floor_ms += ms_since(start);
+    if (page == 1) texts = drawn;
+  }
+  const Clock::time_point start = Clock::now();
+  if (!painter.end()) return fail("cannot finish " + pdf);
+  floor_ms += ms_since(start);
+  fs::remove(logo_file);
+  std::printf("pages=%d texts=%d floor_ms=%.1f peak_kib=%ld pdf_bytes=%llu\n", pages, texts, floor_ms,
+              bench::peak_rss_kib(), static_cast<unsigned long long>(fs::file_size(pdf)));
+  return 0;
+}
