@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <cctype>
 #include <random>
-#include <regex>
 
 #include "../frontend/temp_folder.h"
 #include "../wmf/sample_page.h"
@@ -46,7 +46,16 @@ std::string read_and_play(const std::vector<std::uint8_t>& bytes, player::Sessio
   return {};
 }
 
-const std::regex kNamesAnOffset("(^| )offset [0-9]+[: ]");
+// "... offset 1234: ..." or "... offset 1234 ...".
+bool names_an_offset(const std::string& message) {
+  for (std::size_t at = message.find("offset "); at != std::string::npos;
+       at = message.find("offset ", at + 1)) {
+    std::size_t end = at + 7;
+    while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end]))) ++end;
+    if (end > at + 7 && end < message.size() && (message[end] == ':' || message[end] == ' ')) return true;
+  }
+  return false;
+}
 
 class BrokenFiles : public ::testing::Test {
  protected:
@@ -58,7 +67,7 @@ TEST_F(BrokenFiles, CutAtEveryLengthIsRefusedWithTheOffset) {
   const std::vector<std::uint8_t> whole = sample_bytes();
   for (std::size_t length = 0; length < whole.size(); ++length) {
     const std::string error = read_and_play({whole.begin(), whole.begin() + length}, session);
-    ASSERT_TRUE(std::regex_search(error, kNamesAnOffset)) << "cut at " << length << ": " << error;
+    ASSERT_TRUE(names_an_offset(error)) << "cut at " << length << ": " << error;
   }
   EXPECT_EQ(read_and_play(whole, session), "");
 }
@@ -77,7 +86,7 @@ TEST_F(BrokenFiles, RecordSizesPastTheEndOrBelowTheMinimumNameTheRecord) {
       for (int i = 0; i < 4; ++i) bytes[r.offset + i] = std::uint8_t(size >> (8 * i));
       const std::string message = read_and_play(bytes, session);
       EXPECT_TRUE(message.starts_with("record at offset " + std::to_string(r.offset) + ": size ") ||
-                  std::regex_search(message, kNamesAnOffset))
+                  names_an_offset(message))
           << "size " << size << " at " << r.offset << ": " << message;
     }
   }
@@ -106,7 +115,7 @@ TEST_F(BrokenFiles, RandomDamageIsRefusedWithAnOffsetOrPlayed) {
     if (message.empty()) {
       ++played;
     } else {
-      EXPECT_TRUE(std::regex_search(message, kNamesAnOffset)) << "variant " << variant << ": " << message;
+      EXPECT_TRUE(names_an_offset(message)) << "variant " << variant << ": " << message;
     }
   }
   EXPECT_GT(played, 1000);  // the damage reached the player, not only the reader
