@@ -178,7 +178,10 @@ void play_record(Player& p, const wmf::Record& record) {
         } else if constexpr (std::is_same_v<T, wmf::PolyPolygon>) {
           QPainterPath path;
           path.setFillRule(s.fill_rule);
-          for (const auto& points : body.polygons) path.addPolygon(polygon_of(points)), path.closeSubpath();
+          for (const auto& points : body.polygons) {
+            path.addPolygon(polygon_of(points));
+            path.closeSubpath();
+          }
           fill_and_stroke(p, [&] { p.painter.drawPath(path); });
         } else if constexpr (std::is_same_v<T, wmf::Polyline>) {
           p.painter.setPen(s.qt_pen);

@@ -179,6 +179,18 @@ TEST_F(PagePlayer, UpdateCurrentPositionContinuesTheText) {
   EXPECT_EQ(dark_pixels(image, {6000, 6000, 8500, 8000}), 0);
 }
 
+TEST_F(PagePlayer, TextTurnsByItsEscapement) {
+  // A quarter turn counter-clockwise: "HHHH" runs up from its reference point.
+  FontSpec turned;
+  turned.escapement = 900;
+  const wmf::Rect ink = ink_box(play_bytes(page_of({text_out({4000, 6000}, "HHHH")}, turned)));
+  EXPECT_GT(ink.bottom - ink.top, 900);
+  EXPECT_LT(ink.right - ink.left, 350);
+  EXPECT_LE(ink.bottom, 6020);
+  EXPECT_LT(ink.right, 4020);
+  EXPECT_GT(ink.left, 4000 - 350);
+}
+
 TEST_F(PagePlayer, FontHeightWeightAndStyle) {
   const auto ink_of = [](const FontSpec& font, const std::string& text) {
     return play_bytes(page_of({text_out({2000, 5000}, text)}, font));
@@ -306,6 +318,29 @@ TEST_F(PagePlayer, ObjectsTakeTheLowestFreeIndexAndStatesAreRestored) {
   EXPECT_GT(dark_pixels(image, {1000, 3500, 2000, 4000}), 100);
   EXPECT_EQ(dark_pixels(image, {3000, 1000, 4000, 2000}), 0);
   EXPECT_EQ(dark_pixels(image, {3000, 3500, 4000, 4000}), 0);
+}
+
+TEST_F(PagePlayer, AClipRectangleHoldsUntilTheStateIsRestored) {
+  const Words black_page = rectangle({0, 0, 8500, 11000});
+  const QImage image = play_bytes(page_of({
+      brush(wmf::kBrushSolid, wmf::kBlack),
+      select(1),
+      pen(wmf::kPenNull, 0, wmf::kBlack),
+      select(2),
+      record(wmf::fn::kSaveDc, {}),
+      record(wmf::fn::kIntersectClipRect, {3000, 2000, 1000, 1000}),  // bottom, right, top, left
+      black_page,
+      record(wmf::fn::kRestoreDc, {0xFFFF}),
+      brush(wmf::kBrushSolid, wmf::kWhite),
+      select(3),
+      rectangle({5000, 5000, 6000, 6000}),
+      brush(wmf::kBrushSolid, wmf::kBlack),
+      select(4),
+      rectangle({7000, 7000, 8000, 8000}),
+  }));
+  EXPECT_EQ(pixels_not(image, {1000, 1000, 2000, 3000}, qRgb(0, 0, 0)), 0);
+  EXPECT_EQ(dark_pixels(image, {0, 3000, 8500, 7000}), 0);
+  EXPECT_EQ(pixels_not(image, {7000, 7000, 8000, 8000}, qRgb(0, 0, 0)), 0);
 }
 
 TEST_F(PagePlayer, TheWindowMapsOntoTheTarget) {
