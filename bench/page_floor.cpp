@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -65,8 +66,20 @@ int fail(const std::string& reason) {
   return 1;
 }
 
+// Windows-1252 to UTF-16 through a table built once, so the conversion costs the floor nothing
+// the engine does not also pay.
 QString qt_text(std::string_view cp1252) {
-  return QString::fromStdString(text::utf8_from_1252(cp1252));
+  static const std::array<QChar, 256> table = [] {
+    std::array<QChar, 256> t{};
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      t[byte] = QString::fromStdString(text::utf8_from_1252(std::string_view(&c, 1))).front();
+    }
+    return t;
+  }();
+  QString text(static_cast<qsizetype>(cp1252.size()), Qt::Uninitialized);
+  for (std::size_t i = 0; i < cp1252.size(); ++i) text[i] = table[static_cast<unsigned char>(cp1252[i])];
+  return text;
 }
 
 // A field's value as its picture shows it, without the blanks the engine does not draw.
@@ -137,6 +150,7 @@ std::vector<FloorControl> floor_controls(const layout::ReportDefinition& definit
 // Draws one page; returns the number of texts drawn.
 int draw_page(QPainter& painter, const std::vector<FloorControl>& controls, const QImage& logo) {
   int texts = 0;
+  const FloorFont* current = nullptr;
   for (const FloorControl& fc : controls) {
     const layout::Control& c = *fc.control;
     if (c.kind == layout::Kind::line) {
@@ -158,7 +172,8 @@ int draw_page(QPainter& painter, const std::vector<FloorControl>& controls, cons
               ? fc.box.right() - c.indent - width
               : fc.box.x() + std::floor((fc.box.width() - width) / 2);
     }
-    painter.setFont(fc.font->font);
+    if (fc.font != current) painter.setFont(fc.font->font);
+    current = fc.font;
     painter.drawText(QPointF(x, fc.box.y() + std::round(m.ascent())), shown);
     ++texts;
   }
