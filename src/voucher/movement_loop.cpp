@@ -83,13 +83,15 @@ void prepare_movement(check_run::RunState& state) {
   if (other_payee) loc.BENEFICIARIO = mbc.BENEFICIARIO;
   loc.RAZONSOCIAL = "*** " + (other_payee ? mbc.BENEFICIARIO : pro.NOMBRE) + " **********";
 
+  // A reprint shows the numbers the movement was printed with: it takes none and changes nothing.
+  const bool reprint = text::same_text(dk71::GLO().STRING99, "1");
   fill_check_fields(state);
-  take_check_number(state);
+  if (!reprint) take_check_number(state);
 
   fetch_bank(mbc.BANCO.view());
   loc.BCO_DESCRIPCION = dk71::BCO().NOMBRE;
 
-  if (!text::same_text(dk71::GLO().STRING99, "1")) {
+  if (!reprint) {
     update_status(state);
     number_voucher(state);
   } else {

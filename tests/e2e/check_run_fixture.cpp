@@ -1,0 +1,237 @@
+#include "check_run_fixture.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "dk71/schema.h"
+#include "text/cp1252.h"
+#include "wmf/wmf_dump.h"
+#include "wmf/wmf_reader.h"
+
+extern char** environ;
+
+namespace kmp27::e2e {
+namespace {
+
+using dk71::Value;
+
+// kmp27 in `folder`, stdin from /dev/null, without KMP27_DB or a display.
+pid_t spawn(const std::filesystem::path& folder, const std::vector<std::string>& args,
+            const std::string& out_file, const std::string& err_file) {
+  const std::string program = KMP27_BINARY_DIR "/bin/kmp27";
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "KMP27_DB=", 9) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 &&
+        std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+      env.push_back(*e);
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string item_account(int item) {
+  return (item < 10 ? "A0" : "A") + std::to_string(item);
+}
+
+}  // namespace
+
+std::vector<std::string> RunResult::names() const {
+  std::vector<std::string> out;
+  for (const Event& event : journal) out.push_back(event.name());
+  return out;
+}
+
+std::vector<std::string> RunResult::statements() const {
+  std::vector<std::string> out;
+  for (const Event& event : events_named(journal, "sql")) out.push_back(event["statement"]);
+  return out;
+}
+
+CheckRunFolder::CheckRunFolder() : database_("db.sqlite") {
+  const int init =
+      wait_for(spawn(folder_.path(), {"init-db", "--db", database_}, path(".init.out"), path(".init.err")));
+  EXPECT_EQ(init, 0) << kmp27::testing::read_all(path(".init.err"));
+  dk71::DbError error;
+  side_ = dk71::connect(path(database_), {}, error);
+  EXPECT_TRUE(side_) << error.message;
+  exec("INSERT INTO PERMISOS VALUES ('E2E', 'TESORERIA', 'KMP27')");
+  exec("INSERT INTO GCSS VALUES ('PCIG', ?)", {std::int64_t{kFirstVoucher}});
+  exec("INSERT INTO BCO VALUES ('0001', 'BANCO GIRADOR'), ('0002', 'BANCO DEL PROVEEDOR')");
+  exec("INSERT INTO BCT VALUES ('0001', 'CTE', '111-1', ?)", {std::int64_t{kFirstCheck}});
+  exec("INSERT INTO FPF VALUES ('TR', 'T'), ('TRMIN', 't'), ('TRBL', ' T'), ('OTRA', 'X'), ('EF', 'O')");
+  exec("INSERT INTO PRO VALUES ('P1', ?, ?, '555-1', '0002')", {std::string(kPayee), std::string(kPayeeNit)});
+  for (int item = 1; item <= 30; ++item)
+    exec("INSERT INTO CPB VALUES (?, ?)", {item_account(item), "CUENTA " + std::to_string(item)});
+}
+
+void CheckRunFolder::exec(const std::string& sql, const std::vector<Value>& params) {
+  const dk71::DbError error = dk71::execute(*side_, sql, params);
+  ASSERT_TRUE(error.ok()) << sql << ": " << error.message;
+}
+
+std::string CheckRunFolder::value(const std::string& sql, const std::vector<Value>& params) {
+  std::vector<std::vector<Value>> rows;
+  const dk71::DbError error = dk71::query_rows(*side_, sql, params, rows);
+  EXPECT_TRUE(error.ok()) << sql << ": " << error.message;
+  return rows.empty() || rows.front().empty() ? "" : dk71::value_text(rows.front().front());
+}
+
+void CheckRunFolder::add(const std::vector<Movement>& movements) {
+  ASSERT_TRUE(side_->begin_write().ok());
+  for (const Movement& m : movements) add_one(m);
+  const dk71::DbError error = side_->commit();
+  ASSERT_TRUE(error.ok()) << error.message;
+}
+
+void CheckRunFolder::add_one(const Movement& m) {
+  exec(
+      "INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO, N_CHEQUE, TERCERO, FECHA, VALOR, OTRO_BENEF, "
+      "BENEFICIARIO, OBSERVACIONES, N_CBTE, FORMA_PAGO, CBTE_TIPO, CBTE_NUM, COMPANIA, ESTADO) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {m.key, m.bank, m.account_key2, m.account, m.check_number, m.third_party, m.date, m.value,
+       m.other_payee_flag, m.other_payee, m.observations, m.voucher_number, m.payment_form, m.voucher_kind,
+       m.voucher_serial, m.company, m.status});
+  for (int item = m.lines; item >= 1; --item)
+    exec("INSERT INTO MBCD (CNSMBC, ITEM, CUENTA, VALOR, TIPO, CCOSTO) VALUES (?, ?, ?, ?, 'DB', 'CC')",
+         {m.key, std::int64_t{item}, item_account(item), double(item)});
+}
+
+pid_t CheckRunFolder::start(const RunOptions& options) const {
+  std::vector<std::string> args = {"run",
+                                   "--db",
+                                   database_,
+                                   "--user",
+                                   options.user,
+                                   "--company",
+                                   options.company,
+                                   "--destination",
+                                   "MetaFile",
+                                   "--output",
+                                   path(options.output),
+                                   "--preview",
+                                   "close",
+                                   "--on-stop",
+                                   options.on_stop,
+                                   "--ui",
+                                   "console",
+                                   "--journal",
+                                   path(options.journal)};
+  if (options.keys.empty()) {
+    std::ofstream(path(options.journal + ".keys"));
+    args.insert(args.end(), {"--keys-file", path(options.journal + ".keys")});
+  }
+  args.insert(args.end(), options.keys.begin(), options.keys.end());
+  args.insert(args.end(), options.extra.begin(), options.extra.end());
+  return spawn(folder_.path(), args, path(options.journal + ".out"), path(options.journal + ".err"));
+}
+
+RunResult CheckRunFolder::finish(pid_t pid, const RunOptions& options) const {
+  RunResult result;
+  result.exit_code = wait_for(pid);
+  result.err = kmp27::testing::read_lines(path(options.journal + ".err"));
+  result.journal = read_journal(path(options.journal));
+  return result;
+}
+
+std::vector<PageText> CheckRunFolder::page(int number, const std::string& output) const {
+  char name[16];
+  std::snprintf(name, sizeof name, "%03d.wmf", number);
+  wmf::Metafile metafile;
+  std::string error;
+  EXPECT_TRUE(wmf::read_file(path(output + name), metafile, error)) << error;
+  std::vector<PageText> page;
+  for (const wmf::Record& record : metafile.records)
+    if (const auto* text = std::get_if<wmf::ExtTextOut>(&record.body))
+      page.push_back({text->at.x, text->at.y, text::utf8_from_1252(text->text)});
+  return page;
+}
+
+std::string CheckRunFolder::page_dump(int number, const std::string& output) const {
+  char name[16];
+  std::snprintf(name, sizeof name, "%03d.wmf", number);
+  wmf::Metafile metafile;
+  std::string error;
+  return wmf::read_file(path(output + name), metafile, error) ? wmf::dump(metafile) : error;
+}
+
+bool CheckRunFolder::exists(const std::string& name) const {
+  return std::filesystem::exists(path(name));
+}
+
+Snapshot CheckRunFolder::snapshot() {
+  Snapshot snapshot;
+  for (const dk71::TableDef& table : dk71::schema_tables()) {
+    std::vector<std::vector<Value>> rows;
+    const std::string sql = "SELECT * FROM " + std::string(table.name);
+    const dk71::DbError error = dk71::query_rows(*side_, sql, {}, rows);
+    EXPECT_TRUE(error.ok()) << sql << ": " << error.message;
+    auto& cells = snapshot[std::string(table.name)];
+    for (const std::vector<Value>& row : rows) {
+      std::string key;
+      std::map<std::string, std::string> columns;
+      for (std::size_t c = 0; c < table.columns.size() && c < row.size(); ++c) {
+        const std::string name(table.columns[c].name);
+        columns[name] = dk71::value_text(row[c]);
+        if (dk71::is_key_column(table, name)) key += (key.empty() ? "" : "/") + columns[name];
+      }
+      cells[key] = std::move(columns);
+    }
+  }
+  return snapshot;
+}
+
+std::set<std::string> changes(const Snapshot& before, const Snapshot& after) {
+  std::set<std::string> out;
+  for (const auto& [table, rows] : after) {
+    const auto& old_rows = before.at(table);
+    for (const auto& [key, columns] : rows) {
+      const auto old_row = old_rows.find(key);
+      if (old_row == old_rows.end()) {
+        out.insert(table + " " + key + " +");
+        continue;
+      }
+      for (const auto& [column, value] : columns)
+        if (old_row->second.at(column) != value) out.insert(table + " " + key + " " + column + "=" + value);
+    }
+    for (const auto& [key, columns] : old_rows)
+      if (!rows.contains(key)) out.insert(table + " " + key + " -");
+  }
+  return out;
+}
+
+std::vector<std::string> texts(const std::vector<PageText>& page) {
+  std::vector<std::string> out;
+  for (const PageText& t : page) out.push_back(t.text);
+  return out;
+}
+
+std::string after(const std::vector<PageText>& page, const std::string& label) {
+  for (std::size_t i = 0; i + 1 < page.size(); ++i)
+    if (page[i].text == label) return page[i + 1].text;
+  return {};
+}
+
+}  // namespace kmp27::e2e

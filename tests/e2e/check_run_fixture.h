@@ -1,0 +1,118 @@
+// A check run as the user starts it: a database made by `kmp27 init-db` with a small company of
+// its own, `kmp27 run` in a child process, and what it left behind (exit code, stderr, journal,
+// exported page images, the database's rows).
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../host/frontend/temp_folder.h"
+#include "dk71/backend.h"
+#include "journal_reader.h"
+
+namespace kmp27::e2e {
+
+// A movement row; the defaults make one that prints, paid from account 0001/CTE/111-1.
+struct Movement {
+  std::string key;
+  std::string bank = "0001";
+  std::string account_key2 = "CTE";
+  std::string account = "111-1";
+  std::string check_number{};
+  std::string third_party = "P1";
+  std::string date = "2024-03-01";
+  double value = 12.5;
+  std::string other_payee_flag{};
+  std::string other_payee{};
+  std::string observations{};
+  std::string voucher_number{};
+  std::string payment_form = "TR";
+  std::string voucher_kind = "CE";
+  std::string voucher_serial = "1";
+  std::string company = "01";
+  std::string status{};
+  int lines = 1;  // accounting lines A01, A02, ... stored with their items in reverse order
+};
+
+// The company every test starts from.
+inline constexpr const char* kUser = "E2E";
+inline constexpr int kFirstCheck = 700;    // BCT counter of 0001/CTE/111-1
+inline constexpr int kFirstVoucher = 500;  // GCSS counter of PCIG
+inline constexpr const char* kPayee = "PROVEEDOR UNO";
+inline constexpr const char* kPayeeNit = "900.111.222-3";
+
+struct RunOptions {
+  std::vector<std::string> keys{};  // none: an empty keys file
+  std::vector<std::string> extra{};
+  std::string on_stop = "continue";
+  std::string user = kUser;
+  std::string company = "01";
+  std::string output = "base";  // in the folder
+  std::string journal = "run.jsonl";
+};
+
+struct RunResult {
+  int exit_code = -1;
+  std::vector<std::string> err;
+  std::vector<Event> journal;
+  std::vector<std::string> names() const;       // the events' names in order
+  std::vector<std::string> statements() const;  // of the sql events
+};
+
+struct PageText {
+  int x = 0;
+  int y = 0;
+  std::string text;  // UTF-8
+};
+
+// Every cell of the database as text: table → row key → column → value.
+using Snapshot = std::map<std::string, std::map<std::string, std::map<std::string, std::string>>>;
+
+class CheckRunFolder {
+ public:
+  CheckRunFolder();
+
+  std::string path(const std::string& name) const { return folder_ / name; }
+  const std::string& database() const { return database_; }
+
+  void exec(const std::string& sql, const std::vector<dk71::Value>& params = {});
+  std::string value(const std::string& sql, const std::vector<dk71::Value>& params = {});
+  // The movements and their accounting lines, in one transaction.
+  void add(const std::vector<Movement>& movements);
+
+  // Starts a run without waiting for it; finish() waits and collects.
+  pid_t start(const RunOptions& options) const;
+  RunResult finish(pid_t pid, const RunOptions& options) const;
+  RunResult run(const RunOptions& options) const { return finish(start(options), options); }
+
+  // The text records of an exported page image (base001.wmf is page 1), in the order written,
+  // and the whole page as the text dump shows it, for failure messages.
+  std::vector<PageText> page(int number, const std::string& output = "base") const;
+  std::string page_dump(int number, const std::string& output = "base") const;
+  bool exists(const std::string& name) const;
+
+  Snapshot snapshot();
+
+ private:
+  void add_one(const Movement& movement);
+
+  kmp27::testing::TempFolder folder_;
+  std::string database_;
+  std::unique_ptr<dk71::Connection> side_;
+};
+
+// What changed from one snapshot to the next, one "TABLE key COLUMN=value" line per cell (rows
+// added or removed show as "TABLE key +" and "TABLE key -").
+std::set<std::string> changes(const Snapshot& before, const Snapshot& after);
+
+// The texts of a page, and the text written right after a label (the layout writes a label's
+// value next), empty when the label is not there.
+std::vector<std::string> texts(const std::vector<PageText>& page);
+std::string after(const std::vector<PageText>& page, const std::string& label);
+
+}  // namespace kmp27::e2e

@@ -1,0 +1,337 @@
+// The check run through `kmp27 run`: what the user sees (messages, progress, pages), what the
+// journal records and what the database holds afterwards, one fresh company per case.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <regex>
+
+#include "check_run_fixture.h"
+#include "clock/day_clock.h"
+
+namespace kmp27::e2e {
+namespace {
+
+using Strings = std::vector<std::string>;
+using Changes = std::set<std::string>;
+
+const std::string kPayeeLine = std::string("*** ") + kPayee + " **********";
+
+std::string status_update(const std::string& key, const std::string& check) {
+  return "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.COMPANIA = '01' AND MBC.N_CHEQUE = '" + check +
+         "' AND  MBC.CNSMBC = '" + key + "'";
+}
+std::string detail_numbering(const std::string& key, const std::string& number) {
+  return "UPDATE MBCD SET MBCD.DOCUMENTO = '" + number + "' WHERE MBCD.CNSMBC = '" + key + "'";
+}
+std::string movement_numbering(const std::string& key, const std::string& number) {
+  return "UPDATE MBC SET N_CBTE = '" + number + "' WHERE MBC.CNSMBC = '" + key + "'";
+}
+std::string detail_query(const std::string& key) {
+  return "SELECT * FROM MBCD  WHERE MBCD.CNSMBC = '" + key + "' ORDER BY MBCD.CNSMBC,MBCD.ITEM";
+}
+Strings first_printing(const std::string& key, int check, int voucher) {
+  const std::string c = std::to_string(check), v = std::to_string(voucher);
+  return {status_update(key, c), detail_numbering(key, v), movement_numbering(key, v), detail_query(key)};
+}
+
+// The database cells a first printing of a movement without numbers changes.
+Changes numbered(const std::string& key, int lines, int check, int voucher) {
+  const std::string v = std::to_string(voucher);
+  Changes out = {"MBC " + key + " ESTADO=1", "MBC " + key + " N_CHEQUE=" + std::to_string(check),
+                 "MBC " + key + " N_CBTE=" + v};
+  for (int item = 1; item <= lines; ++item)
+    out.insert("MBCD " + key + "/" + std::to_string(item) + " DOCUMENTO=" + v);
+  return out;
+}
+Changes counters(int checks, int vouchers) {
+  Changes out;
+  if (checks) out.insert("BCT 0001/CTE/111-1 CONSECUTIVO=" + std::to_string(kFirstCheck + checks));
+  if (vouchers) out.insert("GCSS PCIG CONSECUTIVO=" + std::to_string(kFirstVoucher + vouchers));
+  return out;
+}
+Changes operator+(Changes a, const Changes& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+// The accounting-line accounts a page shows, in the order written.
+Strings accounts(const std::vector<PageText>& page) {
+  Strings out;
+  static const std::regex account("A[0-9][0-9]");
+  for (const PageText& t : page)
+    if (std::regex_match(t.text, account)) out.push_back(t.text);
+  return out;
+}
+Strings accounts_up_to(int n) {
+  Strings out;
+  for (int item = 1; item <= n; ++item) out.push_back((item < 10 ? "A0" : "A") + std::to_string(item));
+  return out;
+}
+
+bool shows(const std::vector<PageText>& page, const std::string& text) {
+  return std::ranges::count(texts(page), text) > 0;
+}
+
+struct Case {
+  const char* name;
+  std::vector<Movement> movements;
+  RunOptions options;
+  int exit_code;
+  std::function<void(CheckRunFolder&, const RunResult&, const Changes&)> check;
+  std::function<void(CheckRunFolder&)> arrange = {};
+};
+
+const Case kCases[] = {
+    {"permission_refused",
+     {{.key = "M1"}},
+     {.keys = {"M1"}, .user = "NADIE"},
+     2,
+     [](CheckRunFolder&, const RunResult& run, const Changes& changed) {
+       EXPECT_EQ(run.names(), (Strings{"permission", "end"}));
+       EXPECT_EQ(run.journal.front()["user"], "NADIE");
+       EXPECT_EQ(run.journal.front()["granted"], "false");
+       EXPECT_EQ(run.journal.back()["response"], "2");
+       EXPECT_TRUE(changed.empty());
+     }},
+    {"device_dialog_cancelled",
+     {{.key = "M1"}},
+     {.keys = {"M1"}, .extra = {"--cancel-device"}},
+     2,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       EXPECT_EQ(run.names(), (Strings{"permission", "device", "end"}));
+       EXPECT_EQ(run.journal[1]["cancelled"], "true");
+       EXPECT_TRUE(changed.empty());
+       EXPECT_FALSE(db.exists("base.wpl"));
+     }},
+    {"empty_selection",
+     {{.key = "M1"}},
+     {},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       EXPECT_EQ(run.names(), (Strings{"permission", "device", "progress", "preview", "end"}));
+       const Event& progress = run.journal[2];
+       EXPECT_EQ(progress["caption"], "Generando   Reporte");
+       EXPECT_EQ(progress["user_string"], "");
+       EXPECT_EQ(progress["percent_text"], "0% Proceso");
+       EXPECT_EQ(progress["thermometer"], "0");
+       EXPECT_EQ(run.journal[3]["pages"], "0");
+       EXPECT_FALSE(db.exists("base.wpl"));
+       EXPECT_FALSE(db.exists("base001.wmf"));
+       EXPECT_TRUE(changed.empty());
+     }},
+    {"skips_only_what_cannot_be_paid",
+     {{.key = "M-SINFORMA", .payment_form = "NOEXISTE"},
+      {.key = "M-X", .payment_form = "OTRA"},
+      {.key = "M-MIN", .payment_form = "TRMIN"},
+      {.key = "M-BLANCO", .payment_form = "TRBL"}},
+     {.keys = {"NOEXISTE", "M-SINFORMA", "M-X", "M-MIN", "M-BLANCO"}},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       EXPECT_TRUE(events_named(run.journal, "message").empty());
+       const std::vector<Event> progress = events_named(run.journal, "progress");
+       ASSERT_EQ(progress.size(), 2u) << "the start and one prepared movement";
+       EXPECT_EQ(progress[1]["user_string"], "Generando Cheques 20");
+       EXPECT_EQ(run.statements(), first_printing("M-MIN", kFirstCheck, kFirstVoucher));
+       EXPECT_EQ(changed, numbered("M-MIN", 1, kFirstCheck, kFirstVoucher) + counters(1, 1));
+       EXPECT_TRUE(shows(db.page(1), "Tranferencia Electronica")) << db.page_dump(1);
+       EXPECT_FALSE(db.exists("base002.wmf"));
+     }},
+    {"missing_third_party_is_told_and_consumes_nothing",
+     {{.key = "M1", .third_party = "NADIE"}, {.key = "M2"}},
+     {.keys = {"M1", "M2"}},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       const std::vector<Event> messages = events_named(run.journal, "message");
+       ASSERT_EQ(messages.size(), 1u);
+       EXPECT_EQ(messages[0]["text"], "TERCERO NO ENCONTRADO");
+       EXPECT_EQ(messages[0]["caption"], "Imprimir");
+       EXPECT_EQ(messages[0]["icon"], "information");
+       const std::vector<Event> progress = events_named(run.journal, "progress");
+       ASSERT_EQ(progress.size(), 3u);
+       EXPECT_EQ(progress[1]["user_string"], "Generando Cheques 50");
+       EXPECT_EQ(progress[2]["user_string"], "Generando Cheques 100");
+       EXPECT_EQ(run.statements(), first_printing("M2", kFirstCheck, kFirstVoucher));
+       EXPECT_EQ(changed, numbered("M2", 1, kFirstCheck, kFirstVoucher) + counters(1, 1));
+       EXPECT_EQ(after(db.page(1), "Cheque Nro:"), std::to_string(kFirstCheck)) << db.page_dump(1);
+       EXPECT_FALSE(db.exists("base002.wmf"));
+     }},
+    {"first_printing_fills_the_page",
+     {{.key = "M1",
+       .value = 12.5,
+       .observations = "LINEA UNO\r\nLINEA DOS\r\nLINEA TRES",
+       .voucher_serial = "77",
+       .lines = 3}},
+     {.keys = {"M1"}},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       EXPECT_EQ(run.statements(), first_printing("M1", kFirstCheck, kFirstVoucher));
+       EXPECT_EQ(changed, numbered("M1", 3, kFirstCheck, kFirstVoucher) + counters(1, 1));
+       EXPECT_NE(kmp27::testing::read_all(db.path("base.wpl")).find("base001.wmf"), std::string::npos);
+       const std::vector<PageText> page = db.page(1);
+       const Strings all = texts(page);
+       EXPECT_EQ(std::ranges::count(all, kPayeeLine), 2) << db.page_dump(1);
+       EXPECT_TRUE(shows(page, "****** 12.50******"));
+       EXPECT_TRUE(shows(page, "DOCE PESOS CON 50/100 M/CTE"));
+       EXPECT_TRUE(shows(page, kPayeeNit));
+       EXPECT_TRUE(shows(page, "CE - 77"));
+       EXPECT_TRUE(shows(page, "BANCO GIRADOR"));
+       EXPECT_TRUE(shows(page, "555-1 - BANCO DEL PROVEEDOR"));
+       EXPECT_EQ(after(page, "Cheque Nro:"), std::to_string(kFirstCheck));
+       EXPECT_EQ(after(page, "Nro."), std::to_string(kFirstVoucher));
+       EXPECT_EQ(accounts(page), accounts_up_to(3));
+       EXPECT_TRUE(shows(page, "CUENTA 2"));
+       EXPECT_TRUE(shows(page, "LINEA UNO"));
+       EXPECT_TRUE(shows(page, "LINEA DOS"));
+       EXPECT_FALSE(shows(page, "LINEA TRES")) << "only two observation lines are printed";
+       EXPECT_TRUE(shows(page, "2024"));
+       EXPECT_TRUE(shows(page, kUser));
+     }},
+    {"amount_in_words_on_two_lines",
+     {{.key = "M1", .value = 987654321.99}},
+     {.keys = {"M1"}},
+     0,
+     [](CheckRunFolder& db, const RunResult&, const Changes&) {
+       const std::vector<PageText> page = db.page(1);
+       EXPECT_TRUE(shows(page, "* 987,654,321.99**")) << db.page_dump(1);
+       EXPECT_EQ(after(page, "La Suma de:"), "NOVECIENTOS OCHENTA Y SIETE MILLONES SEISCIENTOS CINCUENTA Y");
+       EXPECT_TRUE(shows(page, "CUATRO MIL TRESCIENTOS VEINTIÚN PESOS CON 99/100 M/CTE"));
+     }},
+    {"other_beneficiary",
+     {{.key = "M1", .other_payee_flag = "1", .other_payee = "ANA PÉREZ"}},
+     {.keys = {"M1"}},
+     0,
+     [](CheckRunFolder& db, const RunResult&, const Changes&) {
+       const std::vector<PageText> page = db.page(1);
+       EXPECT_EQ(std::ranges::count(texts(page), "*** ANA PÉREZ **********"), 2) << db.page_dump(1);
+       EXPECT_TRUE(shows(page, "ANA PÉREZ")) << "beside Otro Beneficiario:";
+       EXPECT_TRUE(shows(page, kPayeeNit)) << "the Nit stays the third party's";
+       EXPECT_FALSE(shows(page, kPayeeLine));
+     }},
+    {"quotes_stay_inside_their_literals",
+     {{.key = "M'1", .company = "0'1"}},
+     {.keys = {"M'1"}, .company = "0'1"},
+     0,
+     [](CheckRunFolder&, const RunResult& run, const Changes& changed) {
+       EXPECT_EQ(run.statements(),
+                 (Strings{"UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.COMPANIA = '0''1' AND MBC.N_CHEQUE = "
+                          "'700' AND  MBC.CNSMBC = 'M''1'",
+                          "UPDATE MBCD SET MBCD.DOCUMENTO = '500' WHERE MBCD.CNSMBC = 'M''1'",
+                          "UPDATE MBC SET N_CBTE = '500' WHERE MBC.CNSMBC = 'M''1'",
+                          "SELECT * FROM MBCD  WHERE MBCD.CNSMBC = 'M''1' ORDER BY MBCD.CNSMBC,MBCD.ITEM"}));
+       for (const Event& sql : events_named(run.journal, "sql")) EXPECT_EQ(sql["error"], "");
+       EXPECT_EQ(changed, numbered("M'1", 1, kFirstCheck, kFirstVoucher) + counters(1, 1));
+     }},
+    {"numbers_already_recorded_are_kept",
+     {{.key = "M1", .check_number = "000457", .voucher_number = "000123"}},
+     {.keys = {"M1"}},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       EXPECT_EQ(run.statements(), (Strings{status_update("M1", "000457"), detail_query("M1")}));
+       EXPECT_EQ(changed, (Changes{"MBC M1 ESTADO=1"}));
+       const std::vector<PageText> page = db.page(1);
+       EXPECT_EQ(after(page, "Cheque Nro:"), "000457") << db.page_dump(1);
+       EXPECT_EQ(after(page, "Nro."), "000123");
+     }},
+    {"empty_generator_result",
+     {{.key = "M1", .lines = 2}},
+     {.keys = {"M1"}},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes&) {
+       const std::vector<Event> messages = events_named(run.journal, "message");
+       ASSERT_EQ(messages.size(), 1u);
+       EXPECT_EQ(messages[0]["text"], "Revise Consecutivos para Prefijo PCIG");
+       EXPECT_EQ(messages[0]["caption"], " Revise GCSP");
+       const std::string number = db.value("SELECT N_CBTE FROM MBC WHERE CNSMBC = 'M1'");
+       EXPECT_TRUE(number.starts_with(std::to_string(dates::today()))) << number;
+       EXPECT_TRUE(std::regex_match(number, std::regex("[0-9]{6,13}"))) << number;
+       EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBCD WHERE DOCUMENTO = ?", {number}), "2");
+       EXPECT_EQ(after(db.page(1), "Nro."), number);
+     },
+     [](CheckRunFolder& db) { db.exec("DELETE FROM GCSS"); }},
+    {"failed_statement_answered_with_go_on",
+     {{.key = "M1"}, {.key = "M2"}},
+     {.keys = {"M1", "M2"}},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       const std::vector<Event> stops = events_named(run.journal, "stop");
+       ASSERT_EQ(stops.size(), 1u);
+       EXPECT_TRUE(
+           std::regex_match(stops[0]["text"], std::regex("ERROR AL ACTUALIZAR MBC .*bloqueado.*  [0-9]+")))
+           << stops[0]["text"];
+       EXPECT_EQ(stops[0]["answer"], "continue");
+       EXPECT_NE(events_named(run.journal, "sql")[0]["error"], "");
+       Changes expected = numbered("M1", 1, kFirstCheck, kFirstVoucher) +
+                          numbered("M2", 1, kFirstCheck + 1, kFirstVoucher + 1) + counters(2, 2);
+       expected.erase("MBC M1 ESTADO=1");
+       EXPECT_EQ(changed, expected);
+       EXPECT_EQ(after(db.page(1), "Nro."), std::to_string(kFirstVoucher)) << "printed all the same";
+       EXPECT_TRUE(db.exists("base002.wmf"));
+       EXPECT_EQ(run.names().back(), "end");
+     },
+     [](CheckRunFolder& db) {
+       db.exec(
+           "CREATE TRIGGER refuse BEFORE UPDATE OF ESTADO ON MBC WHEN OLD.CNSMBC = 'M1' "
+           "BEGIN SELECT RAISE(ABORT, 'estado bloqueado'); END");
+     }},
+    {"failed_statement_answered_with_end",
+     {{.key = "M1"}, {.key = "M2"}},
+     {.keys = {"M1", "M2"}, .on_stop = "end"},
+     3,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       ASSERT_FALSE(run.journal.empty());
+       EXPECT_EQ(run.journal.back().name(), "stop");
+       EXPECT_EQ(run.journal.back()["answer"], "end");
+       EXPECT_EQ(changed, (Changes{"MBC M1 N_CHEQUE=700"}) + counters(1, 0))
+           << "the check number was taken before the status update";
+       EXPECT_FALSE(db.exists("base.wpl"));
+       EXPECT_FALSE(db.exists("base001.wmf"));
+     },
+     [](CheckRunFolder& db) {
+       db.exec(
+           "CREATE TRIGGER refuse BEFORE UPDATE OF ESTADO ON MBC WHEN OLD.CNSMBC = 'M1' "
+           "BEGIN SELECT RAISE(ABORT, 'estado bloqueado'); END");
+     }},
+    {"reprint_changes_nothing",
+     {{.key = "M1", .voucher_number = "1234"}, {.key = "M2", .check_number = "55", .voucher_number = "AB-9"}},
+     {.keys = {"M1", "M2"}, .extra = {"--reprint"}},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       EXPECT_EQ(run.statements(), (Strings{detail_query("M1"), detail_query("M2")}));
+       EXPECT_TRUE(changed.empty());
+       const std::vector<PageText> first = db.page(1), second = db.page(2);
+       EXPECT_EQ(after(first, "Nro."), "00001234") << db.page_dump(1);
+       EXPECT_FALSE(shows(first, std::to_string(kFirstCheck))) << "a reprint takes no check number";
+       EXPECT_EQ(after(second, "Nro."), "AB-9");
+       EXPECT_EQ(after(second, "Cheque Nro:"), "55");
+     }},
+    {"accounting_lines_by_item_up_to_24",
+     {{.key = "L00", .lines = 0},
+      {.key = "L24", .lines = 24},
+      {.key = "L25", .lines = 25},
+      {.key = "L30", .lines = 30},
+      {.key = "L03", .lines = 3}},
+     {.keys = {"L00", "L24", "L25", "L30", "L03"}},
+     0,
+     [](CheckRunFolder& db, const RunResult&, const Changes&) {
+       const int lines[] = {0, 24, 24, 24, 3};
+       for (int page = 1; page <= 5; ++page)
+         EXPECT_EQ(accounts(db.page(page)), accounts_up_to(lines[page - 1])) << db.page_dump(page);
+     }},
+};
+
+TEST(CheckRun, Cases) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CheckRunFolder db;
+    db.add(c.movements);
+    if (c.arrange) c.arrange(db);
+    const Snapshot before = db.snapshot();
+    const RunResult run = db.run(c.options);
+    EXPECT_EQ(run.exit_code, c.exit_code) << (run.err.empty() ? "" : run.err.back());
+    c.check(db, run, changes(before, db.snapshot()));
+  }
+}
+
+}  // namespace
+}  // namespace kmp27::e2e
