@@ -333,5 +333,62 @@ TEST(CheckRun, Cases) {
   }
 }
 
+TEST(CheckRun, ProgressAfter4And5And500Movements) {
+  struct Expected {
+    int movements;
+    const char* percent_text;
+    const char* thermometer;
+  };
+  for (const Expected& e : {Expected{4, "0% Proceso", "0"}, Expected{5, "  1% Procesado", "1"},
+                            Expected{500, "100% Procesado", "100"}}) {
+    SCOPED_TRACE(e.movements);
+    CheckRunFolder db;
+    std::vector<Movement> movements;
+    RunOptions options;
+    for (int n = 1; n <= e.movements; ++n) {
+      movements.push_back({.key = "M" + std::to_string(1000 + n), .lines = 0});
+      options.keys.push_back(movements.back().key);
+    }
+    db.add(movements);
+    const RunResult run = db.run(options);
+    EXPECT_EQ(run.exit_code, 0);
+    const std::vector<Event> progress = events_named(run.journal, "progress");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back()["percent_text"], e.percent_text);
+    EXPECT_EQ(progress.back()["thermometer"], e.thermometer);
+    EXPECT_EQ(progress.back()["user_string"], "Generando Cheques 100");
+    EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT"), std::to_string(kFirstCheck + e.movements));
+  }
+}
+
+TEST(CheckRun, DatabaseAfterFirstPrintingAndAfterReprint) {
+  CheckRunFolder db;
+  db.add({{.key = "M1", .lines = 3},
+          {.key = "M2", .check_number = "000457", .lines = 2},
+          {.key = "M3", .voucher_number = "000123", .lines = 1},
+          {.key = "M4", .lines = 2}});
+  const Snapshot before = db.snapshot();
+  const RunResult first = db.run({.keys = {"M1", "M2", "M3"}});
+  EXPECT_EQ(first.exit_code, 0);
+  const Snapshot printed = db.snapshot();
+  const Changes expected = numbered("M1", 3, kFirstCheck, kFirstVoucher) + counters(2, 2) +
+                           Changes{"MBC M2 ESTADO=1",         "MBC M2 N_CBTE=501", "MBCD M2/1 DOCUMENTO=501",
+                                   "MBCD M2/2 DOCUMENTO=501", "MBC M3 ESTADO=1",   "MBC M3 N_CHEQUE=701"};
+  EXPECT_EQ(changes(before, printed), expected);
+
+  const RunResult reprint =
+      db.run({.keys = {"M1", "M2", "M3"}, .extra = {"--reprint"}, .journal = "reprint.jsonl"});
+  EXPECT_EQ(reprint.exit_code, 0);
+  EXPECT_TRUE(changes(printed, db.snapshot()).empty());
+  EXPECT_EQ(reprint.statements(), (Strings{detail_query("M1"), detail_query("M2"), detail_query("M3")}));
+  const std::pair<const char*, const char*> numbers[] = {
+      {"700", "00000500"}, {"000457", "00000501"}, {"701", "00000123"}};
+  for (int page = 1; page <= 3; ++page) {
+    const std::vector<PageText> shown = db.page(page);
+    EXPECT_EQ(after(shown, "Cheque Nro:"), numbers[page - 1].first) << db.page_dump(page);
+    EXPECT_EQ(after(shown, "Nro."), numbers[page - 1].second);
+  }
+}
+
 }  // namespace
 }  // namespace kmp27::e2e
