@@ -2,7 +2,6 @@
 // different kinds share an output) or into one PDF on letter paper.
 #include <unistd.h>
 
-#include <QGuiApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,19 +9,13 @@
 #include <map>
 
 #include "commands.h"
-#include "fonts/font_setup.h"
 #include "player/page_output.h"
+#include "qt_application.h"
 
 namespace kmp27::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Qt's own notices (a missing runtime folder, say) are not the command's reasons, which it finds
-// from what each step returns: stderr keeps to the one line of a failure.
-void quiet_qt_notices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) qt_message_output(type, context, message);
-}
 
 int fail(const std::string& reason) {
   std::fprintf(stderr, "kmp27: render: %s\n", reason.c_str());
@@ -54,13 +47,10 @@ int render_command(const RenderOptions& options) {
   if (options.png_dir) {
     if (std::string error = png_names(options, pngs); !error.empty()) return fail(error);
   }
-  // Drawing needs the project's fonts and a GUI application, never a display.
-  if (std::string error = fonts::use_project_fonts(); !error.empty()) return fail(error);
-  qInstallMessageHandler(quiet_qt_notices);
-  int argc = 3;
-  char name[] = "kmp27", platform[] = "-platform", offscreen[] = "offscreen";
-  char* argv[] = {name, platform, offscreen, nullptr};
-  const QGuiApplication application(argc, argv);
+  // Drawing never needs a display.
+  std::string error;
+  const std::unique_ptr<QGuiApplication> application = start_qt(true, error);
+  if (!application) return fail(error);
 
   if (options.pdf_file) {
     if (std::string error = player::render_pdf(options.pages, *options.pdf_file); !error.empty())

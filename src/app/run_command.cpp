@@ -1,15 +1,13 @@
-#include <QGuiApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "check_run/kmp27.h"
 #include "commands.h"
 #include "dk71/globals.h"
-#include "fonts/font_setup.h"
 #include "frontend/console_front_end.h"
 #include "frontend/delivery.h"
 #include "journal/journal.h"
+#include "qt_application.h"
 #include "run_setup.h"
 
 namespace kmp27::app {
@@ -44,15 +42,10 @@ int run_command(const RunOptions& options) {
   if (!choice.front_end) return fail(choice.error);
   if (std::string error = prepare_run(options); !error.empty()) return fail(error);
   frontend::install(std::move(choice.front_end));
-  // The report engine measures, and the printer draws, with the project's fonts through Qt; with
-  // no display the windows-free platform serves.
-  if (std::string error = fonts::use_project_fonts(); !error.empty()) return fail("kmp27: run: " + error);
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int argc = 1;
-  char name[] = "kmp27";
-  char* argv[] = {name, nullptr};
-  const QGuiApplication application(argc, argv);
+  // The report engine measures, and the printer draws, with the project's fonts through Qt.
+  std::string error;
+  const std::unique_ptr<QGuiApplication> application = start_qt(false, error);
+  if (!application) return fail("kmp27: run: " + error);
 
   KMP27();
 

@@ -1,0 +1,15 @@
+// The Qt application the program draws with: the project's fonts first (fontconfig reads its file
+// once), then the application, on the windows-free platform when asked or when there is no display.
+#pragma once
+
+#include <QGuiApplication>
+#include <memory>
+#include <string>
+
+namespace kmp27::app {
+
+// Nothing, with the reason, when the fonts cannot be set up. Qt's own notices (a missing runtime
+// folder, say) are not the program's messages: only critical ones reach stderr.
+std::unique_ptr<QGuiApplication> start_qt(bool offscreen, std::string& error);
+
+}  // namespace kmp27::app
