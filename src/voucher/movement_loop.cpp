@@ -5,6 +5,7 @@
 #include "check_run/progress_display.h"
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
+#include "dk71/movement_lock.h"
 #include "frontend/delivery.h"
 #include "frontend/front_end.h"
 #include "report/report.h"
@@ -44,12 +45,36 @@ void show_progress(check_run::RunState& state) {
   frontend::progress_redraw();
 }
 
+// Held from the movement's fetch to its last numbering statement, and let go on every way out.
+struct MovementLock {
+  MovementLock() = default;
+  MovementLock(const MovementLock&) = delete;
+  MovementLock& operator=(const MovementLock&) = delete;
+  ~MovementLock() { dk71::unlock_movement(); }
+};
+
+// The movement of the queue entry into the MBC buffer, with this run holding its lock; another
+// run's numbers recorded while this one waited are read with it.
+bool fetch_and_lock_movement() {
+  dk71::MBCRecord& mbc = dk71::MBC();
+  dk71::clear(Table::MBC);
+  const std::string key(text::trim_right(dk71::QGCIG().buffer.key).substr(0, kKeyLength));
+  mbc.CNSMBC = key;
+  if (voucher::try_fetch(Table::MBC, Key::MBCLLAVE0) != 0) return false;
+  if (!dk71::lock_movement(key)) {
+    frontend::message_box("MOVIMIENTO EN USO " + key, "Imprimir");
+    return false;
+  }
+  dk71::clear(Table::MBC);
+  mbc.CNSMBC = key;
+  return voucher::try_fetch(Table::MBC, Key::MBCLLAVE0) == 0;
+}
+
 void prepare_movement(check_run::RunState& state) {
   check_run::WorkingRecord& loc = *state.loc;
   dk71::MBCRecord& mbc = dk71::MBC();
-  dk71::clear(Table::MBC);
-  mbc.CNSMBC = text::trim_right(dk71::QGCIG().buffer.key).substr(0, kKeyLength);
-  if (voucher::try_fetch(Table::MBC, Key::MBCLLAVE0) != 0) return;
+  const MovementLock lock;
+  if (!fetch_and_lock_movement()) return;
 
   check_run::clear_movement_fields(loc, state.check);
 
@@ -97,6 +122,7 @@ void prepare_movement(check_run::RunState& state) {
   } else {
     loc.DOCUMENTO = reprint_number(mbc.N_CBTE);
   }
+  dk71::unlock_movement();
 
   fill_accounting_lines(state);
   split_observations(state);

@@ -27,6 +27,10 @@ thread_local ThreadConnection current;
 
 }  // namespace
 
+std::string current_database() {
+  return current_url();
+}
+
 void set_database(std::string url) {
   const std::lock_guard lock(url_mutex);
   database_url = std::move(url);
