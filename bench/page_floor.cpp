@@ -31,6 +31,8 @@
 #include "layout/report_definition.h"
 #include "page_content.h"
 #include "picture/picture.h"
+#include "report/font_metrics.h"
+#include "report/text_placement.h"
 #include "text/cp1252.h"
 
 namespace {
@@ -52,6 +54,7 @@ struct FloorControl {
   const layout::Control* control;
   const FloorFont* font = nullptr;
   QRectF box{};
+  double baseline = 0;  // the engine's: the box's top plus the font's ascent, rounded
   std::optional<picture::Picture> picture{};
   std::optional<layout::Reference> reference{};
   QString text{};  // a text control's
@@ -100,21 +103,29 @@ std::string shown_value(const FloorControl& fc) {
   return shown;
 }
 
-// The box the engine gives the control: its fixed size, else the natural one of its font.
+const report::FontMetrics* engine_metrics(const layout::Control& c) {
+  return report::font_metrics({std::string(c.font->face), c.font->points, c.font->weight});
+}
+
+// The box the engine gives the control: its fixed size, else the natural one from the engine's
+// own metrics of its font, so every text lands where the engine puts it. Worked out once, before
+// the timing starts.
 QRectF control_box(const layout::ReportDefinition& definition, const FloorControl& fc) {
   const layout::Control& c = *fc.control;
   const layout::Point at = layout::on_sheet(definition, c);
   double width = c.width.value_or(0);
   double height = c.height.value_or(0);
-  if (fc.font != nullptr) {
-    const QFontMetricsF& m = fc.font->metrics;
+  if (c.font) {
+    const report::FontMetrics* m = engine_metrics(c);
+    if (m == nullptr) return QRectF(at.x, at.y, width, height);
     if (!c.width) {
-      width = !fc.picture ? m.horizontalAdvance(fc.text)
-              : fc.picture->kind == picture::Picture::Kind::number
-                  ? std::ceil(static_cast<double>(fc.picture->width) * m.horizontalAdvance(QLatin1Char('0')))
-                  : std::ceil(static_cast<double>(fc.picture->width) * m.averageCharWidth());
+      width = !fc.picture
+                  ? report::text_width(c.text, *m)
+                  : std::ceil(static_cast<double>(fc.picture->width) *
+                              (fc.picture->kind == picture::Picture::Kind::number ? m->digit_width
+                                                                                  : m->average_width));
     }
-    if (!c.height) height = std::ceil(m.ascent() + m.descent());
+    if (!c.height) height = std::ceil(m->ascent + m->descent);
   }
   return QRectF(at.x, at.y, width, height);
 }
@@ -142,6 +153,9 @@ std::vector<FloorControl> floor_controls(const layout::ReportDefinition& definit
       fc.reference = references.at(next_reference++);
     }
     fc.box = control_box(definition, fc);
+    if (c.font) {
+      if (const report::FontMetrics* m = engine_metrics(c)) fc.baseline = fc.box.y() + std::lround(m->ascent);
+    }
     controls.push_back(std::move(fc));
   }
   return controls;
@@ -174,7 +188,7 @@ int draw_page(QPainter& painter, const std::vector<FloorControl>& controls, cons
     }
     if (fc.font != current) painter.setFont(fc.font->font);
     current = fc.font;
-    painter.drawText(QPointF(x, fc.box.y() + std::round(m.ascent())), shown);
+    painter.drawText(QPointF(x, fc.baseline), shown);
     ++texts;
   }
   return texts;
