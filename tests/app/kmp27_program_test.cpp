@@ -1,10 +1,7 @@
 // The kmp27 program end to end: the real binary, real database files, one line on stderr for
 // every refusal.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,9 +9,8 @@
 #include <fstream>
 
 #include "../host/frontend/temp_folder.h"
+#include "../support/kmp27_process.h"
 #include "wmf/wmf_writer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -28,33 +24,11 @@ struct Outcome {
   std::vector<std::string> err;
 };
 
-// Runs kmp27 in `folder` with stdin from /dev/null, without KMP27_DB or a display.
 Outcome kmp27(const TempFolder& folder, const std::vector<std::string>& args) {
-  const std::string program = KMP27_BINARY_DIR "/bin/kmp27";
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "KMP27_DB=", 9) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 &&
-        std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
-      env.push_back(*e);
-  env.push_back(nullptr);
   const std::string out_file = folder / ".stdout", err_file = folder / ".stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
   Outcome outcome;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  outcome.exit_code =
+      kmp27::testing::wait_for_exit(kmp27::testing::spawn_kmp27(folder.path(), args, out_file, err_file));
   outcome.out = read_all(out_file);
   outcome.err = read_lines(err_file);
   return outcome;

@@ -1,56 +1,21 @@
 #include "check_run_fixture.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
+#include "../support/kmp27_process.h"
 #include "dk71/schema.h"
 #include "text/cp1252.h"
 #include "wmf/wmf_dump.h"
 #include "wmf/wmf_reader.h"
 
-extern char** environ;
-
 namespace kmp27::e2e {
 namespace {
 
 using dk71::Value;
-
-// kmp27 in `folder`, stdin from /dev/null, without KMP27_DB or a display.
-pid_t spawn(const std::filesystem::path& folder, const std::vector<std::string>& args,
-            const std::string& out_file, const std::string& err_file) {
-  const std::string program = KMP27_BINARY_DIR "/bin/kmp27";
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "KMP27_DB=", 9) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 &&
-        std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
-      env.push_back(*e);
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int wait_for(pid_t pid) {
-  int status = 0;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string item_account(int item) {
   return (item < 10 ? "A0" : "A") + std::to_string(item);
@@ -71,8 +36,8 @@ std::vector<std::string> RunResult::statements() const {
 }
 
 CheckRunFolder::CheckRunFolder() : database_("db.sqlite") {
-  const int init =
-      wait_for(spawn(folder_.path(), {"init-db", "--db", database_}, path(".init.out"), path(".init.err")));
+  const int init = testing::wait_for_exit(testing::spawn_kmp27(folder_.path(), {"init-db", "--db", database_},
+                                                               path(".init.out"), path(".init.err")));
   EXPECT_EQ(init, 0) << kmp27::testing::read_all(path(".init.err"));
   dk71::DbError error;
   side_ = dk71::connect(path(database_), {}, error);
@@ -145,12 +110,13 @@ pid_t CheckRunFolder::start(const RunOptions& options) const {
   }
   args.insert(args.end(), options.keys.begin(), options.keys.end());
   args.insert(args.end(), options.extra.begin(), options.extra.end());
-  return spawn(folder_.path(), args, path(options.journal + ".out"), path(options.journal + ".err"));
+  return testing::spawn_kmp27(folder_.path(), args, path(options.journal + ".out"),
+                              path(options.journal + ".err"));
 }
 
 RunResult CheckRunFolder::finish(pid_t pid, const RunOptions& options) const {
   RunResult result;
-  result.exit_code = wait_for(pid);
+  result.exit_code = testing::wait_for_exit(pid);
   result.err = kmp27::testing::read_lines(path(options.journal + ".err"));
   result.journal = read_journal(path(options.journal));
   return result;

@@ -1,0 +1,50 @@
+// Runs the real kmp27 program for end-to-end tests: in a folder of the test's, stdin from
+// /dev/null, stdout and stderr into files, and without KMP27_DB or a display from the
+// environment, so nothing outside the test decides what it does.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kmp27::testing {
+
+// The child's process id, or -1 when it could not start.
+inline pid_t spawn_kmp27(const std::string& folder, const std::vector<std::string>& args,
+                         const std::string& out_file, const std::string& err_file) {
+  const std::string program = KMP27_BINARY_DIR "/bin/kmp27";
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "KMP27_DB=", 9) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 &&
+        std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+      env.push_back(*e);
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The child's exit code; -1 when it did not exit normally.
+inline int wait_for_exit(pid_t pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace kmp27::testing
