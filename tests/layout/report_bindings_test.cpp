@@ -1,4 +1,5 @@
 #include "layout/report_bindings.h"
+#include "../support/report_variables.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ using layout::Reference;
 using layout::TextRef;
 using layout::Variable;
 
-struct Variables {
-  std::unique_ptr<check_run::WorkingRecord> loc = std::make_unique<check_run::WorkingRecord>();
-  check_run::CheckFields check;
-  dk71::MBCRecord mbc;
-  dk71::PRORecord pro;
-  dk71::Globals glo;
-
-  layout::BindingSources sources() const { return {*loc, check, mbc, pro, glo}; }
-};
+using Variables = kmp27::testing::ReportVariables;
 
 // Two bytes that name a variable and its entry, short enough for the narrowest field (TIPO, MESPAG).
 std::string label(const Binding& b) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/report_variables.h"
 #include "check_run/working_record.h"
 #include "dk71/globals.h"
 #include "dk71/records.h"
@@ -37,15 +38,7 @@ inline void start_qt() {
   (void)started;
 }
 
-struct Variables {
-  std::unique_ptr<check_run::WorkingRecord> loc = std::make_unique<check_run::WorkingRecord>();
-  check_run::CheckFields check;
-  dk71::MBCRecord mbc;
-  dk71::PRORecord pro;
-  dk71::Globals glo;
-
-  layout::BindingSources sources() const { return {*loc, check, mbc, pro, glo}; }
-};
+using Variables = kmp27::testing::ReportVariables;
 
 // One movement's page as the voucher preparation would leave it: a payee with accents, the date
 // 1 March 2026, three accounting lines (the second of value 0) and three observation lines.

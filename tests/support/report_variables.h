@@ -1,0 +1,24 @@
+// The variables the check report prints, owned together, for tests and benchmarks that bind a
+// report without running the check run.
+#pragma once
+
+#include <memory>
+
+#include "check_run/working_record.h"
+#include "dk71/globals.h"
+#include "dk71/records.h"
+#include "layout/report_bindings.h"
+
+namespace kmp27::testing {
+
+struct ReportVariables {
+  std::unique_ptr<check_run::WorkingRecord> loc = std::make_unique<check_run::WorkingRecord>();
+  check_run::CheckFields check;
+  dk71::MBCRecord mbc;
+  dk71::PRORecord pro;
+  dk71::Globals glo;
+
+  layout::BindingSources sources() const { return {*loc, check, mbc, pro, glo}; }
+};
+
+}  // namespace kmp27::testing
