@@ -1,11 +1,12 @@
 #include "layout/report_bindings.h"
-#include "../support/report_variables.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "../support/report_variables.h"
 
 namespace {
 
