@@ -7,22 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "check_run/working_record.h"
-#include "dk71/globals.h"
-#include "dk71/records.h"
-#include "layout/report_bindings.h"
+#include "../tests/support/report_variables.h"
 
 namespace kmp27::bench {
 
-struct PageVariables {
-  std::unique_ptr<check_run::WorkingRecord> loc = std::make_unique<check_run::WorkingRecord>();
-  check_run::CheckFields check;
-  dk71::MBCRecord mbc;
-  dk71::PRORecord pro;
-  dk71::Globals glo;
-
-  layout::BindingSources sources() const { return {*loc, check, mbc, pro, glo}; }
-};
+// The same variables the report tests bind.
+using PageVariables = testing::ReportVariables;
 
 // The values of page `page` (from 1): the same page number gives the same values.
 void fill_page(PageVariables& v, int page);
