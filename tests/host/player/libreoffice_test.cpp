@@ -74,8 +74,8 @@ const PdfWord* find_word(const std::vector<PdfWord>& words, const std::string& t
 }
 
 TEST_F(LibreOfficeMetafiles, AnSvgDrawingsTextsAndShapes) {
-  KMP27_NEED_TOOL("soffice", "libreoffice-draw-nogui");
-  KMP27_NEED_TOOL("pdftotext", "poppler-utils");
+  KMP27_NEED_TOOLS("libreoffice-draw-nogui", "soffice");
+  KMP27_NEED_TOOLS("poppler-utils", "pdftotext");
   const std::string wmf = convert("drawing.svg", kSvg);
   ASSERT_FALSE(wmf.empty());
 
@@ -102,8 +102,8 @@ TEST_F(LibreOfficeMetafiles, AnSvgDrawingsTextsAndShapes) {
 }
 
 TEST_F(LibreOfficeMetafiles, ADrawDocumentsTextBoxWithAdvancesAndAccents) {
-  KMP27_NEED_TOOL("soffice", "libreoffice-draw-nogui");
-  KMP27_NEED_TOOL("pdftotext", "poppler-utils");
+  KMP27_NEED_TOOLS("libreoffice-draw-nogui", "soffice");
+  KMP27_NEED_TOOLS("poppler-utils", "pdftotext");
   const std::string wmf = convert("boxes.fodg", kDrawing);
   ASSERT_FALSE(wmf.empty());
   ASSERT_EQ(player::render_pdf({wmf}, folder / "boxes.pdf"), "");

@@ -64,7 +64,7 @@ class PageOutput : public ::testing::Test {
 };
 
 TEST_F(PageOutput, PdfWordsStandWhereThePageImagePutThem) {
-  KMP27_NEED_TOOL("pdftotext", "poppler-utils");
+  KMP27_NEED_TOOLS("poppler-utils", "pdftotext");
   wmf::Page sample;
   std::string error;
   ASSERT_TRUE(wmf::test::sample_page(sample, error)) << error;
@@ -106,7 +106,7 @@ TEST_F(PageOutput, PdfWordsStandWhereThePageImagePutThem) {
 }
 
 TEST_F(PageOutput, CopiesRepeatTheWholeListAndAnyPageCanBeTurned) {
-  KMP27_NEED_TOOL("pdftotext", "poppler-utils");
+  KMP27_NEED_TOOLS("poppler-utils", "pdftotext");
   write(text_page(8500, 11000, "Uno", {1000, 1000}), folder / "1.wmf");
   write(text_page(8500, 11000, "Dos", {1000, 1000}), folder / "2.wmf");
   ASSERT_EQ(player::render_pdf({folder / "1.wmf", folder / "2.wmf"}, folder / "out.pdf", {2, true}), "");
@@ -121,7 +121,7 @@ TEST_F(PageOutput, CopiesRepeatTheWholeListAndAnyPageCanBeTurned) {
 }
 
 TEST_F(PageOutput, ALogoThatEveryPageRepeatsIsEmbeddedOnce) {
-  KMP27_NEED_TOOL("pdfimages", "poppler-utils");
+  KMP27_NEED_TOOLS("poppler-utils", "pdfimages");
   const auto image_objects = [&](const std::vector<int>& seeds) {
     std::vector<std::string> pages;
     for (std::size_t i = 0; i < seeds.size(); ++i) {

@@ -3,11 +3,7 @@
 // the outside programs some tests read results with.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -16,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "../../support/tools.h"
 #include "fonts/font_setup.h"
 #include "player/page_player.h"
 #include "wmf/wmf_reader.h"
 #include "wmf/wmf_writer.h"
-
-extern char** environ;
 
 namespace kmp27::player::test {
 
@@ -90,59 +85,7 @@ inline wmf::Rect ink_box(const QImage& image) {
   return wmf::Rect{box.left * 10, box.top * 10, box.right * 10, box.bottom * 10};
 }
 
-// ---- Outside programs: on CI a missing one fails the test, elsewhere it is skipped.
-
-inline std::string find_tool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-  for (std::size_t from = 0; from <= folders.size();) {
-    const std::size_t colon = std::min(folders.find(':', from), folders.size());
-    const std::string file = folders.substr(from, colon - from) + "/" + name;
-    if (colon > from && ::access(file.c_str(), X_OK) == 0) return file;
-    from = colon + 1;
-  }
-  return {};
-}
-
-inline bool on_ci() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
-#define KMP27_NEED_TOOL(tool, package)                                                            \
-  do {                                                                                            \
-    if (::kmp27::player::test::find_tool(tool).empty()) {                                         \
-      const std::string why = std::string(tool) + " is missing (Debian package " + package + ")"; \
-      if (::kmp27::player::test::on_ci()) FAIL() << why;                                          \
-      GTEST_SKIP() << why;                                                                        \
-    }                                                                                             \
-  } while (false)
-
-// Runs the program without a shell, its output into `out`; the exit status, -1 if it did not run.
-inline int run_tool(const std::vector<std::string>& argv, std::string* out = nullptr) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  std::string text;
-  char buffer[65536];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
-  ::close(fds[0]);
-  int status = 0;
-  if (spawned != 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
-  if (out != nullptr) *out = text;
-  return WEXITSTATUS(status);
-}
+using testing::run_tool;
 
 // A word pdftotext -bbox found: its text (UTF-8), page number from 1, box in points from the
 // page's top-left corner.

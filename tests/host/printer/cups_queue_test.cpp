@@ -37,7 +37,8 @@ class CupsQueue : public PrintTest {
     server = nullptr;
   }
   void SetUp() override {
-    KMP27_REQUIRE_TOOLS("cupsd", "lpadmin", "cupsreject", "cupsfilter", "gs");
+    KMP27_NEED_TOOLS("cups cups-client cups-filters ghostscript", "cupsd", "lpadmin", "cupsreject",
+                     "cupsfilter", "gs");
     ASSERT_EQ(start_error, "");
     PrintTest::SetUp();
     set_print_to_file(false);

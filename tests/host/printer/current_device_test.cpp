@@ -17,7 +17,7 @@ namespace {
 class CurrentDevice : public PrintTest {};
 
 TEST_F(CurrentDevice, IsTheSelectionElsePrinterVariableElseTheCupsDefault) {
-  KMP27_REQUIRE_TOOLS("cupsd", "lpadmin");
+  KMP27_NEED_TOOLS("cups cups-client cups-filters ghostscript", "cupsd", "lpadmin");
   ::unsetenv("PRINTER");
   ::unsetenv("LPDEST");
   CupsServer server;

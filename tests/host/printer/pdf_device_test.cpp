@@ -55,7 +55,7 @@ struct Case {
 class PdfDevice : public PrintTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(PdfDevice, PrintsOneLetterPagePerPageImageAndCopy) {
-  KMP27_REQUIRE_TOOLS("pdfinfo", "pdftotext");
+  KMP27_NEED_TOOLS("poppler-utils", "pdfinfo", "pdftotext");
   const Case& c = GetParam();
   const std::vector<std::string> pages = write_pages(folder.path(), c.words, c.landscape);
   ASSERT_EQ(pages.size(), c.words.size());
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintTest, NotPrintingIntoAFileWritesTheOutputBaseDotPdf) {
-  KMP27_REQUIRE_TOOLS("pdfinfo");
+  KMP27_NEED_TOOLS("poppler-utils", "pdfinfo");
   select_device("PDF");
   set_print_to_file(false);
   set_print_file(folder / "ignored.pdf");
@@ -118,7 +118,7 @@ TEST_F(PrintTest, NotPrintingIntoAFileWritesTheOutputBaseDotPdf) {
 }
 
 TEST_F(PrintTest, PrintFileMayUseBackslashes) {
-  KMP27_REQUIRE_TOOLS("pdfinfo");
+  KMP27_NEED_TOOLS("poppler-utils", "pdfinfo");
   std::filesystem::create_directory(folder / "out");
   select_device("PDF");
   set_print_to_file(true);
