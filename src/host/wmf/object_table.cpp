@@ -11,25 +11,25 @@ std::optional<GdiObject> created_object(const RecordBody& body) {
 }
 
 int add_object(ObjectTable& table, GdiObject object) {
-  for (std::size_t i = 0; i < table.slots.size(); ++i) {
-    if (!table.slots[i]) {
-      table.slots[i] = std::move(object);
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    if (!table.entries[i]) {
+      table.entries[i] = std::move(object);
       return static_cast<int>(i);
     }
   }
-  table.slots.emplace_back(std::move(object));
-  return static_cast<int>(table.slots.size() - 1);
+  table.entries.emplace_back(std::move(object));
+  return static_cast<int>(table.entries.size() - 1);
 }
 
 const GdiObject* object_at(const ObjectTable& table, int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= table.slots.size() || !table.slots[index])
+  if (index < 0 || static_cast<std::size_t>(index) >= table.entries.size() || !table.entries[index])
     return nullptr;
-  return &*table.slots[index];
+  return &*table.entries[index];
 }
 
 bool delete_object(ObjectTable& table, int index) {
   if (object_at(table, index) == nullptr) return false;
-  table.slots[index].reset();
+  table.entries[index].reset();
   return true;
 }
 

@@ -13,7 +13,7 @@ namespace kmp27::wmf {
 using GdiObject = std::variant<LogFont, LogPen, LogBrush, CreateOtherObject>;
 
 struct ObjectTable {
-  std::vector<std::optional<GdiObject>> slots;
+  std::vector<std::optional<GdiObject>> entries;
 };
 
 // The object a CREATE record makes, or nothing for a record that creates none.
