@@ -3,14 +3,11 @@
 // player, as printing to the PDF device does. Prints one line of figures:
 //   pages=N render_ms=... play_ms=... render_peak_kib=... peak_kib=... pdf_bytes=...
 // Usage: kmp27_page_bench PAGES PDF
-#include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "fonts/font_setup.h"
 #include "layout/report_definition.h"
 #include "page_content.h"
 #include "player/page_output.h"
@@ -36,18 +33,12 @@ int fail(const std::string& reason) {
 
 int main(int argc, char** argv) {
   using namespace kmp27;
-  if (argc != 3) return fail("usage: kmp27_page_bench PAGES PDF");
-  const int pages = std::atoi(argv[1]);
-  const std::string pdf = argv[2];
-  if (pages < 1) return fail("PAGES must be a positive number");
-  if (std::string error = fonts::use_project_fonts(); !error.empty()) return fail(error);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-
-  const fs::path work =
-      fs::path(pdf).parent_path().empty() ? fs::current_path() : fs::path(pdf).parent_path();
-  const std::string logo = bench::write_logo(work);
-  if (logo.empty()) return fail("cannot write the logo into " + work.string());
+  bench::BenchStart setup;
+  if (std::string error = bench::start_bench(argc, argv, "kmp27_page_bench", setup); !error.empty())
+    return fail(error);
+  const int pages = setup.pages;
+  const std::string& pdf = setup.pdf;
+  const std::string& logo = setup.logo;
 
   bench::PageVariables variables;
   const layout::ReportDefinition& definition = layout::check_report();

@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
+#include "fonts/font_setup.h"
 #include "picture/picture.h"
 #include "text/text_field.h"
 #include "trbz/trbz.h"
@@ -155,6 +157,22 @@ long peak_rss_kib() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+std::string start_bench(int& argc, char** argv, const std::string& program, BenchStart& start) {
+  if (argc != 3) return "usage: " + program + " PAGES PDF";
+  start.pages = std::atoi(argv[1]);
+  start.pdf = argv[2];
+  if (start.pages < 1) return "PAGES must be a positive number";
+  if (std::string error = fonts::use_project_fonts(); !error.empty()) return error;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  start.application = std::make_unique<QGuiApplication>(argc, argv);
+  const std::filesystem::path pdf(start.pdf);
+  const std::filesystem::path work =
+      pdf.parent_path().empty() ? std::filesystem::current_path() : pdf.parent_path();
+  start.logo = write_logo(work);
+  if (start.logo.empty()) return "cannot write the logo into " + work.string();
+  return {};
 }
 
 }  // namespace kmp27::bench

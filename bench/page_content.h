@@ -3,6 +3,7 @@
 // accounting lines, two observation lines), different on every page, and the logo file.
 #pragma once
 
+#include <QGuiApplication>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,17 @@ void fill_page(PageVariables& v, int page);
 
 // A 200 × 100 PNG logo written into `folder`; its full name.
 std::string write_logo(const std::filesystem::path& folder);
+
+// What both programs start with: PAGES and PDF from the command line, the project's fonts, a
+// windows-free Qt application, and the logo written beside the PDF.
+struct BenchStart {
+  int pages = 0;
+  std::string pdf;
+  std::string logo;
+  std::unique_ptr<QGuiApplication> application;
+};
+// "" with `start` filled, else the reason.
+std::string start_bench(int& argc, char** argv, const std::string& program, BenchStart& start);
 
 // The process's peak resident memory so far, in KiB.
 long peak_rss_kib();

@@ -6,7 +6,6 @@
 //   pages=N texts=... floor_ms=... peak_kib=... pdf_bytes=...
 // Usage: kmp27_page_floor PAGES PDF
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -17,7 +16,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -197,19 +195,14 @@ int draw_page(QPainter& painter, const std::vector<FloorControl>& controls, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return fail("usage: kmp27_page_floor PAGES PDF");
-  const int pages = std::atoi(argv[1]);
-  const std::string pdf = argv[2];
-  if (pages < 1) return fail("PAGES must be a positive number");
-  if (std::string error = fonts::use_project_fonts(); !error.empty()) return fail(error);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-
-  const fs::path work =
-      fs::path(pdf).parent_path().empty() ? fs::current_path() : fs::path(pdf).parent_path();
-  const std::string logo_file = bench::write_logo(work);
-  const QImage logo(QString::fromStdString(logo_file));
-  if (logo.isNull()) return fail("cannot write the logo into " + work.string());
+  bench::BenchStart setup;
+  if (std::string error = bench::start_bench(argc, argv, "kmp27_page_floor", setup); !error.empty())
+    return fail(error);
+  const int pages = setup.pages;
+  const std::string& pdf = setup.pdf;
+  // The same QImage on every page: the PDF embeds it once.
+  const QImage logo(QString::fromStdString(setup.logo));
+  if (logo.isNull()) return fail("cannot read the logo " + setup.logo);
 
   QPdfWriter writer(QString::fromStdString(pdf));
   writer.setResolution(kUnitsPerInch);
@@ -240,7 +233,7 @@ int main(int argc, char** argv) {
   const Clock::time_point start = Clock::now();
   if (!painter.end()) return fail("cannot finish " + pdf);
   floor_ms += ms_since(start);
-  fs::remove(logo_file);
+  fs::remove(setup.logo);
   std::printf("pages=%d texts=%d floor_ms=%.1f peak_kib=%ld pdf_bytes=%llu\n", pages, texts, floor_ms,
               bench::peak_rss_kib(), static_cast<unsigned long long>(fs::file_size(pdf)));
   return 0;
