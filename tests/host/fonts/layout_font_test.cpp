@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../support/offscreen_qt.h"
 #include "fonts/font_setup.h"
 #include "text/cp1252.h"
 
@@ -44,20 +45,6 @@ const Face kFaces[] = {
     {"Arial", 400, "Liberation Sans", "Regular", "fonts-liberation2"},
     {"Arial", 700, "Liberation Sans", "Bold", "fonts-liberation2"},
 };
-
-void start_qt() {
-  static const bool started = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::string error = kmp27::fonts::use_project_fonts();
-    EXPECT_EQ(error, "");
-    static int argc = 1;
-    static char name[] = "layout_font_test";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);  // lives as long as the process
-    return true;
-  }();
-  (void)started;
-}
 
 bool on_ci() {
   const char* ci = std::getenv("CI");
@@ -170,7 +157,7 @@ int ink(const QRawFont& font) {
 class LayoutFace : public testing::TestWithParam<Face> {
  protected:
   void SetUp() override {
-    start_qt();
+    ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
     REQUIRE_FONTS(&GetParam());
   }
 };
@@ -223,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(TheLayoutsNames, LayoutFace, testing::ValuesIn(kFaces),
 // A "bold" file may claim a bold weight and still draw regular strokes (Wine's tahomabd.ttf
 // does): the bold must put visibly more ink on the page than the regular.
 TEST(LayoutBold, PutsMoreInkOnThePageThanTheRegular) {
-  start_qt();
+  ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
   REQUIRE_FONTS(&kFaces[0], &kFaces[1], &kFaces[2], &kFaces[3], &kFaces[4], &kFaces[5]);
   for (std::size_t i = 0; i + 1 < std::size(kFaces); i += 2) {
     const Face& regular = kFaces[i];
@@ -235,7 +222,7 @@ TEST(LayoutBold, PutsMoreInkOnThePageThanTheRegular) {
 }
 
 TEST(LayoutSlant, ItalicComesFromTheFaceOrIsSynthesisedWhereItHasNone) {
-  start_qt();
+  ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
   REQUIRE_FONTS(&kFaces[0], &kFaces[2]);
   const QFontInfo own(layout_font("Garamond", 11, 400, true));
   EXPECT_EQ(own.family().toStdString(), "Linux Libertine O");
@@ -246,14 +233,14 @@ TEST(LayoutSlant, ItalicComesFromTheFaceOrIsSynthesisedWhereItHasNone) {
 }
 
 TEST(LayoutFallback, AFaceNoFontHasStillGetsAFontThatDrawsText) {
-  start_qt();
+  ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
   const QRawFont raw = layout_raw_font("Cara que no existe", 9, 400, false, 1000);
   ASSERT_TRUE(raw.isValid());
   EXPECT_TRUE(raw.supportsCharacter(QChar(u'\u00F1')));
 }
 
 TEST(LayoutWeight, ZeroAsMetafilesWriteForAnyWeightIsRegular) {
-  start_qt();
+  ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
   REQUIRE_FONTS(&kFaces[4]);
   const QFontInfo info(layout_font("Arial", 9, 0, false));
   EXPECT_EQ(info.styleName().toStdString(), "Regular");
@@ -263,7 +250,7 @@ TEST(LayoutWeight, ZeroAsMetafilesWriteForAnyWeightIsRegular) {
 // The first line of the amount in words: at most 65 characters (a longer amount breaks at its
 // last blank within them) in a box 6,604 units wide, indent 4, Garamond 11 bold.
 TEST(AmountLine, NoFirstLineIsWiderThanItsBoxInGaramondElevenBold) {
-  start_qt();
+  ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
   REQUIRE_FONTS(&kFaces[3]);
   const auto [widest, line] =
       widest_line(layout_raw_font("Garamond", 11, 700, false, 1000), amount_words(), 65);

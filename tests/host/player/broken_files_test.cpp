@@ -59,7 +59,7 @@ bool names_an_offset(const std::string& message) {
 
 class BrokenFiles : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { start_gui(); }
+  static void SetUpTestSuite() { ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), ""); }
   player::Session session;
 };
 

@@ -48,7 +48,7 @@ constexpr const char* kDrawing = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class LibreOfficeMetafiles : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { start_gui(); }
+  static void SetUpTestSuite() { ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), ""); }
 
   // The drawing converted by LibreOffice with a profile of its own; empty on failure.
   std::string convert(const std::string& name, const std::string& content) {

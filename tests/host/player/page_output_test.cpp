@@ -59,7 +59,7 @@ std::vector<std::string> page_sizes(const std::string& pdf) {
 
 class PageOutput : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { start_gui(); }
+  static void SetUpTestSuite() { ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), ""); }
   TempFolder folder;
 };
 

@@ -112,7 +112,7 @@ int ascent_of(const FontSpec& f) {
 
 class PagePlayer : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { start_gui(); }
+  static void SetUpTestSuite() { ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), ""); }
 };
 
 TEST_F(PagePlayer, TextsGoWhereTheirAdvancesPutThem) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/offscreen_qt.h"
 #include "../../support/tools.h"
 #include "fonts/font_setup.h"
 #include "player/page_player.h"
@@ -21,19 +22,6 @@
 namespace kmp27::player::test {
 
 constexpr double kDpi = 100;  // pixels = units / 10
-
-// The application lives until the process ends: destroyed among the other statics at exit it
-// would outlive parts of Qt it needs.
-inline void start_gui() {
-  static QGuiApplication* app = nullptr;
-  if (app != nullptr) return;
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ASSERT_EQ(fonts::use_project_fonts(), "");
-  static int argc = 1;
-  static char name[] = "player_test";
-  static char* argv[] = {name, nullptr};
-  app = new QGuiApplication(argc, argv);
-}
 
 // The page played on white at `dpi`; an error from the reader or the player fails the test.
 inline QImage play_bytes(const std::vector<std::uint8_t>& bytes, double dpi = kDpi) {

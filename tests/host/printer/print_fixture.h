@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/offscreen_qt.h"
 #include "../frontend/temp_folder.h"
 #include "fonts/font_setup.h"
 #include "frontend/console_front_end.h"
@@ -18,24 +19,10 @@
 
 namespace kmp27::printer::test {
 
-// Once per process, before the first page is drawn; "" or why the fonts could not be set up.
-inline const std::string& start_gui() {
-  static const std::string error = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string why = fonts::use_project_fonts();
-    static int argc = 1;
-    static char name[] = "printer_test";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);  // lives as long as the process
-    return why;
-  }();
-  return error;
-}
-
 class PrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(start_gui(), "");
+    ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
     std::string error;
     ASSERT_TRUE(journal::open(folder / "run.jsonl", error)) << error;
     messages = std::fopen((folder / "messages.txt").c_str(), "w");

@@ -15,7 +15,7 @@ const FontKey kFaces[] = {
 };
 
 TEST(FontMetrics, MeasuredOncePerFace) {
-  kmp27::report::test::start_qt();
+  ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
   for (const FontKey& key : kFaces) {
     SCOPED_TRACE(key.face + " " + std::to_string(key.points));
     const FontMetrics* metrics = font_metrics(key);
@@ -39,7 +39,7 @@ TEST(FontMetrics, MeasuredOncePerFace) {
 }
 
 TEST(FontMetrics, SizeScalesTheAdvances) {
-  kmp27::report::test::start_qt();
+  ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
   const FontMetrics& nine = *font_metrics({"Arial", 9, 400, false});
   const FontMetrics& eighteen = *font_metrics({"Arial", 18, 400, false});
   for (unsigned char b : std::string("0aW\xF3"))

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/offscreen_qt.h"
 #include "../../support/report_variables.h"
 #include "check_run/working_record.h"
 #include "dk71/globals.h"
@@ -24,19 +25,6 @@
 #include "wmf/wmf_reader.h"
 
 namespace kmp27::report::test {
-
-inline void start_qt() {
-  static const bool started = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    EXPECT_EQ(fonts::use_project_fonts(), "");
-    static int argc = 1;
-    static char name[] = "report_test";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);  // lives as long as the process
-    return true;
-  }();
-  (void)started;
-}
 
 using Variables = kmp27::testing::ReportVariables;
 
@@ -147,7 +135,7 @@ inline std::vector<DrawnText> texts_between(const std::vector<DrawnText>& texts,
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    start_qt();
+    ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
     fill_movement(vars);
     report =
         prepare(layout::check_report(), layout::report_references(layout::check_report(), vars.sources()));
