@@ -78,17 +78,21 @@ class Connection {
                       std::int64_t* changes = nullptr) = 0;
 
   // A write transaction, begun once the other connections' writes are done (up to the lock
-  // timeout). Rollback never fails silently: a failure is returned.
+  // timeout); inside an open one, a savepoint instead, so that what follows can be undone alone.
+  // commit() and rollback() end the innermost of the two. Rollback never fails silently: a failure
+  // is returned.
   virtual DbError begin_write() = 0;
   virtual DbError commit() = 0;
   virtual DbError rollback() = 0;
+  // True while a transaction is open; false again once the database itself ended one on a failure.
+  virtual bool in_transaction() const = 0;
 
-  // One transaction: a blank MBC.N_CHEQUE of the movement receives the account's counter, which
-  // advances by one. A number recorded already, a missing movement or account, or a counter at its
-  // limit changes nothing.
+  // One transaction (a savepoint inside an open one): a blank MBC.N_CHEQUE of the movement receives the
+  // account's counter, which advances by one. A number recorded already, a missing movement or account, or a
+  // counter at its limit changes nothing.
   virtual DbError take_check_number(const CheckRequest& request, CheckTaking& result) = 0;
-  // GCSS.CONSECUTIVO of the prefix, advanced by one in the same atomic step; nothing for an
-  // unknown prefix.
+  // GCSS.CONSECUTIVO of the prefix, advanced by one in the same atomic step (inside an open
+  // transaction, part of it); nothing for an unknown prefix.
   virtual DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) = 0;
 };
 

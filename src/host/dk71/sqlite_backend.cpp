@@ -207,12 +207,33 @@ class SqliteConnection final : public Connection {
     return {};
   }
 
-  DbError begin_write() override { return execute(*this, "BEGIN IMMEDIATE"); }
-  DbError commit() override { return execute(*this, "COMMIT"); }
-  DbError rollback() override {
-    if (sqlite3_get_autocommit(db_.get()) != 0) return {};
-    return execute(*this, "ROLLBACK");
+  DbError begin_write() override {
+    if (!in_transaction()) {
+      savepoints_ = 0;
+      return execute(*this, "BEGIN IMMEDIATE");
+    }
+    const DbError error = execute(*this, savepoint_statement("SAVEPOINT ", savepoints_ + 1));
+    if (error.ok()) ++savepoints_;
+    return error;
   }
+
+  DbError commit() override {
+    if (savepoints_ == 0 || !in_transaction()) return execute(*this, "COMMIT");
+    const DbError error = execute(*this, savepoint_statement("RELEASE ", savepoints_));
+    if (error.ok()) --savepoints_;
+    return error;
+  }
+
+  DbError rollback() override {
+    if (!in_transaction()) return {};
+    if (savepoints_ == 0) return execute(*this, "ROLLBACK");
+    DbError error = execute(*this, savepoint_statement("ROLLBACK TO ", savepoints_));
+    if (error.ok()) error = execute(*this, savepoint_statement("RELEASE ", savepoints_));
+    if (error.ok()) --savepoints_;
+    return error;
+  }
+
+  bool in_transaction() const override { return sqlite3_get_autocommit(db_.get()) == 0; }
 
   DbError take_check_number(const CheckRequest& request, CheckTaking& result) override {
     result = {};
@@ -238,6 +259,10 @@ class SqliteConnection final : public Connection {
 
  private:
   static constexpr std::size_t kPreparedKept = 32;
+
+  static std::string savepoint_statement(std::string_view verb, int depth) {
+    return std::string(verb) + "kmp27_" + std::to_string(depth);
+  }
 
   DbError take_in_transaction(const CheckRequest& request, CheckTaking& result) {
     std::vector<std::vector<Value>> rows;
@@ -328,6 +353,7 @@ class SqliteConnection final : public Connection {
   }
 
   Handle db_;
+  int savepoints_ = 0;                                       // open inside the current transaction
   std::vector<std::pair<std::string, Statement>> prepared_;  // most recently used first
   std::vector<std::weak_ptr<Rows>> pending_;
 };
