@@ -70,19 +70,18 @@ bool fetch_and_lock_movement() {
   return voucher::try_fetch(Table::MBC, Key::MBCLLAVE0) == 0;
 }
 
-void prepare_movement(check_run::RunState& state) {
+// The page fields of the locked movement in the MBC buffer, with its numbers taken and recorded;
+// false when the movement is skipped.
+bool fill_page_fields(check_run::RunState& state) {
   check_run::WorkingRecord& loc = *state.loc;
   dk71::MBCRecord& mbc = dk71::MBC();
-  const MovementLock lock;
-  if (!fetch_and_lock_movement()) return;
-
   check_run::clear_movement_fields(loc, state.check);
 
   dk71::clear(Table::FPF);
   dk71::FPF().CODIGO = std::string_view(mbc.FORMA_PAGO).substr(0, 16);
-  if (!get_by_key(Table::FPF, Key::FPFLLAVE)) return;
+  if (!get_by_key(Table::FPF, Key::FPFLLAVE)) return false;
   loc.DSC_FPF = payment_form_text(dk71::FPF().TIPO);
-  if (loc.DSC_FPF.blank()) return;
+  if (loc.DSC_FPF.blank()) return false;
 
   show_progress(state);
 
@@ -94,7 +93,7 @@ void prepare_movement(check_run::RunState& state) {
   pro.CODIGO = mbc.TERCERO.view().substr(0, 20);
   if (voucher::try_fetch(Table::PRO, Key::PROLLAVE) != 0) {
     frontend::message_box("TERCERO NO ENCONTRADO", "Imprimir");
-    return;
+    return false;
   }
 
   fetch_bank(std::string_view(pro.BANCO).substr(0, 4));
@@ -122,7 +121,24 @@ void prepare_movement(check_run::RunState& state) {
   } else {
     loc.DOCUMENTO = reprint_number(mbc.N_CBTE);
   }
-  dk71::unlock_movement();
+  return true;
+}
+
+void prepare_movement(check_run::RunState& state) {
+  bool page_ready = false;
+  {
+    const MovementLock lock;
+    if (!fetch_and_lock_movement()) return;
+    // The movement's writes are committed together, before the lock lets another run read them.
+    dk71::begin_work_group();
+    page_ready = fill_page_fields(state);
+    if (!dk71::end_work_group()) {
+      // Its numbers are not recorded: a check printed with them could be printed again.
+      frontend::stop_message("ERROR AL ACTUALIZAR MBC " + error_tail());
+      return;
+    }
+  }
+  if (!page_ready) return;
 
   fill_accounting_lines(state);
   split_observations(state);

@@ -6,6 +6,7 @@
 #include "dk71/file_objects.h"
 #include "dk71/record_buffers.h"
 #include "dk71/thread_connection.h"
+#include "dk71/work_group.h"
 #include "text/cp1252.h"
 
 namespace kmp27::dk71 {
@@ -29,7 +30,8 @@ CheckNumber take_and_record_check_number() {
   DbError error;
   Connection* connection = thread_connection(error);
   CheckTaking taking;
-  if (connection != nullptr) error = connection->take_check_number(request, taking);
+  if (connection != nullptr)
+    error = grouped_write(*connection, [&] { return connection->take_check_number(request, taking); });
   if (!error.ok()) {
     set_database_error(error);
     return failed();

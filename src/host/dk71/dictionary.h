@@ -87,6 +87,16 @@ struct CheckNumber {
 };
 CheckNumber take_and_record_check_number();
 
+// A movement's writes as one transaction of this thread, for speed: from begin_work_group() the
+// first write begins it, and every write (send SQL, the check number, a series) runs under a
+// savepoint of its own, so that a failed one undoes none of the others. A message box or a stop
+// message commits it before it waits, so no transaction is held while a person decides.
+void begin_work_group();
+void commit_work_group();
+// Commits and closes the group. False with the error state set when any of its writes were lost
+// (the commit failed, or the database undid the transaction on its own).
+bool end_work_group();
+
 // Closes this thread's connection and forgets its result sets (tests; a thread's end does it too).
 void disconnect();
 

@@ -6,6 +6,7 @@
 #include "dk71/database.h"
 #include "dk71/error_state.h"
 #include "dk71/thread_connection.h"
+#include "dk71/work_group.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
 
@@ -86,7 +87,9 @@ DbStatus next_in_series(std::string_view prefix, std::optional<std::int64_t>& va
   value.reset();
   DbError error;
   Connection* connection = thread_connection(error);
-  if (connection != nullptr) error = connection->next_in_series(text::utf8_from_1252(prefix), value);
+  if (connection != nullptr)
+    error = grouped_write(*connection,
+                          [&] { return connection->next_in_series(text::utf8_from_1252(prefix), value); });
   return status_of(error);
 }
 

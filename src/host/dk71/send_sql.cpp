@@ -8,6 +8,7 @@
 #include "dk71/row_values.h"
 #include "dk71/schema.h"
 #include "dk71/thread_connection.h"
+#include "dk71/work_group.h"
 #include "journal/journal.h"
 #include "text/cp1252.h"
 
@@ -34,7 +35,7 @@ void run_statement(Table table, std::string_view statement, std::size_t capacity
     return;
   }
   FileObject& file = file_object(table);
-  error = connection->run(adapted.sql, {}, file.result);
+  error = grouped_write(*connection, [&] { return connection->run(adapted.sql, {}, file.result); });
   if (!error.ok()) {
     file.result.reset();
     set_database_error(error);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dk71/dictionary.h"
 #include "frontend/front_end.h"
 #include "journal/journal.h"
 
@@ -43,6 +44,7 @@ void remove_end_action(int id) {
 }
 
 void stop_message(std::string_view text) {
+  dk71::commit_work_group();
   const StopAnswer answer = current().stop_message(text);
   journal::write("stop", journal::Object()
                              .text("text", text)
