@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "dk71/database.h"
+#include "dk71/dictionary.h"
+#include "test_database.h"
+
+namespace {
+
+using namespace kmp27::dk71;
+using kmp27::test::TestDatabase;
+
+class WorkGroup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 700)");
+    db.exec(
+        "INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO, ESTADO) VALUES ('M1', '0001', 'CTE', '110-1', "
+        "'')");
+    db.exec("INSERT INTO GCSS VALUES ('PCIG', 40)");
+  }
+
+  // What another run would see: the movement's check number and status, the counter, the series.
+  std::string seen() {
+    return value_text(db.value("SELECT N_CHEQUE || '/' || ESTADO FROM MBC WHERE CNSMBC = 'M1'")) + " " +
+           value_text(db.value("SELECT CONSECUTIVO FROM BCT")) + " " +
+           value_text(db.value("SELECT CONSECUTIVO FROM GCSS"));
+  }
+
+  // In a thread of its own, as a run is: its connection and buffers are fresh.
+  void in_run(const std::function<void()>& work) { std::thread(work).join(); }
+
+  TestDatabase db;
+};
+
+TEST_F(WorkGroup, WritesBecomeVisibleTogetherAndAFailedOneUndoesNoOther) {
+  in_run([&] {
+    open_with_relations(Table::MBC);
+    make_available(Table::BCT, 2);
+    clear(Table::MBC);
+    MBC().CNSMBC = "M1";
+    ASSERT_EQ(try_fetch(Table::MBC, Key::MBCLLAVE0), 0);
+
+    begin_work_group();
+    EXPECT_EQ(take_and_record_check_number().outcome, CheckNumberOutcome::Taken);
+    send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
+    EXPECT_EQ(error_state().error_code, 0) << error_state().error_text;
+    send_sql(Table::MBC, "UPDATE MBC SET NO_SUCH_COLUMN = 1 WHERE MBC.CNSMBC = 'M1'");
+    EXPECT_EQ(error_state().error_code, kFileSystemError);
+    std::optional<std::int64_t> drawn;
+    EXPECT_TRUE(next_in_series("PCIG", drawn).ok());
+    EXPECT_EQ(drawn, 40);
+    EXPECT_EQ(seen(), "/ 700 40") << "nothing is visible before the group commits";
+
+    EXPECT_TRUE(end_work_group()) << error_state().error_text;
+    EXPECT_EQ(seen(), "700/1 701 41");
+  });
+}
+
+TEST_F(WorkGroup, AMessageCommitsFirstAndLaterWritesStillGroup) {
+  in_run([&] {
+    open_with_relations(Table::MBC);
+    begin_work_group();
+    send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
+    commit_work_group();  // what a message box or a stop message does before it waits
+    EXPECT_EQ(seen(), "/1 700 40");
+    send_sql(Table::MBC, "UPDATE MBC SET N_CHEQUE = '9' WHERE MBC.CNSMBC = 'M1'");
+    EXPECT_EQ(seen(), "/1 700 40");
+    EXPECT_TRUE(end_work_group()) << error_state().error_text;
+    EXPECT_EQ(seen(), "9/1 700 40");
+  });
+}
+
+TEST_F(WorkGroup, WritesTheDatabaseUndidAreReported) {
+  in_run([&] {
+    open_with_relations(Table::MBC);
+    begin_work_group();
+    send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
+    send_sql(Table::MBC, "ROLLBACK");
+    send_sql(Table::MBC, "UPDATE MBC SET N_CHEQUE = '9' WHERE MBC.CNSMBC = 'M1'");
+    EXPECT_FALSE(end_work_group());
+    EXPECT_EQ(error_state().error_code, kFileSystemError);
+    EXPECT_FALSE(error_state().error_text.empty());
+    EXPECT_EQ(seen(), "9/ 700 40") << "the write after the loss still committed";
+  });
+}
+
+TEST_F(WorkGroup, WithoutAGroupEveryWriteCommitsAtOnce) {
+  in_run([&] {
+    open_with_relations(Table::MBC);
+    send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
+    EXPECT_EQ(seen(), "/1 700 40");
+  });
+}
+
+}  // namespace
