@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "dk71/postgres_backend.h"
 #include "dk71/sqlite_backend.h"
 
 namespace kmp27::dk71 {
@@ -63,10 +64,7 @@ std::optional<double> value_real(const Value& value) {
 
 std::unique_ptr<Connection> connect(std::string_view url, const ConnectOptions& options, DbError& error) {
   error = {};
-  if (url.starts_with("postgresql:") || url.starts_with("postgres:")) {
-    error.message = "las bases de datos PostgreSQL aún no están soportadas";
-    return nullptr;
-  }
+  if (is_postgres_url(url)) return open_postgres(std::string(url), options, error);
   std::string_view path = url;
   if (path.starts_with("sqlite:")) path.remove_prefix(7);
   if (path.empty()) {

@@ -1,4 +1,4 @@
-// The database behind the dictionary, as an interface: SQLite now, PostgreSQL later. No vendor
+// The database behind the dictionary, as an interface: SQLite or PostgreSQL. No vendor
 // header here; each backend keeps its library inside its own .cpp file.
 #pragma once
 
@@ -114,8 +114,8 @@ struct ConnectOptions {
   bool create = false;  // SQLite: create the file when it does not exist
 };
 
-// A file path or sqlite:PATH opens SQLite; postgresql:// is not available yet. On failure the
-// message is one line naming no password.
+// A file path or sqlite:PATH opens SQLite; postgresql:// or postgres:// (libpq's URI) opens
+// PostgreSQL. On failure the message is one line naming no password.
 std::unique_ptr<Connection> connect(std::string_view url, const ConnectOptions& options, DbError& error);
 
 }  // namespace kmp27::dk71

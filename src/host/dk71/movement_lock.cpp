@@ -1,6 +1,10 @@
 // SQLite: an OFD byte-range lock on one byte of a side file next to the database, at an offset
 // taken from a hash of the key. OFD locks belong to the open file, so two threads or two
 // processes conflict alike, and the system drops them when a run ends in any way.
+// PostgreSQL: a session advisory lock on a 64-bit hash of the key, taken on the thread's own
+// connection; the server drops it when the session ends in any way. It is polled with
+// pg_try_advisory_lock, which never fails for want of the lock, so a wait that runs out leaves an
+// open transaction of the connection intact.
 #include "dk71/movement_lock.h"
 
 #include <fcntl.h>
@@ -15,6 +19,7 @@
 
 #include "dk71/dictionary.h"
 #include "dk71/error_state.h"
+#include "dk71/postgres_backend.h"
 #include "dk71/thread_connection.h"
 #include "text/text_field.h"
 
@@ -27,14 +32,20 @@ constexpr std::chrono::milliseconds kRetry{5};
 struct HeldLock {
   int fd = -1;
   std::string path;
-  off_t offset = -1;  // -1: nothing held
+  off_t offset = -1;              // -1: no side-file lock held
+  Connection* session = nullptr;  // holding the advisory lock; null: none held
+  std::int64_t advisory_key = 0;
 };
 thread_local HeldLock held;
 
-off_t slot(std::string_view key) {
+std::uint64_t key_hash(std::string_view key) {
   std::uint64_t hash = 1469598103934665603u;
   for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-  return static_cast<off_t>(hash % kSlots);
+  return hash;
+}
+
+off_t slot(std::string_view key) {
+  return static_cast<off_t>(key_hash(key) % kSlots);
 }
 
 bool set_lock(short type) {
@@ -52,6 +63,45 @@ bool fail(std::string_view text, std::string_view detail) {
   return false;
 }
 
+const char* const kTimedOut = "tiempo de espera agotado: el movimiento está en uso por otro proceso";
+
+bool lock_in_session(std::string_view key) {
+  DbError error;
+  Connection* connection = thread_connection(error);
+  if (connection == nullptr) {
+    set_database_error(error);
+    return false;
+  }
+  const Value lock_key[] = {static_cast<std::int64_t>(key_hash(key))};
+  const auto deadline = std::chrono::steady_clock::now() + lock_timeout();
+  for (;;) {
+    std::vector<std::vector<Value>> rows;
+    error = query_rows(*connection, "SELECT pg_try_advisory_lock(?)", lock_key, rows);
+    if (!error.ok()) {
+      set_database_error(error);
+      return false;
+    }
+    if (!rows.empty() && value_integer(rows.front().at(0)) == 1) break;
+    if (std::chrono::steady_clock::now() >= deadline) return fail(kTimedOut, "");
+    std::this_thread::sleep_for(kRetry);
+  }
+  held.session = connection;
+  held.advisory_key = std::get<std::int64_t>(lock_key[0]);
+  clear_error();
+  return true;
+}
+
+// Fails only on a lost session, whose locks the server has dropped already.
+void unlock_in_session() {
+  DbError error;
+  Connection* connection = thread_connection(error);
+  if (connection != nullptr && connection == held.session) {
+    const Value lock_key[] = {held.advisory_key};
+    execute(*connection, "SELECT pg_advisory_unlock(?)", lock_key);
+  }
+  held.session = nullptr;
+}
+
 bool open_side_file(const std::string& path) {
   if (held.fd >= 0 && held.path == path) return true;
   if (held.fd >= 0) ::close(held.fd);
@@ -67,8 +117,7 @@ bool open_side_file(const std::string& path) {
 bool lock_movement(std::string_view key) {
   unlock_movement();
   const std::string url = current_database();
-  if (url.starts_with("postgresql:") || url.starts_with("postgres:"))
-    return fail("los bloqueos de movimientos en PostgreSQL aún no están soportados", "");
+  if (is_postgres_url(url)) return lock_in_session(text::trim_right(key));
   const std::string path = (url.starts_with("sqlite:") ? url.substr(7) : url) + ".locks";
   if (!open_side_file(path)) return fail("no se pudo abrir " + path, std::strerror(errno));
   held.offset = slot(text::trim_right(key));
@@ -76,8 +125,7 @@ bool lock_movement(std::string_view key) {
   while (!set_lock(F_WRLCK)) {
     if (errno != EAGAIN && errno != EACCES)
       return fail("no se pudo bloquear el movimiento", std::strerror(errno));
-    if (std::chrono::steady_clock::now() >= deadline)
-      return fail("tiempo de espera agotado: el movimiento está en uso por otro proceso", "");
+    if (std::chrono::steady_clock::now() >= deadline) return fail(kTimedOut, "");
     std::this_thread::sleep_for(kRetry);
   }
   clear_error();
@@ -85,6 +133,7 @@ bool lock_movement(std::string_view key) {
 }
 
 void unlock_movement() {
+  if (held.session != nullptr) unlock_in_session();
   if (held.offset < 0) return;
   set_lock(F_UNLCK);
   held.offset = -1;

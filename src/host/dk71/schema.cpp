@@ -63,4 +63,22 @@ bool is_key_column(const TableDef& table, std::string_view column) {
   return std::find(table.primary_key.begin(), table.primary_key.end(), column) != table.primary_key.end();
 }
 
+std::vector<std::string> create_schema_statements(std::string_view (*column_type)(ColumnType)) {
+  std::vector<std::string> statements;
+  for (const TableDef& table : schema_tables()) {
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + std::string(table.name) + " (";
+    for (const ColumnDef& column : table.columns)
+      sql += std::string(column.name) + " " + std::string(column_type(column.type)) + ", ";
+    sql += "PRIMARY KEY (";
+    for (std::size_t k = 0; k < table.primary_key.size(); ++k) {
+      if (k > 0) sql += ", ";
+      sql += table.primary_key[k];
+    }
+    sql += "))";
+    statements.push_back(std::move(sql));
+  }
+  statements.emplace_back("CREATE INDEX IF NOT EXISTS MBC_COMPANIA_ESTADO ON MBC (COMPANIA, ESTADO)");
+  return statements;
+}
+
 }  // namespace kmp27::dk71

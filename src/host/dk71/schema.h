@@ -3,7 +3,9 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kmp27::dk71 {
 
@@ -24,5 +26,9 @@ std::span<const TableDef> schema_tables();
 // The table of that name (exact, upper case); null when the schema has none.
 const TableDef* find_table_def(std::string_view name);
 bool is_key_column(const TableDef& table, std::string_view column);
+
+// CREATE TABLE IF NOT EXISTS for every table, and the index of the pending-movements query, with
+// each backend's type for a column.
+std::vector<std::string> create_schema_statements(std::string_view (*column_type)(ColumnType));
 
 }  // namespace kmp27::dk71

@@ -1,0 +1,417 @@
+#include "dk71/postgres_backend.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "dk71/schema.h"
+#include "text/text_field.h"
+
+namespace kmp27::dk71 {
+namespace {
+
+// Type OIDs of pg_type that the rows are read by.
+constexpr Oid kBool = 16;
+constexpr Oid kInt8 = 20;
+constexpr Oid kInt2 = 21;
+constexpr Oid kInt4 = 23;
+constexpr Oid kOid = 26;
+constexpr Oid kFloat4 = 700;
+constexpr Oid kFloat8 = 701;
+constexpr Oid kNumeric = 1700;
+
+constexpr const char* kConnectionFailure = "08006";
+constexpr const char* kLockNotAvailable = "55P03";
+constexpr const char* kInFailedTransaction = "25P02";
+constexpr const char* kNoActiveTransaction = "25P01";
+
+// Any key, as long as no other part of the database uses it: init-db runs one at a time.
+constexpr std::int64_t kSchemaLockKey = 0x4B4D503237534348;  // "KMP27SCH"
+
+struct ConnDeleter {
+  void operator()(PGconn* conn) const { PQfinish(conn); }
+};
+struct ResultDeleter {
+  void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// libpq messages may run over several lines; the error state holds one.
+std::string one_line(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n' || c == '\r' || c == '\t') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+DbError lost_connection(PGconn* conn) {
+  std::string message = one_line(PQerrorMessage(conn));
+  if (message.empty()) message = "se perdió la conexión con el servidor PostgreSQL";
+  return {message, kConnectionFailure, false};
+}
+
+DbError error_of(PGconn* conn, const PGresult* result) {
+  if (PQstatus(conn) == CONNECTION_BAD) return lost_connection(conn);
+  const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  const char* primary = result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  DbError error;
+  error.message = one_line(primary != nullptr ? primary : PQerrorMessage(conn));
+  if (error.message.empty()) error.message = "error de PostgreSQL";
+  error.code = state != nullptr ? state : kConnectionFailure;
+  error.lock_timeout = error.code == kLockNotAvailable;
+  return error;
+}
+
+Value column_value(const PGresult* result, int row, int column) {
+  if (PQgetisnull(result, row, column)) return std::monostate{};
+  const char* text = PQgetvalue(result, row, column);
+  const std::string_view s(text, static_cast<std::size_t>(PQgetlength(result, row, column)));
+  switch (PQftype(result, column)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: {
+      std::int64_t n = 0;
+      if (std::from_chars(s.data(), s.data() + s.size(), n).ec == std::errc()) return n;
+      break;
+    }
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: {
+      if (const std::optional<double> d = value_real(std::string(s))) return *d;
+      break;
+    }
+    case kBool:
+      return std::int64_t{s == "t" ? 1 : 0};
+    default:
+      break;
+  }
+  return std::string(s);
+}
+
+// Each value as text, the server's own input form; numbers typed, texts left for the server to
+// type by where they stand (a date column takes "YYYY-MM-DD", a text column the text).
+struct Parameters {
+  explicit Parameters(std::span<const Value> params) {
+    for (const Value& value : params) {
+      const auto* real = std::get_if<double>(&value);
+      if (real != nullptr && !std::isfinite(*real)) {
+        texts.emplace_back(std::isnan(*real) ? "NaN" : *real < 0 ? "-Infinity" : "Infinity");
+      } else {
+        texts.push_back(value_text(value));
+      }
+      types.push_back(real != nullptr ? kFloat8 : std::holds_alternative<std::int64_t>(value) ? kInt8 : 0);
+    }
+    for (std::size_t k = 0; k < params.size(); ++k)
+      pointers.push_back(std::holds_alternative<std::monostate>(params[k]) ? nullptr : texts[k].c_str());
+  }
+  std::vector<std::string> texts;
+  std::vector<Oid> types;
+  std::vector<const char*> pointers;
+};
+
+class PgCursor final : public Cursor {
+ public:
+  explicit PgCursor(Result result) : result_(std::move(result)) {
+    for (int i = 0; i < PQnfields(result_.get()); ++i) columns_.emplace_back(PQfname(result_.get(), i));
+  }
+  const std::vector<std::string>& columns() const override { return columns_; }
+  bool next(std::vector<Value>& row, DbError& error) override {
+    error = {};
+    if (next_ >= PQntuples(result_.get())) return false;
+    row.clear();
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
+      row.push_back(column_value(result_.get(), next_, i));
+    ++next_;
+    return true;
+  }
+
+ private:
+  Result result_;
+  std::vector<std::string> columns_;
+  int next_ = 0;
+};
+
+std::int64_t changed_rows(const PGresult* result) {
+  const char* tuples = PQcmdTuples(const_cast<PGresult*>(result));
+  std::int64_t n = 0;
+  std::from_chars(tuples, tuples + std::char_traits<char>::length(tuples), n);
+  return n;
+}
+
+class PostgresConnection final : public Connection {
+ public:
+  explicit PostgresConnection(std::unique_ptr<PGconn, ConnDeleter> conn) : conn_(std::move(conn)) {}
+
+  void set_lock_timeout(std::chrono::milliseconds timeout) override {
+    timeout_ = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT32_MAX);
+    timeout_applied_ = false;
+    if (!in_transaction()) apply_lock_timeout();
+  }
+
+  // The first statement of a fresh database may race another init-db's: they take turns.
+  DbError create_schema() override {
+    DbError error = begin_write();
+    if (!error.ok()) return error;
+    const Value key[] = {kSchemaLockKey};
+    error = execute(*this, "SELECT pg_advisory_xact_lock(?)", key);
+    for (const std::string& sql : postgres_schema_statements()) {
+      if (!error.ok()) break;
+      error = execute(*this, sql);
+    }
+    if (!error.ok()) return undo(error);
+    return finish();
+  }
+
+  DbError missing_tables(std::vector<std::string>& missing) override {
+    missing.clear();
+    std::vector<std::vector<Value>> rows;
+    const DbError error = query_rows(
+        *this, "SELECT relname FROM pg_class WHERE relkind IN ('r', 'p') AND pg_table_is_visible(oid)", {},
+        rows);
+    if (!error.ok()) return error;
+    std::set<std::string> present;
+    for (const auto& row : rows) present.insert(text::upper_1252(value_text(row.at(0))));
+    for (const TableDef& table : schema_tables())
+      if (!present.contains(std::string(table.name))) missing.emplace_back(table.name);
+    return {};
+  }
+
+  DbError run(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
+              std::int64_t* changes) override {
+    rows.reset();
+    if (changes != nullptr) *changes = 0;
+    if (PQstatus(conn_.get()) != CONNECTION_OK) return lost_connection(conn_.get());
+    if (!timeout_applied_ && !in_transaction()) {
+      if (DbError error = apply_lock_timeout(); !error.ok()) return error;
+    }
+    const std::string text = numbered_placeholders(sql);
+    const Parameters values(params);
+    Result result(PQexecParams(conn_.get(), text.c_str(), static_cast<int>(params.size()),
+                               values.types.data(), values.pointers.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK) {
+      if (changes != nullptr) *changes = changed_rows(result.get());
+      rows = std::make_unique<PgCursor>(std::move(result));
+      return {};
+    }
+    if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
+      if (changes != nullptr) *changes = changed_rows(result.get());
+      return {};
+    }
+    return error_of(conn_.get(), result.get());
+  }
+
+  DbError begin_write() override {
+    if (!in_transaction()) {
+      savepoints_ = 0;
+      return execute(*this, "BEGIN");
+    }
+    const DbError error = execute(*this, savepoint_statement("SAVEPOINT ", savepoints_ + 1));
+    if (error.ok()) ++savepoints_;
+    return error;
+  }
+
+  // COMMIT of a transaction that a failed statement aborted ends it undone, without an error from
+  // the server: the loss is reported here.
+  DbError commit() override {
+    if (!in_transaction()) {
+      if (PQstatus(conn_.get()) != CONNECTION_OK) return lost_connection(conn_.get());
+      return {"no hay ninguna transacción abierta", kNoActiveTransaction, false};
+    }
+    if (savepoints_ == 0) {
+      const bool aborted = PQtransactionStatus(conn_.get()) == PQTRANS_INERROR;
+      DbError error = execute(*this, "COMMIT");
+      if (error.ok() && aborted)
+        error = {"la transacción fue abortada por una instrucción fallida y se deshizo", kInFailedTransaction,
+                 false};
+      return error;
+    }
+    const DbError error = execute(*this, savepoint_statement("RELEASE ", savepoints_));
+    if (error.ok()) --savepoints_;
+    return error;
+  }
+
+  DbError rollback() override {
+    if (!in_transaction()) return {};
+    if (savepoints_ == 0) return execute(*this, "ROLLBACK");
+    DbError error = execute(*this, savepoint_statement("ROLLBACK TO ", savepoints_));
+    if (error.ok()) error = execute(*this, savepoint_statement("RELEASE ", savepoints_));
+    if (error.ok()) --savepoints_;
+    return error;
+  }
+
+  bool in_transaction() const override {
+    switch (PQtransactionStatus(conn_.get())) {
+      case PQTRANS_INTRANS:
+      case PQTRANS_INERROR:
+      case PQTRANS_ACTIVE:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  DbError take_check_number(const CheckRequest& request, CheckTaking& result) override {
+    result = {};
+    DbError error = begin_write();
+    if (!error.ok()) return error;
+    error = take_in_transaction(request, result);
+    if (!error.ok()) return undo(error);
+    return finish();
+  }
+
+  DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) override {
+    value.reset();
+    std::vector<std::vector<Value>> rows;
+    const Value key[] = {std::string(text::trim_right(prefix))};
+    const DbError error = query_rows(*this,
+                                     "UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND "
+                                     "CONSECUTIVO < 9223372036854775807 RETURNING CONSECUTIVO - 1",
+                                     key, rows);
+    if (!error.ok()) return error;
+    if (!rows.empty()) value = value_integer(rows.front().at(0));
+    return {};
+  }
+
+ private:
+  static std::string savepoint_statement(std::string_view verb, int depth) {
+    return std::string(verb) + "kmp27_" + std::to_string(depth);
+  }
+
+  DbError apply_lock_timeout() {
+    const std::string sql = "SET lock_timeout = " + std::to_string(timeout_);
+    const Result result(PQexec(conn_.get(), sql.c_str()));
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return error_of(conn_.get(), result.get());
+    timeout_applied_ = true;
+    return {};
+  }
+
+  // The movement's row is locked first, so a run that waited for it reads the number the other
+  // run recorded; the account's row is locked from its read to its increment.
+  DbError take_in_transaction(const CheckRequest& request, CheckTaking& result) {
+    std::vector<std::vector<Value>> rows;
+    const Value movement[] = {request.movement};
+    DbError error = query_rows(*this, "SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ? FOR UPDATE", movement, rows);
+    if (!error.ok() || rows.empty()) return error;
+    const std::string recorded = value_text(rows.front().at(0));
+    if (!text::is_blank(recorded)) {
+      result.kind = CheckTakingKind::AlreadyRecorded;
+      result.number = std::string(text::trim_right(recorded));
+      return {};
+    }
+
+    const Value account[] = {request.bank, request.account_key2, request.account};
+    error = query_rows(*this,
+                       "SELECT BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO FROM BCT "
+                       "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ? FOR UPDATE",
+                       account, rows);
+    if (!error.ok()) return error;
+    if (rows.empty()) {
+      result.kind = CheckTakingKind::NoAccount;
+      return {};
+    }
+    const std::vector<Value>& row = rows.front();
+    const std::int64_t counter = value_integer(row.at(3)).value_or(INT64_MAX);
+    if (counter_at_limit(counter)) {
+      result.kind = CheckTakingKind::CounterAtLimit;
+      result.counter = counter;
+      return {};
+    }
+
+    error = execute(*this,
+                    "UPDATE BCT SET CONSECUTIVO = CONSECUTIVO + 1 "
+                    "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
+                    account);
+    if (!error.ok()) return error;
+    const std::string number = std::to_string(counter);
+    const Value recording[] = {number, request.movement};
+    error = execute(*this, "UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''", recording);
+    if (!error.ok()) return error;
+    result = {CheckTakingKind::Taken,
+              number,
+              std::string(text::trim_right(value_text(row.at(0)))),
+              std::string(text::trim_right(value_text(row.at(1)))),
+              std::string(text::trim_right(value_text(row.at(2)))),
+              counter + 1};
+    return {};
+  }
+
+  DbError finish() {
+    const DbError error = commit();
+    return error.ok() ? error : undo(error);
+  }
+
+  DbError undo(DbError error) {
+    const DbError failed = rollback();
+    if (!failed.ok()) error.message += "; ROLLBACK: " + failed.message;
+    return error;
+  }
+
+  std::unique_ptr<PGconn, ConnDeleter> conn_;
+  int savepoints_ = 0;  // open inside the current transaction
+  std::chrono::milliseconds::rep timeout_ = 30000;
+  bool timeout_applied_ = false;
+};
+
+void ignore_notice(void*, const char*) {}
+
+// libpq's own message names the server and the user, never the password; one given in the URL
+// is taken out all the same, should a message ever quote it.
+std::string without_password(std::string message, const std::string& url) {
+  char* parse_error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(url.c_str(), &parse_error);
+  PQfreemem(parse_error);
+  if (options == nullptr) return message;
+  for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
+    if (std::string_view(o->keyword) != "password" || o->val == nullptr || *o->val == '\0') continue;
+    const std::string password = o->val;
+    for (std::size_t at; (at = message.find(password)) != std::string::npos;)
+      message.replace(at, password.size(), "***");
+  }
+  PQconninfoFree(options);
+  return message;
+}
+
+}  // namespace
+
+bool is_postgres_url(std::string_view url) {
+  return url.starts_with("postgresql:") || url.starts_with("postgres:");
+}
+
+std::unique_ptr<Connection> open_postgres(const std::string& url, const ConnectOptions& options,
+                                          DbError& error) {
+  const char* keywords[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
+  const char* values[] = {url.c_str(), "UTF8", "kmp27", nullptr};
+  std::unique_ptr<PGconn, ConnDeleter> conn(PQconnectdbParams(keywords, values, 1));
+  if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
+    error = {"no se puede conectar con la base de datos PostgreSQL: " +
+                 without_password(one_line(conn ? PQerrorMessage(conn.get()) : "sin memoria"), url),
+             kConnectionFailure, false};
+    return nullptr;
+  }
+  PQsetNoticeProcessor(conn.get(), ignore_notice, nullptr);
+  const Result set(PQexec(conn.get(),
+                          "SET standard_conforming_strings = on; SET DateStyle = 'ISO, YMD'; "
+                          "SET client_min_messages = warning"));
+  if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
+    error = error_of(conn.get(), set.get());
+    error.message = "la base de datos PostgreSQL no responde: " + error.message;
+    return nullptr;
+  }
+  auto connection = std::make_unique<PostgresConnection>(std::move(conn));
+  connection->set_lock_timeout(options.lock_timeout);
+  return connection;
+}
+
+}  // namespace kmp27::dk71

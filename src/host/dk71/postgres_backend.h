@@ -1,0 +1,26 @@
+// The PostgreSQL backend: one libpq connection per thread, UTF-8, standard conforming strings,
+// ISO dates, lock waits bounded by lock_timeout. A lost connection stays lost: every later
+// operation fails with the error state set, since a new session would have lost this one's locks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dk71/backend.h"
+
+namespace kmp27::dk71 {
+
+bool is_postgres_url(std::string_view url);
+
+std::unique_ptr<Connection> open_postgres(const std::string& url, const ConnectOptions& options,
+                                          DbError& error);
+
+// The statements that create the schema on PostgreSQL, each idempotent.
+std::vector<std::string> postgres_schema_statements();
+
+// The statement with each `?` outside literals, quoted names and comments written as $1, $2, ...
+std::string numbered_placeholders(std::string_view sql);
+
+}  // namespace kmp27::dk71
