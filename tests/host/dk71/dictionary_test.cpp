@@ -14,7 +14,6 @@
 namespace {
 
 using namespace kmp27::dk71;
-using kmp27::test::TestDatabase;
 
 // File objects and buffers belong to the thread: each case runs on a thread of its own, so no case
 // sees tables opened or rows read by another.
@@ -23,18 +22,22 @@ void on_new_thread(F f) {
   std::thread(f).join();
 }
 
-class DictionaryTest : public ::testing::Test {
+class DictionaryTest : public kmp27::test::DatabaseTest {
  protected:
   void SetUp() override {
-    db_.exec(
+    DatabaseTest::SetUp();
+    if (!db_) return;
+    db_->exec(
         "INSERT INTO PRO (CODIGO, NOMBRE, NIT) VALUES ('P1', 'JOSÉ NÚÑEZ ARAÑA', '79.456.123'), "
         "('P2  ', 'Ωmega Ltda.', '1')");
-    db_.exec("INSERT INTO FPF VALUES ('TR', 'T')");
-    db_.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 1001), ('0001', 'CTE', '110-2', 7)");
-    db_.exec(
+    db_->exec("INSERT INTO FPF VALUES ('TR', 'T')");
+    db_->exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 1001), ('0001', 'CTE', '110-2', 7)");
+    // SQLite may hold an empty text where no date is; a PostgreSQL date column holds NULL only.
+    db_->exec(
         "INSERT INTO MBC (CNSMBC, FECHA, VALOR, COMPANIA) VALUES ('M1', '2024-03-15', 12.5, '01'), "
-        "('M2', NULL, 0, '01'), ('M3', '', 1, '02')");
-    db_.exec(
+        "('M2', NULL, 0, '01'), ('M3', " +
+        std::string(postgres() ? "NULL" : "''") + ", 1, '02')");
+    db_->exec(
         "INSERT INTO MBCD (CNSMBC, ITEM, CUENTA, VALOR, TIPO, CCOSTO) VALUES ('M1', 3, 'C3', 30, 'CR', 'X'), "
         "('M1', 1, 'C1', 10, 'DB', 'ADM'), ('M1', 2, 'C2', 20, 'DB', ''), ('M2', 1, 'D1', 5, 'DB', '')");
   }
@@ -43,11 +46,11 @@ class DictionaryTest : public ::testing::Test {
     for (Table t : {Table::MBC, Table::MBCD}) open_with_relations(t);
     for (Table t : {Table::FPF, Table::PRO, Table::BCT}) make_available(t, 2);
   }
-
-  TestDatabase db_;
 };
 
-TEST_F(DictionaryTest, OperationsOnATableNeitherOpenedNorMadeAvailableFail) {
+INSTANTIATE_TEST_SUITE_P(Backends, DictionaryTest, kmp27::test::kBothBackends, kmp27::test::backend_name);
+
+TEST_P(DictionaryTest, OperationsOnATableNeitherOpenedNorMadeAvailableFail) {
   on_new_thread([] {
     const auto expect_not_open = [](const char* what) {
       EXPECT_EQ(error_state().error_code, kFileNotOpen) << what;
@@ -72,7 +75,7 @@ TEST_F(DictionaryTest, OperationsOnATableNeitherOpenedNorMadeAvailableFail) {
   });
 }
 
-TEST_F(DictionaryTest, TryFetchFillsTheBufferOrLeavesItAsItWas) {
+TEST_P(DictionaryTest, TryFetchFillsTheBufferOrLeavesItAsItWas) {
   on_new_thread([] {
     open_tables();
     clear(Table::PRO);
@@ -110,7 +113,7 @@ TEST_F(DictionaryTest, TryFetchFillsTheBufferOrLeavesItAsItWas) {
   });
 }
 
-TEST_F(DictionaryTest, FetchReadsDatesAndNumbers) {
+TEST_P(DictionaryTest, FetchReadsDatesAndNumbers) {
   on_new_thread([] {
     open_tables();
     const struct {
@@ -128,26 +131,28 @@ TEST_F(DictionaryTest, FetchReadsDatesAndNumbers) {
   });
 }
 
-TEST_F(DictionaryTest, ADatabaseErrorIsNotANoRow) {
-  db_.exec("DROP TABLE PRO");
-  on_new_thread([] {
+TEST_P(DictionaryTest, ADatabaseErrorIsNotANoRow) {
+  db_->exec("DROP TABLE PRO");
+  const char* says = postgres() ? "does not exist" : "no such table";
+  const char* code = postgres() ? "(42P01)" : "(1)";
+  on_new_thread([&] {
     open_tables();
     PRO().CODIGO = "P1";
     PRO().NOMBRE = "kept";
     EXPECT_NE(try_fetch(Table::PRO, Key::PROLLAVE), 0);
     EXPECT_EQ(error_state().error_code, kFileSystemError);
-    EXPECT_NE(error_state().error_text.find("no such table"), std::string::npos) << error_state().error_text;
-    EXPECT_NE(error_state().file_error.find("(1)"), std::string::npos) << error_state().file_error;
+    EXPECT_NE(error_state().error_text.find(says), std::string::npos) << error_state().error_text;
+    EXPECT_NE(error_state().file_error.find(code), std::string::npos) << error_state().file_error;
     EXPECT_EQ(PRO().NOMBRE, "kept");
   });
 }
 
-TEST_F(DictionaryTest, AnUnreachableDatabaseSetsTheErrorState) {
+TEST_P(DictionaryTest, AnUnreachableDatabaseSetsTheErrorState) {
   const struct {
     std::string url;
     const char* says;
-  } cases[] = {{db_.dir().string() + "/missing/x.sqlite", "no se puede abrir"},
-               {"postgresql://user:secret@host/db", "PostgreSQL"}};
+  } cases[] = {{db_->dir().string() + "/missing/x.sqlite", "no se puede abrir"},
+               {"postgresql://user:secret@127.0.0.1:1/db", "PostgreSQL"}};
   for (const auto& c : cases) {
     set_database(c.url);
     on_new_thread([&] {
@@ -159,10 +164,10 @@ TEST_F(DictionaryTest, AnUnreachableDatabaseSetsTheErrorState) {
       EXPECT_EQ(error_state().error_text.find("secret"), std::string::npos);
     });
   }
-  set_database(db_.path());
+  set_database(db_->path());
 }
 
-TEST_F(DictionaryTest, PutWritesTheBufferBackToTheRowLastRead) {
+TEST_P(DictionaryTest, PutWritesTheBufferBackToTheRowLastRead) {
   on_new_thread([] {
     open_tables();
     put(Table::BCT);
@@ -176,12 +181,12 @@ TEST_F(DictionaryTest, PutWritesTheBufferBackToTheRowLastRead) {
     put(Table::BCT);
     EXPECT_EQ(error_state().error_text, "");
   });
-  EXPECT_EQ(db_.rows("SELECT CUENTA, CONSECUTIVO FROM BCT ORDER BY CUENTA"),
+  EXPECT_EQ(db_->rows("SELECT CUENTA, CONSECUTIVO FROM BCT ORDER BY CUENTA"),
             (kmp27::test::Rows{{std::string("110-1"), std::int64_t{1002}},
                                {std::string("110-2"), std::int64_t{7}}}));
 }
 
-TEST_F(DictionaryTest, NextRowReadsTheLastSelectInOrderByColumnName) {
+TEST_P(DictionaryTest, NextRowReadsTheLastSelectInOrderByColumnName) {
   on_new_thread([] {
     open_tables();
     send_sql(Table::MBCD, "SELECT * FROM MBCD  WHERE MBCD.CNSMBC = 'M1' ORDER BY MBCD.CNSMBC,MBCD.ITEM");
@@ -208,7 +213,7 @@ TEST_F(DictionaryTest, NextRowReadsTheLastSelectInOrderByColumnName) {
   });
 }
 
-TEST_F(DictionaryTest, ANewStatementDiscardsThePreviousResultEvenWhenItFails) {
+TEST_P(DictionaryTest, ANewStatementDiscardsThePreviousResultEvenWhenItFails) {
   on_new_thread([] {
     open_tables();
     const char* select_m1 = "SELECT * FROM MBCD WHERE CNSMBC = 'M1' ORDER BY ITEM";
@@ -232,12 +237,12 @@ TEST_F(DictionaryTest, ANewStatementDiscardsThePreviousResultEvenWhenItFails) {
 
 // The module leaves rows of a query unread (lines after the 24th) and goes on writing; meanwhile
 // other runs commit. The unread rows must neither block this run's writes nor be lost.
-TEST_F(DictionaryTest, UnreadRowsDoNotHoldBackLaterWritesOfTheSameThread) {
+TEST_P(DictionaryTest, UnreadRowsDoNotHoldBackLaterWritesOfTheSameThread) {
   on_new_thread([this] {
     open_tables();
     send_sql(Table::MBCD, "SELECT * FROM MBCD WHERE CNSMBC = 'M1' ORDER BY ITEM");
     ASSERT_EQ(next_row(Table::MBCD), 0);
-    db_.exec("UPDATE MBC SET OBSERVACIONES = 'another run' WHERE CNSMBC = 'M2'");
+    db_->exec("UPDATE MBC SET OBSERVACIONES = 'another run' WHERE CNSMBC = 'M2'");
     send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
     EXPECT_EQ(error_state().error_text, "");
     MBC().CNSMBC = "M2";
@@ -248,10 +253,10 @@ TEST_F(DictionaryTest, UnreadRowsDoNotHoldBackLaterWritesOfTheSameThread) {
       EXPECT_EQ(MBCD().ITEM, item);
     }
   });
-  EXPECT_EQ(db_.value("SELECT ESTADO FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string("1")});
+  EXPECT_EQ(db_->value("SELECT ESTADO FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string("1")});
 }
 
-TEST_F(DictionaryTest, AStatementOverItsCapacityIsNotSent) {
+TEST_P(DictionaryTest, AStatementOverItsCapacityIsNotSent) {
   on_new_thread([] {
     open_tables();
     const std::string statement = "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'";
@@ -259,18 +264,18 @@ TEST_F(DictionaryTest, AStatementOverItsCapacityIsNotSent) {
     EXPECT_NE(error_state().error_text, "");
     EXPECT_NE(error_state().error_code, 0);
   });
-  EXPECT_EQ(db_.value("SELECT ESTADO FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string()});
+  EXPECT_EQ(db_->value("SELECT ESTADO FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string()});
   on_new_thread([] {
     open_tables();
     const std::string statement = "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'";
     send_sql(Table::MBC, statement, statement.size());
     EXPECT_EQ(error_state().error_text, "");
   });
-  EXPECT_EQ(db_.value("SELECT ESTADO FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string("1")});
+  EXPECT_EQ(db_->value("SELECT ESTADO FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string("1")});
 }
 
-TEST_F(DictionaryTest, SendSqlIsJournaledAsTheModuleSentIt) {
-  const std::string path = db_.dir().string() + "/journal.jsonl";
+TEST_P(DictionaryTest, SendSqlIsJournaledAsTheModuleSentIt) {
+  const std::string path = db_->dir().string() + "/journal.jsonl";
   std::string error;
   ASSERT_TRUE(kmp27::journal::open(path, error)) << error;
   on_new_thread([] {
@@ -287,11 +292,18 @@ TEST_F(DictionaryTest, SendSqlIsJournaledAsTheModuleSentIt) {
       first,
       R"({"event":"sql","table":"MBC","statement":"UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'MÑ'",)"
       R"("error":""})");
-  EXPECT_NE(second.find(R"("error":"no such column: NOPE")"), std::string::npos) << second;
+  const std::string says = postgres() ? R"("error":"column \"nope\" of relation \"mbc\" does not exist")"
+                                      : R"("error":"no such column: NOPE")";
+  EXPECT_NE(second.find(says), std::string::npos) << second;
 }
 
-TEST_F(DictionaryTest, ALockHeldByAnotherRunEndsInTheErrorStateAfterTheLockTimeout) {
-  db_.exec("BEGIN IMMEDIATE");
+TEST_P(DictionaryTest, ALockHeldByAnotherRunEndsInTheErrorStateAfterTheLockTimeout) {
+  if (postgres()) {
+    ASSERT_TRUE(db_->side().begin_write().ok());
+    db_->exec("SELECT * FROM MBC WHERE CNSMBC = 'M1' FOR UPDATE");
+  } else {
+    db_->exec("BEGIN IMMEDIATE");
+  }
   set_lock_timeout(std::chrono::milliseconds(100));
   on_new_thread([] {
     open_tables();
@@ -300,11 +312,11 @@ TEST_F(DictionaryTest, ALockHeldByAnotherRunEndsInTheErrorStateAfterTheLockTimeo
     EXPECT_NE(error_state().error_text.find("espera"), std::string::npos) << error_state().error_text;
   });
   set_lock_timeout(std::chrono::seconds(30));
-  db_.exec("ROLLBACK");
-  EXPECT_EQ(db_.value("SELECT ESTADO FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string()});
+  db_->exec("ROLLBACK");
+  EXPECT_EQ(db_->value("SELECT ESTADO FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string()});
 }
 
-TEST_F(DictionaryTest, ThreadsHaveTheirOwnBuffersAndErrorState) {
+TEST_P(DictionaryTest, ThreadsHaveTheirOwnBuffersAndErrorState) {
   open_tables();
   PRO().CODIGO = "MAIN";
   std::thread found([] {

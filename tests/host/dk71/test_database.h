@@ -1,5 +1,6 @@
-// A fresh SQLite database in a temporary folder, with the schema, set as the dictionary's database;
-// a side connection of its own to arrange rows and to look at them; and runs in child processes.
+// A fresh database with the schema, set as the dictionary's database: a SQLite file in a temporary
+// folder, or a database of its own on the tests' PostgreSQL cluster; a side connection of its own to
+// arrange rows and to look at them; and runs in child processes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
+#include "test_backends.h"
 
 namespace kmp27::test {
 
@@ -26,10 +28,15 @@ using Rows = std::vector<std::vector<Value>>;
 
 class TestDatabase {
  public:
-  TestDatabase() {
+  explicit TestDatabase(Backend backend = Backend::SQLite) {
     char pattern[] = "/tmp/kmp27-dk71-XXXXXX";
     dir_ = mkdtemp(pattern);
     path_ = (dir_ / "test.sqlite").string();
+    if (backend == Backend::PostgreSQL) {
+      std::string why;
+      server_ = std::make_unique<PostgresDatabase>(postgres_server_url(why));
+      path_ = server_->url();
+    }
     const dk71::DbStatus status = dk71::create_schema(path_);
     EXPECT_TRUE(status.ok()) << status.message;
     dk71::set_database(path_);
@@ -40,10 +47,13 @@ class TestDatabase {
   ~TestDatabase() {
     dk71::disconnect();
     side_.reset();
+    server_.reset();
     std::filesystem::remove_all(dir_);
   }
 
+  // The database's URL: the SQLite file's path, or the PostgreSQL database's URL.
   const std::string& path() const { return path_; }
+  bool is_postgres() const { return server_ != nullptr; }
   const std::filesystem::path& dir() const { return dir_; }
   dk71::Connection& side() { return *side_; }
 
@@ -64,7 +74,7 @@ class TestDatabase {
 
   // Runs `work(i)` in `count` child processes at once and returns what each printed, in order of i.
   // No connection of this process may stay open across the fork: SQLite keeps per-process lock
-  // state that a child would share by mistake.
+  // state, and a libpq connection its socket, that a child would share by mistake.
   std::vector<std::string> run_in_processes(int count, const std::function<std::string(int)>& work) {
     dk71::disconnect();
     side_.reset();
@@ -103,7 +113,22 @@ class TestDatabase {
  private:
   std::filesystem::path dir_;
   std::string path_;
+  std::unique_ptr<PostgresDatabase> server_;
   std::unique_ptr<dk71::Connection> side_;
+};
+
+// A case run once per backend, on a fresh database of that backend (null when the case skipped).
+class DatabaseTest : public BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    db_ = std::make_unique<TestDatabase>(backend());
+  }
+  void TearDown() override { db_.reset(); }
+  bool postgres() const { return backend() == Backend::PostgreSQL; }
+
+  std::unique_ptr<TestDatabase> db_;
 };
 
 // Every line the child processes printed, and what numbers 1 to n drawn once each would print: for
