@@ -16,6 +16,9 @@ using kmp27::test::printed_lines;
 using kmp27::test::Rows;
 using kmp27::test::TestDatabase;
 
+class CheckNumberTaking : public kmp27::test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, CheckNumberTaking, kmp27::test::kBothBackends, kmp27::test::backend_name);
+
 void open_tables() {
   open_with_relations(Table::MBC);
   make_available(Table::BCT, 2);
@@ -29,7 +32,7 @@ CheckNumber take_for(const std::string& key) {
   return take_and_record_check_number();
 }
 
-TEST(CheckNumber, OutcomesAndWhatTheDatabaseHoldsAfterwards) {
+TEST_P(CheckNumberTaking, OutcomesAndWhatTheDatabaseHoldsAfterwards) {
   const struct {
     const char* name;
     const char* recorded;  // MBC.N_CHEQUE before
@@ -53,7 +56,7 @@ TEST(CheckNumber, OutcomesAndWhatTheDatabaseHoldsAfterwards) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TestDatabase db;
+    TestDatabase db(backend());
     db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', ?, ?), ('0001', 'CTE', 'OTRA', 50)",
             {std::string(c.account_exists ? "110-1" : "110-9"), c.counter});
     db.exec(
@@ -87,8 +90,8 @@ TEST(CheckNumber, OutcomesAndWhatTheDatabaseHoldsAfterwards) {
   }
 }
 
-TEST(CheckNumber, FailsWithoutTakingANumberWhileAnotherRunHoldsTheLock) {
-  TestDatabase db;
+TEST_P(CheckNumberTaking, FailsWithoutTakingANumberWhileAnotherRunHoldsTheLock) {
+  TestDatabase db(backend());
   db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 10)");
   db.exec("INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO) VALUES ('M1', '0001', 'CTE', '110-1')");
   std::thread([&] {
@@ -96,11 +99,11 @@ TEST(CheckNumber, FailsWithoutTakingANumberWhileAnotherRunHoldsTheLock) {
     clear(Table::MBC);
     MBC().CNSMBC = "M1";
     ASSERT_EQ(try_fetch(Table::MBC, Key::MBCLLAVE0), 0);
-    db.exec("BEGIN IMMEDIATE");
+    db.hold_write_lock();
     set_lock_timeout(std::chrono::milliseconds(100));
     const CheckNumber taken = take_and_record_check_number();
     set_lock_timeout(std::chrono::seconds(30));
-    db.exec("ROLLBACK");
+    db.release_write_lock();
     EXPECT_EQ(taken.outcome, CheckNumberOutcome::Failed);
     EXPECT_EQ(error_state().error_code, kFileSystemError);
     EXPECT_NE(error_state().error_text.find("espera"), std::string::npos) << error_state().error_text;
@@ -109,10 +112,10 @@ TEST(CheckNumber, FailsWithoutTakingANumberWhileAnotherRunHoldsTheLock) {
   }).join();
 }
 
-TEST(CheckNumber, RunsInSeveralProcessesOnOneAccountTakeEveryNumberOnce) {
+TEST_P(CheckNumberTaking, RunsInSeveralProcessesOnOneAccountTakeEveryNumberOnce) {
   constexpr int kProcesses = 4;
   constexpr int kEach = 50;
-  TestDatabase db;
+  TestDatabase db(backend());
   db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 1)");
   for (int p = 0; p < kProcesses; ++p)
     for (int m = 0; m < kEach; ++m)

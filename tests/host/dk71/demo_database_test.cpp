@@ -14,12 +14,15 @@ using kmp27::dk71::Value;
 using kmp27::test::Rows;
 using kmp27::test::TestDatabase;
 
+class DemoDatabase : public kmp27::test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, DemoDatabase, kmp27::test::kBothBackends, kmp27::test::backend_name);
+
 std::int64_t count(TestDatabase& db, const std::string& sql) {
   return std::get<std::int64_t>(db.value(sql));
 }
 
-TEST(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgain) {
-  TestDatabase db;
+TEST_P(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgain) {
+  TestDatabase db(backend());
   ASSERT_EQ(kmp27::app::write_demo(db.path(), "tester", db.dir().string()).message, "");
 
   std::vector<std::string> missing;
@@ -42,7 +45,9 @@ TEST(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgain)
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE OTRO_BENEF = '1' AND BENEFICIARIO <> ''"), 1);
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE TERCERO NOT IN (SELECT CODIGO FROM PRO)"), 1);
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE FORMA_PAGO NOT IN (SELECT CODIGO FROM FPF)"), 1);
-  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE OBSERVACIONES LIKE '%' || char(13, 10) || '%'"), 3);
+  const std::string line_break = db.is_postgres() ? "chr(13) || chr(10)" : "char(13, 10)";
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE OBSERVACIONES LIKE '%' || " + line_break + " || '%'"),
+            3);
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE VALOR = 987654321.99"), 1);
   EXPECT_EQ(db.rows("SELECT TIPO FROM FPF ORDER BY TIPO"), (Rows{{std::string(" T")},
                                                                  {std::string("I")},
@@ -83,8 +88,8 @@ TEST(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgain)
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM PERMISOS"), 2);
 }
 
-TEST(DemoDatabase, AddedMovementsContinueTheKeysWithAboutEightLinesEach) {
-  TestDatabase db;
+TEST_P(DemoDatabase, AddedMovementsContinueTheKeysWithAboutEightLinesEach) {
+  TestDatabase db(backend());
   ASSERT_EQ(kmp27::app::write_demo(db.path(), "tester", db.dir().string()).message, "");
   const std::int64_t demo_movements = count(db, "SELECT COUNT(*) FROM MBC");
   ASSERT_EQ(kmp27::app::add_movements(db.path(), 1000).message, "");
@@ -96,7 +101,7 @@ TEST(DemoDatabase, AddedMovementsContinueTheKeysWithAboutEightLinesEach) {
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE COMPANIA <> '01'"), 0);
   const Rows per_movement = db.rows(
       "SELECT MIN(n), MAX(n), AVG(n) FROM (SELECT COUNT(*) AS n FROM MBCD "
-      "WHERE CNSMBC LIKE 'GEN%' GROUP BY CNSMBC)");
+      "WHERE CNSMBC LIKE 'GEN%' GROUP BY CNSMBC) AS per_movement");
   EXPECT_GE(std::get<std::int64_t>(per_movement[0][0]), 1);
   EXPECT_LE(std::get<std::int64_t>(per_movement[0][1]), 30);
   EXPECT_NEAR(std::get<double>(per_movement[0][2]), 8.0, 0.5);

@@ -298,12 +298,7 @@ TEST_P(DictionaryTest, SendSqlIsJournaledAsTheModuleSentIt) {
 }
 
 TEST_P(DictionaryTest, ALockHeldByAnotherRunEndsInTheErrorStateAfterTheLockTimeout) {
-  if (postgres()) {
-    ASSERT_TRUE(db_->side().begin_write().ok());
-    db_->exec("SELECT * FROM MBC WHERE CNSMBC = 'M1' FOR UPDATE");
-  } else {
-    db_->exec("BEGIN IMMEDIATE");
-  }
+  db_->hold_write_lock();
   set_lock_timeout(std::chrono::milliseconds(100));
   on_new_thread([] {
     open_tables();
@@ -312,7 +307,7 @@ TEST_P(DictionaryTest, ALockHeldByAnotherRunEndsInTheErrorStateAfterTheLockTimeo
     EXPECT_NE(error_state().error_text.find("espera"), std::string::npos) << error_state().error_text;
   });
   set_lock_timeout(std::chrono::seconds(30));
-  db_->exec("ROLLBACK");
+  db_->release_write_lock();
   EXPECT_EQ(db_->value("SELECT ESTADO FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string()});
 }
 

@@ -16,8 +16,13 @@ using namespace kmp27::dk71;
 using kmp27::test::TestDatabase;
 namespace fs = std::filesystem;
 
-TEST(Schema, IsCreatedOnceAndReportsTheTablesItLacks) {
-  TestDatabase db;
+class Schema : public kmp27::test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, Schema, kmp27::test::kBothBackends, kmp27::test::backend_name);
+class HostQueries : public kmp27::test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, HostQueries, kmp27::test::kBothBackends, kmp27::test::backend_name);
+
+TEST_P(Schema, IsCreatedOnceAndReportsTheTablesItLacks) {
+  TestDatabase db(backend());
   ASSERT_TRUE(create_schema(db.path()).ok());  // a second time changes nothing
   std::vector<std::string> missing;
   ASSERT_TRUE(missing_tables(db.path(), missing).ok());
@@ -28,7 +33,7 @@ TEST(Schema, IsCreatedOnceAndReportsTheTablesItLacks) {
   EXPECT_EQ(missing, (std::vector<std::string>{"CIGH", "VSV"}));
 }
 
-TEST(Schema, HasAColumnForEveryFieldOfTheRecords) {
+TEST(SchemaDescription, HasAColumnForEveryFieldOfTheRecords) {
   for (int t = 0; t <= static_cast<int>(Table::BCU); ++t) {
     const auto table = static_cast<Table>(t);
     const TableDef* def = find_table_def(table_name(table));
@@ -41,8 +46,8 @@ TEST(Schema, HasAColumnForEveryFieldOfTheRecords) {
   }
 }
 
-TEST(Schema, KeysIgnoreTrailingBlanksAndSortByTheirBytes) {
-  TestDatabase db;
+TEST_P(Schema, KeysIgnoreTrailingBlanksAndSortByTheirBytes) {
+  TestDatabase db(backend());
   db.exec(
       "INSERT INTO MBC (CNSMBC, COMPANIA, ESTADO) VALUES ('B', '01', ''), ('a', '01', '0'), "
       "('Ñ', '01', ''), ('A10', '01 ', ''), ('A9', '01', '1 '), ('Z', '01', '1'), ('X', '02', '')");
@@ -56,8 +61,8 @@ TEST(Schema, KeysIgnoreTrailingBlanksAndSortByTheirBytes) {
   EXPECT_EQ(companies, (std::vector<std::string>{"01", "02"}));
 }
 
-TEST(HostQueries, PermissionsSettingsAndSeries) {
-  TestDatabase db;
+TEST_P(HostQueries, PermissionsSettingsAndSeries) {
+  TestDatabase db(backend());
   db.exec("INSERT INTO PERMISOS VALUES ('ANA  ', 'TESORERIA', 'KMP27')");
   db.exec("INSERT INTO VSV (CLAVE, VALOR) VALUES ('RPT:Logo', '/srv/logos/año.bmp'), ('VACIA', '  ')");
   db.exec("INSERT INTO GCSS VALUES ('PCIG', 41)");
@@ -97,13 +102,13 @@ TEST(HostQueries, PermissionsSettingsAndSeries) {
   EXPECT_EQ(unknown, std::nullopt);
 }
 
-TEST(HostQueries, AnUnreachableDatabaseIsReportedOnOneLineWithoutBeingCreated) {
+TEST(UnreachableDatabase, IsReportedOnOneLineWithoutBeingCreated) {
   TestDatabase db;
   const std::string absent = (db.dir() / "absent.sqlite").string();
   const std::string not_a_database = (db.dir() / "text.sqlite").string();
   std::ofstream(not_a_database) << "this is not a database, only some text that fills the first page";
   for (const std::string& url : {absent, "sqlite:" + absent, not_a_database,
-                                 std::string("postgresql://ana:secret@db.example/treasury")}) {
+                                 std::string("postgresql://ana:secret@127.0.0.1:1/treasury")}) {
     const DbStatus status = check_reachable(url);
     EXPECT_FALSE(status.ok()) << url;
     EXPECT_EQ(status.message.find('\n'), std::string::npos) << status.message;

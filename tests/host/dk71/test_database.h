@@ -19,6 +19,7 @@
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
+#include "dk71/schema.h"
 #include "test_backends.h"
 
 namespace kmp27::test {
@@ -61,6 +62,18 @@ class TestDatabase {
     const dk71::DbError error = dk71::execute(*side_, sql, params);
     ASSERT_TRUE(error.ok()) << sql << ": " << error.message;
   }
+  // Holds the database's write lock, as another run writing would, until release_write_lock():
+  // readers go on, writers wait.
+  void hold_write_lock() {
+    if (!is_postgres()) return exec("BEGIN IMMEDIATE");
+    exec("BEGIN");
+    std::string tables;
+    for (const dk71::TableDef& table : dk71::schema_tables())
+      tables += (tables.empty() ? "" : ", ") + std::string(table.name);
+    exec("LOCK TABLE " + tables + " IN EXCLUSIVE MODE");
+  }
+  void release_write_lock() { exec("ROLLBACK"); }
+
   Rows rows(const std::string& sql, const std::vector<Value>& params = {}) {
     Rows result;
     const dk71::DbError error = dk71::query_rows(*side_, sql, params, result);

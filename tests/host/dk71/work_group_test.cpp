@@ -13,9 +13,12 @@ namespace {
 using namespace kmp27::dk71;
 using kmp27::test::TestDatabase;
 
-class WorkGroup : public ::testing::Test {
+class WorkGroup : public kmp27::test::DatabaseTest {
  protected:
   void SetUp() override {
+    DatabaseTest::SetUp();
+    if (!db_) return;
+    TestDatabase& db = *db_;
     db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 700)");
     db.exec(
         "INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO, ESTADO) VALUES ('M1', '0001', 'CTE', '110-1', "
@@ -25,6 +28,7 @@ class WorkGroup : public ::testing::Test {
 
   // What another run would see: the movement's check number and status, the counter, the series.
   std::string seen() {
+    TestDatabase& db = *db_;
     return value_text(db.value("SELECT N_CHEQUE || '/' || ESTADO FROM MBC WHERE CNSMBC = 'M1'")) + " " +
            value_text(db.value("SELECT CONSECUTIVO FROM BCT")) + " " +
            value_text(db.value("SELECT CONSECUTIVO FROM GCSS"));
@@ -32,11 +36,11 @@ class WorkGroup : public ::testing::Test {
 
   // In a thread of its own, as a run is: its connection and buffers are fresh.
   void in_run(const std::function<void()>& work) { std::thread(work).join(); }
-
-  TestDatabase db;
 };
 
-TEST_F(WorkGroup, WritesBecomeVisibleTogetherAndAFailedOneUndoesNoOther) {
+INSTANTIATE_TEST_SUITE_P(Backends, WorkGroup, kmp27::test::kBothBackends, kmp27::test::backend_name);
+
+TEST_P(WorkGroup, WritesBecomeVisibleTogetherAndAFailedOneUndoesNoOther) {
   in_run([&] {
     open_with_relations(Table::MBC);
     make_available(Table::BCT, 2);
@@ -60,7 +64,7 @@ TEST_F(WorkGroup, WritesBecomeVisibleTogetherAndAFailedOneUndoesNoOther) {
   });
 }
 
-TEST_F(WorkGroup, AMessageCommitsFirstAndLaterWritesStillGroup) {
+TEST_P(WorkGroup, AMessageCommitsFirstAndLaterWritesStillGroup) {
   in_run([&] {
     open_with_relations(Table::MBC);
     begin_work_group();
@@ -74,7 +78,7 @@ TEST_F(WorkGroup, AMessageCommitsFirstAndLaterWritesStillGroup) {
   });
 }
 
-TEST_F(WorkGroup, WritesTheDatabaseUndidAreReported) {
+TEST_P(WorkGroup, WritesTheDatabaseUndidAreReported) {
   in_run([&] {
     open_with_relations(Table::MBC);
     begin_work_group();
@@ -88,7 +92,7 @@ TEST_F(WorkGroup, WritesTheDatabaseUndidAreReported) {
   });
 }
 
-TEST_F(WorkGroup, WithoutAGroupEveryWriteCommitsAtOnce) {
+TEST_P(WorkGroup, WithoutAGroupEveryWriteCommitsAtOnce) {
   in_run([&] {
     open_with_relations(Table::MBC);
     send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
