@@ -43,6 +43,9 @@ const std::vector<std::string> kHostile = {"",
                                            "line\r\nnext",
                                            every_byte()};
 
+class FNSQLFMTOnBackend : public kmp27::test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, FNSQLFMTOnBackend, kmp27::test::kBothBackends, kmp27::test::backend_name);
+
 TEST(FNSQLFMT, QuotesTheValueAndDoublesEachQuote) {
   const struct {
     std::string value;
@@ -58,8 +61,8 @@ TEST(FNSQLFMT, QuotesTheValueAndDoublesEachQuote) {
   for (const auto& c : cases) EXPECT_EQ(FNSQLFMT(c.value), c.literal) << c.value;
 }
 
-TEST(FNSQLFMT, ASelectedLiteralGivesTheValueBackUnchanged) {
-  TestDatabase db;
+TEST_P(FNSQLFMTOnBackend, ASelectedLiteralGivesTheValueBackUnchanged) {
+  TestDatabase db(backend());
   std::thread([] {
     make_available(Table::FPF, 2);
     for (const std::string& value : kHostile) {
@@ -72,8 +75,8 @@ TEST(FNSQLFMT, ASelectedLiteralGivesTheValueBackUnchanged) {
   }).join();
 }
 
-TEST(FNSQLFMT, TheStatusUpdateBuiltWithItTouchesOnlyItsRow) {
-  TestDatabase db;
+TEST_P(FNSQLFMTOnBackend, TheStatusUpdateBuiltWithItTouchesOnlyItsRow) {
+  TestDatabase db(backend());
   for (const std::string& key : kHostile)
     db.exec("INSERT INTO MBC (CNSMBC, COMPANIA) VALUES (?, '01')", {kmp27::text::utf8_from_1252(key)});
   const Rows untouched = db.rows("SELECT CNSMBC, COMPANIA, ESTADO FROM MBC ORDER BY CNSMBC");

@@ -11,15 +11,19 @@ using kmp27::dk71::Value;
 using kmp27::test::numbers_up_to;
 using kmp27::test::printed_lines;
 using kmp27::test::TestDatabase;
-using kmp27::trbz::LEERVSV;
-using kmp27::trbz::OGENGCSS;
+
+class LEERVSV : public kmp27::test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, LEERVSV, kmp27::test::kBothBackends, kmp27::test::backend_name);
+class OGENGCSS : public kmp27::test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, OGENGCSS, kmp27::test::kBothBackends, kmp27::test::backend_name);
 
 std::string logo() {
-  return LEERVSV("RPT:Logo", 1, "Logo de la Empresa para Reportes", "Alfanumerica", ".\\Tolvan.Jpg");
+  return kmp27::trbz::LEERVSV("RPT:Logo", 1, "Logo de la Empresa para Reportes", "Alfanumerica",
+                              ".\\Tolvan.Jpg");
 }
 
-TEST(LEERVSV, GivesTheStoredValueOrTheDefaultAndNeverWrites) {
-  TestDatabase db;
+TEST_P(LEERVSV, GivesTheStoredValueOrTheDefaultAndNeverWrites) {
+  TestDatabase db(backend());
   EXPECT_EQ(logo(), ".\\Tolvan.Jpg");
   db.exec("INSERT INTO VSV VALUES ('RPT:Logo', '   ', 'Logo de la Empresa para Reportes', 'Alfanumerica')");
   EXPECT_EQ(logo(), ".\\Tolvan.Jpg");
@@ -34,33 +38,33 @@ TEST(LEERVSV, GivesTheStoredValueOrTheDefaultAndNeverWrites) {
   kmp27::dk71::set_database(db.path());
 }
 
-TEST(OGENGCSS, DrawsTheSeriesInOrderAndGivesNothingWhenItCannot) {
-  TestDatabase db;
+TEST_P(OGENGCSS, DrawsTheSeriesInOrderAndGivesNothingWhenItCannot) {
+  TestDatabase db(backend());
   db.exec("INSERT INTO GCSS VALUES ('PCIG', 1)");
-  EXPECT_EQ(OGENGCSS("PCIG", "1", ""), "1");
-  EXPECT_EQ(OGENGCSS("PCIG   ", "1", ""), "2");
-  EXPECT_EQ(OGENGCSS("NOPE", "1", ""), "");
+  EXPECT_EQ(kmp27::trbz::OGENGCSS("PCIG", "1", ""), "1");
+  EXPECT_EQ(kmp27::trbz::OGENGCSS("PCIG   ", "1", ""), "2");
+  EXPECT_EQ(kmp27::trbz::OGENGCSS("NOPE", "1", ""), "");
 
-  db.exec("BEGIN IMMEDIATE");
+  db.hold_write_lock();
   kmp27::dk71::set_lock_timeout(std::chrono::milliseconds(100));
-  EXPECT_EQ(OGENGCSS("PCIG", "1", ""), "");
+  EXPECT_EQ(kmp27::trbz::OGENGCSS("PCIG", "1", ""), "");
   kmp27::dk71::set_lock_timeout(std::chrono::seconds(30));
-  db.exec("ROLLBACK");
-  EXPECT_EQ(OGENGCSS("PCIG", "1", ""), "3");
+  db.release_write_lock();
+  EXPECT_EQ(kmp27::trbz::OGENGCSS("PCIG", "1", ""), "3");
 
   kmp27::dk71::set_database((db.dir() / "absent.sqlite").string());
-  EXPECT_EQ(OGENGCSS("PCIG", "1", ""), "");
+  EXPECT_EQ(kmp27::trbz::OGENGCSS("PCIG", "1", ""), "");
   kmp27::dk71::set_database(db.path());
 }
 
-TEST(OGENGCSS, ProcessesDrawingAtOnceGetEveryNumberOnceWithoutGaps) {
+TEST_P(OGENGCSS, ProcessesDrawingAtOnceGetEveryNumberOnceWithoutGaps) {
   constexpr int kProcesses = 4;
   constexpr int kEach = 200;
-  TestDatabase db;
+  TestDatabase db(backend());
   db.exec("INSERT INTO GCSS VALUES ('PCIG', 1)");
   const std::vector<std::string> outputs = db.run_in_processes(kProcesses, [](int) {
     std::string out;
-    for (int i = 0; i < kEach; ++i) out += OGENGCSS("PCIG", "1", "") + "\n";
+    for (int i = 0; i < kEach; ++i) out += kmp27::trbz::OGENGCSS("PCIG", "1", "") + "\n";
     return out;
   });
   EXPECT_EQ(printed_lines(outputs), numbers_up_to(kProcesses * kEach));
