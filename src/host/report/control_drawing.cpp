@@ -74,6 +74,10 @@ bool draw_control(Report& report, const ReportControl& control, int band_top, st
       return wmf::draw_line(report.page, kLinePen, {box.x, box.y}, {box.x + box.width, box.y + box.height},
                             error);
     case layout::Kind::image:
+      if (!report.logo_error.empty()) {
+        error = report.logo_error;
+        return false;
+      }
       return !report.logo ||
              wmf::draw_bitmap(report.page, {box.x, box.y, box.width, box.height}, *report.logo, error);
   }

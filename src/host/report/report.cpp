@@ -115,7 +115,10 @@ std::string set_control_text(Report& report, int number, std::string_view text) 
   }
   control->text = std::string(text);
   if (control->control->kind == layout::Kind::image) {
-    report.logo = load_logo(control->text);
+    report.logo.reset();
+    report.logo_error.clear();
+    if (const std::optional<wmf::RgbImage> image = load_logo(control->text))
+      report.logo = wmf::encode_bitmap(*image, report.logo_error);
     return {};
   }
   control->box = control_box(*report.definition, *control);

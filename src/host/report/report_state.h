@@ -35,7 +35,8 @@ struct Report {
   const layout::ReportDefinition* definition = nullptr;
   std::vector<layout::Reference> references;  // the group key, then the fields'
   std::vector<ReportControl> controls;        // of the detail band, in the order they are drawn
-  std::optional<wmf::RgbImage> logo;
+  std::optional<wmf::Bitmap> logo;
+  std::string logo_error;  // why the logo picture cannot be embedded: every page that shows it fails
 
   bool opened = false;
   bool landscape = false;

@@ -61,6 +61,14 @@ struct RgbImage {
   std::vector<std::uint8_t> rgb;
 };
 
+// An image as the device-independent bitmap a page embeds, encoded once for every page that
+// shows it.
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> dib;
+};
+
 namespace fn {
 constexpr std::uint16_t kEof = 0x0000;
 constexpr std::uint16_t kSaveDc = 0x001E;

@@ -250,26 +250,34 @@ bool draw_rectangle(Page& page, const Pen& pen, const Brush& brush, Rect rect, s
   return true;
 }
 
-bool draw_bitmap(Page& page, Area dest, const RgbImage& image, std::string& error) {
+std::optional<Bitmap> encode_bitmap(const RgbImage& image, std::string& error) {
   if (image.width <= 0 || image.height <= 0 || image.width > kMax16 || image.height > kMax16) {
     error = "bitmap of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
             " pixels is outside 1 to 32767";
-    return false;
+    return std::nullopt;
   }
   if (image.rgb.size() != std::size_t(image.width) * image.height * 3) {
     error = "bitmap of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
             " pixels has " + std::to_string(image.rgb.size()) + " bytes, not 3 per pixel";
-    return false;
+    return std::nullopt;
   }
+  return Bitmap{image.width, image.height, dib_from_rgb(image)};
+}
+
+bool draw_bitmap(Page& page, Area dest, const Bitmap& bitmap, std::string& error) {
   if (!fits(Point{dest.x, dest.y}, "bitmap position", error) || !fits(dest.width, "bitmap", "width", error) ||
       !fits(dest.height, "bitmap", "height", error))
     return false;
-  const std::vector<std::uint8_t> dib = dib_from_rgb(image);
-  Params p = append(page, fn::kStretchDib, 11 + words_for(dib.size()));
+  Params p = append(page, fn::kStretchDib, 11 + words_for(bitmap.dib.size()));
   p.dword(kSrcCopy);
-  p.words({kDibRgbColors, image.height, image.width, 0, 0, dest.height, dest.width, dest.y, dest.x});
-  p.bytes(dib, words_for(dib.size()));
+  p.words({kDibRgbColors, bitmap.height, bitmap.width, 0, 0, dest.height, dest.width, dest.y, dest.x});
+  p.bytes(bitmap.dib, words_for(bitmap.dib.size()));
   return true;
+}
+
+bool draw_bitmap(Page& page, Area dest, const RgbImage& image, std::string& error) {
+  const std::optional<Bitmap> bitmap = encode_bitmap(image, error);
+  return bitmap && draw_bitmap(page, dest, *bitmap, error);
 }
 
 std::vector<std::uint8_t> page_bytes(const Page& page) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,7 +77,11 @@ bool begin_page(Page& page, int width, int height, std::string& error);
 [[nodiscard]] bool draw_line(Page& page, const Pen& pen, Point from, Point to, std::string& error);
 [[nodiscard]] bool draw_rectangle(Page& page, const Pen& pen, const Brush& brush, Rect rect,
                                   std::string& error);
-// Stretches the image (RGB rows top-down) into `dest` as a 24-bit bitmap.
+// The image (RGB rows top-down) as a 24-bit bitmap; nothing, with the reason, when its size is
+// outside 1 to 32767 pixels or its bytes are not 3 per pixel.
+std::optional<Bitmap> encode_bitmap(const RgbImage& image, std::string& error);
+// Stretches the bitmap into `dest`.
+[[nodiscard]] bool draw_bitmap(Page& page, Area dest, const Bitmap& bitmap, std::string& error);
 [[nodiscard]] bool draw_bitmap(Page& page, Area dest, const RgbImage& image, std::string& error);
 
 // The finished file: headers, the records, a DELETEOBJECT for every object, EOF.
