@@ -68,15 +68,46 @@ Value column_value(sqlite3_stmt* statement, int i) {
   }
 }
 
+// Prepared statements by their text, most recently used first, so that the same statement is not
+// parsed again for every movement. A statement is taken out while in use.
+class PreparedStatements {
+ public:
+  Statement take(std::string_view sql) {
+    const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const auto& p) { return p.first == sql; });
+    if (kept == kept_.end()) return nullptr;
+    Statement statement = std::move(kept->second);
+    kept_.erase(kept);
+    return statement;
+  }
+
+  void keep(std::string sql, Statement statement) {
+    sqlite3_reset(statement.get());
+    sqlite3_clear_bindings(statement.get());
+    kept_.emplace(kept_.begin(), std::move(sql), std::move(statement));
+    if (kept_.size() > kKept) kept_.pop_back();
+  }
+
+ private:
+  static constexpr std::size_t kKept = 32;
+  std::vector<std::pair<std::string, Statement>> kept_;
+};
+
 // The rows of one statement: stepped on demand, or all at once when the connection needs to run
 // another statement (an unfinished one would keep its read snapshot, and a later write could then
 // not begin). An error met while stepping is kept until the reader reaches it.
 class Rows {
  public:
-  Rows(Handle db, Statement statement) : db_(std::move(db)), statement_(std::move(statement)) {
+  Rows(Handle db, Statement statement, std::string sql, std::weak_ptr<PreparedStatements> prepared)
+      : db_(std::move(db)),
+        statement_(std::move(statement)),
+        sql_(std::move(sql)),
+        prepared_(std::move(prepared)) {
     const int n = sqlite3_column_count(statement_.get());
     for (int i = 0; i < n; ++i) columns_.emplace_back(sqlite3_column_name(statement_.get(), i));
   }
+  Rows(const Rows&) = delete;
+  Rows& operator=(const Rows&) = delete;
+  ~Rows() { give_back(); }
 
   const std::vector<std::string>& columns() const { return columns_; }
   const DbError& error() const { return error_; }
@@ -93,7 +124,7 @@ class Rows {
       return true;
     }
     if (rc != SQLITE_DONE) error_ = error_from(db_.get(), rc);
-    statement_.reset();
+    give_back();
     return false;
   }
 
@@ -115,8 +146,18 @@ class Rows {
   }
 
  private:
+  // The statement goes back to the connection's prepared ones, or is finalized when the
+  // connection is gone.
+  void give_back() {
+    if (!statement_) return;
+    if (const auto prepared = prepared_.lock()) prepared->keep(std::move(sql_), std::move(statement_));
+    statement_.reset();
+  }
+
   Handle db_;
   Statement statement_;
+  std::string sql_;
+  std::weak_ptr<PreparedStatements> prepared_;
   std::vector<std::string> columns_;
   std::deque<std::vector<Value>> buffered_;
   DbError error_;
@@ -183,7 +224,7 @@ class SqliteConnection final : public Connection {
 
     if (yields_rows) {
       const bool writes = sqlite3_stmt_readonly(statement.get()) == 0;
-      auto state = std::make_shared<Rows>(db_, std::move(statement));
+      auto state = std::make_shared<Rows>(db_, std::move(statement), std::string(sql), prepared_);
       // A statement that writes runs to its end now, so that its change is committed; a query
       // reads its first row, so that a failing one fails here.
       if (writes) {
@@ -201,9 +242,7 @@ class SqliteConnection final : public Connection {
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) return error_from(db_.get(), rc);
     if (changes != nullptr) *changes = sqlite3_changes64(db_.get());
-    sqlite3_reset(statement.get());
-    sqlite3_clear_bindings(statement.get());
-    keep_prepared(sql, std::move(statement));
+    prepared_->keep(std::string(sql), std::move(statement));
     return {};
   }
 
@@ -258,8 +297,6 @@ class SqliteConnection final : public Connection {
   }
 
  private:
-  static constexpr std::size_t kPreparedKept = 32;
-
   static std::string savepoint_statement(std::string_view verb, int depth) {
     return std::string(verb) + "kmp27_" + std::to_string(depth);
   }
@@ -327,13 +364,8 @@ class SqliteConnection final : public Connection {
   }
 
   DbError prepare(std::string_view sql, Statement& statement) {
-    const auto kept =
-        std::find_if(prepared_.begin(), prepared_.end(), [&](const auto& p) { return p.first == sql; });
-    if (kept != prepared_.end()) {
-      statement = std::move(kept->second);
-      prepared_.erase(kept);
-      return {};
-    }
+    statement = prepared_->take(sql);
+    if (statement) return {};
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, &tail);
@@ -347,14 +379,9 @@ class SqliteConnection final : public Connection {
     return {};
   }
 
-  void keep_prepared(std::string_view sql, Statement statement) {
-    prepared_.emplace(prepared_.begin(), std::string(sql), std::move(statement));
-    if (prepared_.size() > kPreparedKept) prepared_.pop_back();
-  }
-
   Handle db_;
-  int savepoints_ = 0;                                       // open inside the current transaction
-  std::vector<std::pair<std::string, Statement>> prepared_;  // most recently used first
+  int savepoints_ = 0;  // open inside the current transaction
+  std::shared_ptr<PreparedStatements> prepared_ = std::make_shared<PreparedStatements>();
   std::vector<std::weak_ptr<Rows>> pending_;
 };
 
