@@ -104,7 +104,7 @@ void export_page_images(const RunState& state) {
     }
     files::close(page);
     const std::string target = exported_name(base, count + 1);
-    if (const int error = files::copy(page, target); error != 0) {
+    if (const int error = files::share_copy(page, target); error != 0) {
       // A partial copy would stand under a number the page list does not give it.
       files::TextFile partial;
       partial.name = target;

@@ -109,6 +109,24 @@ int copy(const TextFile& file, std::string_view target) {
   return err;
 }
 
+int share_copy(const TextFile& file, std::string_view target) {
+  const std::string from = path_of(file);
+  const std::string to = native_path(target);
+  if (::link(from.c_str(), to.c_str()) == 0) return 0;
+  if (errno == EEXIST) {
+    // The new name is put beside the old one first, so the target is replaced in one step.
+    const std::string beside = to + ".~new";
+    ::unlink(beside.c_str());
+    if (::link(from.c_str(), beside.c_str()) == 0) {
+      if (::rename(beside.c_str(), to.c_str()) == 0) return 0;
+      ::unlink(beside.c_str());
+    }
+  }
+  // Another file system, or one without links: the bytes are copied, and a copy's own failure is
+  // the one reported.
+  return copy(file, target);
+}
+
 int add(TextFile& file) {
   if (file.fd < 0) return EBADF;
   std::string line(file.STRING.trimmed());

@@ -42,6 +42,9 @@ int create(const TextFile& file);
 std::int64_t bytes(const TextFile& file);
 // Copies the named file, byte for byte, to `target`.
 int copy(const TextFile& file, std::string_view target);
+// The same for a file that is never written again: `target` becomes a second name of it (a hard
+// link, no bytes copied) where the file system allows, replacing what stood there; else a copy.
+int share_copy(const TextFile& file, std::string_view target);
 // Appends the record without its trailing blanks, ended by CR LF, to the open file.
 int add(TextFile& file);
 
