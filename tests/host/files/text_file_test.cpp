@@ -64,6 +64,28 @@ TEST_F(TextFileTest, CopiesByteForByteAndAcceptsBackslashes) {
   EXPECT_EQ(copy(f, path("no-such-dir/x.wmf")), ENOENT);
 }
 
+TEST_F(TextFileTest, SharedCopiesReplaceTheTargetAndFallBackToCopying) {
+  const std::string payload("page\0bytes", 10);
+  std::ofstream(path("page.wmf"), std::ios::binary) << payload;
+  std::ofstream(path("base001.wmf"), std::ios::binary) << "an earlier run's longer page";
+  TextFile f;
+  f.name = path("page.wmf");
+  EXPECT_EQ(share_copy(f, path("base001.wmf")), 0);
+  EXPECT_EQ(contents(path("base001.wmf")), payload);
+  EXPECT_FALSE(fs::exists(path("base001.wmf.~new")));
+  EXPECT_EQ(share_copy(f, path("no-such-dir/x.wmf")), ENOENT);
+
+  // Memory-backed /dev/shm is another file system: no link can reach it.
+  std::error_code error;
+  if (fs::is_directory("/dev/shm", error)) {
+    const fs::path other = fs::path("/dev/shm") / dir_.filename();
+    fs::create_directory(other);
+    EXPECT_EQ(share_copy(f, (other / "base002.wmf").string()), 0);
+    EXPECT_EQ(contents((other / "base002.wmf").string()), payload);
+    fs::remove_all(other);
+  }
+}
+
 TEST_F(TextFileTest, OpensKeepOtherWritersOut) {
   TextFile f;
   f.name = path("cheques.kvd");
