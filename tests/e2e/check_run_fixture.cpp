@@ -35,12 +35,17 @@ std::vector<std::string> RunResult::statements() const {
   return out;
 }
 
-CheckRunFolder::CheckRunFolder() : database_("db.sqlite") {
+CheckRunFolder::CheckRunFolder(test::Backend backend) : database_("db.sqlite") {
+  if (backend == test::Backend::PostgreSQL) {
+    std::string why;
+    server_ = std::make_unique<test::PostgresDatabase>(test::postgres_server_url(why));
+    database_ = server_->url();
+  }
   const int init = testing::wait_for_exit(testing::spawn_kmp27(folder_.path(), {"init-db", "--db", database_},
                                                                path(".init.out"), path(".init.err")));
   EXPECT_EQ(init, 0) << kmp27::testing::read_all(path(".init.err"));
   dk71::DbError error;
-  side_ = dk71::connect(path(database_), {}, error);
+  side_ = dk71::connect(database_url(), {}, error);
   EXPECT_TRUE(side_) << error.message;
   exec("INSERT INTO PERMISOS VALUES ('E2E', 'TESORERIA', 'KMP27')");
   exec("INSERT INTO GCSS VALUES ('PCIG', ?)", {std::int64_t{kFirstVoucher}});

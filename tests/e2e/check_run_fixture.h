@@ -1,5 +1,6 @@
 // A check run as the user starts it: a database made by `kmp27 init-db` with a small company of
-// its own, `kmp27 run` in a child process, and what it left behind (exit code, stderr, journal,
+// its own (a SQLite file in the run's folder, or a database of its own on the tests' PostgreSQL
+// cluster), `kmp27 run` in a child process, and what it left behind (exit code, stderr, journal,
 // exported page images, the database's rows).
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../host/dk71/test_backends.h"
 #include "../host/frontend/temp_folder.h"
 #include "dk71/backend.h"
 #include "journal_reader.h"
@@ -75,10 +77,14 @@ using Snapshot = std::map<std::string, std::map<std::string, std::map<std::strin
 
 class CheckRunFolder {
  public:
-  CheckRunFolder();
+  explicit CheckRunFolder(test::Backend backend = test::Backend::SQLite);
 
   std::string path(const std::string& name) const { return folder_ / name; }
+  // The --db of the runs: the SQLite file's name in the folder, or the PostgreSQL URL.
   const std::string& database() const { return database_; }
+  // The URL the dictionary reaches the same database by from the test's own process.
+  std::string database_url() const { return server_ ? database_ : path(database_); }
+  bool is_postgres() const { return server_ != nullptr; }
 
   void exec(const std::string& sql, const std::vector<dk71::Value>& params = {});
   std::string value(const std::string& sql, const std::vector<dk71::Value>& params = {});
@@ -102,6 +108,7 @@ class CheckRunFolder {
   void add_one(const Movement& movement);
 
   kmp27::testing::TempFolder folder_;
+  std::unique_ptr<test::PostgresDatabase> server_;
   std::string database_;
   std::unique_ptr<dk71::Connection> side_;
 };

@@ -73,6 +73,22 @@ bool shows(const std::vector<PageText>& page, const std::string& text) {
   return std::ranges::count(texts(page), text) > 0;
 }
 
+// The database refuses the status update of movement M1, as a rule of the site would.
+void refuse_status_update_of_m1(CheckRunFolder& db) {
+  if (db.is_postgres()) {
+    db.exec(
+        "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$BEGIN RAISE EXCEPTION 'estado bloqueado'; END$$");
+    db.exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE OF ESTADO ON MBC FOR EACH ROW WHEN (OLD.CNSMBC = 'M1') "
+        "EXECUTE FUNCTION refuse()");
+  } else {
+    db.exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE OF ESTADO ON MBC WHEN OLD.CNSMBC = 'M1' "
+        "BEGIN SELECT RAISE(ABORT, 'estado bloqueado'); END");
+  }
+}
+
 struct Case {
   const char* name;
   std::vector<Movement> movements;
@@ -269,11 +285,7 @@ const Case kCases[] = {
        EXPECT_TRUE(db.exists("base002.wmf"));
        EXPECT_EQ(run.names().back(), "end");
      },
-     [](CheckRunFolder& db) {
-       db.exec(
-           "CREATE TRIGGER refuse BEFORE UPDATE OF ESTADO ON MBC WHEN OLD.CNSMBC = 'M1' "
-           "BEGIN SELECT RAISE(ABORT, 'estado bloqueado'); END");
-     }},
+     refuse_status_update_of_m1},
     {"failed_statement_answered_with_end",
      {{.key = "M1"}, {.key = "M2"}},
      {.keys = {"M1", "M2"}, .on_stop = "end"},
@@ -287,11 +299,7 @@ const Case kCases[] = {
        EXPECT_FALSE(db.exists("base.wpl"));
        EXPECT_FALSE(db.exists("base001.wmf"));
      },
-     [](CheckRunFolder& db) {
-       db.exec(
-           "CREATE TRIGGER refuse BEFORE UPDATE OF ESTADO ON MBC WHEN OLD.CNSMBC = 'M1' "
-           "BEGIN SELECT RAISE(ABORT, 'estado bloqueado'); END");
-     }},
+     refuse_status_update_of_m1},
     {"reprint_changes_nothing",
      {{.key = "M1", .voucher_number = "1234"}, {.key = "M2", .check_number = "55", .voucher_number = "AB-9"}},
      {.keys = {"M1", "M2"}, .extra = {"--reprint"}},
@@ -320,10 +328,13 @@ const Case kCases[] = {
      }},
 };
 
-TEST(CheckRun, Cases) {
+class CheckRun : public test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, CheckRun, test::kBothBackends, test::backend_name);
+
+TEST_P(CheckRun, Cases) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    CheckRunFolder db;
+    CheckRunFolder db(backend());
     db.add(c.movements);
     if (c.arrange) c.arrange(db);
     const Snapshot before = db.snapshot();
@@ -333,7 +344,7 @@ TEST(CheckRun, Cases) {
   }
 }
 
-TEST(CheckRun, ProgressAfter4And5And500Movements) {
+TEST_P(CheckRun, ProgressAfter4And5And500Movements) {
   struct Expected {
     int movements;
     const char* percent_text;
@@ -342,7 +353,7 @@ TEST(CheckRun, ProgressAfter4And5And500Movements) {
   for (const Expected& e : {Expected{4, "0% Proceso", "0"}, Expected{5, "  1% Procesado", "1"},
                             Expected{500, "100% Procesado", "100"}}) {
     SCOPED_TRACE(e.movements);
-    CheckRunFolder db;
+    CheckRunFolder db(backend());
     std::vector<Movement> movements;
     RunOptions options;
     for (int n = 1; n <= e.movements; ++n) {
@@ -363,8 +374,8 @@ TEST(CheckRun, ProgressAfter4And5And500Movements) {
   }
 }
 
-TEST(CheckRun, DatabaseAfterFirstPrintingAndAfterReprint) {
-  CheckRunFolder db;
+TEST_P(CheckRun, DatabaseAfterFirstPrintingAndAfterReprint) {
+  CheckRunFolder db(backend());
   db.add({{.key = "M1", .lines = 3},
           {.key = "M2", .check_number = "000457", .lines = 2},
           {.key = "M3", .voucher_number = "000123", .lines = 1},

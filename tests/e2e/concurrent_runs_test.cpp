@@ -1,5 +1,6 @@
-// Several `kmp27 run` processes at once on one SQLite file and one bank account: numbers are
-// handed out once each, with no gap, and a movement two runs select is numbered once.
+// Several `kmp27 run` processes at once on one database (a SQLite file, a PostgreSQL database) and
+// one bank account: numbers are handed out once each, with no gap, and a movement two runs select
+// is numbered once.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -57,13 +58,16 @@ std::vector<Movement> movements(int count) {
   return out;
 }
 
+class ConcurrentRuns : public test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentRuns, test::kBothBackends, test::backend_name);
+
 RunOptions run_options(int run) {
   return {.output = "base" + std::to_string(run), .journal = "run" + std::to_string(run) + ".jsonl"};
 }
 
-TEST(ConcurrentRuns, DifferentMovementsOfOneAccountTakeEveryNumberOnce) {
+TEST_P(ConcurrentRuns, DifferentMovementsOfOneAccountTakeEveryNumberOnce) {
   constexpr int kEach = 8;
-  CheckRunFolder db;
+  CheckRunFolder db(backend());
   db.add(movements(kRuns * kEach));
   std::vector<RunOptions> runs;
   for (int r = 0; r < kRuns; ++r) {
@@ -74,9 +78,9 @@ TEST(ConcurrentRuns, DifferentMovementsOfOneAccountTakeEveryNumberOnce) {
   expect_numbered_once(db, kRuns * kEach);
 }
 
-TEST(ConcurrentRuns, TheSameMovementsInSeveralRunsAreNumberedOnce) {
+TEST_P(ConcurrentRuns, TheSameMovementsInSeveralRunsAreNumberedOnce) {
   constexpr int kMovements = 12;
-  CheckRunFolder db;
+  CheckRunFolder db(backend());
   db.add(movements(kMovements));
   std::vector<RunOptions> runs;
   for (int r = 0; r < kRuns; ++r) {
@@ -87,10 +91,10 @@ TEST(ConcurrentRuns, TheSameMovementsInSeveralRunsAreNumberedOnce) {
   expect_numbered_once(db, kMovements);
 }
 
-TEST(ConcurrentRuns, AMovementInUseIsSkippedWhenItsLockDoesNotCome) {
-  CheckRunFolder db;
+TEST_P(ConcurrentRuns, AMovementInUseIsSkippedWhenItsLockDoesNotCome) {
+  CheckRunFolder db(backend());
   db.add({{.key = "M0"}, {.key = "M1"}});
-  dk71::set_database(db.path(db.database()));
+  dk71::set_database(db.database_url());
   ASSERT_TRUE(dk71::lock_movement("M0")) << dk71::error_state().error_text;
   RunOptions options = run_options(0);
   options.keys = {"M0", "M1"};
