@@ -79,6 +79,9 @@ void open_report(RunState& state) {
   if (wqn.LANDSCAPE != 0) report::set_landscape(rpt);
   printer::set_landscape(wqn.LANDSCAPE != 0);
 
+  // At most one page per selected movement: reserved at once, the queue never holds two copies of
+  // itself while it grows.
+  state.print_preview_queue.reserve(dk71::QGCIG().records());
   report::direct_pages(rpt, [&state](const std::string& full_name) {
     journal::write("page", journal::Object{}.text("file", full_name));
     PreviewEntry entry;
