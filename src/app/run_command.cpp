@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "check_run/kmp27.h"
@@ -8,50 +9,67 @@
 #include "frontend/delivery.h"
 #include "journal/journal.h"
 #include "qt_application.h"
+#include "qt_front_end/qt_front_end.h"
 #include "run_setup.h"
 
 namespace kmp27::app {
 namespace {
-
-struct FrontEndChoice {
-  std::unique_ptr<frontend::FrontEnd> front_end;
-  std::string error;
-};
-
-// The Qt front end is not built yet: asked for by name it is an error, taken by default (a display
-// is there) the console stands in.
-FrontEndChoice choose_front_end(const RunOptions& options) {
-  if (options.ui == Ui::Qt && options.ui_given)
-    return {nullptr, "kmp27: --ui qt: the Qt front end is not available in this build yet; use --ui console"};
-  return {frontend::make_console_front_end({.preview = options.preview,
-                                            .on_stop = options.on_stop,
-                                            .device = options.device,
-                                            .cancel_device = options.cancel_device}),
-          {}};
-}
 
 int fail(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   return 1;
 }
 
+// The Qt windows are answered by the person in front of them, never by the command line.
+std::string console_answer_given(const RunOptions& options) {
+  if (options.preview) return "--preview";
+  if (options.on_stop) return "--on-stop";
+  if (options.cancel_device) return "--cancel-device";
+  return {};
+}
+
+bool windows_possible() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') return true;
+  return false;
+}
+
+std::string qt_front_end_refusal(const RunOptions& options) {
+  if (const std::string given = console_answer_given(options); !given.empty())
+    return "kmp27: " + given +
+           " answers the console front end; the Qt windows are answered on the screen (use --ui console)";
+  if (!windows_possible()) return "kmp27: --ui qt: no display (DISPLAY or WAYLAND_DISPLAY is not set)";
+  return {};
+}
+
 }  // namespace
 
 int run_command(const RunOptions& options) {
-  FrontEndChoice choice = choose_front_end(options);
-  if (!choice.front_end) return fail(choice.error);
+  const bool windows = options.ui == Ui::Qt;
+  if (windows)
+    if (const std::string refusal = qt_front_end_refusal(options); !refusal.empty()) return fail(refusal);
   if (std::string error = prepare_run(options); !error.empty()) return fail(error);
-  frontend::install(std::move(choice.front_end));
-  // The report engine measures, and the printer draws, with the project's fonts through Qt.
+  // The report engine measures, and the printer draws, with the project's fonts through Qt; only
+  // the Qt front end needs the display.
   std::string error;
-  const std::unique_ptr<QGuiApplication> application = start_qt(false, error);
+  const std::unique_ptr<QGuiApplication> application =
+      windows ? start_qt_windows(error) : start_qt(true, error);
   if (!application) return fail("kmp27: run: " + error);
+  if (windows)
+    frontend::install(qt_front_end::make_qt_front_end(options.device));
+  else
+    frontend::install(frontend::make_console_front_end({.preview = options.preview,
+                                                        .on_stop = options.on_stop,
+                                                        .device = options.device,
+                                                        .cancel_device = options.cancel_device}));
 
   KMP27();
 
   const int response = dk71::GlobalResponse();
   journal::write("end", journal::Object{}.number("response", response));
   journal::close();
+  // Its windows go with the application.
+  frontend::install(nullptr);
   if (response == 2) return 2;
   return frontend::undelivered() ? 4 : 0;
 }

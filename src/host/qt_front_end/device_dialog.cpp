@@ -1,0 +1,299 @@
+#include "qt_front_end/device_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <array>
+#include <optional>
+
+#include "dk71/globals.h"
+#include "qt_front_end/font_choice.h"
+#include "qt_front_end/window_text.h"
+#include "text/text_field.h"
+
+namespace kmp27::qt_front_end {
+namespace {
+
+using Settings = dk71::OutputSettings;
+constexpr std::size_t kBaseWidth = decltype(Settings::TMPFILE)::capacity;
+constexpr std::size_t kPrinterWidth = decltype(Settings::GENPRINT)::capacity;
+constexpr std::size_t kFaceWidth = decltype(Settings::TYPEFACE)::capacity;
+
+enum Destination { kPrinter, kDisk, kTextFile, kMetaFile };
+
+struct DestinationButton {
+  const char* stored;
+  const char* label;
+  const char* name;
+};
+constexpr std::array<DestinationButton, 4> kDestinations{{
+    {kPrinterDestination, "&Impresora", "destinationPrinter"},
+    {"Disco", "&Disco", "destinationDisk"},
+    {"Archivo", "&Archivo", "destinationFile"},
+    {"MetaFile", "&MetaFile", "destinationMetaFile"},
+}};
+
+// As the check run tells them apart: "Disco" as written, the other two whatever their capitals,
+// and anything else is the printer.
+Destination destination_of(std::string_view stored) {
+  const std::string upper = text::upper_1252(text::trim_right(stored));
+  if (text::same_text(stored, "Disco")) return kDisk;
+  if (upper == "ARCHIVO") return kTextFile;
+  if (upper == "METAFILE") return kMetaFile;
+  return kPrinter;
+}
+
+QString too_long(const QString& what, std::size_t width) {
+  return QStringLiteral("%1 no cabe en el campo: caben %2 caracteres.").arg(what).arg(width);
+}
+
+// A label whose shortcut key moves to its field.
+QLabel* label_for(const QString& text, QWidget* field) {
+  auto* label = new QLabel(text, field->parentWidget());
+  label->setBuddy(field);
+  return label;
+}
+
+class DeviceDialog : public QDialog {
+ public:
+  DeviceDialog(const frontend::DeviceOptions& start, const std::vector<std::string>& devices);
+
+  // The choice once accepted.
+  const frontend::DeviceOptions& choice() const { return choice_; }
+
+  void done(int result) override {
+    if (result == QDialog::Accepted) {
+      const QString refusal = read_choice();
+      error_->setText(refusal);
+      if (!refusal.isEmpty()) return;
+    }
+    QDialog::done(result);
+  }
+
+ private:
+  QWidget* form();
+  QWidget* font_row();
+  void choose_base();
+  void choose_font();
+  void choose_color();
+  void show_font();
+  void follow_destination();
+  // Fills choice_ from the widgets; the refusal, or empty when every value is good.
+  QString read_choice();
+
+  frontend::DeviceOptions choice_;
+  QButtonGroup destination_;
+  QComboBox* printer_ = nullptr;
+  QLineEdit* base_ = nullptr;
+  QLineEdit* copies_ = nullptr;
+  QCheckBox* use_font_ = nullptr;
+  QPushButton* font_button_ = nullptr;
+  QPushButton* color_button_ = nullptr;
+  QLabel* font_summary_ = nullptr;
+  QCheckBox* landscape_ = nullptr;
+  QLabel* error_ = nullptr;
+  QFont font_;
+  QColor color_;
+};
+
+DeviceDialog::DeviceDialog(const frontend::DeviceOptions& start, const std::vector<std::string>& devices)
+    : choice_(start) {
+  setObjectName("deviceDialog");
+  setWindowTitle("Dispositivo de Salida");
+  const frontend::FontChoice font =
+      start.font.value_or(frontend::FontChoice{.face = "Arial", .size = 10, .color = 0, .style = 400});
+  font_ = qt_font(font);
+  color_ = qt_color(font.color);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(form());
+  error_ = new QLabel(this);
+  error_->setObjectName("errorText");
+  error_->setWordWrap(true);
+  error_->setStyleSheet("color: #b00000; font-weight: bold");
+  layout->addWidget(error_);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton("Aceptar", QDialogButtonBox::AcceptRole);
+  ok->setObjectName("ok");
+  ok->setDefault(true);
+  buttons->addButton("Cancelar", QDialogButtonBox::RejectRole)->setObjectName("cancel");
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  for (const std::string& device : devices) printer_->addItem(QString::fromStdString(device));
+  const QString printer = window_text(start.printer);
+  if (!printer.isEmpty() && printer_->findText(printer) < 0) printer_->addItem(printer);
+  printer_->setCurrentIndex(printer.isEmpty() ? 0 : printer_->findText(printer));
+  destination_.button(destination_of(start.destination))->setChecked(true);
+  base_->setText(window_text(start.output));
+  copies_->setText(QString::number(start.copies));
+  use_font_->setChecked(start.font.has_value());
+  landscape_->setChecked(start.landscape);
+  follow_destination();
+  show_font();
+  base_->setFocus();
+  base_->selectAll();
+}
+
+QWidget* DeviceDialog::form() {
+  auto* box = new QWidget(this);
+  auto* form = new QFormLayout(box);
+  auto* destinations = new QGroupBox("Destino", box);
+  auto* row = new QHBoxLayout(destinations);
+  for (std::size_t i = 0; i < kDestinations.size(); ++i) {
+    auto* button = new QRadioButton(kDestinations[i].label, destinations);
+    button->setObjectName(kDestinations[i].name);
+    destination_.addButton(button, static_cast<int>(i));
+    row->addWidget(button);
+  }
+  connect(&destination_, &QButtonGroup::idToggled, this, [this] { follow_destination(); });
+  form->addRow(destinations);
+
+  printer_ = new QComboBox(box);
+  printer_->setObjectName("printerDevice");
+  form->addRow(label_for("Dis&positivo para Disco:", printer_), printer_);
+
+  auto* base_row = new QHBoxLayout;
+  base_ = new QLineEdit(box);
+  base_->setObjectName("outputBase");
+  base_->setMinimumWidth(320);
+  base_row->addWidget(base_);
+  auto* choose = new QPushButton("Elegi&r...", box);
+  choose->setObjectName("chooseOutputBase");
+  connect(choose, &QPushButton::clicked, this, [this] { choose_base(); });
+  base_row->addWidget(choose);
+  form->addRow(label_for("&Base de los archivos:", base_), base_row);
+
+  copies_ = new QLineEdit(box);
+  copies_->setObjectName("copies");
+  copies_->setMaximumWidth(80);
+  form->addRow(label_for("&Copias (1 a 999):", copies_), copies_);
+
+  form->addRow(font_row());
+  landscape_ = new QCheckBox("&Horizontal", box);
+  landscape_->setObjectName("landscape");
+  form->addRow(landscape_);
+  return box;
+}
+
+QWidget* DeviceDialog::font_row() {
+  auto* row_box = new QWidget(this);
+  auto* row = new QHBoxLayout(row_box);
+  row->setContentsMargins(0, 0, 0, 0);
+  use_font_ = new QCheckBox("Cambiar la &fuente:", row_box);
+  use_font_->setObjectName("useFont");
+  connect(use_font_, &QCheckBox::toggled, this, [this] { show_font(); });
+  row->addWidget(use_font_);
+  font_summary_ = new QLabel(row_box);
+  font_summary_->setObjectName("fontSummary");
+  row->addWidget(font_summary_, 1);
+  font_button_ = new QPushButton("F&uente...", row_box);
+  font_button_->setObjectName("chooseFont");
+  connect(font_button_, &QPushButton::clicked, this, [this] { choose_font(); });
+  row->addWidget(font_button_);
+  color_button_ = new QPushButton("Co&lor...", row_box);
+  color_button_->setObjectName("chooseColor");
+  connect(color_button_, &QPushButton::clicked, this, [this] { choose_color(); });
+  row->addWidget(color_button_);
+  return row_box;
+}
+
+void DeviceDialog::choose_base() {
+  const QString chosen = QFileDialog::getSaveFileName(this, "Base de los archivos de salida", base_->text(),
+                                                      {}, nullptr, QFileDialog::DontConfirmOverwrite);
+  if (!chosen.isEmpty()) base_->setText(chosen);
+}
+
+void DeviceDialog::choose_font() {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, font_, this, "Fuente del reporte");
+  if (!ok) return;
+  font_ = chosen;
+  use_font_->setChecked(true);
+  show_font();
+}
+
+void DeviceDialog::choose_color() {
+  const QColor chosen = QColorDialog::getColor(color_, this, "Color de la fuente");
+  if (!chosen.isValid()) return;
+  color_ = chosen;
+  use_font_->setChecked(true);
+  show_font();
+}
+
+void DeviceDialog::show_font() {
+  const bool on = use_font_->isChecked();
+  font_summary_->setText(font_summary(font_) + QStringLiteral(", color %1").arg(color_.name()));
+  font_summary_->setEnabled(on);
+  font_button_->setEnabled(on);
+  color_button_->setEnabled(on);
+}
+
+void DeviceDialog::follow_destination() {
+  printer_->setEnabled(destination_.checkedId() == kDisk);
+}
+
+QString DeviceDialog::read_choice() {
+  frontend::DeviceOptions choice = choice_;
+  const int destination = destination_.checkedId();
+  choice.destination = kDestinations[destination].stored;
+
+  // The device is chosen only for "Disco"; the other destinations keep the one they had.
+  if (destination == kDisk) {
+    const std::optional<std::string> printer = field_text(printer_->currentText());
+    if (printer_->currentText().isEmpty()) return "Elija el dispositivo para Disco.";
+    if (!printer || printer->size() > kPrinterWidth)
+      return too_long("El nombre del dispositivo", kPrinterWidth);
+    choice.printer = *printer;
+  }
+
+  const std::optional<std::string> base = field_text(base_->text());
+  if (!base) return "La base de los archivos tiene caracteres que no se pueden guardar.";
+  if (text::trim_right(*base).size() > kBaseWidth) return too_long("La base de los archivos", kBaseWidth);
+  if (destination != kPrinter && text::is_blank(*base))
+    return QStringLiteral("Escriba la base de los archivos: el destino %1 escribe en ella.")
+        .arg(kDestinations[destination].stored);
+  choice.output = std::string(text::trim_right(*base));
+
+  bool number = false;
+  const int copies = copies_->text().trimmed().toInt(&number);
+  if (!number || copies < 1 || copies > 999) return "Copias: escriba un número de 1 a 999.";
+  choice.copies = static_cast<std::int16_t>(copies);
+
+  choice.font.reset();
+  if (use_font_->isChecked()) {
+    const std::optional<std::string> face = field_text(font_.family());
+    if (!face || face->size() > kFaceWidth) return too_long("El nombre de la fuente", kFaceWidth);
+    frontend::FontChoice font = qt_front_end::font_choice(font_, color_);
+    font.face = *face;
+    choice.font = font;
+  }
+  choice.landscape = landscape_->isChecked();
+  choice_ = choice;
+  return {};
+}
+
+}  // namespace
+
+bool run_device_dialog(frontend::DeviceOptions& choice, const std::vector<std::string>& devices) {
+  DeviceDialog dialog(choice, devices);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  choice = dialog.choice();
+  return true;
+}
+
+}  // namespace kmp27::qt_front_end

@@ -1,0 +1,21 @@
+// The output-device dialog (window title "Dispositivo de Salida"): destination, the printer for
+// "Disco", the output base with a file chooser, copies, an optional font through Qt's font and
+// colour dialogs, landscape. Values the output settings could not hold, a file destination without
+// a base and copies outside 1 to 999 are refused in the dialog with a text saying why.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/device_options.h"
+
+namespace kmp27::qt_front_end {
+
+inline constexpr const char* kPrinterDestination = "Impresora";
+
+// Starts from `choice`; `devices` are the printers offered for "Disco". On OK, true and `choice`
+// holds what the user chose (the printer destination as "Impresora"); on Cancel, false and
+// `choice` as it was.
+bool run_device_dialog(frontend::DeviceOptions& choice, const std::vector<std::string>& devices);
+
+}  // namespace kmp27::qt_front_end

@@ -1,0 +1,285 @@
+// The output-device dialog as the user fills it in: what OK leaves in the output settings, what
+// Cancel leaves, what the dialog starts from, and the values it refuses.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "dk71/globals.h"
+#include "qt_front_end/qt_front_end.h"
+#include "window_user.h"
+
+namespace kmp27::qt_front_end::test {
+namespace {
+
+using frontend::DeviceOptions;
+using frontend::FontChoice;
+
+class DeviceDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(start_offscreen_widgets(), "");
+    settings.PROCESO = "KMP27";
+  }
+
+  // One dialog of `front_end`, with `act` as the user; true when the user chose.
+  bool ask(frontend::FrontEnd& front_end, WindowUser::Action act) {
+    WindowUser user({{"deviceDialog", std::move(act)}});
+    const bool chosen = front_end.device_dialog(settings);
+    EXPECT_EQ(user.shown(), std::vector<std::string>{"deviceDialog"});
+    return chosen;
+  }
+  bool ask(const DeviceOptions& initial, WindowUser::Action act) {
+    return ask(*make_qt_front_end(initial), std::move(act));
+  }
+
+  dk71::OutputSettings settings;
+};
+
+void press_ok(QWidget& dialog) {
+  click(dialog, "ok");
+}
+
+bool checked(QWidget& dialog, const char* name) {
+  return child<QAbstractButton>(dialog, name).isChecked();
+}
+
+TEST_F(DeviceDialogTest, OkStoresWhatWasTypedAndThePrinterAsImpresora) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget&)> fill;
+    const char* destination;
+    const char* printer;
+    const char* base;
+    int copies;
+    bool landscape;
+  };
+  const Case cases[] = {
+      {"disk through PDF, three copies, landscape",
+       [](QWidget& d) {
+         click(d, "destinationDisk");
+         QTest::keyClicks(&child(d, "printerDevice"), "PDF");
+         type_into(d, "outputBase", "salida/pagos");
+         type_into(d, "copies", "3");
+         click(d, "landscape");
+       },
+       "Disco", "PDF", "salida/pagos", 3, true},
+      {"printer as it starts", [](QWidget&) {}, "Impresora", "", "cheques", 1, false},
+      {"printer needs no base", [](QWidget& d) { type_into(d, "outputBase", ""); }, "Impresora", "", "", 1,
+       false},
+      {"page images", [](QWidget& d) { click(d, "destinationMetaFile"); }, "MetaFile", "", "cheques", 1,
+       false},
+      {"text file, 999 copies",
+       [](QWidget& d) {
+         click(d, "destinationFile");
+         type_into(d, "copies", "999");
+       },
+       "Archivo", "", "cheques", 999, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.SLCFONT = 1;
+    ASSERT_TRUE(ask(DeviceOptions{}, [&](QWidget& d) {
+      c.fill(d);
+      press_ok(d);
+    }));
+    EXPECT_EQ(settings.DESTINO.trimmed(), c.destination);
+    EXPECT_EQ(settings.GENPRINT.view(), c.printer);
+    EXPECT_EQ(settings.TMPFILE.trimmed(), c.base);
+    EXPECT_EQ(settings.NCOPIAS, c.copies);
+    EXPECT_EQ(settings.LANDSCAPE, c.landscape ? 1 : 0);
+    EXPECT_EQ(settings.SLCFONT, 0);
+    EXPECT_EQ(settings.PROCESO.trimmed(), "KMP27");
+  }
+}
+
+TEST_F(DeviceDialogTest, CancelLeavesTheSettingsAsTheyWere) {
+  settings.DESTINO = "Archivo";
+  settings.TMPFILE = "antes";
+  settings.NCOPIAS = 4;
+  EXPECT_FALSE(ask(DeviceOptions{}, [](QWidget& d) {
+    click(d, "destinationDisk");
+    type_into(d, "outputBase", "despues");
+    click(d, "cancel");
+  }));
+  EXPECT_EQ(settings.DESTINO.trimmed(), "Archivo");
+  EXPECT_EQ(settings.TMPFILE.trimmed(), "antes");
+  EXPECT_EQ(settings.NCOPIAS, 4);
+  EXPECT_EQ(settings.PROCESO.trimmed(), "KMP27");
+}
+
+TEST_F(DeviceDialogTest, StartsFromTheCommandLineOptions) {
+  struct Case {
+    DeviceOptions options;
+    const char* destination_button;
+    bool printer_enabled;
+  };
+  const Case cases[] = {
+      {{.destination = "MetaFile"}, "destinationMetaFile", false},
+      {{.destination = "archivo"}, "destinationFile", false},
+      {{.destination = "Disco", .printer = "PDF"}, "destinationDisk", true},
+      // "Disco" counts only as written; other capitals print on the printer.
+      {{.destination = "disco"}, "destinationPrinter", false},
+      {{.destination = "Otro"}, "destinationPrinter", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.destination);
+    EXPECT_FALSE(ask(c.options, [&](QWidget& d) {
+      EXPECT_TRUE(checked(d, c.destination_button));
+      EXPECT_EQ(child(d, "printerDevice").isEnabled(), c.printer_enabled);
+      click(d, "cancel");
+    }));
+  }
+  const DeviceOptions full{
+      .destination = "MetaFile",
+      .printer = "",
+      .output = "pagos/marzo",
+      .copies = 7,
+      .landscape = true,
+      .font = FontChoice{.face = "Liberation Sans", .size = 12, .color = 255, .style = 700 + 4096}};
+  EXPECT_FALSE(ask(full, [](QWidget& d) {
+    EXPECT_EQ(child<QLineEdit>(d, "outputBase").text(), "pagos/marzo");
+    EXPECT_EQ(child<QLineEdit>(d, "copies").text(), "7");
+    EXPECT_TRUE(checked(d, "landscape"));
+    EXPECT_TRUE(checked(d, "useFont"));
+    EXPECT_EQ(child<QLabel>(d, "fontSummary").text(),
+              "Liberation Sans 12 pt, negrita, cursiva, color #ff0000");
+    click(d, "cancel");
+  }));
+}
+
+TEST_F(DeviceDialogTest, ALaterDialogStartsFromTheChoiceBefore) {
+  const std::unique_ptr<frontend::FrontEnd> front_end = make_qt_front_end({.destination = "Archivo"});
+  ASSERT_TRUE(ask(*front_end, [](QWidget& d) {
+    click(d, "destinationMetaFile");
+    type_into(d, "outputBase", "primera");
+    type_into(d, "copies", "2");
+    press_ok(d);
+  }));
+  EXPECT_FALSE(ask(*front_end, [](QWidget& d) {
+    EXPECT_TRUE(checked(d, "destinationMetaFile"));
+    EXPECT_EQ(child<QLineEdit>(d, "outputBase").text(), "primera");
+    EXPECT_EQ(child<QLineEdit>(d, "copies").text(), "2");
+    click(d, "cancel");
+  }));
+}
+
+TEST_F(DeviceDialogTest, RefusesWhatTheSettingsCannotTakeAndSaysWhy) {
+  struct Case {
+    const char* name;
+    DeviceOptions start;
+    std::function<void(QWidget&)> fill;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"disk without a base",
+       {},
+       [](QWidget& d) {
+         click(d, "destinationDisk");
+         type_into(d, "outputBase", "");
+       },
+       "Escriba la base de los archivos: el destino Disco escribe en ella."},
+      {"page images with a blank base",
+       {},
+       [](QWidget& d) {
+         click(d, "destinationMetaFile");
+         type_into(d, "outputBase", "   ");
+       },
+       "Escriba la base de los archivos: el destino MetaFile escribe en ella."},
+      {"no copies",
+       {},
+       [](QWidget& d) { type_into(d, "copies", "0"); },
+       "Copias: escriba un número de 1 a 999."},
+      {"a thousand copies",
+       {},
+       [](QWidget& d) { type_into(d, "copies", "1000"); },
+       "Copias: escriba un número de 1 a 999."},
+      {"copies in words",
+       {},
+       [](QWidget& d) { type_into(d, "copies", "dos"); },
+       "Copias: escriba un número de 1 a 999."},
+      {"base over 60 characters",
+       {},
+       [](QWidget& d) { type_into(d, "outputBase", QString(61, 'a')); },
+       "La base de los archivos no cabe en el campo: caben 60 caracteres."},
+      {"base outside Windows-1252",
+       {},
+       [](QWidget& d) { type_into(d, "outputBase", "pagos/漢字"); },
+       "La base de los archivos tiene caracteres que no se pueden guardar."},
+      {"face over 20 characters",
+       {.font = FontChoice{.face = "Una Fuente De Nombre Largo", .size = 10, .color = 0, .style = 400}},
+       [](QWidget&) {},
+       "El nombre de la fuente no cabe en el campo: caben 20 caracteres."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ask(c.start, [&](QWidget& d) {
+      c.fill(d);
+      press_ok(d);
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(child<QLabel>(d, "errorText").text(), c.refusal);
+      type_into(d, "outputBase", "bien");
+      type_into(d, "copies", "2");
+      if (checked(d, "useFont")) click(d, "useFont");
+      press_ok(d);
+    }));
+    EXPECT_EQ(settings.TMPFILE.trimmed(), "bien");
+    EXPECT_EQ(settings.NCOPIAS, 2);
+  }
+}
+
+// Qt's own font and colour dialogs, and the style encoded as the settings keep it.
+TEST_F(DeviceDialogTest, FontFromTheFontAndColourDialogs) {
+  WindowUser::Action choose_font = [](QWidget& dialog) {
+    auto& fonts = static_cast<QFontDialog&>(dialog);
+    fonts.setCurrentFont(QFont("Liberation Sans", 14, QFont::Bold, true));
+    for (QCheckBox* effect : fonts.findChildren<QCheckBox*>())
+      if (effect->text().contains("Underline")) click(*effect);
+    click(*dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+  };
+  WindowUser::Action choose_color = [](QWidget& dialog) {
+    static_cast<QColorDialog&>(dialog).setCurrentColor(QColor(0x12, 0x34, 0x56));
+    click(*dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+  };
+  WindowUser user({{"deviceDialog",
+                    [](QWidget& d) {
+                      click(d, "useFont");
+                      click(d, "chooseFont");
+                      click(d, "chooseColor");
+                      press_ok(d);
+                    }},
+                   {"QFontDialog", choose_font},
+                   {"QColorDialog", choose_color}});
+  ASSERT_TRUE(make_qt_front_end({})->device_dialog(settings));
+  EXPECT_EQ(user.shown(), (std::vector<std::string>{"deviceDialog", "QFontDialog", "QColorDialog"}));
+  EXPECT_EQ(settings.SLCFONT, 1);
+  EXPECT_EQ(settings.TYPEFACE.trimmed(), "Liberation Sans");
+  EXPECT_EQ(settings.FONTSIZE, 14);
+  EXPECT_EQ(settings.FONTSTYLE, 700 + 4096 + 8192);
+  EXPECT_EQ(settings.FONTCOLOR, 0x563412);
+}
+
+TEST_F(DeviceDialogTest, ACallFromAnotherThreadIsAnsweredOnTheWindowThread) {
+  const std::unique_ptr<frontend::FrontEnd> front_end = make_qt_front_end({});
+  bool on_window_thread = false;
+  WindowUser user({{"deviceDialog", [&](QWidget& d) {
+                      on_window_thread = d.thread() == QApplication::instance()->thread();
+                      click(d, "destinationMetaFile");
+                      press_ok(d);
+                    }}});
+  bool chosen = false;
+  on_second_thread([&] { chosen = front_end->device_dialog(settings); });
+  EXPECT_TRUE(chosen);
+  EXPECT_TRUE(on_window_thread);
+  EXPECT_EQ(settings.DESTINO.trimmed(), "MetaFile");
+}
+
+}  // namespace
+}  // namespace kmp27::qt_front_end::test
