@@ -133,7 +133,8 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
        "kmp27: --ui qt: no display (DISPLAY or WAYLAND_DISPLAY is not set)"},
       {"qt_answered_by_an_option",
        {"run", "--db", "demo.sqlite", "--pending", "--ui", "qt", "--preview", "print"},
-       "kmp27: --preview answers the console front end; the Qt windows are answered on the screen (use --ui console)"},
+       "kmp27: --preview answers the console front end; the Qt windows are answered on the screen (use --ui "
+       "console)"},
       {"init_db_in_missing_folder",
        {"init-db", "--db", "no-folder/demo.sqlite", "--demo"},
        "kmp27: init-db: no-folder/demo.sqlite: ..."},
