@@ -35,10 +35,12 @@ std::vector<std::string> RunResult::statements() const {
   return out;
 }
 
-CheckRunFolder::CheckRunFolder(test::Backend backend) : database_("db.sqlite") {
+CheckRunFolder::CheckRunFolder(test::Backend backend, const std::string& server_url)
+    : database_("db.sqlite") {
   if (backend == test::Backend::PostgreSQL) {
     std::string why;
-    server_ = std::make_unique<test::PostgresDatabase>(test::postgres_server_url(why));
+    server_ = std::make_unique<test::PostgresDatabase>(server_url.empty() ? test::postgres_server_url(why)
+                                                                          : server_url);
     database_ = server_->url();
   }
   const int init = testing::wait_for_exit(testing::spawn_kmp27(folder_.path(), {"init-db", "--db", database_},
@@ -55,6 +57,12 @@ CheckRunFolder::CheckRunFolder(test::Backend backend) : database_("db.sqlite") {
   exec("INSERT INTO PRO VALUES ('P1', ?, ?, '555-1', '0002')", {std::string(kPayee), std::string(kPayeeNit)});
   for (int item = 1; item <= 30; ++item)
     exec("INSERT INTO CPB VALUES (?, ?)", {item_account(item), "CUENTA " + std::to_string(item)});
+}
+
+void CheckRunFolder::reconnect() {
+  dk71::DbError error;
+  side_ = dk71::connect(database_url(), {}, error);
+  EXPECT_TRUE(side_) << error.message;
 }
 
 void CheckRunFolder::exec(const std::string& sql, const std::vector<Value>& params) {

@@ -77,7 +77,8 @@ using Snapshot = std::map<std::string, std::map<std::string, std::map<std::strin
 
 class CheckRunFolder {
  public:
-  explicit CheckRunFolder(test::Backend backend = test::Backend::SQLite);
+  // PostgreSQL: on the tests' cluster, or on the server of `server_url`.
+  explicit CheckRunFolder(test::Backend backend = test::Backend::SQLite, const std::string& server_url = {});
 
   std::string path(const std::string& name) const { return folder_ / name; }
   // The --db of the runs: the SQLite file's name in the folder, or the PostgreSQL URL.
@@ -87,6 +88,8 @@ class CheckRunFolder {
   bool is_postgres() const { return server_ != nullptr; }
 
   void exec(const std::string& sql, const std::vector<dk71::Value>& params = {});
+  // A new side connection, for after the server went away and came back.
+  void reconnect();
   std::string value(const std::string& sql, const std::vector<dk71::Value>& params = {});
   // The movements and their accounting lines, in one transaction.
   void add(const std::vector<Movement>& movements);
