@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "dk71/schema.h"
@@ -195,10 +196,8 @@ class PostgresConnection final : public Connection {
     if (!timeout_applied_ && !in_transaction()) {
       if (DbError error = apply_lock_timeout(); !error.ok()) return error;
     }
-    const std::string text = numbered_placeholders(sql);
     const Parameters values(params);
-    Result result(PQexecParams(conn_.get(), text.c_str(), static_cast<int>(params.size()),
-                               values.types.data(), values.pointers.data(), nullptr, nullptr, 0));
+    Result result = execute_statement(sql, values);
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK) {
       if (changes != nullptr) *changes = changed_rows(result.get());
@@ -289,6 +288,29 @@ class PostgresConnection final : public Connection {
     return std::string(verb) + "kmp27_" + std::to_string(depth);
   }
 
+  // The host's statements (those with parameters) come back again and again with other values:
+  // each is prepared once per connection, so the server parses and plans it once. The module's own
+  // statements carry their values as literals and are sent as they are.
+  Result execute_statement(std::string_view sql, const Parameters& values) {
+    const int count = static_cast<int>(values.texts.size());
+    if (count == 0 || prepared_.size() >= kPreparedKept) {
+      return Result(PQexecParams(conn_.get(), numbered_placeholders(sql).c_str(), count, values.types.data(),
+                                 values.pointers.data(), nullptr, nullptr, 0));
+    }
+    std::string key(sql);
+    for (const Oid type : values.types) key += '\0' + std::to_string(type);
+    auto kept = prepared_.find(key);
+    if (kept == prepared_.end()) {
+      const std::string name = "kmp27_s" + std::to_string(prepared_.size() + 1);
+      Result made(PQprepare(conn_.get(), name.c_str(), numbered_placeholders(sql).c_str(), count,
+                            values.types.data()));
+      if (PQresultStatus(made.get()) != PGRES_COMMAND_OK) return made;
+      kept = prepared_.emplace(std::move(key), name).first;
+    }
+    return Result(PQexecPrepared(conn_.get(), kept->second.c_str(), count, values.pointers.data(), nullptr,
+                                 nullptr, 0));
+  }
+
   DbError apply_lock_timeout() {
     const std::string sql = "SET lock_timeout = " + std::to_string(timeout_);
     const Result result(PQexec(conn_.get(), sql.c_str()));
@@ -358,8 +380,11 @@ class PostgresConnection final : public Connection {
     return error;
   }
 
+  static constexpr std::size_t kPreparedKept = 256;
+
   std::unique_ptr<PGconn, ConnDeleter> conn_;
-  int savepoints_ = 0;  // open inside the current transaction
+  std::unordered_map<std::string, std::string> prepared_;  // statement and parameter types → name
+  int savepoints_ = 0;                                     // open inside the current transaction
   std::chrono::milliseconds::rep timeout_ = 30000;
   bool timeout_applied_ = false;
 };
