@@ -139,7 +139,9 @@ TEST_F(QtRunTest, CancelOnTheProgressWindowChangesNothingAndEitherAnswerComplete
         << preview[0];
     const std::vector<std::string> printed = events(journal, "print");
     ASSERT_EQ(printed.size(), print ? 1u : 0u);
-    if (print) EXPECT_NE(printed[0].find("\"ok\":true"), std::string::npos) << printed[0];
+    if (print) {
+      EXPECT_NE(printed[0].find("\"ok\":true"), std::string::npos) << printed[0];
+    }
     EXPECT_EQ(std::filesystem::exists(base + ".pdf"), print)
         << "pages print only on Print, when the report closes";
   }
