@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "dk71/numbering_steps.h"
 #include "dk71/schema.h"
 #include "text/text_field.h"
 
@@ -200,7 +201,8 @@ class PostgresConnection final : public Connection {
     Result result = execute_statement(sql, values);
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK) {
-      if (changes != nullptr) *changes = changed_rows(result.get());
+      if (changes != nullptr && !std::string_view(PQcmdStatus(result.get())).starts_with("SELECT"))
+        *changes = changed_rows(result.get());
       rows = std::make_unique<PgCursor>(std::move(result));
       return {};
     }
@@ -265,22 +267,15 @@ class PostgresConnection final : public Connection {
     result = {};
     DbError error = begin_write();
     if (!error.ok()) return error;
-    error = take_in_transaction(request, result);
+    // The movement's row is locked first, so a run that waited for it reads the number the other
+    // run recorded; the account's row is locked from its read to its increment.
+    error = take_check_number_steps(*this, request, result, " FOR UPDATE");
     if (!error.ok()) return undo(error);
     return finish();
   }
 
   DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) override {
-    value.reset();
-    std::vector<std::vector<Value>> rows;
-    const Value key[] = {std::string(text::trim_right(prefix))};
-    const DbError error = query_rows(*this,
-                                     "UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND "
-                                     "CONSECUTIVO < 9223372036854775807 RETURNING CONSECUTIVO - 1",
-                                     key, rows);
-    if (!error.ok()) return error;
-    if (!rows.empty()) value = value_integer(rows.front().at(0));
-    return {};
+    return next_in_series_step(*this, prefix, value);
   }
 
  private:
@@ -316,56 +311,6 @@ class PostgresConnection final : public Connection {
     const Result result(PQexec(conn_.get(), sql.c_str()));
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return error_of(conn_.get(), result.get());
     timeout_applied_ = true;
-    return {};
-  }
-
-  // The movement's row is locked first, so a run that waited for it reads the number the other
-  // run recorded; the account's row is locked from its read to its increment.
-  DbError take_in_transaction(const CheckRequest& request, CheckTaking& result) {
-    std::vector<std::vector<Value>> rows;
-    const Value movement[] = {request.movement};
-    DbError error = query_rows(*this, "SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ? FOR UPDATE", movement, rows);
-    if (!error.ok() || rows.empty()) return error;
-    const std::string recorded = value_text(rows.front().at(0));
-    if (!text::is_blank(recorded)) {
-      result.kind = CheckTakingKind::AlreadyRecorded;
-      result.number = std::string(text::trim_right(recorded));
-      return {};
-    }
-
-    const Value account[] = {request.bank, request.account_key2, request.account};
-    error = query_rows(*this,
-                       "SELECT BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO FROM BCT "
-                       "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ? FOR UPDATE",
-                       account, rows);
-    if (!error.ok()) return error;
-    if (rows.empty()) {
-      result.kind = CheckTakingKind::NoAccount;
-      return {};
-    }
-    const std::vector<Value>& row = rows.front();
-    const std::int64_t counter = value_integer(row.at(3)).value_or(INT64_MAX);
-    if (counter_at_limit(counter)) {
-      result.kind = CheckTakingKind::CounterAtLimit;
-      result.counter = counter;
-      return {};
-    }
-
-    error = execute(*this,
-                    "UPDATE BCT SET CONSECUTIVO = CONSECUTIVO + 1 "
-                    "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
-                    account);
-    if (!error.ok()) return error;
-    const std::string number = std::to_string(counter);
-    const Value recording[] = {number, request.movement};
-    error = execute(*this, "UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''", recording);
-    if (!error.ok()) return error;
-    result = {CheckTakingKind::Taken,
-              number,
-              std::string(text::trim_right(value_text(row.at(0)))),
-              std::string(text::trim_right(value_text(row.at(1)))),
-              std::string(text::trim_right(value_text(row.at(2)))),
-              counter + 1};
     return {};
   }
 

@@ -1,0 +1,79 @@
+#include "dk71/numbering_steps.h"
+
+#include <string>
+#include <vector>
+
+#include "text/text_field.h"
+
+namespace kmp27::dk71 {
+namespace {
+
+std::string stored(const Value& value) {
+  return std::string(text::trim_right(value_text(value)));
+}
+
+}  // namespace
+
+DbError take_check_number_steps(Connection& connection, const CheckRequest& request, CheckTaking& result,
+                                std::string_view row_lock) {
+  result = {};
+  std::vector<std::vector<Value>> rows;
+  const Value movement[] = {request.movement};
+  DbError error = query_rows(connection, "SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?" + std::string(row_lock),
+                             movement, rows);
+  if (!error.ok() || rows.empty()) return error;
+  const std::string recorded = stored(rows.front().at(0));
+  if (!text::is_blank(recorded)) {
+    result.kind = CheckTakingKind::AlreadyRecorded;
+    result.number = recorded;
+    return {};
+  }
+
+  const Value account[] = {request.bank, request.account_key2, request.account};
+  error = query_rows(connection,
+                     "SELECT BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO FROM BCT "
+                     "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?" +
+                         std::string(row_lock),
+                     account, rows);
+  if (!error.ok()) return error;
+  if (rows.empty()) {
+    result.kind = CheckTakingKind::NoAccount;
+    return {};
+  }
+  const std::vector<Value>& row = rows.front();
+  const std::int64_t counter = value_integer(row.at(3)).value_or(INT64_MAX);
+  if (counter_at_limit(counter)) {
+    result.kind = CheckTakingKind::CounterAtLimit;
+    result.counter = counter;
+    return {};
+  }
+
+  error = execute(connection,
+                  "UPDATE BCT SET CONSECUTIVO = CONSECUTIVO + 1 "
+                  "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
+                  account);
+  if (!error.ok()) return error;
+  const std::string number = std::to_string(counter);
+  const Value recording[] = {number, request.movement};
+  error = execute(connection, "UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''", recording);
+  if (!error.ok()) return error;
+  result = {CheckTakingKind::Taken, number,     stored(row.at(0)), stored(row.at(1)),
+            stored(row.at(2)),      counter + 1};
+  return {};
+}
+
+DbError next_in_series_step(Connection& connection, std::string_view prefix,
+                            std::optional<std::int64_t>& value) {
+  value.reset();
+  std::vector<std::vector<Value>> rows;
+  const Value key[] = {std::string(text::trim_right(prefix))};
+  const DbError error = query_rows(connection,
+                                   "UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND "
+                                   "CONSECUTIVO < 9223372036854775807 RETURNING CONSECUTIVO - 1",
+                                   key, rows);
+  if (!error.ok()) return error;
+  if (!rows.empty()) value = value_integer(rows.front().at(0));
+  return {};
+}
+
+}  // namespace kmp27::dk71

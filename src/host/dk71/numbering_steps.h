@@ -1,0 +1,23 @@
+// The statements that take a check number and draw from a series, the same on every backend; each
+// backend runs them inside its own transaction or savepoint.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "dk71/backend.h"
+
+namespace kmp27::dk71 {
+
+// Inside an open transaction: a blank MBC.N_CHEQUE of the movement receives the account's counter,
+// which advances by one. `row_lock` ends the reads of the movement and of the account (" FOR
+// UPDATE" where rows are locked one by one; empty where the transaction holds the whole database).
+DbError take_check_number_steps(Connection& connection, const CheckRequest& request, CheckTaking& result,
+                                std::string_view row_lock);
+
+// GCSS.CONSECUTIVO of the prefix, advanced by one in the same statement; nothing for an unknown
+// prefix or a series at the largest integer.
+DbError next_in_series_step(Connection& connection, std::string_view prefix,
+                            std::optional<std::int64_t>& value);
+
+}  // namespace kmp27::dk71
