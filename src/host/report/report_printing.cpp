@@ -11,18 +11,19 @@
 namespace kmp27::report {
 namespace {
 
-std::string page_name(const Report& report) {
+// Page images are numbered from 1 in the folder, so their names need not be kept.
+std::string page_name(const Report& report, std::size_t number) {
   char name[32];
-  std::snprintf(name, sizeof name, "/page-%04zu.wmf", report.pages.size() + 1);
+  std::snprintf(name, sizeof name, "/page-%04zu.wmf", number);
   return report.folder + name;
 }
 
 std::string finish_page(Report& report) {
   report.page_open = false;
-  const std::string path = page_name(report);
+  const std::string path = page_name(report, report.pages + 1);
   std::string error;
   if (!wmf::write_page(report.page, path, error)) return "cannot write the page image " + error;
-  report.pages.push_back(path);
+  ++report.pages;
   if (report.on_page) report.on_page(path);
   return {};
 }
@@ -86,11 +87,16 @@ std::string end_page(Report& report) {
 
 std::string close(Report& report) {
   if (!report.opened) return {};
-  if (report.print) report.print(report.pages);
+  if (report.print) {
+    std::vector<std::string> pages;
+    pages.reserve(report.pages);
+    for (std::size_t number = 1; number <= report.pages; ++number) pages.push_back(page_name(report, number));
+    report.print(pages);
+  }
   std::string error = remove_folder(report.folder);
   report.opened = false;
   report.folder.clear();
-  report.pages.clear();
+  report.pages = 0;
   report.print = nullptr;
   report.previous_key.reset();
   report.page_open = false;

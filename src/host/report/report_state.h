@@ -43,7 +43,7 @@ struct Report {
   std::string folder;
   std::function<void(const std::string&)> on_page;
   std::function<void(const std::vector<std::string>&)> print;
-  std::vector<std::string> pages;  // full names, in page order
+  std::size_t pages = 0;  // page images written: page-0001.wmf onwards in the folder
 
   std::optional<std::string> previous_key;  // at the previous print of the detail band
   bool page_open = false;
