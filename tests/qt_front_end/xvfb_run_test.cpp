@@ -1,0 +1,129 @@
+// `kmp27 run --ui qt` on the demo database on a real X server, worked as a user does with the
+// keyboard: the device dialog filled in and confirmed, the message box closed, and, while the
+// progress window and the preview are both on screen, a screenshot whose page is the first page
+// as the player draws it.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+
+#include "../host/frontend/temp_folder.h"
+#include "../support/tools.h"
+#include "x_session.h"
+
+namespace kmp27::qt_front_end::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProgram = KMP27_BINARY_DIR "/bin/kmp27";
+
+// The white page in a screenshot of the preview: the rows and columns mostly white.
+QRect white_page(const QImage& shot) {
+  const auto white = [&](int x, int y) { return qGray(shot.pixel(x, y)) >= 250; };
+  int top = -1, bottom = -1;
+  for (int y = 0; y < shot.height(); ++y) {
+    int count = 0;
+    for (int x = 0; x < shot.width(); ++x) count += white(x, y);
+    if (count > shot.width() * 2 / 5) (top < 0 ? top : bottom) = y;
+  }
+  int left = -1, right = -1;
+  for (int x = 0; x < shot.width() && top >= 0; ++x) {
+    int count = 0;
+    for (int y = top; y <= bottom; ++y) count += white(x, y);
+    if (count > (bottom - top) * 2 / 5) (left < 0 ? left : right) = x;
+  }
+  return left < 0 || right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Mean difference of grey levels, 0 to 255, once both are brought to one small size.
+double difference(const QImage& a, const QImage& b) {
+  const QSize size(170, 220);
+  const QImage x = a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_Grayscale8);
+  const QImage y = b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_Grayscale8);
+  double sum = 0;
+  for (int row = 0; row < size.height(); ++row)
+    for (int col = 0; col < size.width(); ++col)
+      sum += std::abs(int(x.constScanLine(row)[col]) - int(y.constScanLine(row)[col]));
+  return sum / (size.width() * size.height());
+}
+
+TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
+  KMP27_NEED_TOOLS("xvfb xdotool imagemagick", "Xvfb", "xdotool", "import");
+  const kmp27::testing::TempFolder folder;
+  const std::string database = folder / "demo.sqlite", base = folder / "cheques",
+                    journal = folder / "run.jsonl";
+  ASSERT_EQ(kmp27::testing::run_tool({kProgram, "init-db", "--db", database, "--demo"}), 0);
+  std::filesystem::create_directories(folder / "runtime");
+  std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+
+  const XServer x(folder.path().string(), 1280, 1024);
+  ASSERT_FALSE(x.display().empty()) << kmp27::testing::read_all(folder / "xvfb.log");
+  ::setenv("DISPLAY", x.display().c_str(), 1);
+  const pid_t run = start_program(
+      {kProgram, "run", "--db", database, "--pending", "--ui", "qt", "--journal", journal},
+      folder.path().string(),
+      {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + folder / "runtime"},
+      folder / "run.log");
+  ASSERT_GT(run, 0);
+
+  const std::string dialog = wait_for_window("^Dispositivo de Salida$", 20s);
+  ASSERT_FALSE(dialog.empty()) << kmp27::testing::read_all(folder / "run.log");
+  // The base field has the focus: replace its text, pick MetaFile by its key, press Enter.
+  ASSERT_TRUE(xdotool({"windowfocus", dialog}));
+  ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+  ASSERT_TRUE(xdotool({"type", "--delay", "5", base}));
+  ASSERT_TRUE(xdotool({"key", "--delay", "100", "alt+m", "Return"}));
+
+  // The demo has a movement whose third party is missing: its message box comes first.
+  std::string preview;
+  const auto end = std::chrono::steady_clock::now() + 30s;
+  while (preview.empty() && std::chrono::steady_clock::now() < end) {
+    if (const std::string message = visible_window("^Imprimir$"); !message.empty()) {
+      xdotool({"windowfocus", message});
+      xdotool({"key", "Return"});
+    }
+    preview = visible_window("^Vista Previa$");
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_FALSE(preview.empty()) << kmp27::testing::read_all(folder / "run.log");
+  EXPECT_FALSE(visible_window("^Generando   Reporte$").empty())
+      << "the progress window stays behind the preview";
+  // The page is drawn once the window is mapped; give it the moment a person would.
+  std::this_thread::sleep_for(500ms);
+  const std::string screen = KMP27_BINARY_DIR "/tests/qt_front_end/xvfb-run-screen.png";
+  ASSERT_EQ(kmp27::testing::run_tool({"import", "-window", "root", screen}), 0);
+  EXPECT_FALSE(visible_window("^Generando   Reporte$").empty());
+
+  ASSERT_TRUE(xdotool({"windowfocus", preview}));
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_EQ(wait_exit(run, 20s), std::optional<int>(0)) << kmp27::testing::read_all(folder / "run.log");
+
+  const std::string events = kmp27::testing::read_all(journal);
+  EXPECT_NE(events.find("\"destination\":\"MetaFile\",\"printer\":\"\",\"file\":\"" + base + "\""),
+            std::string::npos)
+      << events;
+  EXPECT_NE(events.find("{\"event\":\"preview\",\"pages\":"), std::string::npos);
+  EXPECT_NE(events.find("\"answer\":\"close\"}"), std::string::npos);
+
+  // The exported page images are byte copies of those the preview showed.
+  ASSERT_EQ(kmp27::testing::run_tool(
+                {kProgram, "render", base + "001.wmf", base + "002.wmf", "--png", folder / "png"}),
+            0);
+  QImage shot(QString::fromStdString(screen));
+  ASSERT_FALSE(shot.isNull());
+  const QRect page = white_page(shot);
+  ASSERT_TRUE(page.isValid());
+  EXPECT_GT(page.height(), shot.height() * 3 / 4) << "the whole page, as tall as the window allows";
+  const QImage shown = shot.copy(page);
+  const double first = difference(shown, QImage(QString::fromStdString(folder / "png/cheques001.wmf.png")));
+  const double second = difference(shown, QImage(QString::fromStdString(folder / "png/cheques002.wmf.png")));
+  EXPECT_LT(first, 1.5);
+  EXPECT_LT(first * 2, second) << "page one, not page two";
+}
+
+}  // namespace
+}  // namespace kmp27::qt_front_end::test
