@@ -1,6 +1,7 @@
 #include "qt_front_end/progress_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -47,36 +48,34 @@ void ProgressWindow::open_window() {
   QRect place(QPoint(), size());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     place.moveCenter(screen->availableGeometry().center());
-  move(place.topLeft());
+  setGeometry(place);
   show();
   // The window system maps the window before anything can be painted in it; only that is waited
   // for, and input meanwhile stays queued, unread.
   const QDeadlineTimer deadline(2000);
   while (!windowHandle()->isExposed() && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-  show_now(*this);
+  repaint();
 }
 
 void ProgressWindow::set_caption(const QString& caption) {
   setWindowTitle(caption);
-  show_now(*this);
 }
 
 void ProgressWindow::set_text(int control, const QString& text) {
-  QLabel* label = control == 2 ? user_string_ : control == 3 ? percent_text_ : nullptr;
-  if (label == nullptr) return;
-  label->setText(text);
-  show_now(*label);
+  if (control == 2) user_string_->setText(text);
+  if (control == 3) percent_text_->setText(text);
 }
 
 void ProgressWindow::redraw() {
   bar_->setValue(thermometer_ != nullptr ? *thermometer_ : 0);
-  show_now(*this);
+  if (isVisible()) repaint();
 }
 
-void ProgressWindow::show_now(QWidget& widget) {
-  if (!isVisible()) return;
-  widget.repaint();
+void ProgressWindow::reject() {}
+
+void ProgressWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
 }
 
 }  // namespace kmp27::qt_front_end
