@@ -1,6 +1,7 @@
 #include "dk71/dialect.h"
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -213,6 +214,43 @@ AdaptedStatement adapt_statement(std::string_view statement) {
   }
   out.append(text.substr(from));
   return {out, {}};
+}
+
+namespace {
+
+// The value of a literal token, quotes removed and doubled ones undone; nothing when the text
+// ends before its closing quote.
+std::optional<std::string> literal_value(std::string_view literal) {
+  std::string value;
+  for (std::size_t i = 1; i < literal.size(); ++i) {
+    if (literal[i] != '\'') {
+      value += literal[i];
+    } else if (i + 1 < literal.size() && literal[i + 1] == '\'') {
+      value += literal[++i];
+    } else {
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+LiteralParameters literals_as_parameters(std::string_view statement) {
+  LiteralParameters shaped;
+  std::size_t from = 0;
+  const std::vector<Token> tokens = tokenize(statement);
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const Token& t = tokens[k];
+    if (t.kind != Kind::Literal || (k > 0 && tokens[k - 1].kind == Kind::Word)) continue;
+    std::optional<std::string> value = literal_value(statement.substr(t.begin, t.end - t.begin));
+    if (!value) continue;
+    shaped.sql.append(statement.substr(from, t.begin - from)).append("?");
+    shaped.values.push_back(std::move(*value));
+    from = t.end;
+  }
+  shaped.sql.append(statement.substr(from));
+  return shaped;
 }
 
 }  // namespace kmp27::dk71

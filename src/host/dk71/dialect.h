@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kmp27::dk71 {
 
@@ -15,5 +16,15 @@ struct AdaptedStatement {
 };
 
 AdaptedStatement adapt_statement(std::string_view statement);
+
+// The statement with its string literals as parameters ("?") and their values (quotes removed,
+// doubled quotes undone), so that statements that differ only in values share one prepared
+// form. Literals glued to a word (X'01', E'a') and unterminated ones stay as they are; a
+// statement with none to replace gives no values.
+struct LiteralParameters {
+  std::string sql;
+  std::vector<std::string> values;
+};
+LiteralParameters literals_as_parameters(std::string_view statement);
 
 }  // namespace kmp27::dk71

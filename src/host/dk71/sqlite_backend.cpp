@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "dk71/dialect.h"
 #include "dk71/schema.h"
 #include "text/text_field.h"
 
@@ -215,9 +216,21 @@ class SqliteConnection final : public Connection {
     rows.reset();
     if (changes != nullptr) *changes = 0;
     finish_pending_rows();
+    // A statement that brings its values as literals runs with parameters in their place, so that
+    // statements differing only in their values are parsed once. Where a parameter may not stand
+    // (a default, a pragma), the text runs as it was written.
     Statement statement;
-    DbError error = prepare(sql, statement);
-    if (!error.ok() || !statement) return error;
+    const LiteralParameters shaped = params.empty() ? literals_as_parameters(sql) : LiteralParameters{};
+    std::vector<Value> literal_values;
+    if (!shaped.values.empty() && prepare(shaped.sql, statement).ok() && statement &&
+        sqlite3_bind_parameter_count(statement.get()) == static_cast<int>(shaped.values.size())) {
+      sql = shaped.sql;
+      literal_values.assign(shaped.values.begin(), shaped.values.end());
+      params = literal_values;
+    } else {
+      statement.reset();
+      if (DbError error = prepare(sql, statement); !error.ok() || !statement) return error;
+    }
     const bool yields_rows = sqlite3_column_count(statement.get()) > 0;
     if (const int rc = bind(statement.get(), params, yields_rows); rc != SQLITE_OK)
       return error_from(db_.get(), rc);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,34 @@ TEST(DialectAdapter, RefusesATextWithMoreThanOneStatement) {
     const auto adapted = adapt_statement(text);
     EXPECT_NE(adapted.error, "") << text;
     EXPECT_EQ(adapted.sql, "") << text;
+  }
+}
+
+TEST(LiteralsAsParameters, ReplaceEachClosedFreeStandingLiteral) {
+  using kmp27::dk71::literals_as_parameters;
+  const struct {
+    const char* in;
+    const char* sql;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"UPDATE MBC SET ESTADO = '1' WHERE COMPANIA = '01' AND N_CHEQUE = '' AND  CNSMBC = 'K1'",
+       "UPDATE MBC SET ESTADO = ? WHERE COMPANIA = ? AND N_CHEQUE = ? AND  CNSMBC = ?",
+       {"1", "01", "", "K1"}},
+      {"SELECT * FROM MBC WHERE A = 'O''Brien' AND B = ''''",
+       "SELECT * FROM MBC WHERE A = ? AND B = ?",
+       {"O'Brien", "'"}},
+      // names, comments and numbers stay; so do literals glued to a word and an unterminated one
+      {"SELECT \"it's\", [a'b] FROM T -- 'x'\n WHERE C = 2 /* 'y' */",
+       "SELECT \"it's\", [a'b] FROM T -- 'x'\n WHERE C = 2 /* 'y' */",
+       {}},
+      {"SELECT X'0A', E'z', 'k' FROM T", "SELECT X'0A', E'z', ? FROM T", {"k"}},
+      {"SELECT 'ok', 'open", "SELECT ?, 'open", {"ok"}},
+      {"SELECT 'ends''", "SELECT 'ends''", {}},
+  };
+  for (const auto& c : cases) {
+    const auto shaped = literals_as_parameters(c.in);
+    EXPECT_EQ(shaped.sql, c.sql) << c.in;
+    EXPECT_EQ(shaped.values, c.values) << c.in;
   }
 }
 
