@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -264,6 +265,22 @@ TEST_F(DeviceDialogTest, FontFromTheFontAndColourDialogs) {
   EXPECT_EQ(settings.FONTSIZE, 14);
   EXPECT_EQ(settings.FONTSTYLE, 700 + 4096 + 8192);
   EXPECT_EQ(settings.FONTCOLOR, 0x563412);
+}
+
+TEST_F(DeviceDialogTest, TheFileChooserFillsInTheBase) {
+  const QString chosen = QDir::root().filePath("pagos-marzo");
+  WindowUser user({{"deviceDialog",
+                    [](QWidget& d) {
+                      click(d, "chooseOutputBase");
+                      press_ok(d);
+                    }},
+                   {"QFileDialog", [&](QWidget& files) {
+                      type_into(files, "fileNameEdit", chosen);
+                      QTest::keyClick(&child(files, "fileNameEdit"), Qt::Key_Return);
+                    }}});
+  ASSERT_TRUE(make_qt_front_end({.destination = "MetaFile"})->device_dialog(settings));
+  EXPECT_EQ(user.shown(), (std::vector<std::string>{"deviceDialog", "QFileDialog"}));
+  EXPECT_EQ(settings.TMPFILE.trimmed(), chosen.toStdString());
 }
 
 TEST_F(DeviceDialogTest, ACallFromAnotherThreadIsAnsweredOnTheWindowThread) {
