@@ -94,7 +94,7 @@ TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
       << "the progress window stays behind the preview";
   // The page is drawn once the window is mapped; give it the moment a person would.
   std::this_thread::sleep_for(500ms);
-  const std::string screen = KMP27_BINARY_DIR "/tests/qt_front_end/xvfb-run-screen.png";
+  const std::string screen = folder / "screen.png";
   ASSERT_EQ(kmp27::testing::run_tool({"import", "-window", "root", screen}), 0);
   EXPECT_FALSE(visible_window("^Generando   Reporte$").empty());
 
@@ -113,6 +113,9 @@ TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
   ASSERT_EQ(kmp27::testing::run_tool(
                 {kProgram, "render", base + "001.wmf", base + "002.wmf", "--png", folder / "png"}),
             0);
+  // Kept in the build folder for a look after the test.
+  std::filesystem::copy_file(screen, KMP27_BINARY_DIR "/tests/qt_front_end/xvfb-run-screen.png",
+                             std::filesystem::copy_options::overwrite_existing);
   QImage shot(QString::fromStdString(screen));
   ASSERT_FALSE(shot.isNull());
   const QRect page = white_page(shot);
