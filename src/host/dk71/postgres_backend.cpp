@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -155,10 +156,12 @@ class PostgresConnection final : public Connection {
  public:
   explicit PostgresConnection(std::unique_ptr<PGconn, ConnDeleter> conn) : conn_(std::move(conn)) {}
 
+  // Takes effect at once; a setting made inside a transaction is made again after it, since a
+  // rollback would undo it. An aborted transaction refuses it until then.
   void set_lock_timeout(std::chrono::milliseconds timeout) override {
     timeout_ = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT32_MAX);
     timeout_applied_ = false;
-    if (!in_transaction()) apply_lock_timeout();
+    if (PQstatus(conn_.get()) == CONNECTION_OK && !aborted()) apply_lock_timeout();
   }
 
   // The first statement of a fresh database may race another init-db's: they take turns.
@@ -213,12 +216,22 @@ class PostgresConnection final : public Connection {
     return error_of(conn_.get(), result.get());
   }
 
+  // Savepoints and their releases wait to go to the server with the next statement, in one round
+  // trip; a savepoint nothing ran under is never sent. An aborted transaction gets them at once,
+  // so that their failure is reported where it happens.
   DbError begin_write() override {
     if (!in_transaction()) {
       savepoints_ = 0;
+      deferred_.clear();
       return execute(*this, "BEGIN");
     }
-    const DbError error = execute(*this, savepoint_statement("SAVEPOINT ", savepoints_ + 1));
+    const std::string savepoint = savepoint_statement("SAVEPOINT ", savepoints_ + 1);
+    if (!aborted()) {
+      deferred_.push_back(savepoint);
+      ++savepoints_;
+      return {};
+    }
+    const DbError error = result_error(with_deferred({savepoint}));
     if (error.ok()) ++savepoints_;
     return error;
   }
@@ -231,23 +244,48 @@ class PostgresConnection final : public Connection {
       return {"no hay ninguna transacción abierta", kNoActiveTransaction, false};
     }
     if (savepoints_ == 0) {
-      const bool aborted = PQtransactionStatus(conn_.get()) == PQTRANS_INERROR;
-      DbError error = execute(*this, "COMMIT");
-      if (error.ok() && aborted)
+      const Result result = with_deferred({"COMMIT"});
+      if (in_transaction()) {
+        // A deferred statement failed and the COMMIT behind it was skipped.
+        const DbError error = result_error(result);
+        const Result ended(PQexec(conn_.get(), "ROLLBACK"));
+        return error.ok() ? error_of(conn_.get(), ended.get()) : error;
+      }
+      DbError error = result_error(result);
+      if (error.ok() && std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
         error = {"la transacción fue abortada por una instrucción fallida y se deshizo", kInFailedTransaction,
                  false};
       return error;
     }
-    const DbError error = execute(*this, savepoint_statement("RELEASE ", savepoints_));
-    if (error.ok()) --savepoints_;
-    return error;
+    const std::string savepoint = savepoint_statement("SAVEPOINT ", savepoints_);
+    const std::string release = savepoint_statement("RELEASE ", savepoints_);
+    if (aborted()) {
+      const DbError error = result_error(with_deferred({release}));
+      if (error.ok()) --savepoints_;
+      return error;
+    }
+    if (!deferred_.empty() && deferred_.back() == savepoint) {
+      deferred_.pop_back();
+    } else {
+      deferred_.push_back(release);
+    }
+    --savepoints_;
+    return {};
   }
 
   DbError rollback() override {
     if (!in_transaction()) return {};
-    if (savepoints_ == 0) return execute(*this, "ROLLBACK");
-    DbError error = execute(*this, savepoint_statement("ROLLBACK TO ", savepoints_));
-    if (error.ok()) error = execute(*this, savepoint_statement("RELEASE ", savepoints_));
+    if (savepoints_ == 0) {
+      deferred_.clear();
+      return execute(*this, "ROLLBACK");
+    }
+    if (!deferred_.empty() && deferred_.back() == savepoint_statement("SAVEPOINT ", savepoints_)) {
+      deferred_.pop_back();
+      --savepoints_;
+      return {};
+    }
+    const DbError error = result_error(with_deferred(
+        {savepoint_statement("ROLLBACK TO ", savepoints_), savepoint_statement("RELEASE ", savepoints_)}));
     if (error.ok()) --savepoints_;
     return error;
   }
@@ -287,30 +325,119 @@ class PostgresConnection final : public Connection {
   // each is prepared once per connection, so the server parses and plans it once. The module's own
   // statements carry their values as literals and are sent as they are.
   Result execute_statement(std::string_view sql, const Parameters& values) {
+    PGconn* conn = conn_.get();
     const int count = static_cast<int>(values.texts.size());
-    if (count == 0 || prepared_.size() >= kPreparedKept) {
-      return Result(PQexecParams(conn_.get(), numbered_placeholders(sql).c_str(), count, values.types.data(),
-                                 values.pointers.data(), nullptr, nullptr, 0));
+    std::string name;
+    if (count > 0) {
+      Result failed = prepare(sql, values, name);
+      if (failed) return failed;
     }
+    const std::string text = name.empty() ? numbered_placeholders(sql) : std::string();
+    if (deferred_.empty()) {
+      if (!name.empty())
+        return Result(PQexecPrepared(conn, name.c_str(), count, values.pointers.data(), nullptr, nullptr, 0));
+      return Result(PQexecParams(conn, text.c_str(), count, values.types.data(), values.pointers.data(),
+                                 nullptr, nullptr, 0));
+    }
+    return round_trip([&] {
+      if (!name.empty())
+        return PQsendQueryPrepared(conn, name.c_str(), count, values.pointers.data(), nullptr, nullptr, 0);
+      return PQsendQueryParams(conn, text.c_str(), count, values.types.data(), values.pointers.data(),
+                               nullptr, nullptr, 0);
+    });
+  }
+
+  // Sets `name` to the name the statement is prepared under on this connection (prepared now on
+  // first use), or leaves it empty when the statement is to be sent as it is; the failed
+  // preparation's result otherwise.
+  Result prepare(std::string_view sql, const Parameters& values, std::string& name) {
+    if (prepared_.size() >= kPreparedKept) return nullptr;
     std::string key(sql);
     for (const Oid type : values.types) key += '\0' + std::to_string(type);
-    auto kept = prepared_.find(key);
-    if (kept == prepared_.end()) {
-      const std::string name = "kmp27_s" + std::to_string(prepared_.size() + 1);
-      Result made(PQprepare(conn_.get(), name.c_str(), numbered_placeholders(sql).c_str(), count,
-                            values.types.data()));
-      if (PQresultStatus(made.get()) != PGRES_COMMAND_OK) return made;
-      kept = prepared_.emplace(std::move(key), name).first;
+    if (const auto kept = prepared_.find(key); kept != prepared_.end()) {
+      name = kept->second;
+      return nullptr;
     }
-    return Result(PQexecPrepared(conn_.get(), kept->second.c_str(), count, values.pointers.data(), nullptr,
-                                 nullptr, 0));
+    // Preparing takes the tables' locks and can fail: the savepoints waiting to be sent must exist
+    // by then, so that such a failure undoes only what they guard.
+    if (!deferred_.empty()) {
+      Result flushed = with_deferred({});
+      if (result_failed(flushed)) return flushed;
+    }
+    const std::string made_name = "kmp27_s" + std::to_string(prepared_.size() + 1);
+    Result made(PQprepare(conn_.get(), made_name.c_str(), numbered_placeholders(sql).c_str(),
+                          static_cast<int>(values.types.size()), values.types.data()));
+    if (PQresultStatus(made.get()) != PGRES_COMMAND_OK) return made;
+    prepared_.emplace(std::move(key), made_name);
+    name = made_name;
+    return nullptr;
+  }
+
+  bool aborted() const { return PQtransactionStatus(conn_.get()) == PQTRANS_INERROR; }
+
+  // The deferred statements and then these, in one round trip.
+  Result with_deferred(const std::vector<std::string>& statements) {
+    if (deferred_.empty() && statements.size() == 1)
+      return Result(PQexec(conn_.get(), statements[0].c_str()));
+    return round_trip([&] {
+      int sent = 1;
+      for (std::size_t k = 0; k < statements.size() && sent == 1; ++k)
+        sent =
+            PQsendQueryParams(conn_.get(), statements[k].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+      return sent;
+    });
+  }
+
+  // Sends the deferred statements, then what `send` sends, and waits once for all their results:
+  // the first failure's result, else the last command's. After a failure the server skips the
+  // rest up to the sync point.
+  Result round_trip(const std::function<int()>& send) {
+    PGconn* conn = conn_.get();
+    std::vector<std::string> deferred;
+    deferred.swap(deferred_);
+    if (PQenterPipelineMode(conn) != 1) return nullptr;
+    int sent = 1;
+    for (const std::string& statement : deferred)
+      if (sent == 1)
+        sent = PQsendQueryParams(conn, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (sent == 1) sent = send();
+    if (sent == 1) sent = PQpipelineSync(conn);
+    Result failure;
+    Result last;
+    for (int empty = 0; sent == 1 && empty < 2 && PQstatus(conn) == CONNECTION_OK;) {
+      Result result(PQgetResult(conn));
+      if (!result) {
+        ++empty;
+        continue;
+      }
+      empty = 0;
+      const ExecStatusType status = PQresultStatus(result.get());
+      if (status == PGRES_PIPELINE_SYNC) break;
+      if (status == PGRES_PIPELINE_ABORTED) continue;
+      if (status == PGRES_FATAL_ERROR && !failure) {
+        failure = std::move(result);
+      } else {
+        last = std::move(result);
+      }
+    }
+    PQexitPipelineMode(conn);
+    return failure ? std::move(failure) : std::move(last);
+  }
+
+  static bool result_failed(const Result& result) {
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+  }
+
+  DbError result_error(const Result& result) {
+    return result_failed(result) ? error_of(conn_.get(), result.get()) : DbError{};
   }
 
   DbError apply_lock_timeout() {
     const std::string sql = "SET lock_timeout = " + std::to_string(timeout_);
     const Result result(PQexec(conn_.get(), sql.c_str()));
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return error_of(conn_.get(), result.get());
-    timeout_applied_ = true;
+    timeout_applied_ = !in_transaction();
     return {};
   }
 
@@ -329,6 +456,7 @@ class PostgresConnection final : public Connection {
 
   std::unique_ptr<PGconn, ConnDeleter> conn_;
   std::unordered_map<std::string, std::string> prepared_;  // statement and parameter types → name
+  std::vector<std::string> deferred_;                      // savepoint statements not sent yet
   int savepoints_ = 0;                                     // open inside the current transaction
   std::chrono::milliseconds::rep timeout_ = 30000;
   bool timeout_applied_ = false;

@@ -64,6 +64,35 @@ TEST_P(WorkGroup, WritesBecomeVisibleTogetherAndAFailedOneUndoesNoOther) {
   });
 }
 
+// PostgreSQL locks rows one by one, so another run can hold the account while this group writes
+// elsewhere (SQLite's group holds the whole database from its first write).
+TEST_P(WorkGroup, AWriteThatWaitedTooLongForARowUndoesNoOther) {
+  if (!postgres()) GTEST_SKIP() << "SQLite locks the whole database, not a row";
+  in_run([&] {
+    open_with_relations(Table::MBC);
+    make_available(Table::BCT, 2);
+    clear(Table::MBC);
+    MBC().CNSMBC = "M1";
+    ASSERT_EQ(try_fetch(Table::MBC, Key::MBCLLAVE0), 0);
+
+    begin_work_group();
+    send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
+    EXPECT_EQ(error_state().error_code, 0) << error_state().error_text;
+    ASSERT_TRUE(db_->side().begin_write().ok());
+    db_->exec("SELECT * FROM BCT FOR UPDATE");
+    set_lock_timeout(std::chrono::milliseconds(100));
+    EXPECT_EQ(take_and_record_check_number().outcome, CheckNumberOutcome::Failed);
+    EXPECT_NE(error_state().error_text.find("espera"), std::string::npos) << error_state().error_text;
+    set_lock_timeout(std::chrono::seconds(30));
+    db_->release_write_lock();
+    std::optional<std::int64_t> drawn;
+    EXPECT_TRUE(next_in_series("PCIG", drawn).ok());
+    EXPECT_EQ(drawn, 40);
+    EXPECT_TRUE(end_work_group()) << error_state().error_text;
+    EXPECT_EQ(seen(), "/1 700 41");
+  });
+}
+
 TEST_P(WorkGroup, AMessageCommitsFirstAndLaterWritesStillGroup) {
   in_run([&] {
     open_with_relations(Table::MBC);
