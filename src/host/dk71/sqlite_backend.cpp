@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dk71/dialect.h"
+#include "dk71/numbering_steps.h"
 #include "dk71/schema.h"
 #include "text/text_field.h"
 
@@ -291,71 +292,19 @@ class SqliteConnection final : public Connection {
     result = {};
     DbError error = begin_write();
     if (!error.ok()) return error;
-    error = take_in_transaction(request, result);
+    // The transaction holds the whole database: no row needs a lock of its own.
+    error = take_check_number_steps(*this, request, result, "");
     if (!error.ok()) return undo(error);
     return finish();
   }
 
   DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) override {
-    value.reset();
-    std::vector<std::vector<Value>> rows;
-    const Value key[] = {std::string(text::trim_right(prefix))};
-    const DbError error = query_rows(*this,
-                                     "UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND "
-                                     "CONSECUTIVO < 9223372036854775807 RETURNING CONSECUTIVO - 1",
-                                     key, rows);
-    if (!error.ok()) return error;
-    if (!rows.empty()) value = value_integer(rows.front().at(0));
-    return {};
+    return next_in_series_step(*this, prefix, value);
   }
 
  private:
   static std::string savepoint_statement(std::string_view verb, int depth) {
     return std::string(verb) + "kmp27_" + std::to_string(depth);
-  }
-
-  DbError take_in_transaction(const CheckRequest& request, CheckTaking& result) {
-    std::vector<std::vector<Value>> rows;
-    const Value movement[] = {request.movement};
-    DbError error = query_rows(*this, "SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?", movement, rows);
-    if (!error.ok() || rows.empty()) return error;
-    const std::string recorded = value_text(rows.front().at(0));
-    if (!text::is_blank(recorded)) {
-      result.kind = CheckTakingKind::AlreadyRecorded;
-      result.number = recorded;
-      return {};
-    }
-
-    const Value account[] = {request.bank, request.account_key2, request.account};
-    error = query_rows(*this,
-                       "SELECT BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO FROM BCT "
-                       "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
-                       account, rows);
-    if (!error.ok()) return error;
-    if (rows.empty()) {
-      result.kind = CheckTakingKind::NoAccount;
-      return {};
-    }
-    const std::vector<Value>& row = rows.front();
-    const std::int64_t counter = value_integer(row.at(3)).value_or(INT64_MAX);
-    if (counter_at_limit(counter)) {
-      result.kind = CheckTakingKind::CounterAtLimit;
-      result.counter = counter;
-      return {};
-    }
-
-    error = execute(*this,
-                    "UPDATE BCT SET CONSECUTIVO = CONSECUTIVO + 1 "
-                    "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
-                    account);
-    if (!error.ok()) return error;
-    const std::string number = std::to_string(counter);
-    const Value recording[] = {number, request.movement};
-    error = execute(*this, "UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''", recording);
-    if (!error.ok()) return error;
-    result = {CheckTakingKind::Taken, number,     value_text(row.at(0)), value_text(row.at(1)),
-              value_text(row.at(2)),  counter + 1};
-    return {};
   }
 
   // Ends the transaction begun by begin_write(): committed, or undone when the commit fails.
