@@ -38,7 +38,8 @@ Output device:
                        weight 100 to 900 plus 4096 italic, 8192 underline, 16384 strikeout (default 400)
   --cancel-device      the user cancels the output-device dialog
 Front end:
-  --ui qt|console      windows or terminal (default: qt when a display is available, else console)
+  --ui qt|console      windows or terminal (default: qt when a display is available and no
+                       console answer (--preview, --on-stop, --cancel-device) is given, else console)
   --preview print|close   the answer in the preview (default: close; asks on a terminal)
   --on-stop continue|end  the answer at a stop message (default: end; asks on a terminal)
   --journal FILE       writes the run journal (JSON Lines)

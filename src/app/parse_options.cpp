@@ -122,7 +122,9 @@ std::string complete_run(RunOptions& options, const RunExtras& extras, const Env
     options.user_name = options.user;
   }
   options.ui_given = extras.ui.has_value();
-  options.ui = extras.ui.value_or(environment.display ? Ui::Qt : Ui::Console);
+  // Answers on the command line are for the console's questions: a person answers the Qt windows.
+  const bool console_answers = options.preview || options.on_stop || options.cancel_device;
+  options.ui = extras.ui.value_or(environment.display && !console_answers ? Ui::Qt : Ui::Console);
   return {};
 }
 

@@ -229,6 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_FALSE(run_of(command).ui_given);
                  },
                  {.database = std::nullopt, .login = "ana", .display = true}},
+        GoodCase{"console_answers_mean_console_on_a_display",
+                 {"run", "--pending", "--preview", "print"},
+                 [](const Command& command) {
+                   EXPECT_EQ(run_of(command).ui, Ui::Console);
+                   EXPECT_FALSE(run_of(command).ui_given);
+                 },
+                 {.database = std::nullopt, .login = "ana", .display = true}},
         GoodCase{"console_asked_for_on_a_display",
                  {"run", "--pending", "--ui", "console"},
                  [](const Command& command) {
