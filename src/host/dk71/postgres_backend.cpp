@@ -3,29 +3,18 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <functional>
 #include <set>
 #include <unordered_map>
 #include <utility>
 
 #include "dk71/numbering_steps.h"
+#include "dk71/postgres_values.h"
 #include "dk71/schema.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
 namespace {
-
-// Type OIDs of pg_type that the rows are read by.
-constexpr Oid kBool = 16;
-constexpr Oid kInt8 = 20;
-constexpr Oid kInt2 = 21;
-constexpr Oid kInt4 = 23;
-constexpr Oid kOid = 26;
-constexpr Oid kFloat4 = 700;
-constexpr Oid kFloat8 = 701;
-constexpr Oid kNumeric = 1700;
 
 constexpr const char* kConnectionFailure = "08006";
 constexpr const char* kLockNotAvailable = "55P03";
@@ -38,10 +27,7 @@ constexpr std::int64_t kSchemaLockKey = 0x4B4D503237534348;  // "KMP27SCH"
 struct ConnDeleter {
   void operator()(PGconn* conn) const { PQfinish(conn); }
 };
-struct ResultDeleter {
-  void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
+using Result = PgResult;
 
 // libpq messages may run over several lines; the error state holds one.
 std::string one_line(std::string_view text) {
@@ -73,83 +59,6 @@ DbError error_of(PGconn* conn, const PGresult* result) {
   error.code = state != nullptr ? state : kConnectionFailure;
   error.lock_timeout = error.code == kLockNotAvailable;
   return error;
-}
-
-Value column_value(const PGresult* result, int row, int column) {
-  if (PQgetisnull(result, row, column)) return std::monostate{};
-  const char* text = PQgetvalue(result, row, column);
-  const std::string_view s(text, static_cast<std::size_t>(PQgetlength(result, row, column)));
-  switch (PQftype(result, column)) {
-    case kInt2:
-    case kInt4:
-    case kInt8:
-    case kOid: {
-      std::int64_t n = 0;
-      if (std::from_chars(s.data(), s.data() + s.size(), n).ec == std::errc()) return n;
-      break;
-    }
-    case kFloat4:
-    case kFloat8:
-    case kNumeric: {
-      if (const std::optional<double> d = value_real(std::string(s))) return *d;
-      break;
-    }
-    case kBool:
-      return std::int64_t{s == "t" ? 1 : 0};
-    default:
-      break;
-  }
-  return std::string(s);
-}
-
-// Each value as text, the server's own input form; numbers typed, texts left for the server to
-// type by where they stand (a date column takes "YYYY-MM-DD", a text column the text).
-struct Parameters {
-  explicit Parameters(std::span<const Value> params) {
-    for (const Value& value : params) {
-      const auto* real = std::get_if<double>(&value);
-      if (real != nullptr && !std::isfinite(*real)) {
-        texts.emplace_back(std::isnan(*real) ? "NaN" : *real < 0 ? "-Infinity" : "Infinity");
-      } else {
-        texts.push_back(value_text(value));
-      }
-      types.push_back(real != nullptr ? kFloat8 : std::holds_alternative<std::int64_t>(value) ? kInt8 : 0);
-    }
-    for (std::size_t k = 0; k < params.size(); ++k)
-      pointers.push_back(std::holds_alternative<std::monostate>(params[k]) ? nullptr : texts[k].c_str());
-  }
-  std::vector<std::string> texts;
-  std::vector<Oid> types;
-  std::vector<const char*> pointers;
-};
-
-class PgCursor final : public Cursor {
- public:
-  explicit PgCursor(Result result) : result_(std::move(result)) {
-    for (int i = 0; i < PQnfields(result_.get()); ++i) columns_.emplace_back(PQfname(result_.get(), i));
-  }
-  const std::vector<std::string>& columns() const override { return columns_; }
-  bool next(std::vector<Value>& row, DbError& error) override {
-    error = {};
-    if (next_ >= PQntuples(result_.get())) return false;
-    row.clear();
-    for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
-      row.push_back(column_value(result_.get(), next_, i));
-    ++next_;
-    return true;
-  }
-
- private:
-  Result result_;
-  std::vector<std::string> columns_;
-  int next_ = 0;
-};
-
-std::int64_t changed_rows(const PGresult* result) {
-  const char* tuples = PQcmdTuples(const_cast<PGresult*>(result));
-  std::int64_t n = 0;
-  std::from_chars(tuples, tuples + std::char_traits<char>::length(tuples), n);
-  return n;
 }
 
 class PostgresConnection final : public Connection {
@@ -200,17 +109,17 @@ class PostgresConnection final : public Connection {
     if (!timeout_applied_ && !in_transaction()) {
       if (DbError error = apply_lock_timeout(); !error.ok()) return error;
     }
-    const Parameters values(params);
+    const PgParameters values(params);
     Result result = execute_statement(sql, values);
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK) {
       if (changes != nullptr && !std::string_view(PQcmdStatus(result.get())).starts_with("SELECT"))
-        *changes = changed_rows(result.get());
-      rows = std::make_unique<PgCursor>(std::move(result));
+        *changes = pg_changed_rows(result.get());
+      rows = pg_rows(std::move(result));
       return {};
     }
     if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
-      if (changes != nullptr) *changes = changed_rows(result.get());
+      if (changes != nullptr) *changes = pg_changed_rows(result.get());
       return {};
     }
     return error_of(conn_.get(), result.get());
@@ -324,7 +233,7 @@ class PostgresConnection final : public Connection {
   // The host's statements (those with parameters) come back again and again with other values:
   // each is prepared once per connection, so the server parses and plans it once. The module's own
   // statements carry their values as literals and are sent as they are.
-  Result execute_statement(std::string_view sql, const Parameters& values) {
+  Result execute_statement(std::string_view sql, const PgParameters& values) {
     PGconn* conn = conn_.get();
     const int count = static_cast<int>(values.texts.size());
     std::string name;
@@ -350,7 +259,7 @@ class PostgresConnection final : public Connection {
   // Sets `name` to the name the statement is prepared under on this connection (prepared now on
   // first use), or leaves it empty when the statement is to be sent as it is; the failed
   // preparation's result otherwise.
-  Result prepare(std::string_view sql, const Parameters& values, std::string& name) {
+  Result prepare(std::string_view sql, const PgParameters& values, std::string& name) {
     if (prepared_.size() >= kPreparedKept) return nullptr;
     std::string key(sql);
     for (const Oid type : values.types) key += '\0' + std::to_string(type);
