@@ -22,9 +22,10 @@ constexpr int kMovements = 200;
 class ServerLoss : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(cluster("start"), 0);
+    const int started = cluster("start");
     const std::string skipped = test::first_line_of(state_.path() / "postgres.skip");
     if (!skipped.empty()) GTEST_SKIP() << skipped;
+    ASSERT_EQ(started, 0);
     url_ = test::first_line_of(state_.path() / "postgres.url");
     ASSERT_FALSE(url_.empty());
   }
