@@ -221,8 +221,15 @@ class PostgresConnection final : public Connection {
     return finish();
   }
 
+  // One statement: atomic on its own; inside an open transaction under a savepoint of its own, so
+  // that its failure does not abort the rest.
   DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) override {
-    return next_in_series_step(*this, prefix, value);
+    if (!in_transaction()) return next_in_series_step(*this, prefix, value);
+    DbError error = begin_write();
+    if (!error.ok()) return error;
+    error = next_in_series_step(*this, prefix, value);
+    if (!error.ok()) return undo(error);
+    return finish();
   }
 
  private:
