@@ -93,6 +93,50 @@ TEST_P(WorkGroup, AWriteThatWaitedTooLongForARowUndoesNoOther) {
   });
 }
 
+// The connection's own nesting, which the group is built on: inside a transaction begin_write()
+// opens a savepoint and commit() or rollback() ends the innermost.
+TEST_P(WorkGroup, SavepointsNestInsideTheTransaction) {
+  DbError error;
+  const auto c = connect(db_->path(), {}, error);
+  ASSERT_TRUE(c) << error.message;
+  ASSERT_TRUE(c->begin_write().ok());
+  ASSERT_TRUE(c->begin_write().ok());
+  ASSERT_TRUE(execute(*c, "UPDATE MBC SET ESTADO = '1'").ok());
+  ASSERT_TRUE(c->begin_write().ok());
+  ASSERT_TRUE(execute(*c, "UPDATE BCT SET CONSECUTIVO = 9").ok());
+  ASSERT_TRUE(c->begin_write().ok());  // nothing runs under this one
+  EXPECT_TRUE(c->commit().ok());
+  EXPECT_TRUE(c->rollback().ok());  // undoes the counter alone
+  EXPECT_TRUE(c->commit().ok());
+  EXPECT_TRUE(c->in_transaction());
+  ASSERT_TRUE(execute(*c, "UPDATE GCSS SET CONSECUTIVO = 41").ok());
+  EXPECT_EQ(seen(), "/ 700 40");
+  EXPECT_TRUE(c->commit().ok());
+  EXPECT_FALSE(c->in_transaction());
+  EXPECT_EQ(seen(), "/1 700 41");
+}
+
+// Outside a savepoint a failed statement aborts a PostgreSQL transaction, and its commit reports
+// the loss; SQLite keeps the transaction and commits the rest.
+TEST_P(WorkGroup, AFailedStatementOutsideASavepointIsReportedAtTheCommit) {
+  DbError error;
+  const auto c = connect(db_->path(), {}, error);
+  ASSERT_TRUE(c) << error.message;
+  ASSERT_TRUE(c->begin_write().ok());
+  ASSERT_TRUE(execute(*c, "UPDATE MBC SET ESTADO = '1'").ok());
+  EXPECT_FALSE(execute(*c, "UPDATE MBC SET NO_SUCH_COLUMN = 1").ok());
+  EXPECT_TRUE(c->in_transaction());
+  const DbError committed = c->commit();
+  EXPECT_FALSE(c->in_transaction());
+  if (postgres()) {
+    EXPECT_EQ(committed.code, "25P02") << committed.message;
+    EXPECT_EQ(seen(), "/ 700 40");
+  } else {
+    EXPECT_TRUE(committed.ok()) << committed.message;
+    EXPECT_EQ(seen(), "/1 700 40");
+  }
+}
+
 TEST_P(WorkGroup, AMessageCommitsFirstAndLaterWritesStillGroup) {
   in_run([&] {
     open_with_relations(Table::MBC);
