@@ -15,6 +15,19 @@ DbError execute(Connection& connection, std::string_view sql, std::span<const Va
   return connection.run(sql, params, rows, changes);
 }
 
+DbError in_write_transaction(Connection& connection, const std::function<DbError()>& work) {
+  DbError error = connection.begin_write();
+  if (!error.ok()) return error;
+  error = work();
+  if (error.ok()) {
+    error = connection.commit();
+    if (error.ok()) return error;
+  }
+  if (const DbError failed = connection.rollback(); !failed.ok())
+    error.message += "; ROLLBACK: " + failed.message;
+  return error;
+}
+
 DbError query_rows(Connection& connection, std::string_view sql, std::span<const Value> params,
                    std::vector<std::vector<Value>>& rows) {
   rows.clear();

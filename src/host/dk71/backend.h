@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -99,6 +100,9 @@ class Connection {
 // Runs a statement and drops any rows it yields.
 DbError execute(Connection& connection, std::string_view sql, std::span<const Value> params = {},
                 std::int64_t* changes = nullptr);
+// Runs `work` in a write transaction (a savepoint inside an open one): committed when it succeeds,
+// undone when it or the commit fails; a rollback that fails too is added to the error.
+DbError in_write_transaction(Connection& connection, const std::function<DbError()>& work);
 // Runs a query and reads all its rows.
 DbError query_rows(Connection& connection, std::string_view sql, std::span<const Value> params,
                    std::vector<std::vector<Value>>& rows);

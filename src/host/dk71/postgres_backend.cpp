@@ -75,16 +75,15 @@ class PostgresConnection final : public Connection {
 
   // The first statement of a fresh database may race another init-db's: they take turns.
   DbError create_schema() override {
-    DbError error = begin_write();
-    if (!error.ok()) return error;
-    const Value key[] = {kSchemaLockKey};
-    error = execute(*this, "SELECT pg_advisory_xact_lock(?)", key);
-    for (const std::string& sql : postgres_schema_statements()) {
-      if (!error.ok()) break;
-      error = execute(*this, sql);
-    }
-    if (!error.ok()) return undo(error);
-    return finish();
+    return in_write_transaction(*this, [this] {
+      const Value key[] = {kSchemaLockKey};
+      DbError error = execute(*this, "SELECT pg_advisory_xact_lock(?)", key);
+      for (const std::string& sql : postgres_schema_statements()) {
+        if (!error.ok()) break;
+        error = execute(*this, sql);
+      }
+      return error;
+    });
   }
 
   DbError missing_tables(std::vector<std::string>& missing) override {
@@ -212,24 +211,17 @@ class PostgresConnection final : public Connection {
 
   DbError take_check_number(const CheckRequest& request, CheckTaking& result) override {
     result = {};
-    DbError error = begin_write();
-    if (!error.ok()) return error;
     // The movement's row is locked first, so a run that waited for it reads the number the other
     // run recorded; the account's row is locked from its read to its increment.
-    error = take_check_number_steps(*this, request, result, " FOR UPDATE");
-    if (!error.ok()) return undo(error);
-    return finish();
+    return in_write_transaction(
+        *this, [&] { return take_check_number_steps(*this, request, result, " FOR UPDATE"); });
   }
 
   // One statement: atomic on its own; inside an open transaction under a savepoint of its own, so
   // that its failure does not abort the rest.
   DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) override {
     if (!in_transaction()) return next_in_series_step(*this, prefix, value);
-    DbError error = begin_write();
-    if (!error.ok()) return error;
-    error = next_in_series_step(*this, prefix, value);
-    if (!error.ok()) return undo(error);
-    return finish();
+    return in_write_transaction(*this, [&] { return next_in_series_step(*this, prefix, value); });
   }
 
  private:
@@ -355,17 +347,6 @@ class PostgresConnection final : public Connection {
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return error_of(conn_.get(), result.get());
     timeout_applied_ = !in_transaction();
     return {};
-  }
-
-  DbError finish() {
-    const DbError error = commit();
-    return error.ok() ? error : undo(error);
-  }
-
-  DbError undo(DbError error) {
-    const DbError failed = rollback();
-    if (!failed.ok()) error.message += "; ROLLBACK: " + failed.message;
-    return error;
   }
 
   static constexpr std::size_t kPreparedKept = 256;

@@ -191,13 +191,11 @@ class SqliteConnection final : public Connection {
   }
 
   DbError create_schema() override {
-    DbError error = begin_write();
-    if (!error.ok()) return error;
-    for (const std::string& sql : sqlite_schema_statements()) {
-      error = execute(*this, sql);
-      if (!error.ok()) return undo(error);
-    }
-    return finish();
+    return in_write_transaction(*this, [this] {
+      for (const std::string& sql : sqlite_schema_statements())
+        if (DbError error = execute(*this, sql); !error.ok()) return error;
+      return DbError{};
+    });
   }
 
   DbError missing_tables(std::vector<std::string>& missing) override {
@@ -290,12 +288,8 @@ class SqliteConnection final : public Connection {
 
   DbError take_check_number(const CheckRequest& request, CheckTaking& result) override {
     result = {};
-    DbError error = begin_write();
-    if (!error.ok()) return error;
     // The transaction holds the whole database: no row needs a lock of its own.
-    error = take_check_number_steps(*this, request, result, "");
-    if (!error.ok()) return undo(error);
-    return finish();
+    return in_write_transaction(*this, [&] { return take_check_number_steps(*this, request, result, ""); });
   }
 
   DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) override {
@@ -305,18 +299,6 @@ class SqliteConnection final : public Connection {
  private:
   static std::string savepoint_statement(std::string_view verb, int depth) {
     return std::string(verb) + "kmp27_" + std::to_string(depth);
-  }
-
-  // Ends the transaction begun by begin_write(): committed, or undone when the commit fails.
-  DbError finish() {
-    const DbError error = commit();
-    return error.ok() ? error : undo(error);
-  }
-
-  DbError undo(DbError error) {
-    const DbError failed = rollback();
-    if (!failed.ok()) error.message += "; ROLLBACK: " + failed.message;
-    return error;
   }
 
   void finish_pending_rows() {

@@ -22,11 +22,6 @@ void lose(const DbError& error) {
   if (group.failure.ok()) group.failure = error;
 }
 
-DbError with_note(DbError error, const DbError& rollback) {
-  if (!rollback.ok()) error.message += "; ROLLBACK: " + rollback.message;
-  return error;
-}
-
 }  // namespace
 
 DbError grouped_write(Connection& connection, const std::function<DbError()>& write) {
@@ -38,14 +33,8 @@ DbError grouped_write(Connection& connection, const std::function<DbError()>& wr
     if (DbError error = connection.begin_write(); !error.ok()) return error;
     group.begun_on = &connection;
   }
-  if (DbError error = connection.begin_write(); !error.ok()) return error;
-  DbError error = write();
-  if (error.ok()) {
-    error = connection.commit();
-    if (error.ok()) return error;
-  }
-  error = with_note(error, connection.rollback());
-  if (!connection.in_transaction()) lose(error);
+  const DbError error = in_write_transaction(connection, write);
+  if (!error.ok() && !connection.in_transaction()) lose(error);
   return error;
 }
 
@@ -65,7 +54,10 @@ void commit_work_group() {
     return;
   }
   error = connection->commit();
-  if (!error.ok()) lose(with_note(error, connection->rollback()));
+  if (error.ok()) return;
+  if (const DbError failed = connection->rollback(); !failed.ok())
+    error.message += "; ROLLBACK: " + failed.message;
+  lose(error);
 }
 
 bool end_work_group() {
