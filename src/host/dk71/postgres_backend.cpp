@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -87,17 +86,9 @@ class PostgresConnection final : public Connection {
   }
 
   DbError missing_tables(std::vector<std::string>& missing) override {
-    missing.clear();
-    std::vector<std::vector<Value>> rows;
-    const DbError error = query_rows(
-        *this, "SELECT relname FROM pg_class WHERE relkind IN ('r', 'p') AND pg_table_is_visible(oid)", {},
-        rows);
-    if (!error.ok()) return error;
-    std::set<std::string> present;
-    for (const auto& row : rows) present.insert(text::upper_1252(value_text(row.at(0))));
-    for (const TableDef& table : schema_tables())
-      if (!present.contains(std::string(table.name))) missing.emplace_back(table.name);
-    return {};
+    return missing_from(
+        *this, "SELECT relname FROM pg_class WHERE relkind IN ('r', 'p') AND pg_table_is_visible(oid)",
+        missing);
   }
 
   DbError run(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
+
+#include "text/text_field.h"
 
 namespace kmp27::dk71 {
 namespace {
@@ -79,6 +82,19 @@ std::vector<std::string> create_schema_statements(std::string_view (*column_type
   }
   statements.emplace_back("CREATE INDEX IF NOT EXISTS MBC_COMPANIA_ESTADO ON MBC (COMPANIA, ESTADO)");
   return statements;
+}
+
+DbError missing_from(Connection& connection, std::string_view table_names,
+                     std::vector<std::string>& missing) {
+  missing.clear();
+  std::vector<std::vector<Value>> rows;
+  const DbError error = query_rows(connection, table_names, {}, rows);
+  if (!error.ok()) return error;
+  std::set<std::string> present;
+  for (const auto& row : rows) present.insert(text::upper_1252(value_text(row.at(0))));
+  for (const TableDef& table : schema_tables())
+    if (!present.contains(std::string(table.name))) missing.emplace_back(table.name);
+  return {};
 }
 
 }  // namespace kmp27::dk71

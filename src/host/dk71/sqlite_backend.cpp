@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <set>
 #include <utility>
 
 #include "dk71/dialect.h"
@@ -199,15 +198,7 @@ class SqliteConnection final : public Connection {
   }
 
   DbError missing_tables(std::vector<std::string>& missing) override {
-    missing.clear();
-    std::vector<std::vector<Value>> rows;
-    const DbError error = query_rows(*this, "SELECT name FROM sqlite_schema WHERE type = 'table'", {}, rows);
-    if (!error.ok()) return error;
-    std::set<std::string> present;
-    for (const auto& row : rows) present.insert(text::upper_1252(value_text(row.at(0))));
-    for (const TableDef& table : schema_tables())
-      if (!present.contains(std::string(table.name))) missing.emplace_back(table.name);
-    return {};
+    return missing_from(*this, "SELECT name FROM sqlite_schema WHERE type = 'table'", missing);
   }
 
   DbError run(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
