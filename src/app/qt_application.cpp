@@ -1,13 +1,32 @@
 #include "qt_application.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "fonts/font_setup.h"
 
 namespace kmp27::app {
 namespace {
 
+// While the application is being made, a platform that cannot start (a display that does not
+// answer) says why in a notice and then aborts: the program ends with that reason in one line.
+bool starting = false;
+std::string first_start_notice;
+
 void quiet_qt_notices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (starting && type == QtFatalMsg) {
+    const std::string reason = first_start_notice.empty()
+                                   ? message.section(QLatin1Char('\n'), 0, 0).toStdString()
+                                   : first_start_notice;
+    std::fprintf(stderr, "kmp27: --ui qt: the windows cannot start: %s\n", reason.c_str());
+    std::fflush(nullptr);
+    ::_exit(1);
+  }
+  if (starting && first_start_notice.empty() && type != QtDebugMsg)
+    first_start_notice = message.toStdString();
   if (type == QtCriticalMsg || type == QtFatalMsg) qt_message_output(type, context, message);
 }
 
@@ -22,7 +41,10 @@ std::unique_ptr<Application> start(int arguments, std::string& error) {
   if (!error.empty()) return nullptr;
   qInstallMessageHandler(quiet_qt_notices);
   argc = arguments;
-  return std::make_unique<Application>(argc, argv);
+  starting = true;
+  auto application = std::make_unique<Application>(argc, argv);
+  starting = false;
+  return application;
 }
 
 }  // namespace

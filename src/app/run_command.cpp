@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "check_run/kmp27.h"
 #include "commands.h"
@@ -28,10 +29,15 @@ std::string console_answer_given(const RunOptions& options) {
   return {};
 }
 
+// A display, or a platform named outright that shows windows somewhere: on offscreen or minimal
+// nobody could answer them.
 bool windows_possible() {
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
     if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') return true;
-  return false;
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform == nullptr || *platform == '\0') return false;
+  const std::string_view name(platform);
+  return !name.starts_with("offscreen") && !name.starts_with("minimal");
 }
 
 std::string qt_front_end_refusal(const RunOptions& options) {

@@ -24,11 +24,12 @@ struct Outcome {
   std::vector<std::string> err;
 };
 
-Outcome kmp27(const TempFolder& folder, const std::vector<std::string>& args) {
+Outcome kmp27(const TempFolder& folder, const std::vector<std::string>& args,
+              const std::vector<std::string>& settings = {}) {
   const std::string out_file = folder / ".stdout", err_file = folder / ".stderr";
   Outcome outcome;
-  outcome.exit_code =
-      kmp27::testing::wait_for_exit(kmp27::testing::spawn_kmp27(folder.path(), args, out_file, err_file));
+  outcome.exit_code = kmp27::testing::wait_for_exit(
+      kmp27::testing::spawn_kmp27(folder.path(), args, out_file, err_file, settings));
   outcome.out = read_all(out_file);
   outcome.err = read_lines(err_file);
   return outcome;
@@ -89,7 +90,8 @@ TEST_F(Program, HelpGoesToStandardOutput) {
 struct Refusal {
   const char* name;
   std::vector<std::string> args;
-  std::string line;  // the whole line, or its start when it ends with "..."
+  std::string line;                     // the whole line, or its start when it ends with "..."
+  std::vector<std::string> settings{};  // of the environment
 };
 
 TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
@@ -131,6 +133,10 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
       {"qt_without_display",
        {"run", "--db", "demo.sqlite", "--pending", "--ui", "qt"},
        "kmp27: --ui qt: no display (DISPLAY or WAYLAND_DISPLAY is not set)"},
+      {"qt_display_not_answering",
+       {"run", "--db", "demo.sqlite", "--pending", "--ui", "qt"},
+       "kmp27: --ui qt: the windows cannot start: could not connect to display :987",
+       {"DISPLAY=:987", "QT_QPA_PLATFORM=xcb"}},
       {"qt_answered_by_an_option",
        {"run", "--db", "demo.sqlite", "--pending", "--ui", "qt", "--preview", "print"},
        "kmp27: --preview answers the console front end; the Qt windows are answered on the screen (use --ui "
@@ -153,7 +159,7 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
       {"no_command", {}, "kmp27: no command given (init-db, run, render); see kmp27 --help"},
   };
   for (const Refusal& refusal : refusals) {
-    const Outcome outcome = kmp27(folder, refusal.args);
+    const Outcome outcome = kmp27(folder, refusal.args, refusal.settings);
     EXPECT_EQ(outcome.exit_code, 1) << refusal.name;
     ASSERT_EQ(outcome.err.size(), 1u) << refusal.name;
     const std::string& line = outcome.err.front();

@@ -15,18 +15,24 @@ extern char** environ;
 
 namespace kmp27::testing {
 
-// The child's process id, or -1 when it could not start.
+// The child's process id, or -1 when it could not start. `settings` ("NAME=value") replace what
+// the environment has of those names.
 inline pid_t spawn_kmp27(const std::string& folder, const std::vector<std::string>& args,
-                         const std::string& out_file, const std::string& err_file) {
+                         const std::string& out_file, const std::string& err_file,
+                         const std::vector<std::string>& settings = {}) {
   const std::string program = KMP27_BINARY_DIR "/bin/kmp27";
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> dropped = {"KMP27_DB=", "DISPLAY=", "WAYLAND_DISPLAY="};
+  for (const std::string& setting : settings) dropped.push_back(setting.substr(0, setting.find('=') + 1));
   std::vector<char*> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "KMP27_DB=", 9) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 &&
-        std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
-      env.push_back(*e);
+  for (char** e = environ; *e; ++e) {
+    bool keep = true;
+    for (const std::string& name : dropped) keep = keep && std::strncmp(*e, name.c_str(), name.size()) != 0;
+    if (keep) env.push_back(*e);
+  }
+  for (const std::string& setting : settings) env.push_back(const_cast<char*>(setting.c_str()));
   env.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
