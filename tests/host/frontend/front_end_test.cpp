@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -254,6 +255,11 @@ TEST_F(ConsoleOutput, DeviceDialogLeavesTheCommandLineChoiceOrCancels) {
 TEST(ConsoleTerminal, AsksWhenNoAnswerWasGiven) {
   int master = -1, slave = -1;
   ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  // The terminal's echo of the typed lines would come at a time of its own, among the questions.
+  termios settings{};
+  ASSERT_EQ(::tcgetattr(slave, &settings), 0);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  ASSERT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
   std::FILE* in = ::fdopen(slave, "r");
   std::FILE* out = ::fdopen(::dup(slave), "w");
   const std::string typed = "quizás\nn\nsí\n";
