@@ -45,10 +45,8 @@ std::string prepare_run(const RunOptions& options) {
 
   dk71::set_database(options.db);
   dk71::set_lock_timeout(options.lock_timeout);
-  if (const dk71::DbStatus status = dk71::check_reachable(options.db); !status.ok())
-    return database_error(options, status.message);
   std::vector<std::string> missing;
-  if (const dk71::DbStatus status = dk71::missing_tables(options.db, missing); !status.ok())
+  if (const dk71::DbStatus status = dk71::missing_tables(missing); !status.ok())
     return database_error(options, status.message);
   if (!missing.empty())
     return database_error(options, "schema missing (no table " + joined(missing) + "); run kmp27 init-db");

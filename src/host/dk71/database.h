@@ -17,14 +17,14 @@ struct DbStatus {
   bool ok() const { return message.empty(); }
 };
 
-// Opens the database of `url` on this thread and checks it answers.
-DbStatus check_reachable(const std::string& url);
-// Tables of the schema that the database lacks (columns are not checked).
-DbStatus missing_tables(const std::string& url, std::vector<std::string>& missing);
-// Creates every table of the schema that does not exist yet.
+// Creates every table of the schema that does not exist yet in the database of `url`.
 DbStatus create_schema(const std::string& url);
 
-// The host's own queries on the database set with set_database(); texts are Windows-1252.
+// The host's own queries on the database set with set_database(), through this thread's
+// connection, which the run then goes on using; texts are Windows-1252.
+// Tables of the schema that the database lacks (columns are not checked). Fails when the database
+// cannot be reached.
+DbStatus missing_tables(std::vector<std::string>& missing);
 // A PERMISOS row for user, application and process (trailing blanks ignored).
 DbStatus has_permission(std::string_view user, std::string_view application, std::string_view process,
                         bool& granted);

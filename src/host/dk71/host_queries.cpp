@@ -1,6 +1,5 @@
 // The host's own queries: permissions, settings, series and the movements a run can select. They
 // are not the module's statements, so they are not journaled; every value is a bound parameter.
-#include <functional>
 #include <string>
 
 #include "dk71/database.h"
@@ -38,27 +37,21 @@ DbStatus texts_of_first_column(std::string_view sql, std::span<const Value> para
   return status;
 }
 
-DbStatus with_connection_to(const std::string& url, bool create,
-                            const std::function<DbError(Connection&)>& work) {
+}  // namespace
+
+DbStatus missing_tables(std::vector<std::string>& missing) {
+  missing.clear();
   DbError error;
-  const auto connection = connect(url, {.lock_timeout = lock_timeout(), .create = create}, error);
-  if (connection) error = work(*connection);
+  Connection* connection = thread_connection(error);
+  if (connection != nullptr) error = connection->missing_tables(missing);
   return status_of(error);
 }
 
-}  // namespace
-
-DbStatus check_reachable(const std::string& url) {
-  return with_connection_to(url, false, [](Connection& c) { return execute(c, "SELECT 1"); });
-}
-
-DbStatus missing_tables(const std::string& url, std::vector<std::string>& missing) {
-  missing.clear();
-  return with_connection_to(url, false, [&](Connection& c) { return c.missing_tables(missing); });
-}
-
 DbStatus create_schema(const std::string& url) {
-  return with_connection_to(url, true, [](Connection& c) { return c.create_schema(); });
+  DbError error;
+  const auto connection = connect(url, {.lock_timeout = lock_timeout(), .create = true}, error);
+  if (connection) error = connection->create_schema();
+  return status_of(error);
 }
 
 DbStatus has_permission(std::string_view user, std::string_view application, std::string_view process,

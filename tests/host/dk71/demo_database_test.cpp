@@ -26,7 +26,7 @@ TEST_P(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgai
   ASSERT_EQ(kmp27::app::write_demo(db.path(), "tester", db.dir().string()).message, "");
 
   std::vector<std::string> missing;
-  ASSERT_TRUE(kmp27::dk71::missing_tables(db.path(), missing).ok());
+  ASSERT_TRUE(kmp27::dk71::missing_tables(missing).ok());
   EXPECT_TRUE(missing.empty());
   std::vector<std::string> companies;
   ASSERT_TRUE(kmp27::dk71::movement_companies(companies).ok());

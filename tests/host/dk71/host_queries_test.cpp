@@ -25,11 +25,11 @@ TEST_P(Schema, IsCreatedOnceAndReportsTheTablesItLacks) {
   TestDatabase db(backend());
   ASSERT_TRUE(create_schema(db.path()).ok());  // a second time changes nothing
   std::vector<std::string> missing;
-  ASSERT_TRUE(missing_tables(db.path(), missing).ok());
+  ASSERT_TRUE(missing_tables(missing).ok());
   EXPECT_TRUE(missing.empty());
   db.exec("DROP TABLE VSV");
   db.exec("DROP TABLE CIGH");
-  ASSERT_TRUE(missing_tables(db.path(), missing).ok());
+  ASSERT_TRUE(missing_tables(missing).ok());
   EXPECT_EQ(missing, (std::vector<std::string>{"CIGH", "VSV"}));
 }
 
@@ -109,13 +109,17 @@ TEST(UnreachableDatabase, IsReportedOnOneLineWithoutBeingCreated) {
   std::ofstream(not_a_database) << "this is not a database, only some text that fills the first page";
   for (const std::string& url : {absent, "sqlite:" + absent, not_a_database,
                                  std::string("postgresql://ana:secret@127.0.0.1:1/treasury")}) {
-    const DbStatus status = check_reachable(url);
+    set_database(url);
+    std::vector<std::string> missing;
+    const DbStatus status = missing_tables(missing);
     EXPECT_FALSE(status.ok()) << url;
     EXPECT_EQ(status.message.find('\n'), std::string::npos) << status.message;
     EXPECT_EQ(status.message.find("secret"), std::string::npos) << status.message;
   }
   EXPECT_FALSE(fs::exists(absent));
-  EXPECT_TRUE(check_reachable("sqlite:" + db.path()).ok());
+  set_database("sqlite:" + db.path());
+  std::vector<std::string> missing;
+  EXPECT_TRUE(missing_tables(missing).ok());
 }
 
 }  // namespace
