@@ -182,6 +182,19 @@ Snapshot CheckRunFolder::snapshot() {
   return snapshot;
 }
 
+std::vector<std::string> movement_column(CheckRunFolder& db, const std::string& name, int movements) {
+  std::vector<std::string> values;
+  for (int n = 0; n < movements; ++n)
+    values.push_back(db.value("SELECT " + name + " FROM MBC WHERE CNSMBC = ?", {"M" + std::to_string(n)}));
+  return values;
+}
+
+std::set<std::string> numbers_from(int first, int count) {
+  std::set<std::string> out;
+  for (int n = first; n < first + count; ++n) out.insert(std::to_string(n));
+  return out;
+}
+
 std::set<std::string> changes(const Snapshot& before, const Snapshot& after) {
   std::set<std::string> out;
   for (const auto& [table, rows] : after) {

@@ -120,6 +120,11 @@ class CheckRunFolder {
 // added or removed show as "TABLE key +" and "TABLE key -").
 std::set<std::string> changes(const Snapshot& before, const Snapshot& after);
 
+// One MBC column of the movements M0 .. M(movements - 1), in that order, and the numbers first ..
+// first + count - 1 as texts: what the runs that number those movements must leave behind.
+std::vector<std::string> movement_column(CheckRunFolder& db, const std::string& name, int movements);
+std::set<std::string> numbers_from(int first, int count);
+
 // The texts of a page, and the text written right after a label (the layout writes a label's
 // value next), empty when the label is not there.
 std::vector<std::string> texts(const std::vector<PageText>& page);

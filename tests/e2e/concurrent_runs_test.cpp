@@ -14,19 +14,6 @@ namespace {
 
 constexpr int kRuns = 4;
 
-std::vector<std::string> column(CheckRunFolder& db, const std::string& name, int movements) {
-  std::vector<std::string> values;
-  for (int n = 0; n < movements; ++n)
-    values.push_back(db.value("SELECT " + name + " FROM MBC WHERE CNSMBC = ?", {"M" + std::to_string(n)}));
-  return values;
-}
-
-std::set<std::string> numbers_from(int first, int count) {
-  std::set<std::string> out;
-  for (int n = first; n < first + count; ++n) out.insert(std::to_string(n));
-  return out;
-}
-
 // Starts the runs together and checks each ended well without a message.
 void run_together(const CheckRunFolder& db, const std::vector<RunOptions>& runs) {
   std::vector<pid_t> pids;
@@ -42,8 +29,8 @@ void run_together(const CheckRunFolder& db, const std::vector<RunOptions>& runs)
 // Every movement numbered once: distinct check and voucher numbers with no gap, the counters
 // advanced by exactly the numbers taken, each voucher number in the movement's lines too.
 void expect_numbered_once(CheckRunFolder& db, int movements) {
-  const std::vector<std::string> checks = column(db, "N_CHEQUE", movements);
-  const std::vector<std::string> vouchers = column(db, "N_CBTE", movements);
+  const std::vector<std::string> checks = movement_column(db, "N_CHEQUE", movements);
+  const std::vector<std::string> vouchers = movement_column(db, "N_CBTE", movements);
   EXPECT_EQ(std::set<std::string>(checks.begin(), checks.end()), numbers_from(kFirstCheck, movements));
   EXPECT_EQ(std::set<std::string>(vouchers.begin(), vouchers.end()), numbers_from(kFirstVoucher, movements));
   EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT"), std::to_string(kFirstCheck + movements));
@@ -107,8 +94,8 @@ TEST_P(ConcurrentRuns, AMovementInUseIsSkippedWhenItsLockDoesNotCome) {
   EXPECT_EQ(messages[0]["text"], "MOVIMIENTO EN USO M0");
   EXPECT_EQ(messages[0]["caption"], "Imprimir");
   EXPECT_EQ(messages[0]["icon"], "information");
-  EXPECT_EQ(column(db, "N_CHEQUE", 2), (std::vector<std::string>{"", std::to_string(kFirstCheck)}));
-  EXPECT_EQ(column(db, "N_CBTE", 2), (std::vector<std::string>{"", std::to_string(kFirstVoucher)}));
+  EXPECT_EQ(movement_column(db, "N_CHEQUE", 2), (std::vector<std::string>{"", std::to_string(kFirstCheck)}));
+  EXPECT_EQ(movement_column(db, "N_CBTE", 2), (std::vector<std::string>{"", std::to_string(kFirstVoucher)}));
   EXPECT_EQ(run.statements().size(), 4u) << "only the second movement's";
 }
 

@@ -50,16 +50,8 @@ std::size_t pages_in(const std::string& journal) {
 }
 
 std::set<std::string> distinct(CheckRunFolder& db, const std::string& column) {
-  std::set<std::string> values;
-  for (int n = 0; n < kMovements; ++n)
-    values.insert(db.value("SELECT " + column + " FROM MBC WHERE CNSMBC = ?", {"M" + std::to_string(n)}));
-  return values;
-}
-
-std::set<std::string> numbers_from(int first, int count) {
-  std::set<std::string> out;
-  for (int n = first; n < first + count; ++n) out.insert(std::to_string(n));
-  return out;
+  const std::vector<std::string> values = movement_column(db, column, kMovements);
+  return {values.begin(), values.end()};
 }
 
 TEST_F(ServerLoss, FailuresAreStopMessagesAndNoNumberIsHandedOutTwice) {
