@@ -8,6 +8,7 @@
 #include "dk71/globals.h"
 #include "frontend/console_front_end.h"
 #include "frontend/delivery.h"
+#include "frontend/run_refusal.h"
 #include "journal/journal.h"
 #include "qt_application.h"
 #include "qt_front_end/qt_front_end.h"
@@ -76,6 +77,8 @@ int run_command(const RunOptions& options) {
   journal::close();
   // Its windows go with the application.
   frontend::install(nullptr);
+  if (const std::string refusal = frontend::run_refusal(); !refusal.empty())
+    return fail("kmp27: run: " + refusal);
   if (response == 2) return 2;
   return frontend::undelivered() ? 4 : 0;
 }

@@ -14,11 +14,13 @@
 #include "files/text_file.h"
 #include "frontend/delivery.h"
 #include "frontend/front_end.h"
+#include "frontend/run_refusal.h"
 #include "journal/journal.h"
 #include "layout/report_bindings.h"
 #include "layout/report_definition.h"
 #include "printer/printer.h"
 #include "report/report.h"
+#include "text/cp1252.h"
 #include "trbz/trbz.h"
 #include "voucher/movement_loop.h"
 #include "wqn55/wqn55.h"
@@ -63,9 +65,14 @@ void check(const std::string& error) {
   if (!error.empty()) frontend::report_undelivered(error);
 }
 
-void open_report(RunState& state) {
+// A run whose pages could not be drawn at all is refused before its first movement takes a
+// number: no folder for the page images, or a font the page cannot hold.
+bool open_report(RunState& state) {
   report::Report& rpt = *state.report;
-  check(report::open(rpt));
+  if (const std::string error = report::open(rpt); !error.empty()) {
+    frontend::refuse_run(error);
+    return false;
+  }
   const dk71::OutputSettings& wqn = dk71::WQN();
 
   state.loc->LOGO =
@@ -73,9 +80,22 @@ void open_report(RunState& state) {
   if (files::exists(state.loc->LOGO.trimmed()))
     check(report::set_control_text(rpt, kLogoControl, state.loc->LOGO.trimmed()));
 
-  if (wqn.SLCFONT != 0)
-    for (int n = 1; n <= report::last_control(rpt); ++n)
-      check(report::set_font(rpt, n, wqn.TYPEFACE.trimmed(), wqn.FONTSIZE, wqn.FONTCOLOR, wqn.FONTSTYLE));
+  if (wqn.SLCFONT != 0) {
+    const std::string_view face = wqn.TYPEFACE.trimmed();
+    if (const int largest = report::largest_font_size(rpt, face, wqn.FONTSTYLE); wqn.FONTSIZE > largest) {
+      frontend::refuse_run("the page cannot hold " + text::utf8_from_1252(face) + " at " +
+                           std::to_string(wqn.FONTSIZE) + " points: the largest size it holds is " +
+                           std::to_string(largest));
+      return false;
+    }
+    for (int n = 1; n <= report::last_control(rpt); ++n) {
+      const std::string error = report::set_font(rpt, n, face, wqn.FONTSIZE, wqn.FONTCOLOR, wqn.FONTSTYLE);
+      if (!error.empty()) {
+        frontend::refuse_run(error);
+        return false;
+      }
+    }
+  }
   if (wqn.LANDSCAPE != 0) report::set_landscape(rpt);
   printer::set_landscape(wqn.LANDSCAPE != 0);
 
@@ -88,11 +108,15 @@ void open_report(RunState& state) {
     entry.FILENAME = full_name;
     state.print_preview_queue.push_back(entry);
   });
+  // A first printing's page is passed on only once its numbers are recorded.
+  report::hold_pages(rpt, true);
+  return true;
 }
 
 void finish(RunState& state) {
   report::Report& rpt = *state.report;
   check(report::end_page(rpt));
+  report::pass_on_held_pages(rpt);
   const std::string_view destination = dk71::WQN().DESTINO.view();
   if (destination_is(destination, "MetaFile")) export_page_images(state);
   std::vector<std::string> pages;
@@ -134,7 +158,11 @@ void run(RunState& state) {
   progress_start(state);
   const bool archivo = destination_is(wqn.DESTINO.view(), "Archivo");
   if (archivo) prepare_text_file();
-  open_report(state);
+  if (!open_report(state)) {
+    if (archivo) close_text_file();
+    check(report::close(*state.report));
+    return;
+  }
   // Ending the program at a stop message leaves no page images and no locked text file behind.
   const int cleanup = frontend::add_end_action([&state] {
     std::error_code ignored;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "check_run/working_record.h"
@@ -39,6 +41,19 @@ struct ProgressValues {
   std::int32_t Percent = 0;
 };
 
+// A failure met while a first printing's writes are open, told to the user only once they are
+// rolled back: no transaction waits while a person reads.
+struct MovementFailure {
+  enum class Kind {
+    stop,        // a stop message: the user ends the program or goes on with the next movement
+    message,     // a message box with `caption`
+    undelivered  // a page that could not be made: a message box, and the run says so at its end
+  };
+  Kind kind = Kind::stop;
+  std::string text;  // Windows-1252
+  std::string caption{};
+};
+
 // One entry per page image: the full name of the file the report engine rendered.
 struct PreviewEntry {
   text::String<256> FILENAME;
@@ -55,6 +70,8 @@ struct RunState {
   std::vector<PreviewEntry> print_preview_queue;
   std::uint8_t print_answer = 0;
   bool progress_window_prepared = false;
+  bool movement_writes_open = false;  // a first printing's transaction is under way
+  std::optional<MovementFailure> movement_failure;
   // The report engine hands the report out with its own release function.
   std::unique_ptr<report::Report, void (*)(report::Report*)> report{nullptr, nullptr};
 };

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "dk71/dictionary.h"
-#include "frontend/front_end.h"
 #include "trbz/trbz.h"
 #include "voucher/database_errors.h"
 
@@ -12,7 +11,7 @@ namespace kmp27::voucher {
 using check_run::Counter;
 using check_run::counter;
 
-void fill_accounting_lines(check_run::RunState& state) {
+bool fill_accounting_lines(check_run::RunState& state) {
   check_run::WorkingRecord& loc = *state.loc;
   const std::string query =
       "SELECT * FROM MBCD  WHERE MBCD.CNSMBC = " + trbz::FNSQLFMT(dk71::MBC().CNSMBC.view()) +
@@ -22,15 +21,16 @@ void fill_accounting_lines(check_run::RunState& state) {
   rows = 0;
   dk71::send_sql(dk71::Table::MBCD, query, decltype(check_run::WorkingRecord::FILTRADO)::capacity);
   if (const dk71::ErrorState& e = dk71::error_state(); e.error_code != 0)
-    frontend::stop_message(std::to_string(e.error_code) + " " + e.file_error);
+    if (!stop(state, std::to_string(e.error_code) + " " + e.file_error)) return false;
 
   const dk71::MBCDRecord& line = dk71::MBCD();
   dk71::CPBRecord& account = dk71::CPB();
   while (dk71::next_row(dk71::Table::MBCD) == 0) {
-    if (++rows > static_cast<std::int32_t>(check_run::kAccountingLines)) return;
+    if (++rows > static_cast<std::int32_t>(check_run::kAccountingLines)) return true;
     dk71::clear(dk71::Table::CPB);
     account.CUENTA = line.CUENTA.trimmed();
-    voucher::try_fetch(dk71::Table::CPB, dk71::Key::CPBLLAVE);
+    voucher::try_fetch(state, dk71::Table::CPB, dk71::Key::CPBLLAVE);
+    if (state.movement_failure) return false;
     const auto n = static_cast<std::size_t>(rows);
     loc.CUENTA[n] = line.CUENTA.trimmed();
     loc.CCOSTO[n] = text::trim_right(line.CCOSTO);
@@ -38,6 +38,12 @@ void fill_accounting_lines(check_run::RunState& state) {
     loc.DCS_FCT[n] = text::trim_right(account.DESCRIPCION);
     loc.TIPO[n] = text::trim_right(line.TIPO);
   }
+  // A row that cannot be read ends the lines like the last one; in a first printing it stops the
+  // movement.
+  if (dk71::error_state().error_code != dk71::kRecordNotFound &&
+      !stop(state, "ERROR AL LEER MBCD " + error_tail()))
+    return false;
+  return true;
 }
 
 }  // namespace kmp27::voucher

@@ -6,6 +6,7 @@
 
 namespace kmp27::voucher {
 
-void fill_accounting_lines(check_run::RunState& state);
+// Whether the movement goes on after it (see fail() in database_errors.h).
+bool fill_accounting_lines(check_run::RunState& state);
 
 }  // namespace kmp27::voucher

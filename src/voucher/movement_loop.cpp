@@ -6,15 +6,11 @@
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
 #include "dk71/movement_lock.h"
-#include "frontend/delivery.h"
 #include "frontend/front_end.h"
-#include "report/report.h"
-#include "voucher/accounting_lines.h"
+#include "text/cp1252.h"
 #include "voucher/check_fields.h"
-#include "voucher/check_number.h"
 #include "voucher/database_errors.h"
-#include "voucher/observation_lines.h"
-#include "voucher/voucher_numbering.h"
+#include "voucher/movement_printing.h"
 
 namespace kmp27::voucher {
 namespace {
@@ -27,10 +23,10 @@ using dk71::Table;
 constexpr std::size_t kKeyLength = 40;
 
 // The bank named by `code` into the BCO buffer; an unknown one leaves the buffer cleared.
-void fetch_bank(std::string_view code) {
+void fetch_bank(check_run::RunState& state, std::string_view code) {
   dk71::clear(Table::BCO);
   dk71::BCO().CODIGO = code;
-  if (voucher::try_fetch(Table::BCO, Key::BCOLLAVE) != 0) dk71::clear(Table::BCO);
+  if (voucher::try_fetch(state, Table::BCO, Key::BCOLLAVE) != 0) dk71::clear(Table::BCO);
 }
 
 void show_progress(check_run::RunState& state) {
@@ -45,7 +41,7 @@ void show_progress(check_run::RunState& state) {
   frontend::progress_redraw();
 }
 
-// Held from the movement's fetch to its last numbering statement, and let go on every way out.
+// Held from the movement's fetch until its page is recorded, and let go on every way out.
 struct MovementLock {
   MovementLock() = default;
   MovementLock(const MovementLock&) = delete;
@@ -53,25 +49,49 @@ struct MovementLock {
   ~MovementLock() { dk71::unlock_movement(); }
 };
 
-// The movement of the queue entry into the MBC buffer, with this run holding its lock; another
-// run's numbers recorded while this one waited are read with it.
-bool fetch_and_lock_movement() {
+// The movement of the queue entry into the MBC buffer, with this run holding its lock; what
+// another run recorded while this one waited is read with it.
+bool fetch_and_lock_movement(check_run::RunState& state) {
   dk71::MBCRecord& mbc = dk71::MBC();
   dk71::clear(Table::MBC);
   const std::string key(text::trim_right(dk71::QGCIG().buffer.key).substr(0, kKeyLength));
   mbc.CNSMBC = key;
-  if (voucher::try_fetch(Table::MBC, Key::MBCLLAVE0) != 0) return false;
-  if (!dk71::lock_movement(key)) {
-    frontend::message_box("MOVIMIENTO EN USO " + key, "Imprimir");
-    return false;
+  if (voucher::try_fetch(state, Table::MBC, Key::MBCLLAVE0) != 0) return false;
+  switch (dk71::lock_movement(key)) {
+    case dk71::MovementLocking::held:
+      break;
+    case dk71::MovementLocking::in_use:
+      frontend::message_box("MOVIMIENTO EN USO " + key, "Imprimir");
+      return false;
+    case dk71::MovementLocking::failed:
+      // Not knowing whether another run prepares it, this run cannot number it.
+      frontend::stop_message("ERROR AL BLOQUEAR MBC " + error_tail());
+      return false;
   }
   dk71::clear(Table::MBC);
   mbc.CNSMBC = key;
-  return voucher::try_fetch(Table::MBC, Key::MBCLLAVE0) == 0;
+  return voucher::try_fetch(state, Table::MBC, Key::MBCLLAVE0) == 0;
 }
 
-// The page fields of the locked movement in the MBC buffer, with its numbers taken and recorded;
-// false when the movement is skipped.
+// A first printing numbers only a pending movement of the run's company: one printed already (by
+// another run meanwhile, or earlier in this selection) would be paid by a second check, and one of
+// another company could never be marked printed.
+bool refused_first_printing() {
+  const dk71::MBCRecord& mbc = dk71::MBC();
+  const std::string key(mbc.CNSMBC.trimmed());
+  if (text::same_text(mbc.ESTADO, "1")) {
+    frontend::message_box("MOVIMIENTO YA IMPRESO " + key, "Imprimir");
+    return true;
+  }
+  if (!text::same_text(mbc.COMPANIA, dk71::GLO().CIAUSR.view())) {
+    frontend::message_box(text::cp1252_from_utf8("MOVIMIENTO DE OTRA COMPAÑÍA ") + key, "Imprimir");
+    return true;
+  }
+  return false;
+}
+
+// The page fields of the locked movement in the MBC buffer that come from reading alone; false
+// when the movement is skipped.
 bool fill_page_fields(check_run::RunState& state) {
   check_run::WorkingRecord& loc = *state.loc;
   dk71::MBCRecord& mbc = dk71::MBC();
@@ -79,7 +99,7 @@ bool fill_page_fields(check_run::RunState& state) {
 
   dk71::clear(Table::FPF);
   dk71::FPF().CODIGO = std::string_view(mbc.FORMA_PAGO).substr(0, 16);
-  if (!get_by_key(Table::FPF, Key::FPFLLAVE)) return false;
+  if (!get_by_key(state, Table::FPF, Key::FPFLLAVE)) return false;
   loc.DSC_FPF = payment_form_text(dk71::FPF().TIPO);
   if (loc.DSC_FPF.blank()) return false;
 
@@ -91,12 +111,12 @@ bool fill_page_fields(check_run::RunState& state) {
   dk71::PRORecord& pro = dk71::PRO();
   dk71::clear(Table::PRO);
   pro.CODIGO = mbc.TERCERO.view().substr(0, 20);
-  if (voucher::try_fetch(Table::PRO, Key::PROLLAVE) != 0) {
+  if (voucher::try_fetch(state, Table::PRO, Key::PROLLAVE) != 0) {
     frontend::message_box("TERCERO NO ENCONTRADO", "Imprimir");
     return false;
   }
 
-  fetch_bank(std::string_view(pro.BANCO).substr(0, 4));
+  fetch_bank(state, std::string_view(pro.BANCO).substr(0, 4));
   if (!text::is_blank(pro.CUENTA_BCO))
     loc.CUENTA_PRO = std::string(text::trim_right(pro.CUENTA_BCO)) + " - " +
                      std::string(text::trim_right(dk71::BCO().NOMBRE));
@@ -107,44 +127,24 @@ bool fill_page_fields(check_run::RunState& state) {
   if (other_payee) loc.BENEFICIARIO = mbc.BENEFICIARIO;
   loc.RAZONSOCIAL = "*** " + (other_payee ? mbc.BENEFICIARIO : pro.NOMBRE) + " **********";
 
-  // A reprint shows the numbers the movement was printed with: it takes none and changes nothing.
-  const bool reprint = text::same_text(dk71::GLO().STRING99, "1");
   fill_check_fields(state);
-  if (!reprint) take_check_number(state);
-
-  fetch_bank(mbc.BANCO.view());
+  // Read before the numbers are taken, so that no read can fail while the movement's writes wait.
+  fetch_bank(state, mbc.BANCO.view());
   loc.BCO_DESCRIPCION = dk71::BCO().NOMBRE;
-
-  if (!reprint) {
-    update_status(state);
-    number_voucher(state);
-  } else {
-    loc.DOCUMENTO = reprint_number(mbc.N_CBTE);
-  }
   return true;
 }
 
 void prepare_movement(check_run::RunState& state) {
-  bool page_ready = false;
-  {
-    const MovementLock lock;
-    if (!fetch_and_lock_movement()) return;
-    // The movement's writes are committed together, before the lock lets another run read them.
-    dk71::begin_work_group();
-    page_ready = fill_page_fields(state);
-    if (!dk71::end_work_group()) {
-      // Its numbers are not recorded: a check printed with them could be printed again.
-      frontend::stop_message("ERROR AL ACTUALIZAR MBC " + error_tail());
-      return;
-    }
-  }
-  if (!page_ready) return;
-
-  fill_accounting_lines(state);
-  split_observations(state);
-
-  if (const std::string error = report::print_detail(*state.report); !error.empty())
-    frontend::report_undelivered(error);
+  const MovementLock lock;
+  if (!fetch_and_lock_movement(state)) return;
+  // A reprint shows the numbers the movement was printed with: it takes none and changes nothing.
+  const bool reprint = text::same_text(dk71::GLO().STRING99, "1");
+  if (!reprint && refused_first_printing()) return;
+  if (!fill_page_fields(state)) return;
+  if (reprint)
+    print_reprint(state);
+  else
+    print_first_printing(state);
 }
 
 }  // namespace

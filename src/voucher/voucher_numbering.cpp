@@ -1,14 +1,7 @@
 #include "voucher/voucher_numbering.h"
 
-#include <chrono>
-#include <mutex>
-#include <thread>
-#include <utility>
-
-#include "clock/day_clock.h"
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
-#include "frontend/front_end.h"
 #include "trbz/trbz.h"
 #include "voucher/database_errors.h"
 
@@ -17,34 +10,26 @@ namespace {
 
 using trbz::FNSQLFMT;
 
-void send_from_update_buffer(check_run::RunState& state, dk71::Table table, const std::string& statement,
+bool send_from_update_buffer(check_run::RunState& state, dk71::Table table, const std::string& statement,
                              std::string_view stop_prefix) {
   state.loc->UPDATE = statement;
-  send_update(table, statement, decltype(check_run::WorkingRecord::UPDATE)::capacity, stop_prefix);
+  return send_update(state, table, statement, decltype(check_run::WorkingRecord::UPDATE)::capacity,
+                     stop_prefix);
 }
 
 }  // namespace
 
-void update_status(check_run::RunState& state) {
+bool update_status(check_run::RunState& state) {
   const dk71::MBCRecord& mbc = dk71::MBC();
   const std::string statement = "UPDATE MBC SET MBC.ESTADO = " + FNSQLFMT("1") +
                                 " WHERE MBC.COMPANIA = " + FNSQLFMT(dk71::GLO().CIAUSR.view()) + " AND " +
                                 "MBC.N_CHEQUE = " + FNSQLFMT(mbc.N_CHEQUE.view()) + " AND " +
                                 " MBC.CNSMBC = " + FNSQLFMT(mbc.CNSMBC.view());
-  send_from_update_buffer(state, dk71::Table::MBC, statement, "ERROR AL ACTUALIZAR MBC ");
-}
-
-std::string day_and_clock_number() {
-  static std::mutex mutex;
-  static std::pair<std::int32_t, std::int32_t> last{0, 0};
-  const std::lock_guard<std::mutex> lock(mutex);
-  std::pair<std::int32_t, std::int32_t> now{dates::today(), dates::clock_now()};
-  while (now <= last) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    now = {dates::today(), dates::clock_now()};
-  }
-  last = now;
-  return std::to_string(now.first) + std::to_string(now.second);
+  if (!send_from_update_buffer(state, dk71::Table::MBC, statement, "ERROR AL ACTUALIZAR MBC ")) return false;
+  // A row the filter missed stays pending, and the next run would print its check again.
+  if (dk71::rows_changed(dk71::Table::MBC) > 0) return true;
+  return stop(state, "ERROR AL ACTUALIZAR MBC Registro no encontrado en MBC  " +
+                         std::to_string(dk71::kRecordNotFound));
 }
 
 std::string reprint_number(std::string_view stored) {
@@ -55,29 +40,31 @@ std::string reprint_number(std::string_view stored) {
   return std::string(number.size() < kDigits ? kDigits - number.size() : 0, '0') + std::string(number);
 }
 
-void number_voucher(check_run::RunState& state) {
+bool number_voucher(check_run::RunState& state) {
   const dk71::MBCRecord& mbc = dk71::MBC();
   check_run::WorkingRecord& loc = *state.loc;
   if (!text::is_blank(mbc.N_CBTE)) {
     loc.DOCUMENTO = mbc.N_CBTE;
-    return;
+    return true;
   }
   dk71::Globals& glo = dk71::GLO();
   glo.PREFIJOCNS = "PCIG";
   loc.DOCUMENTO = trbz::OGENGCSS(glo.PREFIJOCNS.trimmed(), "1", "");
   if (loc.DOCUMENTO.blank()) {
-    frontend::message_box("Revise Consecutivos para Prefijo " + std::string(glo.PREFIJOCNS.trimmed()),
-                          " Revise GCSP");
-    loc.DOCUMENTO = day_and_clock_number();
+    if (dk71::error_state().error_code != 0) return stop(state, "ERROR AL ACTUALIZAR GCSS " + error_tail());
+    fail(state,
+         {check_run::MovementFailure::Kind::message,
+          "Revise Consecutivos para Prefijo " + std::string(glo.PREFIJOCNS.trimmed()), " Revise GCSP"});
+    return false;
   }
   const std::string number = FNSQLFMT(loc.DOCUMENTO.view());
   const std::string key = FNSQLFMT(mbc.CNSMBC.view());
-  send_from_update_buffer(state, dk71::Table::MBCD,
-                          "UPDATE MBCD SET MBCD.DOCUMENTO = " + number + " WHERE MBCD.CNSMBC = " + key,
-                          "ERROR AL ACTUALIZAR MBCD ");
-  send_from_update_buffer(state, dk71::Table::MBC,
-                          "UPDATE MBC SET N_CBTE = " + number + " WHERE MBC.CNSMBC = " + key,
-                          "ERROR AL ACTUALIZAR MBC ");
+  return send_from_update_buffer(state, dk71::Table::MBCD,
+                                 "UPDATE MBCD SET MBCD.DOCUMENTO = " + number + " WHERE MBCD.CNSMBC = " + key,
+                                 "ERROR AL ACTUALIZAR MBCD ") &&
+         send_from_update_buffer(state, dk71::Table::MBC,
+                                 "UPDATE MBC SET N_CBTE = " + number + " WHERE MBC.CNSMBC = " + key,
+                                 "ERROR AL ACTUALIZAR MBC ");
 }
 
 }  // namespace kmp27::voucher

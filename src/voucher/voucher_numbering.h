@@ -2,7 +2,6 @@
 // the series "PCIG" and written into the movement and all its accounting lines.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,12 +9,12 @@
 
 namespace kmp27::voucher {
 
-void update_status(check_run::RunState& state);
-void number_voucher(check_run::RunState& state);
-
-// Today's day number followed by the clock value, never the same twice in a process: when the
-// clock has not moved past the last value given, it waits until it has.
-std::string day_and_clock_number();
+// Each returns whether the movement goes on: false once a failure is held (see fail() in
+// database_errors.h).
+bool update_status(check_run::RunState& state);
+// A series that gives no number refuses the movement: a voucher number made up in its place could
+// be made up again by another run.
+bool number_voucher(check_run::RunState& state);
 
 // The voucher number a reprint shows: digits only with at least 8 digits (leading zeros), never
 // cut; any other stored number as it stands; blank stays blank.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -117,14 +119,14 @@ pid_t CheckRunFolder::start(const RunOptions& options) const {
                                    "console",
                                    "--journal",
                                    path(options.journal)};
-  if (options.keys.empty()) {
+  if (options.keys.empty() && std::ranges::count(options.extra, "--pending") == 0) {
     std::ofstream(path(options.journal + ".keys"));
     args.insert(args.end(), {"--keys-file", path(options.journal + ".keys")});
   }
   args.insert(args.end(), options.keys.begin(), options.keys.end());
   args.insert(args.end(), options.extra.begin(), options.extra.end());
   return testing::spawn_kmp27(folder_.path(), args, path(options.journal + ".out"),
-                              path(options.journal + ".err"));
+                              path(options.journal + ".err"), options.settings);
 }
 
 RunResult CheckRunFolder::finish(pid_t pid, const RunOptions& options) const {
@@ -224,6 +226,29 @@ std::string after(const std::vector<PageText>& page, const std::string& label) {
   for (std::size_t i = 0; i + 1 < page.size(); ++i)
     if (page[i].text == label) return page[i + 1].text;
   return {};
+}
+
+std::string beside(const std::vector<PageText>& page, const std::string& label) {
+  const auto at = std::ranges::find(page, label, &PageText::text);
+  if (at == page.end()) return {};
+  const PageText* nearest = nullptr;
+  // Label and value may differ in size, so their baselines may differ by a few units.
+  constexpr int kSameLine = 60;
+  for (const PageText& t : page)
+    if (std::abs(t.y - at->y) <= kSameLine && t.x > at->x && (nearest == nullptr || t.x < nearest->x))
+      nearest = &t;
+  return nearest != nullptr ? nearest->text : std::string();
+}
+
+std::vector<PrintedCheck> printed_checks(const CheckRunFolder& db, const std::string& output) {
+  std::vector<PrintedCheck> checks;
+  for (int number = 1;; ++number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.wmf", number);
+    if (!db.exists(output + name)) return checks;
+    const std::vector<PageText> page = db.page(number, output);
+    checks.push_back({beside(page, "Cuenta Bco. Gira :"), beside(page, "Cheque Nro:")});
+  }
 }
 
 }  // namespace kmp27::e2e

@@ -56,6 +56,7 @@ struct RunOptions {
   std::string company = "01";
   std::string output = "base";  // in the folder
   std::string journal = "run.jsonl";
+  std::vector<std::string> settings{};  // "NAME=value" for the run's environment
 };
 
 struct RunResult {
@@ -125,9 +126,23 @@ std::set<std::string> changes(const Snapshot& before, const Snapshot& after);
 std::vector<std::string> movement_column(CheckRunFolder& db, const std::string& name, int movements);
 std::set<std::string> numbers_from(int first, int count);
 
+// A check as its page shows it: the account it is drawn on and its number.
+struct PrintedCheck {
+  std::string account;
+  std::string number;
+  friend auto operator<=>(const PrintedCheck&, const PrintedCheck&) = default;
+  friend void PrintTo(const PrintedCheck& check, std::ostream* out) {
+    *out << check.account << "/" << check.number;
+  }
+};
+// The checks of every page exported under `output` (page 1, 2, ... while they exist).
+std::vector<PrintedCheck> printed_checks(const CheckRunFolder& db, const std::string& output);
+
 // The texts of a page, and the text written right after a label (the layout writes a label's
 // value next), empty when the label is not there.
 std::vector<std::string> texts(const std::vector<PageText>& page);
 std::string after(const std::vector<PageText>& page, const std::string& label);
+// The text that stands right of a label on its line (the layout does not always write it next).
+std::string beside(const std::vector<PageText>& page, const std::string& label);
 
 }  // namespace kmp27::e2e

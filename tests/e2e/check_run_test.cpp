@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <regex>
 
@@ -87,6 +88,31 @@ void refuse_status_update_of_m1(CheckRunFolder& db) {
         "CREATE TRIGGER refuse BEFORE UPDATE OF ESTADO ON MBC WHEN OLD.CNSMBC = 'M1' "
         "BEGIN SELECT RAISE(ABORT, 'estado bloqueado'); END");
   }
+}
+
+// A bitmap wider than a page image can hold: every page that shows it as the logo fails.
+void write_wide_bitmap(const std::string& path) {
+  constexpr std::uint32_t kWidth = 40000;
+  constexpr std::uint32_t kRow = (kWidth * 3 + 3) / 4 * 4;
+  std::string bmp(54 + kRow, '\0');
+  const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put(2, static_cast<std::uint32_t>(bmp.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, kWidth, 4);
+  put(22, 1, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  std::ofstream(path, std::ios::binary) << bmp;
+}
+
+Strings operator+(Strings a, const Strings& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 struct Case {
@@ -249,20 +275,18 @@ const Case kCases[] = {
        EXPECT_EQ(after(page, "Cheque Nro:"), "000457") << db.page_dump(1);
        EXPECT_EQ(after(page, "Nro."), "000123");
      }},
-    {"empty_generator_result",
+    {"empty_series_refuses_the_movement",
      {{.key = "M1", .lines = 2}},
      {.keys = {"M1"}},
      0,
-     [](CheckRunFolder& db, const RunResult& run, const Changes&) {
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
        const std::vector<Event> messages = events_named(run.journal, "message");
        ASSERT_EQ(messages.size(), 1u);
        EXPECT_EQ(messages[0]["text"], "Revise Consecutivos para Prefijo PCIG");
        EXPECT_EQ(messages[0]["caption"], " Revise GCSP");
-       const std::string number = db.value("SELECT N_CBTE FROM MBC WHERE CNSMBC = 'M1'");
-       EXPECT_TRUE(number.starts_with(std::to_string(dates::today()))) << number;
-       EXPECT_TRUE(std::regex_match(number, std::regex("[0-9]{6,13}"))) << number;
-       EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBCD WHERE DOCUMENTO = ?", {number}), "2");
-       EXPECT_EQ(after(db.page(1), "Nro."), number);
+       EXPECT_EQ(run.statements(), (Strings{status_update("M1", std::to_string(kFirstCheck))}));
+       EXPECT_TRUE(changed.empty()) << "the check number taken before the draw is rolled back too";
+       EXPECT_FALSE(db.exists("base001.wmf"));
      },
      [](CheckRunFolder& db) { db.exec("DELETE FROM GCSS"); }},
     {"failed_statement_answered_with_go_on",
@@ -276,13 +300,13 @@ const Case kCases[] = {
            std::regex_match(stops[0]["text"], std::regex("ERROR AL ACTUALIZAR MBC .*bloqueado.*  [0-9]+")))
            << stops[0]["text"];
        EXPECT_EQ(stops[0]["answer"], "continue");
+       EXPECT_EQ(run.statements(), (Strings{status_update("M1", std::to_string(kFirstCheck))}) +
+                                       first_printing("M2", kFirstCheck, kFirstVoucher));
        EXPECT_NE(events_named(run.journal, "sql")[0]["error"], "");
-       Changes expected = numbered("M1", 1, kFirstCheck, kFirstVoucher) +
-                          numbered("M2", 1, kFirstCheck + 1, kFirstVoucher + 1) + counters(2, 2);
-       expected.erase("MBC M1 ESTADO=1");
-       EXPECT_EQ(changed, expected);
-       EXPECT_EQ(after(db.page(1), "Nro."), std::to_string(kFirstVoucher)) << "printed all the same";
-       EXPECT_TRUE(db.exists("base002.wmf"));
+       EXPECT_EQ(changed, numbered("M2", 1, kFirstCheck, kFirstVoucher) + counters(1, 1))
+           << "M1 takes nothing: its check number is rolled back with the refused status";
+       EXPECT_EQ(after(db.page(1), "Cheque Nro:"), std::to_string(kFirstCheck)) << db.page_dump(1);
+       EXPECT_FALSE(db.exists("base002.wmf")) << "no page for M1";
        EXPECT_EQ(run.names().back(), "end");
      },
      refuse_status_update_of_m1},
@@ -294,12 +318,90 @@ const Case kCases[] = {
        ASSERT_FALSE(run.journal.empty());
        EXPECT_EQ(run.journal.back().name(), "stop");
        EXPECT_EQ(run.journal.back()["answer"], "end");
-       EXPECT_EQ(changed, (Changes{"MBC M1 N_CHEQUE=700"}) + counters(1, 0))
-           << "the check number was taken before the status update";
+       EXPECT_TRUE(changed.empty()) << "rolled back before the user was asked";
        EXPECT_FALSE(db.exists("base.wpl"));
        EXPECT_FALSE(db.exists("base001.wmf"));
      },
      refuse_status_update_of_m1},
+    {"printed_movement_is_not_printed_again",
+     {{.key = "M1", .check_number = "650", .voucher_number = "450", .status = "1"}, {.key = "M2"}},
+     {.keys = {"M1", "M2", "M2"}},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       const std::vector<Event> messages = events_named(run.journal, "message");
+       ASSERT_EQ(messages.size(), 2u);
+       EXPECT_EQ(messages[0]["text"], "MOVIMIENTO YA IMPRESO M1");
+       EXPECT_EQ(messages[0]["caption"], "Imprimir");
+       EXPECT_EQ(messages[1]["text"], "MOVIMIENTO YA IMPRESO M2") << "listed twice, printed once";
+       EXPECT_EQ(run.statements(), first_printing("M2", kFirstCheck, kFirstVoucher));
+       EXPECT_EQ(changed, numbered("M2", 1, kFirstCheck, kFirstVoucher) + counters(1, 1));
+       EXPECT_EQ(after(db.page(1), "Cheque Nro:"), std::to_string(kFirstCheck)) << db.page_dump(1);
+       EXPECT_FALSE(db.exists("base002.wmf"));
+     }},
+    {"movement_of_another_company_takes_nothing",
+     {{.key = "M1"}, {.key = "M2"}},
+     {.keys = {"M1", "M2"}, .company = "02"},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       const std::vector<Event> messages = events_named(run.journal, "message");
+       ASSERT_EQ(messages.size(), 2u);
+       EXPECT_EQ(messages[0]["text"], "MOVIMIENTO DE OTRA COMPAÑÍA M1");
+       EXPECT_EQ(messages[1]["text"], "MOVIMIENTO DE OTRA COMPAÑÍA M2");
+       EXPECT_TRUE(run.statements().empty());
+       EXPECT_TRUE(changed.empty());
+       EXPECT_FALSE(db.exists("base001.wmf"));
+     }},
+    {"no_folder_for_the_page_images_refuses_the_run",
+     {{.key = "M1"}},
+     {.keys = {"M1"}, .settings = {"TMPDIR=missing"}},
+     1,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       ASSERT_EQ(run.err.size(), 1u);
+       EXPECT_TRUE(run.err[0].starts_with("kmp27: run: cannot make a folder for the page images in missing:"))
+           << run.err[0];
+       EXPECT_TRUE(run.statements().empty());
+       EXPECT_TRUE(changed.empty());
+       EXPECT_FALSE(db.exists("base001.wmf"));
+     }},
+    {"font_the_page_cannot_hold_refuses_the_run",
+     {{.key = "M1"}},
+     {.keys = {"M1"}, .extra = {"--font", "Arial", "--font-size", "200"}},
+     1,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       ASSERT_EQ(run.err.size(), 1u);
+       std::smatch largest;
+       ASSERT_TRUE(std::regex_match(
+           run.err[0], largest,
+           std::regex("kmp27: run: the page cannot hold Arial at 200 points: the largest size it holds is "
+                      "([0-9]+)")))
+           << run.err[0];
+       EXPECT_GT(std::stoi(largest[1]), 9);
+       EXPECT_LT(std::stoi(largest[1]), 200);
+       EXPECT_TRUE(changed.empty());
+       EXPECT_FALSE(db.exists("base001.wmf"));
+     }},
+    {"page_that_cannot_be_drawn_takes_nothing",
+     {{.key = "M1"}, {.key = "M2"}},
+     {.keys = {"M1", "M2"}},
+     4,
+     [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
+       const std::vector<Event> messages = events_named(run.journal, "message");
+       ASSERT_EQ(messages.size(), 2u);
+       for (const char* key : {"M1", "M2"}) {
+         const std::string& text = messages[key[1] - '1']["text"];
+         EXPECT_TRUE(
+             text.starts_with(std::string("NO SE PUDO GRABAR LA PAGINA DEL MOVIMIENTO ") + key + ": "))
+             << text;
+         EXPECT_NE(text.find("40000 x 1"), std::string::npos) << text;
+       }
+       EXPECT_TRUE(changed.empty());
+       EXPECT_TRUE(events_named(run.journal, "page").empty());
+       EXPECT_FALSE(db.exists("base001.wmf"));
+     },
+     [](CheckRunFolder& db) {
+       write_wide_bitmap(db.path("wide.bmp"));
+       db.exec("INSERT INTO VSV (CLAVE, VALOR) VALUES ('RPT:Logo', ?)", {db.path("wide.bmp")});
+     }},
     {"reprint_changes_nothing",
      {{.key = "M1", .voucher_number = "1234"}, {.key = "M2", .check_number = "55", .voucher_number = "AB-9"}},
      {.keys = {"M1", "M2"}, .extra = {"--reprint"}},

@@ -81,27 +81,20 @@ TEST_F(Numbering, QuotesInValuesStayInsideTheirLiterals) {
   EXPECT_EQ(column("SELECT ESTADO FROM MBC WHERE CNSMBC = ?", "CE'3"), Value{std::string("1")});
 }
 
-TEST_F(Numbering, AnEmptySeriesGivesTheDayAndClockNumberAfterAMessage) {
+TEST_F(Numbering, AnEmptySeriesRefusesTheMovementWithAMessage) {
   db_.exec("DELETE FROM GCSS");
   movement("CE-4", "", "");
   fetch_movement("CE-4");
-  voucher::number_voucher(state_);
+  EXPECT_FALSE(voucher::number_voucher(state_));
   const std::vector<std::string> messages = events("message");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(
       messages[0].find("\"text\":\"Revise Consecutivos para Prefijo PCIG\",\"caption\":\" Revise GCSP\""),
       std::string::npos)
       << messages[0];
-  const std::string number(state_.loc->DOCUMENTO.view());
-  EXPECT_GE(number.size(), 6u);
-  EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos);
-  EXPECT_EQ(column("SELECT N_CBTE FROM MBC WHERE CNSMBC = ?", "CE-4"), Value{number});
+  EXPECT_TRUE(events("sql").empty()) << "no number made up in its place";
+  EXPECT_EQ(column("SELECT N_CBTE FROM MBC WHERE CNSMBC = ?", "CE-4"), Value{std::string()});
   EXPECT_EQ(dk71::GLO().PREFIJOCNS, "PCIG");
-}
-
-TEST_F(Numbering, DayAndClockNumbersNeverRepeat) {
-  std::set<std::string> seen;
-  for (int i = 0; i < 20; ++i) EXPECT_TRUE(seen.insert(voucher::day_and_clock_number()).second);
 }
 
 TEST_F(Numbering, FailedStatementsRaiseStopMessagesAndTheRunGoesOn) {

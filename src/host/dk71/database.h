@@ -32,7 +32,8 @@ DbStatus has_permission(std::string_view user, std::string_view application, std
 // default applies.
 DbStatus read_setting(std::string_view key, std::optional<std::string>& value);
 // The current value of a series, advanced by one in the same atomic step; nothing for an unknown
-// prefix. Waits for other runs up to the lock timeout.
+// prefix. Waits for other runs up to the lock timeout. Leaves the thread's error state set after a
+// failure and clear otherwise.
 DbStatus next_in_series(std::string_view prefix, std::optional<std::int64_t>& value);
 
 // The distinct MBC.COMPANIA values, sorted by their bytes. Texts come without trailing blanks.

@@ -66,6 +66,8 @@ void put(Table table);
 // of the table is discarded first, even when this statement fails. A statement longer than
 // `capacity` is not sent: it fails with the error state set.
 void send_sql(Table table, std::string_view statement, std::size_t capacity = std::string_view::npos);
+// The rows the last statement sent on the table wrote (0 after a failure or a SELECT).
+std::int64_t rows_changed(Table table);
 // 0 with the buffer filled from the next row of the last SELECT sent on the table; non-zero when
 // no row is left (or there was no result set).
 int next_row(Table table);
@@ -87,15 +89,20 @@ struct CheckNumber {
 };
 CheckNumber take_and_record_check_number();
 
-// A movement's writes as one transaction of this thread, for speed: from begin_work_group() the
-// first write begins it, and every write (send SQL, the check number, a series) runs under a
-// savepoint of its own, so that a failed one undoes none of the others. A message box or a stop
-// message commits it before it waits, so no transaction is held while a person decides.
+// A first printing's writes as one transaction of this thread, whole or nothing: from
+// begin_work_group() the first write begins it, and every write (send SQL, the check number, a
+// series) joins it. No transaction may wait for a person: a message box or a stop message that
+// comes while the group is open abandons it (rolled back, and its commit then fails).
 void begin_work_group();
-void commit_work_group();
-// Commits and closes the group. False with the error state set when any of its writes were lost
-// (the commit failed, or the database undid the transaction on its own).
-bool end_work_group();
+// Commits and closes the group. False with the error state set when it cannot be committed (a
+// write of it failed, the commit failed, or the database undid the transaction on its own); it is
+// then rolled back.
+bool commit_work_group();
+// Rolls back and closes the group. False with the error state set when the rollback failed.
+bool rollback_work_group();
+// Rolls the open group back and keeps it open as lost, so that its commit fails; nothing when no
+// group is open.
+void abandon_work_group();
 
 // Closes this thread's connection and forgets its result sets (tests; a thread's end does it too).
 void disconnect();

@@ -2,6 +2,7 @@
 // of the row last read (for put).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +16,7 @@ struct FileObject {
   int open_count = 0;
   bool available = false;
   std::unique_ptr<Cursor> result;
+  std::int64_t changes = 0;                    // rows the last statement sent on the table wrote
   std::optional<std::vector<Value>> last_key;  // primary key values of the row last read, as stored
 };
 

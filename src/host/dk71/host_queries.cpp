@@ -83,6 +83,12 @@ DbStatus next_in_series(std::string_view prefix, std::optional<std::int64_t>& va
   if (connection != nullptr)
     error = grouped_write(*connection,
                           [&] { return connection->next_in_series(text::utf8_from_1252(prefix), value); });
+  // The caller tells a failed draw from an unknown series by the error state.
+  if (error.ok()) {
+    clear_error();
+  } else {
+    set_database_error(error);
+  }
   return status_of(error);
 }
 

@@ -57,20 +57,25 @@ bool set_lock(short type) {
   return ::fcntl(held.fd, F_OFD_SETLK, &lock) == 0;
 }
 
-bool fail(std::string_view text, std::string_view detail) {
+MovementLocking fail(std::string_view text, std::string_view detail) {
   held.offset = -1;
   set_error(kFileSystemError, text, detail);
-  return false;
+  return MovementLocking::failed;
 }
 
-const char* const kTimedOut = "tiempo de espera agotado: el movimiento está en uso por otro proceso";
+MovementLocking in_use() {
+  held.offset = -1;
+  const char* const text = "tiempo de espera agotado: el movimiento está en uso por otro proceso";
+  set_error(kFileSystemError, text, "");
+  return MovementLocking::in_use;
+}
 
-bool lock_in_session(std::string_view key) {
+MovementLocking lock_in_session(std::string_view key) {
   DbError error;
   Connection* connection = thread_connection(error);
   if (connection == nullptr) {
     set_database_error(error);
-    return false;
+    return MovementLocking::failed;
   }
   const Value lock_key[] = {static_cast<std::int64_t>(key_hash(key))};
   const auto deadline = std::chrono::steady_clock::now() + lock_timeout();
@@ -79,16 +84,16 @@ bool lock_in_session(std::string_view key) {
     error = query_rows(*connection, "SELECT pg_try_advisory_lock(?)", lock_key, rows);
     if (!error.ok()) {
       set_database_error(error);
-      return false;
+      return MovementLocking::failed;
     }
     if (!rows.empty() && value_integer(rows.front().at(0)) == 1) break;
-    if (std::chrono::steady_clock::now() >= deadline) return fail(kTimedOut, "");
+    if (std::chrono::steady_clock::now() >= deadline) return in_use();
     std::this_thread::sleep_for(kRetry);
   }
   held.session = connection;
   held.advisory_key = std::get<std::int64_t>(lock_key[0]);
   clear_error();
-  return true;
+  return MovementLocking::held;
 }
 
 // Fails only on a lost session, whose locks the server has dropped already.
@@ -114,7 +119,7 @@ bool open_side_file(const std::string& path) {
 
 }  // namespace
 
-bool lock_movement(std::string_view key) {
+MovementLocking lock_movement(std::string_view key) {
   unlock_movement();
   const std::string url = current_database();
   if (is_postgres_url(url)) return lock_in_session(text::trim_right(key));
@@ -125,11 +130,11 @@ bool lock_movement(std::string_view key) {
   while (!set_lock(F_WRLCK)) {
     if (errno != EAGAIN && errno != EACCES)
       return fail("no se pudo bloquear el movimiento", std::strerror(errno));
-    if (std::chrono::steady_clock::now() >= deadline) return fail(kTimedOut, "");
+    if (std::chrono::steady_clock::now() >= deadline) return in_use();
     std::this_thread::sleep_for(kRetry);
   }
   clear_error();
-  return true;
+  return MovementLocking::held;
 }
 
 void unlock_movement() {

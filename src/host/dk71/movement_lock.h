@@ -6,10 +6,15 @@
 
 namespace kmp27::dk71 {
 
+enum class MovementLocking {
+  held,    // this thread holds the movement's lock
+  in_use,  // another run held it for all of lock_timeout()
+  failed   // the lock could not be taken at all; the error state says why
+};
+
 // Takes this thread's lock on the movement key (trailing blanks ignored), waiting up to
 // lock_timeout() for a run that holds it; a lock this thread held before is released first.
-// False with the error state set when the wait ran out or the lock could not be taken.
-bool lock_movement(std::string_view key);
+MovementLocking lock_movement(std::string_view key);
 // Releases this thread's movement lock; nothing when none is held.
 void unlock_movement();
 

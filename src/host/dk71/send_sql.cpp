@@ -35,7 +35,8 @@ void run_statement(Table table, std::string_view statement, std::size_t capacity
     return;
   }
   FileObject& file = file_object(table);
-  error = grouped_write(*connection, [&] { return connection->run(adapted.sql, {}, file.result); });
+  error = grouped_write(*connection,
+                        [&] { return connection->run(adapted.sql, {}, file.result, &file.changes); });
   if (!error.ok()) {
     file.result.reset();
     set_database_error(error);
@@ -48,11 +49,16 @@ void run_statement(Table table, std::string_view statement, std::size_t capacity
 
 void send_sql(Table table, std::string_view statement, std::size_t capacity) {
   file_object(table).result.reset();
+  file_object(table).changes = 0;
   run_statement(table, statement, capacity);
   journal::write("sql", journal::Object{}
                             .text("table", table_name(table))
                             .text("statement", statement)
                             .text("error", error_state().error_text));
+}
+
+std::int64_t rows_changed(Table table) {
+  return file_object(table).changes;
 }
 
 int next_row(Table table) {

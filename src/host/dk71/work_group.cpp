@@ -1,5 +1,6 @@
-// A movement's writes in one transaction: one sync of the database for all of them instead of one
-// each. The transaction never outlives a decision of the user: every message commits it first.
+// A first printing's writes in one transaction: all of them recorded, or none, and one sync of
+// the database for all of them. The transaction never outlives a decision of the user: a message
+// that comes while it is open abandons it.
 #include "dk71/work_group.h"
 
 #include "dk71/dictionary.h"
@@ -17,9 +18,28 @@ struct WorkGroup {
 thread_local WorkGroup group;
 
 const DbError kTransactionLost{"la base de datos deshizo la transacción del movimiento", "", false};
+const DbError kAbandoned{"la transacción del movimiento se deshizo antes de un mensaje", "", false};
 
 void lose(const DbError& error) {
   if (group.failure.ok()) group.failure = error;
+}
+
+// The group's transaction, still open on this thread's connection; null when it never began.
+Connection* begun_connection() {
+  if (group.begun_on == nullptr) return nullptr;
+  DbError error;
+  Connection* const connection = thread_connection(error);
+  if (connection != group.begun_on || !connection->in_transaction()) {
+    lose(kTransactionLost);
+    return nullptr;
+  }
+  return connection;
+}
+
+DbError roll_back_begun() {
+  Connection* const connection = begun_connection();
+  group.begun_on = nullptr;
+  return connection != nullptr ? connection->rollback() : DbError{};
 }
 
 }  // namespace
@@ -30,11 +50,14 @@ DbError grouped_write(Connection& connection, const std::function<DbError()>& wr
     // A transaction the database ended on its own took the group's earlier writes with it.
     if (group.begun_on == &connection) lose(kTransactionLost);
     group.begun_on = nullptr;
-    if (DbError error = connection.begin_write(); !error.ok()) return error;
+    if (DbError error = connection.begin_write(); !error.ok()) {
+      lose(error);
+      return error;
+    }
     group.begun_on = &connection;
   }
-  const DbError error = in_write_transaction(connection, write);
-  if (!error.ok() && !connection.in_transaction()) lose(error);
+  const DbError error = write();
+  if (!error.ok()) lose(error);
   return error;
 }
 
@@ -43,30 +66,37 @@ void begin_work_group() {
   group.open = true;
 }
 
-void commit_work_group() {
-  if (group.begun_on == nullptr) return;
-  Connection* const begun_on = group.begun_on;
-  group.begun_on = nullptr;
+bool commit_work_group() {
   DbError error;
-  Connection* const connection = thread_connection(error);
-  if (connection != begun_on || !connection->in_transaction()) {
-    lose(kTransactionLost);
-    return;
+  if (Connection* const connection = begun_connection(); connection != nullptr && group.failure.ok()) {
+    error = connection->commit();
+    if (error.ok()) group.begun_on = nullptr;
   }
-  error = connection->commit();
-  if (error.ok()) return;
-  if (const DbError failed = connection->rollback(); !failed.ok())
+  if (error.ok()) error = group.failure;
+  if (error.ok()) {
+    group = {};
+    return true;
+  }
+  if (const DbError failed = roll_back_begun(); !failed.ok())
     error.message += "; ROLLBACK: " + failed.message;
-  lose(error);
+  group = {};
+  set_database_error(error);
+  return false;
 }
 
-bool end_work_group() {
-  commit_work_group();
-  const DbError failure = group.failure;
+bool rollback_work_group() {
+  const DbError error = roll_back_begun();
   group = {};
-  if (failure.ok()) return true;
-  set_database_error(failure);
+  if (error.ok()) return true;
+  set_database_error(error);
   return false;
+}
+
+void abandon_work_group() {
+  if (!group.open) return;
+  const bool begun = group.begun_on != nullptr;
+  const DbError error = roll_back_begun();
+  if (begun) lose(error.ok() ? kAbandoned : error);
 }
 
 }  // namespace kmp27::dk71

@@ -8,8 +8,8 @@
 namespace kmp27::dk71 {
 
 // Runs `write` on the connection. While a work group is open it runs inside the group's
-// transaction (begun by the first write), under a savepoint of its own, so that a failure undoes it
-// alone; otherwise it runs as it stands.
+// transaction (begun by the first write), and a failure marks the whole group lost; otherwise it
+// runs as it stands.
 DbError grouped_write(Connection& connection, const std::function<DbError()>& write);
 
 }  // namespace kmp27::dk71

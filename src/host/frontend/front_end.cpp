@@ -29,7 +29,7 @@ FrontEnd& current() {
 }
 
 void message_box(std::string_view text, std::string_view caption, Icon icon) {
-  dk71::commit_work_group();
+  dk71::abandon_work_group();
   journal::write("message",
                  journal::Object().text("text", text).text("caption", caption).utf8("icon", "information"));
   current().message_box(text, caption, icon);

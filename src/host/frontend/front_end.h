@@ -39,8 +39,10 @@ class FrontEnd {
 void install(std::unique_ptr<FrontEnd> front_end);
 FrontEnd& current();
 
-// Both commit this thread's open work group first (dk71/dictionary.h): nothing stays locked in the
-// database while the user reads.
+// Both abandon this thread's open work group first (dk71/dictionary.h): nothing stays locked in the
+// database while the user reads, and nothing half-done is committed. The module tells its
+// failures after its writes are rolled back, so that this never happens to a movement that would
+// otherwise print.
 void message_box(std::string_view text, std::string_view caption, Icon icon = Icon::Information);
 // Returns when the user goes on. When the user ends the program, the end actions run and the
 // process exits with code 3; this call does not return.

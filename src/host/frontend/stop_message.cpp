@@ -44,7 +44,7 @@ void remove_end_action(int id) {
 }
 
 void stop_message(std::string_view text) {
-  dk71::commit_work_group();
+  dk71::abandon_work_group();
   const StopAnswer answer = current().stop_message(text);
   journal::write("stop", journal::Object()
                              .text("text", text)

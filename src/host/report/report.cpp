@@ -1,6 +1,7 @@
 // Preparing, opening and setting up a report; printing is in report_printing.cpp.
 #include "report/report.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "report/control_box.h"
@@ -17,6 +18,7 @@ constexpr int kUnderline = 8192;
 constexpr int kStrikeout = 16384;
 constexpr int kWeightBits = 4095;
 constexpr std::size_t kMaxFaceBytes = 31;
+constexpr int kLargestSize = 1000;
 
 void release(Report* report) {
   // Nothing can be reported from here; an open report still leaves no page images behind.
@@ -39,14 +41,31 @@ bool is_band(const Report& report, int number) {
   return number == d.group.number || number == d.detail.number || number == d.footer.number;
 }
 
+constexpr int kMax16 = 32767;
+
+// The box of a band that starts as low in the body as a detail band can, so that every place the
+// control is drawn at stays inside the page image's coordinates.
+bool within_page_image(const Report& report, const layout::Rect& box) {
+  const layout::ReportDefinition& d = *report.definition;
+  const int lowest_band = std::max(0, d.body.height - d.detail.box.height);
+  return box.x >= -kMax16 && box.y >= -kMax16 && box.x + box.width <= kMax16 &&
+         box.y + box.height + lowest_band <= kMax16;
+}
+
 std::string measure(const Report& report, ReportControl& control, ControlFont font) {
   const FontKey key{font.font.face, static_cast<int>(font.font.points), font.font.weight, font.font.italic};
   font.metrics = font_metrics(key);
   if (font.metrics == nullptr) {
     return "no font can be loaded for " + font.font.face + " " + std::to_string(key.points) + " points";
   }
-  control.font = std::move(font);
-  control.box = control_box(*report.definition, control);
+  ReportControl measured = control;
+  measured.font = std::move(font);
+  measured.box = control_box(*report.definition, measured);
+  if (!within_page_image(report, measured.box)) {
+    return "control " + std::to_string(control.control->number) + " in " + measured.font.font.face + " " +
+           std::to_string(key.points) + " points reaches past the page image's coordinates";
+  }
+  control = std::move(measured);
   return {};
 }
 
@@ -131,6 +150,17 @@ int last_control(const Report& report) {
   return last;
 }
 
+ControlFont chosen_font(std::string_view face, int size, int color, int style) {
+  const int weight = style & kWeightBits;
+  return {{.face = std::string(face),
+           .points = double(size),
+           .weight = weight == 0 ? layout::kRegular : weight,
+           .italic = (style & kItalic) != 0,
+           .underline = (style & kUnderline) != 0,
+           .strikeout = (style & kStrikeout) != 0},
+          static_cast<wmf::Color>(color) & 0xFFFFFF};
+}
+
 std::string set_font(Report& report, int number, std::string_view face, int size, int color, int style) {
   if (!report.opened) return not_open();
   const std::string_view name = text::trim_right(face);
@@ -138,7 +168,7 @@ std::string set_font(Report& report, int number, std::string_view face, int size
     return "the face name \"" + std::string(name) + "\" is empty or longer than 31 bytes";
   }
   const int weight = style & kWeightBits;
-  if (size < 1 || size > 1000 || weight > 1000) {
+  if (size < 1 || size > kLargestSize || weight > 1000) {
     return "font size " + std::to_string(size) + " or weight " + std::to_string(weight) + " out of range";
   }
   ReportControl* control = find(report, number);
@@ -147,14 +177,27 @@ std::string set_font(Report& report, int number, std::string_view face, int size
     return "the report has no control " + std::to_string(number);
   }
   if (!draws_text(*control->control)) return {};
-  ControlFont font{{.face = std::string(name),
-                    .points = double(size),
-                    .weight = weight == 0 ? layout::kRegular : weight,
-                    .italic = (style & kItalic) != 0,
-                    .underline = (style & kUnderline) != 0,
-                    .strikeout = (style & kStrikeout) != 0},
-                   static_cast<wmf::Color>(color) & 0xFFFFFF};
-  return measure(report, *control, std::move(font));
+  return measure(report, *control, chosen_font(name, size, color, style));
+}
+
+int largest_font_size(Report& report, std::string_view face, int style) {
+  const std::string_view name = text::trim_right(face);
+  const auto fits = [&](int size) {
+    for (const ReportControl& control : report.controls) {
+      if (!draws_text(*control.control)) continue;
+      ReportControl probe = control;
+      if (!measure(report, probe, chosen_font(name, size, 0, style)).empty()) return false;
+    }
+    return true;
+  };
+  // Natural sizes grow with the size, so what fits forms one run from 1 upwards.
+  int low = 0;
+  int high = kLargestSize + 1;
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    (fits(middle) ? low : high) = middle;
+  }
+  return low;
 }
 
 void set_landscape(Report& report) {

@@ -46,9 +46,14 @@ int last_control(const Report& report);
 // Replaces face (Windows-1252), size, colour (0xBBGGRR) and style (weight 100 to 900, 0 for
 // regular, plus 4096 italic, 8192 underline, 16384 strikeout) of a text or field. Bands, lines and
 // the image accept it and keep drawing as before. Positions, fixed sizes, pictures, justification
-// and backgrounds stay; natural sizes follow the new font.
+// and backgrounds stay; natural sizes follow the new font. A font whose natural sizes would carry
+// the control past the page image's 16-bit coordinates is refused and the control keeps its font.
 [[nodiscard]] std::string set_font(Report& report, int control, std::string_view face, int size, int color,
                                    int style);
+
+// The largest size from 1 to 1000 points at which every text and field of the open report can take
+// that face and style (as set_font takes them); 0 when there is none.
+int largest_font_size(Report& report, std::string_view face, int style);
 
 // Pages begun from now on are 11000 wide and 8500 high; the controls keep their places.
 void set_landscape(Report& report);
@@ -58,8 +63,19 @@ void direct_pages(Report& report, std::function<void(const std::string& full_nam
 
 // Prints the detail band with the variables' current values: the group footer first when the
 // group key differs from the one of the previous print, a new page when the band does not fit
-// into what is left of the body.
+// into what is left of the body. A page that no further detail band fits on is finished at once,
+// so its image is written as soon as its last band is printed. A band that cannot be drawn drops
+// the page it is on: no half-drawn page is ever written.
 [[nodiscard]] std::string print_detail(Report& report);
+
+// While pages are held, a finished page is written but not yet passed on: the caller passes it on
+// once what it shows is recorded, or drops it. Meant for reports whose pages each hold one band, so
+// that what is held is exactly the band printed last.
+void hold_pages(Report& report, bool hold);
+// Passes the held pages on, in page order.
+void pass_on_held_pages(Report& report);
+// Deletes the held pages' images; the next pages take their numbers.
+void drop_held_pages(Report& report);
 
 // Finishes the page in progress, if any: it is rendered and passed on.
 [[nodiscard]] std::string end_page(Report& report);
@@ -68,7 +84,7 @@ void direct_pages(Report& report, std::function<void(const std::string& full_nam
 void mark_for_printing(Report& report, std::function<void(const std::vector<std::string>& pages)> print);
 
 // Calls the print function when marked, then deletes the page images and the folder; a page not
-// ended is dropped. The report may be opened again, with its settings kept and no mark.
+// ended, and held pages, are dropped. The report may be opened again, with its settings kept and no mark.
 [[nodiscard]] std::string close(Report& report);
 
 // The private folder of an open report; empty when none exists. The program deletes it when it

@@ -20,11 +20,20 @@ std::string page_name(const Report& report, std::size_t number) {
 
 std::string finish_page(Report& report) {
   report.page_open = false;
+  report.room_on_finished = 0;
   const std::string path = page_name(report, report.pages + 1);
   std::string error;
-  if (!wmf::write_page(report.page, path, error)) return "cannot write the page image " + error;
+  if (!wmf::write_page(report.page, path, error)) {
+    // A partial image never stands under a page's name; the next page takes the number.
+    std::remove(path.c_str());
+    return "cannot write the page image " + error;
+  }
   ++report.pages;
-  if (report.on_page) report.on_page(path);
+  if (report.hold_pages) {
+    ++report.held;
+  } else if (report.on_page) {
+    report.on_page(path);
+  }
   return {};
 }
 
@@ -36,6 +45,7 @@ std::string begin_page(Report& report) {
   if (!wmf::begin_page(report.page, width, height, error)) return error;
   report.page_open = true;
   report.body_used = 0;
+  report.room_on_finished = 0;
   return {};
 }
 
@@ -53,6 +63,18 @@ std::string place_band(Report& report, int height, int& top) {
   return {};
 }
 
+// The group footer draws nothing: after a page that print_detail finished early, it takes its
+// height from what was left on that page, exactly as it would have with the page still open.
+std::string place_footer(Report& report) {
+  const int height = report.definition->footer.box.height;
+  if (!report.page_open && height <= report.room_on_finished) {
+    report.room_on_finished = 0;
+    return {};
+  }
+  int top = 0;
+  return place_band(report, height, top);
+}
+
 std::string group_value(const layout::Reference& key) {
   if (const auto* text = std::get_if<layout::TextRef>(&key))
     return std::string(text::trim_right(text->view()));
@@ -65,19 +87,40 @@ std::string print_detail(Report& report) {
   if (!report.opened) return "the report is not open";
   const layout::ReportDefinition& d = *report.definition;
   std::string key = group_value(report.references.front());
-  int top = 0;
   if (report.previous_key && *report.previous_key != key) {
-    if (std::string error = place_band(report, d.footer.box.height, top); !error.empty()) return error;
+    if (std::string error = place_footer(report); !error.empty()) return error;
   }
   report.previous_key = std::move(key);
+  int top = 0;
   if (std::string error = place_band(report, d.detail.box.height, top); !error.empty()) return error;
   std::string error;
   for (const ReportControl& control : report.controls) {
     if (!draw_control(report, control, top, error)) {
+      report.page_open = false;
       return "control " + std::to_string(control.control->number) + ": " + error;
     }
   }
+  if (report.body_used + d.detail.box.height <= d.body.height) return {};
+  const int room = d.body.height - report.body_used;
+  if (std::string failed = finish_page(report); !failed.empty()) return failed;
+  report.room_on_finished = room;
   return {};
+}
+
+void hold_pages(Report& report, bool hold) {
+  report.hold_pages = hold;
+}
+
+void pass_on_held_pages(Report& report) {
+  const std::size_t first = report.pages - report.held + 1;
+  report.held = 0;
+  if (!report.on_page) return;
+  for (std::size_t number = first; number <= report.pages; ++number)
+    report.on_page(page_name(report, number));
+}
+
+void drop_held_pages(Report& report) {
+  for (; report.held > 0; --report.held, --report.pages) std::remove(page_name(report, report.pages).c_str());
 }
 
 std::string end_page(Report& report) {
@@ -87,6 +130,7 @@ std::string end_page(Report& report) {
 
 std::string close(Report& report) {
   if (!report.opened) return {};
+  drop_held_pages(report);
   if (report.print) {
     std::vector<std::string> pages;
     pages.reserve(report.pages);
@@ -100,6 +144,7 @@ std::string close(Report& report) {
   report.print = nullptr;
   report.previous_key.reset();
   report.page_open = false;
+  report.room_on_finished = 0;
   return error;
 }
 

@@ -44,10 +44,13 @@ struct Report {
   std::function<void(const std::string&)> on_page;
   std::function<void(const std::vector<std::string>&)> print;
   std::size_t pages = 0;  // page images written: page-0001.wmf onwards in the folder
+  bool hold_pages = false;
+  std::size_t held = 0;  // the last `held` of `pages`, written but not passed on yet
 
   std::optional<std::string> previous_key;  // at the previous print of the detail band
   bool page_open = false;
-  int body_used = 0;  // of the current page's body, from its top
+  int body_used = 0;         // of the current page's body, from its top
+  int room_on_finished = 0;  // body left on the page print_detail finished last, for a footer
   wmf::Page page;
 
   std::string shown;  // scratch for each control's text

@@ -7,6 +7,7 @@
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "test_database.h"
+#include "text/text_field.h"
 
 namespace {
 
@@ -40,33 +41,56 @@ class WorkGroup : public kmp27::test::DatabaseTest {
 
 INSTANTIATE_TEST_SUITE_P(Backends, WorkGroup, kmp27::test::kBothBackends, kmp27::test::backend_name);
 
-TEST_P(WorkGroup, WritesBecomeVisibleTogetherAndAFailedOneUndoesNoOther) {
-  in_run([&] {
-    open_with_relations(Table::MBC);
-    make_available(Table::BCT, 2);
-    clear(Table::MBC);
-    MBC().CNSMBC = "M1";
-    ASSERT_EQ(try_fetch(Table::MBC, Key::MBCLLAVE0), 0);
+// The writes of a first printing as it makes them: the check number, the status, the series.
+void write_movement() {
+  open_with_relations(Table::MBC);
+  make_available(Table::BCT, 2);
+  clear(Table::MBC);
+  MBC().CNSMBC = "M1";
+  ASSERT_EQ(try_fetch(Table::MBC, Key::MBCLLAVE0), 0);
+  begin_work_group();
+  EXPECT_EQ(take_and_record_check_number().outcome, CheckNumberOutcome::Taken);
+  send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
+  EXPECT_EQ(error_state().error_code, 0) << error_state().error_text;
+  std::optional<std::int64_t> drawn;
+  EXPECT_TRUE(next_in_series("PCIG", drawn).ok());
+  EXPECT_EQ(drawn, 40);
+}
 
-    begin_work_group();
-    EXPECT_EQ(take_and_record_check_number().outcome, CheckNumberOutcome::Taken);
-    send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
-    EXPECT_EQ(error_state().error_code, 0) << error_state().error_text;
+TEST_P(WorkGroup, WritesBecomeVisibleTogetherAtTheCommit) {
+  in_run([&] {
+    write_movement();
+    EXPECT_EQ(seen(), "/ 700 40") << "nothing is visible before the group commits";
+    EXPECT_TRUE(commit_work_group()) << error_state().error_text;
+    EXPECT_EQ(seen(), "700/1 701 41");
+  });
+}
+
+TEST_P(WorkGroup, AFailedWriteUndoesTheWholeGroup) {
+  in_run([&] {
+    write_movement();
     send_sql(Table::MBC, "UPDATE MBC SET NO_SUCH_COLUMN = 1 WHERE MBC.CNSMBC = 'M1'");
     EXPECT_EQ(error_state().error_code, kFileSystemError);
-    std::optional<std::int64_t> drawn;
-    EXPECT_TRUE(next_in_series("PCIG", drawn).ok());
-    EXPECT_EQ(drawn, 40);
-    EXPECT_EQ(seen(), "/ 700 40") << "nothing is visible before the group commits";
+    EXPECT_FALSE(commit_work_group());
+    EXPECT_NE(kmp27::text::upper_1252(error_state().error_text).find("NO_SUCH_COLUMN"), std::string::npos)
+        << error_state().error_text;
+    EXPECT_EQ(seen(), "/ 700 40");
+  });
+}
 
-    EXPECT_TRUE(end_work_group()) << error_state().error_text;
-    EXPECT_EQ(seen(), "700/1 701 41");
+TEST_P(WorkGroup, ARollbackUndoesEveryWrite) {
+  in_run([&] {
+    write_movement();
+    EXPECT_TRUE(rollback_work_group()) << error_state().error_text;
+    EXPECT_EQ(seen(), "/ 700 40");
+    send_sql(Table::MBC, "UPDATE MBC SET N_CHEQUE = '9' WHERE MBC.CNSMBC = 'M1'");
+    EXPECT_EQ(seen(), "9/ 700 40") << "the group is closed: a later write commits at once";
   });
 }
 
 // PostgreSQL locks rows one by one, so another run can hold the account while this group writes
 // elsewhere (SQLite's group holds the whole database from its first write).
-TEST_P(WorkGroup, AWriteThatWaitedTooLongForARowUndoesNoOther) {
+TEST_P(WorkGroup, AWriteThatWaitedTooLongForARowUndoesTheWholeGroup) {
   if (!postgres()) GTEST_SKIP() << "SQLite locks the whole database, not a row";
   in_run([&] {
     open_with_relations(Table::MBC);
@@ -85,11 +109,8 @@ TEST_P(WorkGroup, AWriteThatWaitedTooLongForARowUndoesNoOther) {
     EXPECT_NE(error_state().error_text.find("espera"), std::string::npos) << error_state().error_text;
     set_lock_timeout(std::chrono::seconds(30));
     db_->release_write_lock();
-    std::optional<std::int64_t> drawn;
-    EXPECT_TRUE(next_in_series("PCIG", drawn).ok());
-    EXPECT_EQ(drawn, 40);
-    EXPECT_TRUE(end_work_group()) << error_state().error_text;
-    EXPECT_EQ(seen(), "/1 700 41");
+    EXPECT_FALSE(commit_work_group());
+    EXPECT_EQ(seen(), "/ 700 40");
   });
 }
 
@@ -137,17 +158,27 @@ TEST_P(WorkGroup, AFailedStatementOutsideASavepointIsReportedAtTheCommit) {
   }
 }
 
-TEST_P(WorkGroup, AMessageCommitsFirstAndLaterWritesStillGroup) {
+TEST_P(WorkGroup, AMessageAbandonsTheGroupAndItsCommitFails) {
   in_run([&] {
     open_with_relations(Table::MBC);
     begin_work_group();
     send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
-    commit_work_group();  // what a message box or a stop message does before it waits
-    EXPECT_EQ(seen(), "/1 700 40");
+    abandon_work_group();  // what a message box or a stop message does before it waits
+    EXPECT_EQ(seen(), "/ 700 40") << "rolled back, so nothing waits locked";
     send_sql(Table::MBC, "UPDATE MBC SET N_CHEQUE = '9' WHERE MBC.CNSMBC = 'M1'");
+    EXPECT_FALSE(commit_work_group());
+    EXPECT_EQ(seen(), "/ 700 40") << "half a group is never committed";
+  });
+}
+
+TEST_P(WorkGroup, AMessageBeforeTheFirstWriteLosesNothing) {
+  in_run([&] {
+    open_with_relations(Table::MBC);
+    begin_work_group();
+    abandon_work_group();
+    send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
+    EXPECT_TRUE(commit_work_group()) << error_state().error_text;
     EXPECT_EQ(seen(), "/1 700 40");
-    EXPECT_TRUE(end_work_group()) << error_state().error_text;
-    EXPECT_EQ(seen(), "9/1 700 40");
   });
 }
 
@@ -158,10 +189,10 @@ TEST_P(WorkGroup, WritesTheDatabaseUndidAreReported) {
     send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
     send_sql(Table::MBC, "ROLLBACK");
     send_sql(Table::MBC, "UPDATE MBC SET N_CHEQUE = '9' WHERE MBC.CNSMBC = 'M1'");
-    EXPECT_FALSE(end_work_group());
+    EXPECT_FALSE(commit_work_group());
     EXPECT_EQ(error_state().error_code, kFileSystemError);
     EXPECT_FALSE(error_state().error_text.empty());
-    EXPECT_EQ(seen(), "9/ 700 40") << "the write after the loss still committed";
+    EXPECT_EQ(seen(), "/ 700 40") << "neither the write before the loss nor the one after it";
   });
 }
 

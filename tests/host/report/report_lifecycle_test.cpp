@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include <QImage>
+
 #include "report_fixture.h"
 
 namespace {
@@ -37,10 +39,8 @@ TEST_F(Lifecycle, PagesLiveInAPrivateFolderUntilClose) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
   ASSERT_EQ(print_detail(*report), "");
-  EXPECT_TRUE(pages.empty()) << "a page is passed on when it is finished";
+  EXPECT_EQ(pages.size(), 1u) << "a page no other band fits on is passed on at once";
   ASSERT_EQ(print_detail(*report), "");
-  ASSERT_EQ(pages.size(), 1u);
-  ASSERT_EQ(end_page(*report), "");
   ASSERT_EQ(pages.size(), 2u);
   ASSERT_EQ(end_page(*report), "");
   EXPECT_EQ(pages.size(), 2u) << "no page is open";
@@ -74,12 +74,52 @@ TEST_F(Lifecycle, ReleasingAnOpenReportLeavesNoPages) {
   EXPECT_TRUE(fs::is_empty(tmp.path));
 }
 
-TEST_F(Lifecycle, APageThatCannotBeWrittenIsReported) {
-  ASSERT_EQ(print_detail(*report), "");
-  fs::remove_all(report::temporary_folder(*report));
-  const std::string error = end_page(*report);
+TEST_F(Lifecycle, APageThatCannotBeWrittenIsReportedAndItsNumberTakenByTheNext) {
+  const std::string folder = report::temporary_folder(*report);
+  fs::remove_all(folder);
+  const std::string error = print_detail(*report);
   EXPECT_NE(error.find("page-0001.wmf"), std::string::npos) << error;
   EXPECT_TRUE(pages.empty());
+  fs::create_directory(folder);
+  ASSERT_EQ(print_detail(*report), "") << "the next band starts a page of its own";
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(fs::path(pages.front()).filename(), "page-0001.wmf");
+}
+
+// A page whose contents are not yet recorded is held: passed on once they are, or dropped, its
+// number then taken by the next page.
+TEST_F(Lifecycle, HeldPagesArePassedOnOrDropped) {
+  const fs::path folder = report::temporary_folder(*report);
+  report::hold_pages(*report, true);
+  ASSERT_EQ(print_detail(*report), "");
+  EXPECT_TRUE(pages.empty());
+  EXPECT_TRUE(fs::exists(folder / "page-0001.wmf")) << "written before it is passed on";
+  report::drop_held_pages(*report);
+  EXPECT_FALSE(fs::exists(folder / "page-0001.wmf"));
+
+  vars.mbc.CNSMBC = "EGR-2";
+  ASSERT_EQ(print_detail(*report), "");
+  report::pass_on_held_pages(*report);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(fs::path(pages.front()).filename(), "page-0001.wmf");
+
+  ASSERT_EQ(print_detail(*report), "");
+  std::vector<std::string> printed;
+  mark_for_printing(*report, [&](const std::vector<std::string>& p) { printed = p; });
+  ASSERT_EQ(close(*report), "");
+  EXPECT_EQ(printed, pages) << "a page still held at close is never printed";
+}
+
+TEST_F(Lifecycle, ABandThatCannotBeDrawnLeavesNoPage) {
+  // Wider than a metafile's bitmap can be: the logo fails after the controls before it are drawn.
+  const std::string logo = (tmp.path / "wide.png").string();
+  ASSERT_TRUE(QImage(40000, 1, QImage::Format_RGB888).save(QString::fromStdString(logo)));
+  ASSERT_EQ(set_control_text(*report, 13, logo), "");
+  const std::string error = print_detail(*report);
+  ASSERT_NE(error.find("control 13"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_empty(report::temporary_folder(*report))) << error;
+  ASSERT_EQ(end_page(*report), "");
+  EXPECT_TRUE(pages.empty()) << "the half-drawn page is dropped, not finished later";
 }
 
 TEST_F(Lifecycle, ReopenedReportStartsAgain) {

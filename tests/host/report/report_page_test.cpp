@@ -275,14 +275,14 @@ TEST_F(ReportTest, SameValuesGiveTheSameBytes) {
 }
 
 // Each detail band starts a page of its own at the top of the body, whether the group key
-// changes (the footer is printed first) or not.
+// changes (the footer is printed first) or not, and its page is written as soon as it is printed.
 TEST_F(ReportTest, EveryMovementStartsAPage) {
   const char* keys[] = {"EGR-1", "EGR-1", "EGR-2", "EGR-3"};
   for (const char* key : keys) {
     vars.mbc.CNSMBC = key;
     ASSERT_EQ(print_detail(*report), "");
   }
-  EXPECT_EQ(pages.size(), 3u) << "the last page is still open";
+  EXPECT_EQ(pages.size(), 4u) << "no other band fits on a page, so each is finished at once";
   ASSERT_EQ(end_page(*report), "");
   ASSERT_EQ(pages.size(), 4u);
   const wmf::Point vlrnet = control_origin(3);

@@ -1,0 +1,71 @@
+#include "voucher/movement_printing.h"
+
+#include <string>
+
+#include "dk71/dictionary.h"
+#include "frontend/front_end.h"
+#include "report/report.h"
+#include "voucher/accounting_lines.h"
+#include "voucher/check_number.h"
+#include "voucher/database_errors.h"
+#include "voucher/observation_lines.h"
+#include "voucher/voucher_numbering.h"
+
+namespace kmp27::voucher {
+namespace {
+
+using check_run::MovementFailure;
+
+// The detail band printed, its page written and held; false with the failure told or held.
+bool draw_page(check_run::RunState& state) {
+  const std::string error = report::print_detail(*state.report);
+  if (error.empty()) return true;
+  report::drop_held_pages(*state.report);
+  fail(state,
+       {MovementFailure::Kind::undelivered, "NO SE PUDO GRABAR LA PAGINA DEL MOVIMIENTO " +
+                                                std::string(dk71::MBC().CNSMBC.trimmed()) + ": " + error});
+  return false;
+}
+
+bool numbers_lines_and_page(check_run::RunState& state) {
+  if (!take_check_number(state) || !update_status(state) || !number_voucher(state) ||
+      !fill_accounting_lines(state))
+    return false;
+  split_observations(state);
+  return draw_page(state);
+}
+
+}  // namespace
+
+void print_first_printing(check_run::RunState& state) {
+  report::Report& report = *state.report;
+  state.movement_failure.reset();
+  state.movement_writes_open = true;
+  dk71::begin_work_group();
+  const bool drawn = numbers_lines_and_page(state);
+  state.movement_writes_open = false;
+  if (!drawn) {
+    report::drop_held_pages(report);
+    const bool rolled_back = dk71::rollback_work_group();
+    if (state.movement_failure) tell(*state.movement_failure);
+    state.movement_failure.reset();
+    if (!rolled_back) frontend::stop_message("ERROR AL DESHACER MBC " + error_tail());
+    return;
+  }
+  if (!dk71::commit_work_group()) {
+    // Its numbers are not recorded: a check printed with them could be printed again.
+    report::drop_held_pages(report);
+    frontend::stop_message("ERROR AL ACTUALIZAR MBC " + error_tail());
+    return;
+  }
+  report::pass_on_held_pages(report);
+}
+
+void print_reprint(check_run::RunState& state) {
+  state.loc->DOCUMENTO = reprint_number(dk71::MBC().N_CBTE);
+  fill_accounting_lines(state);
+  split_observations(state);
+  if (draw_page(state)) report::pass_on_held_pages(*state.report);
+}
+
+}  // namespace kmp27::voucher

@@ -1,0 +1,15 @@
+// The end of a movement's preparation, from its numbers to its page. A first printing's numbers
+// and its page are one unit: the page image is written inside the movement's transaction, and
+// either the transaction commits and the page is passed on, or both are undone and the user is
+// told why. A reprint writes nothing and only prints.
+#pragma once
+
+#include "check_run/run_state.h"
+
+namespace kmp27::voucher {
+
+// The page fields before the numbers are filled and the movement is in the MBC buffer, locked.
+void print_first_printing(check_run::RunState& state);
+void print_reprint(check_run::RunState& state);
+
+}  // namespace kmp27::voucher
