@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -444,6 +446,92 @@ TEST_P(CheckRun, Cases) {
     EXPECT_EQ(run.exit_code, c.exit_code) << (run.err.empty() ? "" : run.err.back());
     c.check(db, run, changes(before, db.snapshot()));
   }
+}
+
+// A small file system of its own for the page images, mounted for the test's length.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const std::string& folder) : folder_(folder) {
+    std::filesystem::create_directory(folder);
+    mounted_ = std::system(("mount -t tmpfs -o size=16k tmpfs '" + folder + "' 2>/dev/null").c_str()) == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) std::system(("umount '" + folder_ + "'").c_str());
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// The page images' file system fills up in mid-run: the movements whose pages still fit are
+// printed and numbered, every later one takes nothing and is told by name.
+TEST_P(CheckRun, AFullDiskPrintsNoPageWithoutItsNumbersAndNoNumbersWithoutTheirPage) {
+  constexpr int kMovements = 6;
+  CheckRunFolder db(backend());
+  const SmallFileSystem pages(db.path("pages"));
+  if (!pages.mounted()) {
+    if (std::getenv("CI") != nullptr) FAIL() << "cannot mount a tmpfs for the page images";
+    GTEST_SKIP() << "mounting a tmpfs needs root";
+  }
+  std::vector<Movement> movements;
+  RunOptions options{.settings = {"TMPDIR=" + db.path("pages")}};
+  for (int n = 1; n <= kMovements; ++n) {
+    movements.push_back({.key = "M" + std::to_string(n), .lines = 24});
+    options.keys.push_back(movements.back().key);
+  }
+  db.add(movements);
+  const Snapshot before = db.snapshot();
+  const RunResult run = db.run(options);
+  EXPECT_EQ(run.exit_code, 4) << (run.err.empty() ? "" : run.err.back());
+
+  const std::vector<PrintedCheck> printed = printed_checks(db, "base");
+  const auto fitted = static_cast<int>(printed.size());
+  ASSERT_GE(fitted, 1);
+  ASSERT_LT(fitted, kMovements) << "the file system never filled up";
+  Changes expected = counters(fitted, fitted);
+  for (int n = 1; n <= fitted; ++n) {
+    EXPECT_EQ(printed[static_cast<std::size_t>(n - 1)],
+              (PrintedCheck{"111-1", std::to_string(kFirstCheck + n - 1)}));
+    expected = expected + numbered("M" + std::to_string(n), 24, kFirstCheck + n - 1, kFirstVoucher + n - 1);
+  }
+  EXPECT_EQ(changes(before, db.snapshot()), expected);
+  const std::vector<Event> messages = events_named(run.journal, "message");
+  ASSERT_EQ(messages.size(), static_cast<std::size_t>(kMovements - fitted));
+  for (int n = fitted + 1; n <= kMovements; ++n) {
+    const std::string& text = messages[static_cast<std::size_t>(n - fitted - 1)]["text"];
+    EXPECT_TRUE(text.starts_with("NO SE PUDO GRABAR LA PAGINA DEL MOVIMIENTO M" + std::to_string(n) + ": "))
+        << text;
+  }
+}
+
+// Another program holds the database (SQLite) or the account's row (PostgreSQL) for longer than
+// the run waits: each movement is told in a stop message and takes nothing, not even the numbers
+// it could still get, and no page is printed without them.
+TEST_P(CheckRun, AWriteLockHeldElsewhereTakesNothingAndPrintsNothing) {
+  CheckRunFolder db(backend());
+  db.add({{.key = "M1"}, {.key = "M2"}});
+  const Snapshot before = db.snapshot();
+  if (db.is_postgres()) {
+    db.exec("BEGIN");
+    db.exec("SELECT * FROM BCT FOR UPDATE");
+  } else {
+    db.exec("BEGIN IMMEDIATE");
+  }
+  const RunResult run = db.run({.keys = {"M1", "M2"}, .extra = {"--lock-timeout", "1"}});
+  db.exec("ROLLBACK");
+  EXPECT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+  const std::vector<Event> stops = events_named(run.journal, "stop");
+  ASSERT_EQ(stops.size(), 2u);
+  for (const Event& stop : stops)
+    EXPECT_TRUE(stop["text"].starts_with("ERROR AL ACTUALIZAR BCT ")) << stop["text"];
+  EXPECT_TRUE(run.statements().empty());
+  EXPECT_TRUE(events_named(run.journal, "page").empty());
+  EXPECT_FALSE(db.exists("base001.wmf"));
+  EXPECT_TRUE(changes(before, db.snapshot()).empty());
 }
 
 TEST_P(CheckRun, ProgressAfter4And5And500Movements) {
