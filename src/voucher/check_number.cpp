@@ -18,6 +18,8 @@ bool take_check_number(check_run::RunState& state) {
     case dk71::CheckNumberOutcome::Failed:
       break;
   }
+  if (dk71::error_state().error_code == dk71::kInvalidValue)
+    return refuse_value(state, dk71::error_state().error_text);
   return stop(state, "ERROR AL ACTUALIZAR BCT " + error_tail());
 }
 

@@ -46,6 +46,14 @@ bool stop(check_run::RunState& state, std::string text) {
   return fail(state, {MovementFailure::Kind::stop, std::move(text)});
 }
 
+bool refuse_value(check_run::RunState& state, std::string_view field) {
+  fail(state, {MovementFailure::Kind::message,
+               "DATO NO VALIDO EN MOVIMIENTO " + std::string(dk71::MBC().CNSMBC.trimmed()) + ": " +
+                   std::string(field),
+               "Imprimir"});
+  return false;
+}
+
 std::string error_tail() {
   const dk71::ErrorState& e = dk71::error_state();
   return e.error_text + "  " + std::to_string(e.error_code);

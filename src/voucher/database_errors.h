@@ -20,6 +20,10 @@ bool fail(check_run::RunState& state, check_run::MovementFailure failure);
 void tell(const check_run::MovementFailure& failure);
 // A stop message with `text`, told now or held as above.
 bool stop(check_run::RunState& state, std::string text);
+// The movement in the MBC buffer is refused for a stored value its check cannot be printed from:
+// message "DATO NO VALIDO EN MOVIMIENTO " + key + ": " + `field` (the column, and what it holds
+// when that can be shown), told or held as above. Always false: the movement stops.
+bool refuse_value(check_run::RunState& state, std::string_view field);
 
 // try fetch; a database error (not a missing row) raises "ERROR AL LEER " + table + ... and then
 // counts as no row. Returns 0 when the row was found.

@@ -1,5 +1,6 @@
 #include "voucher/movement_loop.h"
 
+#include <cmath>
 #include <string>
 
 #include "check_run/progress_display.h"
@@ -127,6 +128,8 @@ bool fill_page_fields(check_run::RunState& state) {
   if (other_payee) loc.BENEFICIARIO = mbc.BENEFICIARIO;
   loc.RAZONSOCIAL = "*** " + (other_payee ? mbc.BENEFICIARIO : pro.NOMBRE) + " **********";
 
+  // A check is never printed for an amount nobody stored: $0.00 would be paid.
+  if (!std::isfinite(mbc.VALOR)) return refuse_value(state, "MBC.VALOR");
   fill_check_fields(state);
   // Read before the numbers are taken, so that no read can fail while the movement's writes wait.
   fetch_bank(state, mbc.BANCO.view());

@@ -51,7 +51,9 @@ bool number_voucher(check_run::RunState& state) {
   glo.PREFIJOCNS = "PCIG";
   loc.DOCUMENTO = trbz::OGENGCSS(glo.PREFIJOCNS.trimmed(), "1", "");
   if (loc.DOCUMENTO.blank()) {
-    if (dk71::error_state().error_code != 0) return stop(state, "ERROR AL ACTUALIZAR GCSS " + error_tail());
+    const dk71::ErrorState& e = dk71::error_state();
+    if (e.error_code == dk71::kInvalidValue) return refuse_value(state, e.error_text);
+    if (e.error_code != 0) return stop(state, "ERROR AL ACTUALIZAR GCSS " + error_tail());
     fail(state,
          {check_run::MovementFailure::Kind::message,
           "Revise Consecutivos para Prefijo " + std::string(glo.PREFIJOCNS.trimmed()), " Revise GCSP"});

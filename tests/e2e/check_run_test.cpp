@@ -534,6 +534,73 @@ TEST_P(CheckRun, AWriteLockHeldElsewhereTakesNothingAndPrintsNothing) {
   EXPECT_TRUE(changes(before, db.snapshot()).empty());
 }
 
+// A value the check cannot be printed from refuses the movement by name, before anything is
+// taken; the others of the run print. Each row stores the bad value the backend can hold.
+TEST_P(CheckRun, ValuesTheCheckCannotBePrintedFromAreRefused) {
+  const struct {
+    const char* name;
+    const char* sqlite;    // the bad value, set by SQL
+    const char* postgres;  // empty: PostgreSQL's column cannot hold such a value
+    const char* message;   // for M1; M2 is refused alike when it shares the value's row
+    bool both_refused;
+  } cases[] = {
+      {"amount that is text", "UPDATE MBC SET VALOR = 'abc' WHERE CNSMBC = 'M1'",
+       "UPDATE MBC SET VALOR = 'NaN' WHERE CNSMBC = 'M1'", "DATO NO VALIDO EN MOVIMIENTO M1: MBC.VALOR",
+       false},
+      {"amount that is not finite", "UPDATE MBC SET VALOR = 9e999 WHERE CNSMBC = 'M1'",
+       "UPDATE MBC SET VALOR = 'Infinity' WHERE CNSMBC = 'M1'", "DATO NO VALIDO EN MOVIMIENTO M1: MBC.VALOR",
+       false},
+      {"check counter below 1", "UPDATE BCT SET CONSECUTIVO = -5", "UPDATE BCT SET CONSECUTIVO = -5",
+       "DATO NO VALIDO EN MOVIMIENTO M1: BCT.CONSECUTIVO = -5", true},
+      {"check counter that is text", "UPDATE BCT SET CONSECUTIVO = 'abc'", "",
+       "DATO NO VALIDO EN MOVIMIENTO M1: BCT.CONSECUTIVO = abc", true},
+      {"series that is text", "UPDATE GCSS SET CONSECUTIVO = 'abc'", "",
+       "DATO NO VALIDO EN MOVIMIENTO M1: GCSS.CONSECUTIVO = abc", true},
+      {"series with a fraction", "UPDATE GCSS SET CONSECUTIVO = 2.5", "",
+       "DATO NO VALIDO EN MOVIMIENTO M1: GCSS.CONSECUTIVO = 2.5", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRunFolder db(backend());
+    const char* bad = db.is_postgres() ? c.postgres : c.sqlite;
+    if (*bad == '\0') continue;
+    db.add({{.key = "M1"}, {.key = "M2"}});
+    db.exec(bad);
+    const Snapshot before = db.snapshot();
+    const RunResult run = db.run({.keys = {"M1", "M2"}});
+    EXPECT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+    const std::vector<Event> messages = events_named(run.journal, "message");
+    ASSERT_EQ(messages.size(), c.both_refused ? 2u : 1u);
+    EXPECT_EQ(messages[0]["text"], c.message);
+    EXPECT_EQ(messages[0]["caption"], "Imprimir");
+    EXPECT_TRUE(events_named(run.journal, "stop").empty());
+    const Changes changed = changes(before, db.snapshot());
+    if (c.both_refused) {
+      EXPECT_TRUE(changed.empty());
+      EXPECT_FALSE(db.exists("base001.wmf"));
+    } else {
+      EXPECT_EQ(changed, numbered("M2", 1, kFirstCheck, kFirstVoucher) + counters(1, 1));
+      EXPECT_EQ(printed_checks(db, "base"),
+                (std::vector<PrintedCheck>{{"111-1", std::to_string(kFirstCheck)}}));
+    }
+  }
+}
+
+// A NUL stored inside a text is a blank in every field that shows it, as every control character
+// is: the payee line keeps its closing asterisks.
+TEST_P(CheckRun, ANulInsideATextIsABlankEverywhere) {
+  if (backend() == test::Backend::PostgreSQL) GTEST_SKIP() << "PostgreSQL's text holds no NUL";
+  CheckRunFolder db(backend());
+  db.add({{.key = "M1", .observations = std::string("UNO\0DOS\r\nTRES", 14)}});
+  db.exec("UPDATE PRO SET NOMBRE = ?", {std::string("ANTES\0DESPUES", 13)});
+  const RunResult run = db.run({.keys = {"M1"}});
+  EXPECT_EQ(run.exit_code, 0);
+  const std::vector<PageText> page = db.page(1);
+  EXPECT_EQ(std::ranges::count(texts(page), "*** ANTES DESPUES **********"), 2) << db.page_dump(1);
+  EXPECT_TRUE(shows(page, "UNO DOS")) << db.page_dump(1);
+  EXPECT_TRUE(shows(page, "TRES"));
+}
+
 TEST_P(CheckRun, ProgressAfter4And5And500Movements) {
   struct Expected {
     int movements;

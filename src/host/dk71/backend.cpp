@@ -75,6 +75,11 @@ std::optional<double> value_real(const Value& value) {
   return std::nullopt;
 }
 
+std::optional<std::int64_t> whole_number(const Value& value) {
+  if (const auto* d = std::get_if<double>(&value); d != nullptr && std::trunc(*d) != *d) return std::nullopt;
+  return value_integer(value);
+}
+
 std::unique_ptr<Connection> connect(std::string_view url, const ConnectOptions& options, DbError& error) {
   error = {};
   if (is_postgres_url(url)) return open_postgres(std::string(url), options, error);

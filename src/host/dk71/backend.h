@@ -24,6 +24,7 @@ struct DbError {
   std::string message;
   std::string code;
   bool lock_timeout = false;
+  bool invalid_value = false;  // a stored number is none: `message` names the column and the value
   bool ok() const { return message.empty(); }
 };
 
@@ -44,11 +45,12 @@ struct CheckRequest {
   std::string account;
 };
 
-enum class CheckTakingKind { Taken, AlreadyRecorded, NoMovement, NoAccount, CounterAtLimit };
+// InvalidCounter: the account's counter is no check number (not a whole number, or below 1).
+enum class CheckTakingKind { Taken, AlreadyRecorded, NoMovement, NoAccount, CounterAtLimit, InvalidCounter };
 
 struct CheckTaking {
   CheckTakingKind kind = CheckTakingKind::NoMovement;
-  std::string number;  // UTF-8; Taken or AlreadyRecorded
+  std::string number;  // UTF-8; Taken or AlreadyRecorded; the counter as stored for InvalidCounter
   // The BCT row after the increment (Taken): its key texts as stored and the new counter.
   std::string bank;
   std::string account_key2;
@@ -93,7 +95,8 @@ class Connection {
   // counter at its limit changes nothing.
   virtual DbError take_check_number(const CheckRequest& request, CheckTaking& result) = 0;
   // GCSS.CONSECUTIVO of the prefix, advanced by one in the same atomic step (inside an open
-  // transaction, part of it); nothing for an unknown prefix.
+  // transaction, part of it); nothing for an unknown prefix. A stored value that is not a whole
+  // number is an error with `invalid_value` set, and changes nothing.
   virtual DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) = 0;
 };
 
@@ -109,9 +112,11 @@ DbError query_rows(Connection& connection, std::string_view sql, std::span<const
 
 // A value as text (NULL: empty; numbers in their shortest decimal form), as an integer (a real is
 // cut toward zero; text must be an integer) and as a real; nothing when it is no number.
+// whole_number takes only a value that is a whole number as it stands.
 std::string value_text(const Value& value);
 std::optional<std::int64_t> value_integer(const Value& value);
 std::optional<double> value_real(const Value& value);
+std::optional<std::int64_t> whole_number(const Value& value);
 
 struct ConnectOptions {
   std::chrono::milliseconds lock_timeout{30000};

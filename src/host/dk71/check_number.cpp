@@ -60,6 +60,9 @@ CheckNumber take_and_record_check_number() {
     case CheckTakingKind::NoMovement:
       set_not_found(Table::MBC);
       return failed();
+    case CheckTakingKind::InvalidCounter:
+      set_error(kInvalidValue, "BCT.CONSECUTIVO = " + taking.number, "BCT.CONSECUTIVO = " + taking.number);
+      return failed();
     case CheckTakingKind::CounterAtLimit:
       break;
   }

@@ -30,6 +30,9 @@ PRORecord& PRO();
 inline constexpr int kRecordNotFound = 35;   // no row for the key (fetch, get), or none left (next row)
 inline constexpr int kFileNotOpen = 37;      // operation on a table neither opened nor made available
 inline constexpr int kFileSystemError = 90;  // the database failed; file_error holds its own text
+// A stored number that is none (BCT.CONSECUTIVO, GCSS.CONSECUTIVO): the error text is the column,
+// " = " and the value as stored. This dictionary's own code: the suite's numbers have none for it.
+inline constexpr int kInvalidValue = 92;
 
 struct ErrorState {
   std::string error_text;  // empty on success
@@ -81,7 +84,8 @@ enum class CheckNumberOutcome {
   Taken,            // a new number was taken and recorded
   AlreadyRecorded,  // the row held a number already; the counter is unchanged
   NoAccount,        // no BCT row for the key: nothing taken, error state kRecordNotFound
-  Failed            // database error, lock wait over, or the counter at its largest value
+  Failed            // database error, lock wait over, the counter at its largest value, or a
+                    // counter that is no check number (error state kInvalidValue)
 };
 struct CheckNumber {
   CheckNumberOutcome outcome = CheckNumberOutcome::Failed;

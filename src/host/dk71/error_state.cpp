@@ -44,6 +44,10 @@ std::string database_message(const DbError& error) {
 }
 
 void set_database_error(const DbError& error) {
+  if (error.invalid_value) {
+    set_error(kInvalidValue, error.message, error.message);
+    return;
+  }
   const std::string text = database_message(error);
   set_error(kFileSystemError, text, error.code.empty() ? text : text + " (" + error.code + ")");
 }

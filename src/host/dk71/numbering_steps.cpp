@@ -41,7 +41,13 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
     return {};
   }
   const std::vector<Value>& row = rows.front();
-  const std::int64_t counter = value_integer(row.at(3)).value_or(INT64_MAX);
+  const std::optional<std::int64_t> stored_counter = whole_number(row.at(3));
+  if (!stored_counter || *stored_counter < 1) {
+    result.kind = CheckTakingKind::InvalidCounter;
+    result.number = value_text(row.at(3));
+    return {};
+  }
+  const std::int64_t counter = *stored_counter;
   if (counter_at_limit(counter)) {
     result.kind = CheckTakingKind::CounterAtLimit;
     result.counter = counter;
@@ -67,13 +73,21 @@ DbError next_in_series_step(Connection& connection, std::string_view prefix,
   value.reset();
   std::vector<std::vector<Value>> rows;
   const Value key[] = {std::string(text::trim_right(prefix))};
-  const DbError error = query_rows(connection,
-                                   "UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND "
-                                   "CONSECUTIVO < 9223372036854775807 RETURNING CONSECUTIVO - 1",
-                                   key, rows);
+  // Only a whole number advances: SQLite would take text or a fraction into its sum.
+  DbError error = query_rows(connection,
+                             "UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND "
+                             "CONSECUTIVO = CAST(CONSECUTIVO AS INTEGER) AND "
+                             "CONSECUTIVO < 9223372036854775807 RETURNING CONSECUTIVO - 1",
+                             key, rows);
   if (!error.ok()) return error;
-  if (!rows.empty()) value = value_integer(rows.front().at(0));
-  return {};
+  if (!rows.empty()) {
+    value = value_integer(rows.front().at(0));
+    return {};
+  }
+  error = query_rows(connection, "SELECT CONSECUTIVO FROM GCSS WHERE PREFIJO = ?", key, rows);
+  if (error.ok() && !rows.empty())
+    error = {"GCSS.CONSECUTIVO = " + value_text(rows.front().at(0)), "", false, true};
+  return error;
 }
 
 }  // namespace kmp27::dk71

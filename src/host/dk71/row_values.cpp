@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "clock/day_clock.h"
 #include "dk71/record_buffers.h"
@@ -24,17 +26,27 @@ std::int32_t to_int32(const Value& value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
+// A NUL would end the text early in one field and not in another: it becomes a blank, as every
+// control character is when printed.
+std::string stored_text(const Value& value) {
+  std::string text = text::cp1252_from_utf8(value_text(value));
+  std::ranges::replace(text, '\0', ' ');
+  return text;
+}
+
 void assign(const ColumnRef& column, const Value& value) {
-  std::visit(
-      Overloaded{
-          [&](const text::FieldRef& field) { field.assign(text::cp1252_from_utf8(value_text(value))); },
-          [&](Text* field) { *field = text::cp1252_from_utf8(value_text(value)); },
-          [&](std::int32_t* field) { *field = to_int32(value); },
-          [&](std::int64_t* field) { *field = value_integer(value).value_or(0); },
-          [&](double* field) { *field = value_real(value).value_or(0); },
-          [&](Date* field) { field->day = dates::day_from_sql(value_text(value)).value_or(0); },
-      },
-      column.target);
+  std::visit(Overloaded{
+                 [&](const text::FieldRef& field) { field.assign(stored_text(value)); },
+                 [&](Text* field) { *field = stored_text(value); },
+                 [&](std::int32_t* field) { *field = to_int32(value); },
+                 [&](std::int64_t* field) { *field = value_integer(value).value_or(0); },
+                 // An amount that is no number is not taken for zero: it stays no number.
+                 [&](double* field) {
+                   *field = value_real(value).value_or(std::numeric_limits<double>::quiet_NaN());
+                 },
+                 [&](Date* field) { field->day = dates::day_from_sql(value_text(value)).value_or(0); },
+             },
+             column.target);
 }
 
 Value stored(const ColumnRef& column) {

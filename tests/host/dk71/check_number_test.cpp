@@ -45,7 +45,11 @@ TEST_P(CheckNumberTaking, OutcomesAndWhatTheDatabaseHoldsAfterwards) {
     int error_code;
   } cases[] = {
       {"taken", "", true, 1001, CheckNumberOutcome::Taken, "1001", "1001", 1002, 0},
-      {"blank counts as none", "   ", true, 0, CheckNumberOutcome::Taken, "0", "0", 1, 0},
+      {"blank counts as none", "   ", true, 1, CheckNumberOutcome::Taken, "1", "1", 2, 0},
+      {"a counter of 0 is no check number", "", true, 0, CheckNumberOutcome::Failed, "", "", 0,
+       kInvalidValue},
+      {"a negative counter is no check number", "", true, -5, CheckNumberOutcome::Failed, "", "", -5,
+       kInvalidValue},
       {"already recorded", "000457", true, 1001, CheckNumberOutcome::AlreadyRecorded, "000457", "000457",
        1001, 0},
       {"no account", "", false, 1001, CheckNumberOutcome::NoAccount, "", "", 1001, kRecordNotFound},
