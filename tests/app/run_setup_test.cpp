@@ -64,12 +64,13 @@ class RunSetup : public ::testing::Test {
   TempFolder folder;
   std::string db = folder / "demo.sqlite";
   RunOptions options;
+  std::vector<std::string> left_out;
 };
 
 TEST_F(RunSetup, FillsTheSelectionInOrderAndTheGlobals) {
   options.keys = {"CE-0003", "CE-0001", "NO-EXISTE"};
   options.lock_timeout = std::chrono::milliseconds(1500);
-  ASSERT_EQ(prepare_run(options), "");
+  ASSERT_EQ(prepare_run(options, left_out), "");
   EXPECT_EQ(selected(), (std::vector<std::string>{"CE-0003", "CE-0001", "NO-EXISTE"}));
   EXPECT_EQ(dk71::WQN().USUARIO, "ana");
   EXPECT_EQ(dk71::WQN().APLICACION.view(), "TESORERIA   ");
@@ -82,7 +83,7 @@ TEST_F(RunSetup, FillsTheSelectionInOrderAndTheGlobals) {
 TEST_F(RunSetup, ReprintSetsString99) {
   options.keys = {"CE-0001"};
   options.reprint = true;
-  ASSERT_EQ(prepare_run(options), "");
+  ASSERT_EQ(prepare_run(options, left_out), "");
   EXPECT_EQ(dk71::GLO().STRING99, "1");
 }
 
@@ -91,7 +92,7 @@ TEST_F(RunSetup, PendingSelectsTheCompanysUnprintedMovementsByKey) {
   sql("INSERT INTO MBC (CNSMBC, COMPANIA, ESTADO) VALUES ('CE-0000', '02', '')", db);
   options.pending = true;
   options.company = "01";
-  ASSERT_EQ(prepare_run(options), "");
+  ASSERT_EQ(prepare_run(options, left_out), "");
   const std::vector<std::string> expected =
       query_keys("SELECT CNSMBC FROM MBC WHERE COMPANIA = '01' AND ESTADO <> '1' ORDER BY CNSMBC");
   ASSERT_GT(expected.size(), 5u);
@@ -103,14 +104,14 @@ TEST_F(RunSetup, KeysFileDropsBlanksCarriageReturnsAndEmptyLines) {
   options.keys_file = write_file("keys.txt",
                                  "\xEF\xBB\xBF"
                                  "CE-0002  \r\n\r\n   \nPEÑA-7\r\nCE-0010");
-  ASSERT_EQ(prepare_run(options), "");
+  ASSERT_EQ(prepare_run(options, left_out), "");
   EXPECT_EQ(selected(), (std::vector<std::string>{"CE-0002",
                                                   "PE\xD1"
                                                   "A-7",
                                                   "CE-0010"}));
 
   options.keys_file = write_file("empty.txt", "");
-  ASSERT_EQ(prepare_run(options), "");
+  ASSERT_EQ(prepare_run(options, left_out), "");
   EXPECT_TRUE(selected().empty());
 }
 
@@ -141,7 +142,7 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
     changed.keys = {"CE-0001"};
     c.change(changed);
     if (changed.keys_file) changed.keys.clear();
-    const std::string error = prepare_run(changed);
+    const std::string error = prepare_run(changed, left_out);
     if (c.error.empty())
       EXPECT_TRUE(error.starts_with("kmp27: database " + no_schema + ": schema missing (no table BCO, MBC"))
           << c.name << ": " << error;
@@ -154,17 +155,17 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
 TEST_F(RunSetup, CompanyMustBeGivenUnlessTheMovementsHaveOnlyOne) {
   options.keys = {"CE-0001"};
   sql("INSERT INTO MBC (CNSMBC, COMPANIA) VALUES ('OT-0001', '02')", db);
-  EXPECT_EQ(prepare_run(options),
+  EXPECT_EQ(prepare_run(options, left_out),
             "kmp27: --company: the database holds movements of 2 companies; give --company");
   options.company = "02";
-  EXPECT_EQ(prepare_run(options), "");
+  EXPECT_EQ(prepare_run(options, left_out), "");
   EXPECT_EQ(dk71::GLO().CIAUSR.view(), "02");
 
   const std::string bare = folder / "bare.sqlite";
   ASSERT_TRUE(dk71::create_schema(bare).ok());
   options.db = bare;
   options.company.reset();
-  EXPECT_EQ(prepare_run(options),
+  EXPECT_EQ(prepare_run(options, left_out),
             "kmp27: --company: the database holds movements of 0 companies; give --company");
 }
 
