@@ -57,17 +57,11 @@ bool page_image_of(std::string_view name, std::string_view stem) {
   return digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The page images of `base` that could be written into a protected file: those already in the
-// base's folder (a link among them leads elsewhere), and a protected file in that folder whose
-// name is one of them.
+// The page images of `base` that could be written into a protected file: only a name that is
+// there already can be one, or a link to one (the run's page-image copy may write through a link).
 std::optional<Overwrite> page_image_overwrite(const fs::path& base, const std::vector<ProtectedFile>& files) {
   const std::string stem = base.filename().string();
   const fs::path folder = leads_to(base.parent_path().empty() ? fs::path(".") : base.parent_path());
-  for (const ProtectedFile& file : files) {
-    const fs::path leads = leads_to(file.path);
-    if (leads.parent_path() == folder && page_image_of(leads.filename().string(), stem))
-      return Overwrite{(base.parent_path() / leads.filename()).string(), &file};
-  }
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     const std::string name = entry->path().filename().string();

@@ -121,7 +121,7 @@ std::string cp1252_shown(std::string_view utf8) {
     else if (cp)
       mark("<U+%04X>", static_cast<unsigned>(*cp));
     else
-      mark("<0x%02X>", static_cast<unsigned char>(utf8[start]));
+      for (std::size_t k = start; k < i; ++k) mark("<0x%02X>", static_cast<unsigned char>(utf8[k]));
   }
   return out;
 }
