@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "../host/frontend/temp_folder.h"
@@ -11,6 +12,7 @@
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
 #include "journal/journal.h"
+#include "keys_file.h"
 
 namespace kmp27::app {
 namespace {
@@ -115,6 +117,42 @@ TEST_F(RunSetup, KeysFileDropsBlanksCarriageReturnsAndEmptyLines) {
   EXPECT_TRUE(selected().empty());
 }
 
+TEST_F(RunSetup, KeysFileOfTheSizeLimitIsRead) {
+  options.keys_file = write_file("limit.txt", "CE-0002" + std::string(kKeysFileLimit - 7, '\n'));
+  ASSERT_EQ(prepare_run(options, left_out), "");
+  EXPECT_EQ(selected(), (std::vector<std::string>{"CE-0002"}));
+}
+
+// A key cut to 40 characters, or carried with '?' for a character Windows-1252 lacks, or cut at a
+// NUL, would select the movement of another key.
+TEST_F(RunSetup, PendingLeavesOutTheKeysTheKeyFieldCannotHoldWhole) {
+  const std::string k40(40, 'L');
+  sql("DELETE FROM MBC", db);
+  sql("INSERT INTO MBC (CNSMBC, COMPANIA, ESTADO) VALUES ('HK\xF0\x9F\x98\x80"
+      "11', '01', ''), "
+      "('HK?11', '01', ''), ('" +
+          k40 + "', '01', ''), ('" + k40 +
+          "X', '01', ''), ('HK', '01', ''), "
+          "('HK' || char(0) || '11', '01', ''), ('PE\xC3\x91"
+          "A', '01', '')",
+      db);
+  options.pending = true;
+  ASSERT_EQ(prepare_run(options, left_out), "");
+  EXPECT_EQ(selected(), (std::vector<std::string>{"HK", "HK?11", k40,
+                                                  "PE\xD1"
+                                                  "A"}));
+  EXPECT_EQ(left_out, (std::vector<std::string>{"LLAVE DE MOVIMIENTO NO VALIDA HK<U+0000>11",
+                                                "LLAVE DE MOVIMIENTO NO VALIDA HK<U+1F600>11",
+                                                "LLAVE DE MOVIMIENTO NO VALIDA " + k40 + "X"}));
+}
+
+// The text in UTF-16, little-endian or big-endian, with or without its byte-order mark.
+std::string utf16(const std::string& ascii, bool little_endian, bool mark) {
+  std::string out = mark ? (little_endian ? "\xFF\xFE" : "\xFE\xFF") : "";
+  for (const char c : ascii) out += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+  return out;
+}
+
 TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
   struct Case {
     const char* name;
@@ -125,8 +163,38 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
   const std::string bad_key_file = write_file("bad.txt",
                                               "CE-0001\nK\xE2\x86\x92"
                                               "2\n");
+  const std::string nul_key_file = write_file("nul.txt", std::string("CE-0001\nCE-\0"
+                                                                     "2\n",
+                                                                     13));
+  const std::string utf16_le_bom = write_file("le-bom.txt", utf16("CE-0001\r\n", true, true));
+  const std::string utf16_be_bom = write_file("be-bom.txt", utf16("CE-0001\r\n", false, true));
+  const std::string utf16_le = write_file("le.txt", utf16("CE-0001\r\nCE-0002\r\n", true, false));
+  const std::string utf16_be = write_file("be.txt", utf16("CE-0001\r\nCE-0002\r\n", false, false));
+  const std::string over_limit =
+      write_file("over.txt", "CE-0001" + std::string(kKeysFileLimit - 7 + 1, '\n'));
+  const std::string too_big = " is over 16 MiB (16777216 bytes), the most a keys file may hold";
+  const std::string no_lock_file = folder / "no-lock.sqlite";
+  ASSERT_TRUE(dk71::create_schema(no_lock_file).ok());
+  std::filesystem::create_directory(no_lock_file + ".locks");
   const std::string no_schema = write_file("empty.sqlite", "");
   const Case cases[] = {
+      {"keys_file_nul", [&](RunOptions& o) { o.keys_file = nul_key_file; },
+       "kmp27: " + nul_key_file + ": line 2: key has a NUL character"},
+      {"keys_file_utf16_le_bom", [&](RunOptions& o) { o.keys_file = utf16_le_bom; },
+       "kmp27: --keys-file: " + utf16_le_bom + " is UTF-16; it must be UTF-8"},
+      {"keys_file_utf16_be_bom", [&](RunOptions& o) { o.keys_file = utf16_be_bom; },
+       "kmp27: --keys-file: " + utf16_be_bom + " is UTF-16; it must be UTF-8"},
+      {"keys_file_utf16_le", [&](RunOptions& o) { o.keys_file = utf16_le; },
+       "kmp27: --keys-file: " + utf16_le + " is UTF-16; it must be UTF-8"},
+      {"keys_file_utf16_be", [&](RunOptions& o) { o.keys_file = utf16_be; },
+       "kmp27: --keys-file: " + utf16_be + " is UTF-16; it must be UTF-8"},
+      {"keys_file_over_limit", [&](RunOptions& o) { o.keys_file = over_limit; },
+       "kmp27: --keys-file: " + over_limit + too_big},
+      {"keys_file_endless", [&](RunOptions& o) { o.keys_file = "/dev/zero"; },
+       "kmp27: --keys-file: /dev/zero" + too_big},
+      {"lock_file_not_writable", [&](RunOptions& o) { o.db = no_lock_file; },
+       "kmp27: database " + no_lock_file + ": cannot open the lock file " + no_lock_file +
+           ".locks for writing: Is a directory"},
       {"keys_file_missing", [&](RunOptions& o) { o.keys_file = folder / "none.txt"; },
        "kmp27: --keys-file: cannot read " + folder / "none.txt" + ": No such file or directory"},
       {"keys_file_long_key", [&](RunOptions& o) { o.keys_file = long_key_file; },
