@@ -146,9 +146,9 @@ TEST_F(RunSetup, PendingLeavesOutTheKeysTheKeyFieldCannotHoldWhole) {
                                                 "LLAVE DE MOVIMIENTO NO VALIDA " + k40 + "X"}));
 }
 
-// The text in UTF-16, little-endian or big-endian, with or without its byte-order mark.
-std::string utf16(const std::string& ascii, bool little_endian, bool mark) {
-  std::string out = mark ? (little_endian ? "\xFF\xFE" : "\xFE\xFF") : "";
+// ASCII text in UTF-16 without a byte-order mark, little-endian or big-endian.
+std::string utf16(const std::string& ascii, bool little_endian) {
+  std::string out;
   for (const char c : ascii) out += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
   return out;
 }
@@ -166,10 +166,11 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
   const std::string nul_key_file = write_file("nul.txt", std::string("CE-0001\nCE-\0"
                                                                      "2\n",
                                                                      13));
-  const std::string utf16_le_bom = write_file("le-bom.txt", utf16("CE-0001\r\n", true, true));
-  const std::string utf16_be_bom = write_file("be-bom.txt", utf16("CE-0001\r\n", false, true));
-  const std::string utf16_le = write_file("le.txt", utf16("CE-0001\r\nCE-0002\r\n", true, false));
-  const std::string utf16_be = write_file("be.txt", utf16("CE-0001\r\nCE-0002\r\n", false, false));
+  // The mark alone tells these: two euro signs have no NUL byte.
+  const std::string utf16_le_bom = write_file("le-bom.txt", "\xFF\xFE\xAC\x20\xAC\x20");
+  const std::string utf16_be_bom = write_file("be-bom.txt", "\xFE\xFF\x20\xAC\x20\xAC");
+  const std::string utf16_le = write_file("le.txt", utf16("CE-0001\r\nCE-0002\r\n", true));
+  const std::string utf16_be = write_file("be.txt", utf16("CE-0001\r\nCE-0002\r\n", false));
   const std::string over_limit =
       write_file("over.txt", "CE-0001" + std::string(kKeysFileLimit - 7 + 1, '\n'));
   const std::string too_big = " is over 16 MiB (16777216 bytes), the most a keys file may hold";
