@@ -17,7 +17,7 @@ constexpr const char* kRun = R"(usage: kmp27 run [--db URL] (KEY... | --keys-fil
 Prints the checks and vouchers of the selected movements.
 Selection (exactly one):
   KEY...               movement keys, in the order to print (use -- before a key that starts with -)
-  --keys-file FILE     one key per line, UTF-8; empty lines skipped
+  --keys-file FILE     one key per line, UTF-8, at most 16 MiB; empty lines skipped
   --pending            the company's movements not yet printed, by key
 Suite:
   --db URL             as for init-db (default: $KMP27_DB, else kmp27.sqlite)

@@ -1,27 +1,67 @@
 #include "keys_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include "movement_key.h"
 
 namespace kmp27::app {
+namespace {
+
+// Reads at most one byte over the limit, so a device that never ends (/dev/zero) is not read
+// further. False with errno set when reading failed.
+bool read_bounded(std::ifstream& in, std::string& content) {
+  char chunk[65536];
+  while (content.size() <= kKeysFileLimit && in) {
+    const std::size_t wanted = std::min(sizeof chunk, kKeysFileLimit + 1 - content.size());
+    in.read(chunk, static_cast<std::streamsize>(wanted));
+    content.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
+  return !in.bad();
+}
+
+// UTF-16 by its byte-order mark, or by text whose every other byte is NUL in most of its first
+// pairs, as Latin text in UTF-16 without a mark is.
+bool looks_like_utf16(std::string_view content) {
+  if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) return true;
+  const std::size_t pairs = std::min<std::size_t>(content.size() / 2, 128);
+  std::size_t low_nul = 0, high_nul = 0;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    const char first = content[2 * i], second = content[2 * i + 1];
+    if (first != '\0' && second == '\0') ++low_nul;
+    if (first == '\0' && second != '\0') ++high_nul;
+  }
+  return pairs > 0 && std::max(low_nul, high_nul) * 2 >= pairs;
+}
+
+}  // namespace
 
 std::string read_keys_file(const std::string& path, std::vector<std::string>& keys) {
+  const std::string refused = "kmp27: --keys-file: ";
   std::ifstream in(path, std::ios::binary);
-  if (!in) return "kmp27: --keys-file: cannot read " + path + ": " + std::strerror(errno);
-  std::string line;
-  for (long number = 1; std::getline(in, line); ++number) {
-    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  std::string content;
+  if (!in || !read_bounded(in, content)) return refused + "cannot read " + path + ": " + std::strerror(errno);
+  if (content.size() > kKeysFileLimit)
+    return refused + path + " is over " + std::to_string(kKeysFileLimit >> 20) + " MiB (" +
+           std::to_string(kKeysFileLimit) + " bytes), the most a keys file may hold";
+  if (looks_like_utf16(content)) return refused + path + " is UTF-16; it must be UTF-8";
+
+  std::string_view rest(content);
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+  for (long number = 1; !rest.empty(); ++number) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
     if (line.empty()) continue;
     std::string key;
     if (std::string reason = movement_key(line, key); !reason.empty())
       return "kmp27: " + path + ": line " + std::to_string(number) + ": key " + reason;
     keys.push_back(key);
   }
-  if (in.bad()) return "kmp27: --keys-file: cannot read " + path + ": " + std::strerror(errno);
   return {};
 }
 

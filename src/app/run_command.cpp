@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "check_run/kmp27.h"
 #include "commands.h"
@@ -10,7 +11,9 @@
 #include "frontend/delivery.h"
 #include "frontend/run_refusal.h"
 #include "journal/journal.h"
+#include "protected_run_files.h"
 #include "qt_application.h"
+#include "qt_front_end/device_dialog.h"
 #include "qt_front_end/qt_front_end.h"
 #include "run_setup.h"
 
@@ -55,20 +58,24 @@ int run_command(const RunOptions& options) {
   const bool windows = options.ui == Ui::Qt;
   if (windows)
     if (const std::string refusal = qt_front_end_refusal(options); !refusal.empty()) return fail(refusal);
-  if (std::string error = prepare_run(options); !error.empty()) return fail(error);
+  std::vector<std::string> left_out;
+  if (std::string error = prepare_run(options, left_out); !error.empty()) return fail(error);
   // The report engine measures, and the printer draws, with the project's fonts through Qt; only
   // the Qt front end needs the display.
   std::string error;
   const std::unique_ptr<QGuiApplication> application =
       windows ? start_qt_windows(error) : start_qt(true, error);
   if (!application) return fail("kmp27: run: " + error);
-  if (windows)
+  if (windows) {
+    qt_front_end::set_protected_files(protected_run_files(options));
     frontend::install(qt_front_end::make_qt_front_end(options.device));
-  else
+  } else {
     frontend::install(frontend::make_console_front_end({.preview = options.preview,
                                                         .on_stop = options.on_stop,
                                                         .device = options.device,
                                                         .cancel_device = options.cancel_device}));
+  }
+  for (const std::string& message : left_out) frontend::message_box(message, "Imprimir");
 
   KMP27();
 

@@ -4,8 +4,12 @@
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
+#include "dk71/sqlite_files.h"
 #include "journal/journal.h"
 #include "keys_file.h"
+#include "movement_key.h"
+#include "protected_run_files.h"
+#include "text/cp1252.h"
 
 namespace kmp27::app {
 namespace {
@@ -36,9 +40,30 @@ std::string resolve_company(const RunOptions& options, std::string& company) {
   return {};
 }
 
+// The pending movements whose keys the key field holds whole, in Windows-1252, appended to `keys`;
+// for each of the others the message that tells the user it was left out. A key carried in part
+// would select another movement, or a movement twice.
+std::string select_pending(const RunOptions& options, const std::string& company,
+                           std::vector<std::string>& keys, std::vector<std::string>& left_out) {
+  std::vector<std::string> stored;
+  if (const dk71::DbStatus status = dk71::pending_movements(company, stored); !status.ok())
+    return database_error(options, status.message);
+  for (const std::string& key : stored) {
+    std::string cp1252;
+    if (carried_key(key, cp1252).empty())
+      keys.push_back(cp1252);
+    else
+      left_out.push_back("LLAVE DE MOVIMIENTO NO VALIDA " + text::cp1252_shown(key));
+  }
+  return {};
+}
+
 }  // namespace
 
-std::string prepare_run(const RunOptions& options) {
+std::string prepare_run(const RunOptions& options, std::vector<std::string>& left_out) {
+  left_out.clear();
+  if (std::string refusal = overwrite_refusal(options, protected_run_files(options)); !refusal.empty())
+    return refusal;
   std::vector<std::string> keys = options.keys;
   if (options.keys_file)
     if (std::string error = read_keys_file(*options.keys_file, keys); !error.empty()) return error;
@@ -50,13 +75,14 @@ std::string prepare_run(const RunOptions& options) {
     return database_error(options, status.message);
   if (!missing.empty())
     return database_error(options, "schema missing (no table " + joined(missing) + "); run kmp27 init-db");
+  if (const std::optional<std::string> file = dk71::sqlite_file(options.db))
+    if (const dk71::DbStatus status = dk71::check_lock_side_file(*file); !status.ok())
+      return database_error(options, status.message);
 
   std::string company;
   if (std::string error = resolve_company(options, company); !error.empty()) return error;
-  if (options.pending) {
-    if (const dk71::DbStatus status = dk71::pending_movements(company, keys); !status.ok())
-      return database_error(options, status.message);
-  }
+  if (options.pending)
+    if (std::string error = select_pending(options, company, keys, left_out); !error.empty()) return error;
 
   dk71::SelectionQueue& selection = dk71::QGCIG();
   selection.entries.clear();

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "options.h"
 
 namespace kmp27::app {
 
 // Returns the error line, or nothing once the check run may be called: GLO:QGCIG holds the keys,
-// the WQN: and GLO: globals are set and the journal (when asked for) is open.
-std::string prepare_run(const RunOptions& options);
+// the WQN: and GLO: globals are set and the journal (when asked for) is open. `left_out` holds a
+// message (Windows-1252) for each movement of --pending left out because the key field cannot hold
+// its key whole, to be shown before the check run.
+std::string prepare_run(const RunOptions& options, std::vector<std::string>& left_out);
 
 }  // namespace kmp27::app

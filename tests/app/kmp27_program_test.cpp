@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "../host/frontend/temp_folder.h"
 #include "../support/kmp27_process.h"
@@ -174,6 +175,143 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "none.sqlite")) << "run never creates a database";
   EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf")) << "render leaves no PDF when a page is bad";
+}
+
+namespace fs = std::filesystem;
+
+struct UntouchedCase {
+  const char* name;
+  std::vector<std::string> args;  // run in a folder holding the demo database and keys.txt
+  std::string line;  // the whole line, or its start when it ends with "..."; $FOLDER: the folder's real path
+  std::function<void(const TempFolder&)> arrange = {};
+};
+
+// Each refusal before the run prints: exit 1, one line, and the database file byte for byte as it
+// was, in a folder of its own with the demo database `demo.sqlite` and the keys file `keys.txt`.
+void expect_untouched(const UntouchedCase& c) {
+  SCOPED_TRACE(c.name);
+  TempFolder folder;
+  ASSERT_EQ(kmp27(folder, {"init-db", "--db", "demo.sqlite", "--demo"}).exit_code, 0);
+  std::ofstream(folder / "keys.txt") << "CE-0001\n";
+  if (c.arrange) c.arrange(folder);
+  const std::string before = read_all(folder / "demo.sqlite");
+  std::vector<std::string> args = {"run", "--ui", "console"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const Outcome outcome = kmp27(folder, args);
+  EXPECT_EQ(outcome.exit_code, 1);
+  ASSERT_EQ(outcome.err.size(), 1u);
+  const std::string& line = outcome.err.front();
+  std::string expected = c.line;
+  if (const std::size_t at = expected.find("$FOLDER"); at != std::string::npos)
+    expected.replace(at, 7, fs::canonical(folder.path()).string());
+  if (expected.ends_with("..."))
+    EXPECT_TRUE(line.starts_with(expected.substr(0, expected.size() - 3))) << line;
+  else
+    EXPECT_EQ(line, expected);
+  EXPECT_TRUE(read_all(folder / "demo.sqlite") == before) << "the database file changed";
+}
+
+std::string utf16_le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (const char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+TEST(ProgramRefusals, KeysTheKeyFieldCannotHoldAndFilesThatAreNoKeysFile) {
+  const UntouchedCase cases[] = {
+      {"key_with_nul_in_the_file",
+       {"--db", "demo.sqlite", "--keys-file", "nul.txt"},
+       "kmp27: nul.txt: line 2: key has a NUL character",
+       [](const TempFolder& f) { std::ofstream(f / "nul.txt") << std::string("CE-0001\nCE-0002\0X\n", 16); }},
+      {"utf16_keys_file",
+       {"--db", "demo.sqlite", "--keys-file", "utf16.txt"},
+       "kmp27: --keys-file: utf16.txt is UTF-16; it must be UTF-8",
+       [](const TempFolder& f) { std::ofstream(f / "utf16.txt") << utf16_le("CE-0001\r\n"); }},
+      {"endless_keys_file",
+       {"--db", "demo.sqlite", "--keys-file", "/dev/zero"},
+       "kmp27: --keys-file: /dev/zero is over 16 MiB (16777216 bytes), the most a keys file may hold"},
+      {"lock_file_that_cannot_be_opened",
+       {"--db", "demo.sqlite", "--pending"},
+       "kmp27: database demo.sqlite: cannot open the lock file demo.sqlite.locks for writing: Is a directory",
+       [](const TempFolder& f) { fs::create_directory(f / "demo.sqlite.locks"); }},
+  };
+  for (const UntouchedCase& c : cases) expect_untouched(c);
+}
+
+// A lock file without write permission; the superuser may write it all the same.
+TEST(ProgramRefusals, ReadOnlyLockFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes a read-only file all the same";
+  expect_untouched({"read_only_lock_file",
+                    {"--db", "demo.sqlite", "--pending"},
+                    "kmp27: database demo.sqlite: cannot open the lock file demo.sqlite.locks for writing: "
+                    "Permission denied",
+                    [](const TempFolder& f) {
+                      std::ofstream(f / "demo.sqlite.locks");
+                      fs::permissions(f / "demo.sqlite.locks", fs::perms::owner_read);
+                    }});
+}
+
+TEST(ProgramRefusals, NothingTheRunWritesMayBeTheDatabaseOrTheKeysFile) {
+  const auto link = [](std::string target, std::string name) {
+    return [=](const TempFolder& f) { fs::create_symlink(target, f / name); };
+  };
+  const std::string server = "postgresql://127.0.0.1:1/x";
+  const UntouchedCase cases[] = {
+      {"output_is_the_database",
+       {"--db", "demo.sqlite", "--pending", "--destination", "Disco", "--printer", "PDF", "--output",
+        "demo.sqlite"},
+       "kmp27: --output: demo.sqlite would overwrite demo.sqlite, the database"},
+      {"output_pdf_links_to_the_database",
+       {"--db", "sqlite:demo.sqlite", "--pending", "--printer", "PDF", "--output", "pagos"},
+       "kmp27: --output: pagos.pdf would overwrite demo.sqlite, the database",
+       link("demo.sqlite", "pagos.pdf")},
+      {"output_page_list_links_to_the_log_not_there_yet",
+       {"--db", "demo.sqlite", "--pending", "--output", "lista"},
+       "kmp27: --output: lista.wpl would overwrite demo.sqlite-wal, a file of the database",
+       link("demo.sqlite-wal", "lista.wpl")},
+      {"output_text_file_through_a_folder_link",
+       {"--db", "demo.sqlite", "--pending", "--destination", "Archivo", "--output", "aqui/demo.sqlite"},
+       "kmp27: --output: aqui/demo.sqlite would overwrite demo.sqlite, the database",
+       link(".", "aqui")},
+      {"output_text_file_is_the_lock_file",
+       {"--db", "demo.sqlite", "--pending", "--destination", "Archivo", "--output", "demo.sqlite.locks"},
+       "kmp27: --output: demo.sqlite.locks would overwrite demo.sqlite.locks, a file of the database"},
+      {"output_page_image_is_a_hard_link",
+       {"--db", "demo.sqlite", "--pending", "--destination", "MetaFile", "--output", "hoja"},
+       "kmp27: --output: hoja001.wmf would overwrite demo.sqlite, the database",
+       [](const TempFolder& f) { fs::create_hard_link(f / "demo.sqlite", f / "hoja001.wmf"); }},
+      {"output_is_the_keys_file",
+       {"--db", "demo.sqlite", "--keys-file", "keys.txt", "--destination", "Disco", "--output", "keys.txt"},
+       "kmp27: --output: keys.txt would overwrite keys.txt, the keys file"},
+      {"journal_is_the_database",
+       {"--db", "demo.sqlite", "--pending", "--journal", "demo.sqlite"},
+       "kmp27: --journal: demo.sqlite would overwrite demo.sqlite, the database"},
+      {"journal_links_to_the_shared_memory",
+       {"--db", "demo.sqlite", "--pending", "--journal", "run.jsonl"},
+       "kmp27: --journal: run.jsonl would overwrite demo.sqlite-shm, a file of the database",
+       link("demo.sqlite-shm", "run.jsonl")},
+      {"journal_is_the_keys_file",
+       {"--db", "demo.sqlite", "--keys-file", "keys.txt", "--journal", "./keys.txt"},
+       "kmp27: --journal: ./keys.txt would overwrite keys.txt, the keys file"},
+      {"database_given_through_a_link",
+       {"--db", "enlace.sqlite", "--pending", "--output", "demo.sqlite"},
+       "kmp27: --output: demo.sqlite would overwrite enlace.sqlite, the database",
+       link("demo.sqlite", "enlace.sqlite")},
+      {"log_beside_the_file_the_database_link_leads_to",
+       {"--db", "otra/enlace.sqlite", "--pending", "--journal", "demo.sqlite-wal"},
+       "kmp27: --journal: demo.sqlite-wal would overwrite $FOLDER/demo.sqlite-wal, a file of the database",
+       [](const TempFolder& f) {
+         fs::create_directory(f / "otra");
+         fs::create_symlink("../demo.sqlite", f / "otra/enlace.sqlite");
+       }},
+      {"server_database_keeps_the_keys_file",
+       {"--db", server, "--keys-file", "keys.txt", "--journal", "keys.txt"},
+       "kmp27: --journal: keys.txt would overwrite keys.txt, the keys file"},
+      {"server_database_has_no_file_here",
+       {"--db", server, "--pending", "--output", "demo.sqlite"},
+       "kmp27: database " + server + ": ..."},
+  };
+  for (const UntouchedCase& c : cases) expect_untouched(c);
 }
 
 // Width and height from a PNG's header.

@@ -31,6 +31,7 @@ TEST_P(BadCommandLine, GivesExactlyItsErrorLine) {
 
 const std::string k41(41, 'K');
 const std::string k61(61, 'o');
+const std::string kNulKey = std::string("K") + '\0' + "1";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLine,
@@ -113,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"run", "K1", "K→2"},
                 "kmp27: key 2: has a character outside Windows-1252"},
         BadCase{"key_empty", {"run", "K1", "  "}, "kmp27: key 2: empty"},
+        BadCase{"key_with_nul", {"run", kNulKey}, "kmp27: key 1: has a NUL character"},
         BadCase{"no_selection",
                 {"run", "--copies", "2"},
                 "kmp27: run: give exactly one of KEY..., --keys-file FILE or --pending"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "../host/frontend/temp_folder.h"
@@ -11,6 +12,7 @@
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
 #include "journal/journal.h"
+#include "keys_file.h"
 
 namespace kmp27::app {
 namespace {
@@ -64,12 +66,13 @@ class RunSetup : public ::testing::Test {
   TempFolder folder;
   std::string db = folder / "demo.sqlite";
   RunOptions options;
+  std::vector<std::string> left_out;
 };
 
 TEST_F(RunSetup, FillsTheSelectionInOrderAndTheGlobals) {
   options.keys = {"CE-0003", "CE-0001", "NO-EXISTE"};
   options.lock_timeout = std::chrono::milliseconds(1500);
-  ASSERT_EQ(prepare_run(options), "");
+  ASSERT_EQ(prepare_run(options, left_out), "");
   EXPECT_EQ(selected(), (std::vector<std::string>{"CE-0003", "CE-0001", "NO-EXISTE"}));
   EXPECT_EQ(dk71::WQN().USUARIO, "ana");
   EXPECT_EQ(dk71::WQN().APLICACION.view(), "TESORERIA   ");
@@ -82,7 +85,7 @@ TEST_F(RunSetup, FillsTheSelectionInOrderAndTheGlobals) {
 TEST_F(RunSetup, ReprintSetsString99) {
   options.keys = {"CE-0001"};
   options.reprint = true;
-  ASSERT_EQ(prepare_run(options), "");
+  ASSERT_EQ(prepare_run(options, left_out), "");
   EXPECT_EQ(dk71::GLO().STRING99, "1");
 }
 
@@ -91,7 +94,7 @@ TEST_F(RunSetup, PendingSelectsTheCompanysUnprintedMovementsByKey) {
   sql("INSERT INTO MBC (CNSMBC, COMPANIA, ESTADO) VALUES ('CE-0000', '02', '')", db);
   options.pending = true;
   options.company = "01";
-  ASSERT_EQ(prepare_run(options), "");
+  ASSERT_EQ(prepare_run(options, left_out), "");
   const std::vector<std::string> expected =
       query_keys("SELECT CNSMBC FROM MBC WHERE COMPANIA = '01' AND ESTADO <> '1' ORDER BY CNSMBC");
   ASSERT_GT(expected.size(), 5u);
@@ -103,15 +106,51 @@ TEST_F(RunSetup, KeysFileDropsBlanksCarriageReturnsAndEmptyLines) {
   options.keys_file = write_file("keys.txt",
                                  "\xEF\xBB\xBF"
                                  "CE-0002  \r\n\r\n   \nPEÑA-7\r\nCE-0010");
-  ASSERT_EQ(prepare_run(options), "");
+  ASSERT_EQ(prepare_run(options, left_out), "");
   EXPECT_EQ(selected(), (std::vector<std::string>{"CE-0002",
                                                   "PE\xD1"
                                                   "A-7",
                                                   "CE-0010"}));
 
   options.keys_file = write_file("empty.txt", "");
-  ASSERT_EQ(prepare_run(options), "");
+  ASSERT_EQ(prepare_run(options, left_out), "");
   EXPECT_TRUE(selected().empty());
+}
+
+TEST_F(RunSetup, KeysFileOfTheSizeLimitIsRead) {
+  options.keys_file = write_file("limit.txt", "CE-0002" + std::string(kKeysFileLimit - 7, '\n'));
+  ASSERT_EQ(prepare_run(options, left_out), "");
+  EXPECT_EQ(selected(), (std::vector<std::string>{"CE-0002"}));
+}
+
+// A key cut to 40 characters, or carried with '?' for a character Windows-1252 lacks, or cut at a
+// NUL, would select the movement of another key.
+TEST_F(RunSetup, PendingLeavesOutTheKeysTheKeyFieldCannotHoldWhole) {
+  const std::string k40(40, 'L');
+  sql("DELETE FROM MBC", db);
+  sql("INSERT INTO MBC (CNSMBC, COMPANIA, ESTADO) VALUES ('HK\xF0\x9F\x98\x80"
+      "11', '01', ''), "
+      "('HK?11', '01', ''), ('" +
+          k40 + "', '01', ''), ('" + k40 +
+          "X', '01', ''), ('HK', '01', ''), "
+          "('HK' || char(0) || '11', '01', ''), ('PE\xC3\x91"
+          "A', '01', '')",
+      db);
+  options.pending = true;
+  ASSERT_EQ(prepare_run(options, left_out), "");
+  EXPECT_EQ(selected(), (std::vector<std::string>{"HK", "HK?11", k40,
+                                                  "PE\xD1"
+                                                  "A"}));
+  EXPECT_EQ(left_out, (std::vector<std::string>{"LLAVE DE MOVIMIENTO NO VALIDA HK<U+0000>11",
+                                                "LLAVE DE MOVIMIENTO NO VALIDA HK<U+1F600>11",
+                                                "LLAVE DE MOVIMIENTO NO VALIDA " + k40 + "X"}));
+}
+
+// ASCII text in UTF-16 without a byte-order mark, little-endian or big-endian.
+std::string utf16(const std::string& ascii, bool little_endian) {
+  std::string out;
+  for (const char c : ascii) out += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+  return out;
 }
 
 TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
@@ -124,8 +163,39 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
   const std::string bad_key_file = write_file("bad.txt",
                                               "CE-0001\nK\xE2\x86\x92"
                                               "2\n");
+  const std::string nul_key_file = write_file("nul.txt", std::string("CE-0001\nCE-\0"
+                                                                     "2\n",
+                                                                     13));
+  // The mark alone tells these: two euro signs have no NUL byte.
+  const std::string utf16_le_bom = write_file("le-bom.txt", "\xFF\xFE\xAC\x20\xAC\x20");
+  const std::string utf16_be_bom = write_file("be-bom.txt", "\xFE\xFF\x20\xAC\x20\xAC");
+  const std::string utf16_le = write_file("le.txt", utf16("CE-0001\r\nCE-0002\r\n", true));
+  const std::string utf16_be = write_file("be.txt", utf16("CE-0001\r\nCE-0002\r\n", false));
+  const std::string over_limit =
+      write_file("over.txt", "CE-0001" + std::string(kKeysFileLimit - 7 + 1, '\n'));
+  const std::string too_big = " is over 16 MiB (16777216 bytes), the most a keys file may hold";
+  const std::string no_lock_file = folder / "no-lock.sqlite";
+  ASSERT_TRUE(dk71::create_schema(no_lock_file).ok());
+  std::filesystem::create_directory(no_lock_file + ".locks");
   const std::string no_schema = write_file("empty.sqlite", "");
   const Case cases[] = {
+      {"keys_file_nul", [&](RunOptions& o) { o.keys_file = nul_key_file; },
+       "kmp27: " + nul_key_file + ": line 2: key has a NUL character"},
+      {"keys_file_utf16_le_bom", [&](RunOptions& o) { o.keys_file = utf16_le_bom; },
+       "kmp27: --keys-file: " + utf16_le_bom + " is UTF-16; it must be UTF-8"},
+      {"keys_file_utf16_be_bom", [&](RunOptions& o) { o.keys_file = utf16_be_bom; },
+       "kmp27: --keys-file: " + utf16_be_bom + " is UTF-16; it must be UTF-8"},
+      {"keys_file_utf16_le", [&](RunOptions& o) { o.keys_file = utf16_le; },
+       "kmp27: --keys-file: " + utf16_le + " is UTF-16; it must be UTF-8"},
+      {"keys_file_utf16_be", [&](RunOptions& o) { o.keys_file = utf16_be; },
+       "kmp27: --keys-file: " + utf16_be + " is UTF-16; it must be UTF-8"},
+      {"keys_file_over_limit", [&](RunOptions& o) { o.keys_file = over_limit; },
+       "kmp27: --keys-file: " + over_limit + too_big},
+      {"keys_file_endless", [&](RunOptions& o) { o.keys_file = "/dev/zero"; },
+       "kmp27: --keys-file: /dev/zero" + too_big},
+      {"lock_file_not_writable", [&](RunOptions& o) { o.db = no_lock_file; },
+       "kmp27: database " + no_lock_file + ": cannot open the lock file " + no_lock_file +
+           ".locks for writing: Is a directory"},
       {"keys_file_missing", [&](RunOptions& o) { o.keys_file = folder / "none.txt"; },
        "kmp27: --keys-file: cannot read " + folder / "none.txt" + ": No such file or directory"},
       {"keys_file_long_key", [&](RunOptions& o) { o.keys_file = long_key_file; },
@@ -141,7 +211,7 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
     changed.keys = {"CE-0001"};
     c.change(changed);
     if (changed.keys_file) changed.keys.clear();
-    const std::string error = prepare_run(changed);
+    const std::string error = prepare_run(changed, left_out);
     if (c.error.empty())
       EXPECT_TRUE(error.starts_with("kmp27: database " + no_schema + ": schema missing (no table BCO, MBC"))
           << c.name << ": " << error;
@@ -154,17 +224,17 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
 TEST_F(RunSetup, CompanyMustBeGivenUnlessTheMovementsHaveOnlyOne) {
   options.keys = {"CE-0001"};
   sql("INSERT INTO MBC (CNSMBC, COMPANIA) VALUES ('OT-0001', '02')", db);
-  EXPECT_EQ(prepare_run(options),
+  EXPECT_EQ(prepare_run(options, left_out),
             "kmp27: --company: the database holds movements of 2 companies; give --company");
   options.company = "02";
-  EXPECT_EQ(prepare_run(options), "");
+  EXPECT_EQ(prepare_run(options, left_out), "");
   EXPECT_EQ(dk71::GLO().CIAUSR.view(), "02");
 
   const std::string bare = folder / "bare.sqlite";
   ASSERT_TRUE(dk71::create_schema(bare).ok());
   options.db = bare;
   options.company.reset();
-  EXPECT_EQ(prepare_run(options),
+  EXPECT_EQ(prepare_run(options, left_out),
             "kmp27: --company: the database holds movements of 0 companies; give --company");
 }
 

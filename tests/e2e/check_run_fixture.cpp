@@ -119,7 +119,9 @@ pid_t CheckRunFolder::start(const RunOptions& options) const {
                                    "console",
                                    "--journal",
                                    path(options.journal)};
-  if (options.keys.empty() && std::ranges::count(options.extra, "--pending") == 0) {
+  if (options.pending) {
+    args.push_back("--pending");
+  } else if (options.keys.empty()) {
     std::ofstream(path(options.journal + ".keys"));
     args.insert(args.end(), {"--keys-file", path(options.journal + ".keys")});
   }

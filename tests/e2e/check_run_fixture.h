@@ -49,7 +49,8 @@ inline constexpr const char* kPayee = "PROVEEDOR UNO";
 inline constexpr const char* kPayeeNit = "900.111.222-3";
 
 struct RunOptions {
-  std::vector<std::string> keys{};  // none: an empty keys file
+  std::vector<std::string> keys{};  // none: an empty keys file, unless pending
+  bool pending = false;             // --pending instead of keys
   std::vector<std::string> extra{};
   std::string on_stop = "continue";
   std::string user = kUser;

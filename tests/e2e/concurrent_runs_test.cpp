@@ -166,7 +166,7 @@ void demo_with(CheckRunFolder& db, int generated) {
 }
 
 RunOptions pending_run(const std::string& name) {
-  return {.extra = {"--pending"}, .user = "DEMO", .output = name, .journal = name + ".jsonl"};
+  return {.pending = true, .user = "DEMO", .output = name, .journal = name + ".jsonl"};
 }
 
 // Every cell that numbers a check or a voucher, read in one statement so that it is one moment of

@@ -12,8 +12,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
+#include <fstream>
 
+#include "../host/frontend/temp_folder.h"
 #include "dk71/globals.h"
+#include "qt_front_end/device_dialog.h"
 #include "qt_front_end/qt_front_end.h"
 #include "window_user.h"
 
@@ -234,6 +238,59 @@ TEST_F(DeviceDialogTest, RefusesWhatTheSettingsCannotTakeAndSaysWhy) {
     EXPECT_EQ(settings.TMPFILE.trimmed(), "bien");
     EXPECT_EQ(settings.NCOPIAS, 2);
   }
+}
+
+// The program hands the dialog the files of its database and its keys file; a base is typed in the
+// folder that holds them.
+TEST_F(DeviceDialogTest, RefusesABaseWhoseFilesWouldOverwriteTheRunsOwnFiles) {
+  const kmp27::testing::TempFolder folder;
+  std::ofstream(folder / "db.sqlite") << "SQLite format 3";
+  std::ofstream(folder / "keys.txt") << "CE-0001\n";
+  std::filesystem::create_symlink("db.sqlite", folder / "pagos.pdf");
+  std::filesystem::create_hard_link(folder / "keys.txt", folder / "hoja001.wmf");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  set_protected_files({{"db.sqlite", "the database"},
+                       {"db.sqlite-wal", "a file of the database"},
+                       {"keys.txt", "the keys file"}});
+  struct Case {
+    const char* name;
+    std::function<void(QWidget&)> fill;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"disk into the database",
+       [](QWidget& d) {
+         click(d, "destinationDisk");
+         QTest::keyClicks(&child(d, "printerDevice"), "PDF");
+         type_into(d, "outputBase", "./db.sqlite");
+       },
+       "La base de los archivos no sirve: ./db.sqlite se escribiría sobre db.sqlite."},
+      {"the PDF through a link", [](QWidget& d) { type_into(d, "outputBase", "pagos"); },
+       "La base de los archivos no sirve: pagos.pdf se escribiría sobre db.sqlite."},
+      {"a page image that is the keys file",
+       [](QWidget& d) {
+         click(d, "destinationMetaFile");
+         type_into(d, "outputBase", "hoja");
+       },
+       "La base de los archivos no sirve: hoja001.wmf se escribiría sobre keys.txt."},
+      {"the base onto the log not there yet", [](QWidget& d) { type_into(d, "outputBase", "db.sqlite-wal"); },
+       "La base de los archivos no sirve: db.sqlite-wal se escribiría sobre db.sqlite-wal."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(ask(DeviceOptions{}, [&](QWidget& d) {
+      c.fill(d);
+      press_ok(d);
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(child<QLabel>(d, "errorText").text(), c.refusal);
+      type_into(d, "outputBase", "db");
+      press_ok(d);
+    }));
+    EXPECT_EQ(settings.TMPFILE.trimmed(), "db");
+  }
+  set_protected_files({});
+  std::filesystem::current_path(before);
 }
 
 // Qt's own font and colour dialogs, and the style encoded as the settings keep it.

@@ -62,7 +62,8 @@ class QtRunTest : public ::testing::Test {
     options.user_name = user;
     options.journal = journal;
     options.device.output = base;
-    if (const std::string error = app::prepare_run(options); !error.empty()) {
+    std::vector<std::string> left_out;
+    if (const std::string error = app::prepare_run(options, left_out); !error.empty()) {
       ADD_FAILURE() << error;
       return -1;
     }

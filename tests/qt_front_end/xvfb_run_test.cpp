@@ -128,5 +128,42 @@ TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
   EXPECT_LT(first * 2, second) << "page one, not page two";
 }
 
+// The program hands the dialog its database's files: a base that is the database is refused in the
+// dialog, which stays until the user cancels, and the database is left as it was.
+TEST(XvfbRun, TheDialogRefusesTheDatabaseAsTheBase) {
+  KMP27_NEED_TOOLS("xvfb xdotool", "Xvfb", "xdotool");
+  const kmp27::testing::TempFolder folder;
+  const std::string database = folder / "demo.sqlite", journal = folder / "run.jsonl";
+  ASSERT_EQ(kmp27::testing::run_tool({kProgram, "init-db", "--db", database, "--demo"}), 0);
+  const std::string before = kmp27::testing::read_all(database);
+  std::filesystem::create_directories(folder / "runtime");
+  std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+
+  const XServer x(folder.path().string(), 1024, 768);
+  ASSERT_FALSE(x.display().empty()) << kmp27::testing::read_all(folder / "xvfb.log");
+  ::setenv("DISPLAY", x.display().c_str(), 1);
+  const pid_t run = start_program(
+      {kProgram, "run", "--db", database, "--pending", "--ui", "qt", "--journal", journal},
+      folder.path().string(),
+      {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + folder / "runtime"},
+      folder / "run.log");
+  ASSERT_GT(run, 0);
+
+  const std::string dialog = wait_for_window("^Dispositivo de Salida$", 20s);
+  ASSERT_FALSE(dialog.empty()) << kmp27::testing::read_all(folder / "run.log");
+  ASSERT_TRUE(xdotool({"windowfocus", dialog}));
+  ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+  ASSERT_TRUE(xdotool({"type", "--delay", "5", "demo.sqlite"}));
+  ASSERT_TRUE(xdotool({"key", "--delay", "100", "alt+d", "Return"}));
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(visible_window("^Dispositivo de Salida$"), dialog) << "the dialog stays with its refusal";
+  xdotool({"windowfocus", dialog});
+  xdotool({"key", "Escape"});
+  EXPECT_EQ(wait_exit(run, 20s), std::optional<int>(2)) << kmp27::testing::read_all(folder / "run.log");
+  EXPECT_NE(kmp27::testing::read_all(journal).find("{\"event\":\"device\",\"cancelled\":true"),
+            std::string::npos);
+  EXPECT_TRUE(kmp27::testing::read_all(database) == before) << "the database file changed";
+}
+
 }  // namespace
 }  // namespace kmp27::qt_front_end::test

@@ -38,7 +38,8 @@ DbStatus next_in_series(std::string_view prefix, std::optional<std::int64_t>& va
 
 // The distinct MBC.COMPANIA values, sorted by their bytes. Texts come without trailing blanks.
 DbStatus movement_companies(std::vector<std::string>& companies);
-// Keys of the company's movements whose ESTADO is not "1", sorted by key.
+// Keys of the company's movements whose ESTADO is not "1", sorted by key, as stored (UTF-8, without
+// trailing blanks), so that the caller can tell a key the key field cannot hold whole.
 DbStatus pending_movements(std::string_view company, std::vector<std::string>& keys);
 
 }  // namespace kmp27::dk71

@@ -27,13 +27,20 @@ DbStatus query(std::string_view sql, std::span<const Value> params, std::vector<
   return status_of(error);
 }
 
-DbStatus texts_of_first_column(std::string_view sql, std::span<const Value> params,
-                               std::vector<std::string>& texts) {
+// The first column's texts as stored (UTF-8), without trailing blanks.
+DbStatus stored_texts_of_first_column(std::string_view sql, std::span<const Value> params,
+                                      std::vector<std::string>& texts) {
   texts.clear();
   std::vector<std::vector<Value>> rows;
   const DbStatus status = query(sql, params, rows);
-  for (const auto& row : rows)
-    texts.push_back(std::string(text::trim_right(text::cp1252_from_utf8(value_text(row.at(0))))));
+  for (const auto& row : rows) texts.push_back(std::string(text::trim_right(value_text(row.at(0)))));
+  return status;
+}
+
+DbStatus texts_of_first_column(std::string_view sql, std::span<const Value> params,
+                               std::vector<std::string>& texts) {
+  const DbStatus status = stored_texts_of_first_column(sql, params, texts);
+  for (std::string& value : texts) value = text::cp1252_from_utf8(value);
   return status;
 }
 
@@ -98,8 +105,8 @@ DbStatus movement_companies(std::vector<std::string>& companies) {
 
 DbStatus pending_movements(std::string_view company, std::vector<std::string>& keys) {
   const Value params[] = {parameter(company)};
-  return texts_of_first_column("SELECT CNSMBC FROM MBC WHERE COMPANIA = ? AND ESTADO <> '1' ORDER BY CNSMBC",
-                               params, keys);
+  return stored_texts_of_first_column(
+      "SELECT CNSMBC FROM MBC WHERE COMPANIA = ? AND ESTADO <> '1' ORDER BY CNSMBC", params, keys);
 }
 
 }  // namespace kmp27::dk71

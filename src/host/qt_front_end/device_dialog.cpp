@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "dk71/globals.h"
 #include "qt_front_end/font_choice.h"
@@ -54,6 +55,11 @@ Destination destination_of(std::string_view stored) {
   if (upper == "ARCHIVO") return kTextFile;
   if (upper == "METAFILE") return kMetaFile;
   return kPrinter;
+}
+
+std::vector<files::ProtectedFile>& protected_files() {
+  static std::vector<files::ProtectedFile> files;
+  return files;
 }
 
 QString too_long(const QString& what, std::size_t width) {
@@ -268,6 +274,10 @@ QString DeviceDialog::read_choice() {
     return QStringLiteral("Escriba la base de los archivos: el destino %1 escribe en ella.")
         .arg(kDestinations[destination].stored);
   choice.output = std::string(text::trim_right(*base));
+  if (const std::optional<files::Overwrite> overwrite =
+          files::output_overwrite(choice.output, protected_files()))
+    return QStringLiteral("La base de los archivos no sirve: %1 se escribiría sobre %2.")
+        .arg(window_text(overwrite->name), QString::fromStdString(overwrite->file->path));
 
   bool number = false;
   const int copies = copies_->text().trimmed().toInt(&number);
@@ -288,6 +298,10 @@ QString DeviceDialog::read_choice() {
 }
 
 }  // namespace
+
+void set_protected_files(std::vector<files::ProtectedFile> files) {
+  protected_files() = std::move(files);
+}
 
 bool run_device_dialog(frontend::DeviceOptions& choice, const std::vector<std::string>& devices) {
   DeviceDialog dialog(choice, devices);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/protected_files.h"
 #include "frontend/device_options.h"
 
 namespace kmp27::qt_front_end {
@@ -16,6 +17,10 @@ inline constexpr const char* kPrinterDestination = "Impresora";
 // Starts from `choice`; `devices` are the printers offered for "Disco". On OK, true and `choice`
 // holds what the user chose (the printer destination as "Impresora"); on Cancel, false and
 // `choice` as it was.
+// The files no output base may write into (the run's database and keys file); none until set. Set
+// before the first dialog.
+void set_protected_files(std::vector<files::ProtectedFile> files);
+
 bool run_device_dialog(frontend::DeviceOptions& choice, const std::vector<std::string>& devices);
 
 }  // namespace kmp27::qt_front_end

@@ -1,6 +1,7 @@
 #include "cp1252.h"
 
 #include <array>
+#include <cstdio>
 
 #include "text_field.h"
 
@@ -100,6 +101,28 @@ std::optional<std::string> cp1252_exactly_from_utf8(std::string_view utf8) {
   bool lost = false;
   std::string out = convert(utf8, [&] { lost = true; });
   if (lost) return std::nullopt;
+  return out;
+}
+
+std::string cp1252_shown(std::string_view utf8) {
+  std::string out;
+  const auto mark = [&out](const char* format, unsigned value) {
+    char written[16];
+    const int n = std::snprintf(written, sizeof written, format, value);
+    out.append(written, static_cast<std::size_t>(n));
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t start = i;
+    const std::optional<char32_t> cp = decode(utf8, i);
+    const bool control = cp && (*cp < 0x20 || (*cp >= 0x7F && *cp < 0xA0));
+    const std::optional<unsigned char> b = cp && !control ? byte_for(*cp) : std::nullopt;
+    if (b)
+      out += static_cast<char>(*b);
+    else if (cp)
+      mark("<U+%04X>", static_cast<unsigned>(*cp));
+    else
+      for (std::size_t k = start; k < i; ++k) mark("<0x%02X>", static_cast<unsigned char>(utf8[k]));
+  }
   return out;
 }
 

@@ -55,7 +55,7 @@ TEST_P(Schema, KeysIgnoreTrailingBlanksAndSortByTheirBytes) {
 
   std::vector<std::string> keys;
   ASSERT_TRUE(pending_movements("01   ", keys).ok());
-  EXPECT_EQ(keys, (std::vector<std::string>{"A10", "B", "a", "\xD1"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"A10", "B", "a", "Ñ"}));
   std::vector<std::string> companies;
   ASSERT_TRUE(movement_companies(companies).ok());
   EXPECT_EQ(companies, (std::vector<std::string>{"01", "02"}));

@@ -61,6 +61,33 @@ TEST(Cp1252, WhatWindows1252LacksBecomesAQuestionMark) {
                                                           "a"));
 }
 
+TEST(Cp1252, ShownTextTellsEveryCharacterApart) {
+  struct Case {
+    std::string utf8;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"HK\U0001F600"
+       "11",
+       "HK<U+1F600>11"},
+      {"a\u0141b", "a<U+0141>b"},
+      {std::string("HK\0"
+                   "11",
+                   5),
+       "HK<U+0000>11"},
+      {"A\tB\n\x7F", "A<U+0009>B<U+000A><U+007F>"},
+      {"\xC2\x81", "<U+0081>"},  // a C1 control, though it has a byte of its own
+      {"Pe\u00f1a \u20ac?",
+       "Pe\xF1"
+       "a \x80?"},
+      {"\xFF"
+       "a",
+       "<0xFF>a"},
+      {"\xC0\xAF", "<0xC0><0xAF>"},  // over-long form
+  };
+  for (const Case& c : cases) EXPECT_EQ(kmp27::text::cp1252_shown(c.utf8), c.shown) << c.shown;
+}
+
 TEST(Cp1252, UpperCasesAccentedLetters) {
   EXPECT_EQ(kmp27::text::upper_1252("pe\xF1"
                                     "a \xE1\xE9\xED\xF3\xFA\xFF\x9A t"),

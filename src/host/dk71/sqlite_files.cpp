@@ -1,0 +1,38 @@
+#include "dk71/sqlite_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dk71/postgres_backend.h"
+
+namespace kmp27::dk71 {
+namespace {
+
+std::string lock_side_file(const std::string& database_file) {
+  return database_file + ".locks";
+}
+
+}  // namespace
+
+std::optional<std::string> sqlite_file(std::string_view url) {
+  if (is_postgres_url(url)) return std::nullopt;
+  if (url.starts_with("sqlite:")) url.remove_prefix(7);
+  return std::string(url);
+}
+
+std::vector<std::string> sqlite_files(const std::string& database_file) {
+  return {database_file, database_file + "-wal", database_file + "-shm", lock_side_file(database_file)};
+}
+
+DbStatus check_lock_side_file(const std::string& database_file) {
+  const std::string path = lock_side_file(database_file);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return {"cannot open the lock file " + path + " for writing: " + std::strerror(errno)};
+  ::close(fd);
+  return {};
+}
+
+}  // namespace kmp27::dk71
