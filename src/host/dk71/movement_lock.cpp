@@ -19,7 +19,7 @@
 
 #include "dk71/dictionary.h"
 #include "dk71/error_state.h"
-#include "dk71/postgres_backend.h"
+#include "dk71/sqlite_files.h"
 #include "dk71/thread_connection.h"
 #include "text/text_field.h"
 
@@ -121,9 +121,9 @@ bool open_side_file(const std::string& path) {
 
 MovementLocking lock_movement(std::string_view key) {
   unlock_movement();
-  const std::string url = current_database();
-  if (is_postgres_url(url)) return lock_in_session(text::trim_right(key));
-  const std::string path = (url.starts_with("sqlite:") ? url.substr(7) : url) + ".locks";
+  const std::optional<std::string> database_file = sqlite_file(current_database());
+  if (!database_file) return lock_in_session(text::trim_right(key));
+  const std::string path = lock_side_file(*database_file);
   if (!open_side_file(path)) return fail("no se pudo abrir " + path, std::strerror(errno));
   held.offset = slot(text::trim_right(key));
   const auto deadline = std::chrono::steady_clock::now() + lock_timeout();

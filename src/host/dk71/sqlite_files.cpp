@@ -9,13 +9,10 @@
 #include "dk71/postgres_backend.h"
 
 namespace kmp27::dk71 {
-namespace {
 
 std::string lock_side_file(const std::string& database_file) {
   return database_file + ".locks";
 }
-
-}  // namespace
 
 std::optional<std::string> sqlite_file(std::string_view url) {
   if (is_postgres_url(url)) return std::nullopt;

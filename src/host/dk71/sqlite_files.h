@@ -15,6 +15,9 @@ namespace kmp27::dk71 {
 // PostgreSQL URL.
 std::optional<std::string> sqlite_file(std::string_view url);
 
+// The side file of the movement locks, next to the database file.
+std::string lock_side_file(const std::string& database_file);
+
 // The database file, its "-wal" and "-shm", and its ".locks".
 std::vector<std::string> sqlite_files(const std::string& database_file);
 
