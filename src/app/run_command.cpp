@@ -10,12 +10,15 @@
 #include "frontend/console_front_end.h"
 #include "frontend/delivery.h"
 #include "frontend/run_refusal.h"
+#include "frontend/run_summary.h"
+#include "frontend/signal_ending.h"
 #include "journal/journal.h"
 #include "protected_run_files.h"
 #include "qt_application.h"
 #include "qt_front_end/device_dialog.h"
 #include "qt_front_end/qt_front_end.h"
 #include "run_setup.h"
+#include "wqn55/wqn55.h"
 
 namespace kmp27::app {
 namespace {
@@ -55,6 +58,8 @@ std::string qt_front_end_refusal(const RunOptions& options) {
 }  // namespace
 
 int run_command(const RunOptions& options) {
+  // Before any thread starts, so that every one of them leaves the signals to the ending thread.
+  frontend::end_on_signals();
   const bool windows = options.ui == Ui::Qt;
   if (windows)
     if (const std::string refusal = qt_front_end_refusal(options); !refusal.empty()) return fail(refusal);
@@ -86,7 +91,12 @@ int run_command(const RunOptions& options) {
   frontend::install(nullptr);
   if (const std::string refusal = frontend::run_refusal(); !refusal.empty())
     return fail("kmp27: run: " + refusal);
-  if (response == 2) return 2;
+  if (response == 2) {
+    fail("kmp27: run: " + wqn55::refusal());
+    return 2;
+  }
+  if (const std::optional<frontend::RunSummary> summary = frontend::run_summary())
+    std::fprintf(stderr, "kmp27: run: %s\n", frontend::summary_line(*summary).c_str());
   return frontend::undelivered() ? 4 : 0;
 }
 

@@ -1,8 +1,10 @@
 // KMP27, the module's only entry: permission, tables, output device, progress window and report,
 // the selection, export and preview, and one shut-down path whatever the exit.
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "check_run/output_destinations.h"
@@ -15,6 +17,7 @@
 #include "frontend/delivery.h"
 #include "frontend/front_end.h"
 #include "frontend/run_refusal.h"
+#include "frontend/run_summary.h"
 #include "journal/journal.h"
 #include "layout/report_bindings.h"
 #include "layout/report_definition.h"
@@ -165,11 +168,17 @@ void run(RunState& state) {
   }
   // Ending the program at a stop message leaves no page images and no locked text file behind.
   const int cleanup = frontend::add_end_action([&state] {
-    std::error_code ignored;
-    std::filesystem::remove_all(report::temporary_folder(*state.report), ignored);
+    // On a signal the run may still be writing its last page: the folder goes once it has.
+    constexpr int kTries = 100;
+    std::error_code error;
+    const std::string folder = report::temporary_folder(*state.report);
+    for (int attempt = 0; attempt < kTries && std::filesystem::remove_all(folder, error) == 0 && error;
+         ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     close_text_file();
   });
   voucher::run_selection(state);
+  frontend::set_run_summary(state.summary);
   state.RunResponse = 1;
   finish(state);
   if (archivo) close_text_file();

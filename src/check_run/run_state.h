@@ -10,6 +10,7 @@
 
 #include "check_run/working_record.h"
 #include "files/text_file.h"
+#include "frontend/run_summary.h"
 #include "text/text_field.h"
 
 namespace kmp27::report {
@@ -72,6 +73,7 @@ struct RunState {
   bool progress_window_prepared = false;
   bool movement_writes_open = false;  // a first printing's transaction is under way
   std::optional<MovementFailure> movement_failure;
+  frontend::RunSummary summary;  // what the selection did with each movement
   // The report engine hands the report out with its own release function.
   std::unique_ptr<report::Report, void (*)(report::Report*)> report{nullptr, nullptr};
 };

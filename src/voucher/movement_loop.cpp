@@ -57,7 +57,10 @@ bool fetch_and_lock_movement(check_run::RunState& state) {
   dk71::clear(Table::MBC);
   const std::string key(text::trim_right(dk71::QGCIG().buffer.key).substr(0, kKeyLength));
   mbc.CNSMBC = key;
-  if (voucher::try_fetch(state, Table::MBC, Key::MBCLLAVE0) != 0) return false;
+  if (voucher::try_fetch(state, Table::MBC, Key::MBCLLAVE0) != 0) {
+    if (dk71::error_state().error_code == dk71::kRecordNotFound) state.summary.not_found.push_back(key);
+    return false;
+  }
   switch (dk71::lock_movement(key)) {
     case dk71::MovementLocking::held:
       break;
@@ -137,17 +140,15 @@ bool fill_page_fields(check_run::RunState& state) {
   return true;
 }
 
-void prepare_movement(check_run::RunState& state) {
+// True when the movement's page was passed on.
+bool prepare_movement(check_run::RunState& state) {
   const MovementLock lock;
-  if (!fetch_and_lock_movement(state)) return;
+  if (!fetch_and_lock_movement(state)) return false;
   // A reprint shows the numbers the movement was printed with: it takes none and changes nothing.
   const bool reprint = text::same_text(dk71::GLO().STRING99, "1");
-  if (!reprint && refused_first_printing()) return;
-  if (!fill_page_fields(state)) return;
-  if (reprint)
-    print_reprint(state);
-  else
-    print_first_printing(state);
+  if (!reprint && refused_first_printing()) return false;
+  if (!fill_page_fields(state)) return false;
+  return reprint ? print_reprint(state) : print_first_printing(state);
 }
 
 }  // namespace
@@ -167,9 +168,15 @@ void run_selection(check_run::RunState& state) {
   dk71::GLO().TREG = 0;
   dk71::SelectionQueue& queue = dk71::QGCIG();
   const auto entries = static_cast<std::int32_t>(queue.records());
+  state.summary = {};
+  state.summary.selected = static_cast<std::size_t>(entries);
   for (position = 1; position <= entries; ++position) {
     if (!queue.get(static_cast<std::size_t>(position))) continue;
-    prepare_movement(state);
+    const std::size_t told_before = frontend::messages_told();
+    if (prepare_movement(state))
+      ++state.summary.printed;
+    else if (frontend::messages_told() != told_before)
+      ++state.summary.told;
   }
 }
 

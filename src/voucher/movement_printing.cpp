@@ -4,6 +4,7 @@
 
 #include "dk71/dictionary.h"
 #include "frontend/front_end.h"
+#include "frontend/signal_ending.h"
 #include "report/report.h"
 #include "voucher/accounting_lines.h"
 #include "voucher/check_number.h"
@@ -18,6 +19,7 @@ using check_run::MovementFailure;
 
 // The detail band printed, its page written and held; false with the failure told or held.
 bool draw_page(check_run::RunState& state) {
+  frontend::halt_if_ending();
   const std::string error = report::print_detail(*state.report);
   if (error.empty()) return true;
   report::drop_held_pages(*state.report);
@@ -37,7 +39,7 @@ bool numbers_lines_and_page(check_run::RunState& state) {
 
 }  // namespace
 
-void print_first_printing(check_run::RunState& state) {
+bool print_first_printing(check_run::RunState& state) {
   report::Report& report = *state.report;
   state.movement_failure.reset();
   state.movement_writes_open = true;
@@ -50,22 +52,25 @@ void print_first_printing(check_run::RunState& state) {
     if (state.movement_failure) tell(*state.movement_failure);
     state.movement_failure.reset();
     if (!rolled_back) frontend::stop_message("ERROR AL DESHACER MBC " + error_tail());
-    return;
+    return false;
   }
   if (!dk71::commit_work_group()) {
     // Its numbers are not recorded: a check printed with them could be printed again.
     report::drop_held_pages(report);
     frontend::stop_message("ERROR AL ACTUALIZAR MBC " + error_tail());
-    return;
+    return false;
   }
   report::pass_on_held_pages(report);
+  return true;
 }
 
-void print_reprint(check_run::RunState& state) {
+bool print_reprint(check_run::RunState& state) {
   state.loc->DOCUMENTO = reprint_number(dk71::MBC().N_CBTE);
   fill_accounting_lines(state);
   split_observations(state);
-  if (draw_page(state)) report::pass_on_held_pages(*state.report);
+  if (!draw_page(state)) return false;
+  report::pass_on_held_pages(*state.report);
+  return true;
 }
 
 }  // namespace kmp27::voucher

@@ -9,7 +9,8 @@
 namespace kmp27::voucher {
 
 // The page fields before the numbers are filled and the movement is in the MBC buffer, locked.
-void print_first_printing(check_run::RunState& state);
-void print_reprint(check_run::RunState& state);
+// True when its page was passed on.
+bool print_first_printing(check_run::RunState& state);
+bool print_reprint(check_run::RunState& state);
 
 }  // namespace kmp27::voucher

@@ -2,12 +2,16 @@
 // journal records and what the database holds afterwards, one fresh company per case.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <thread>
 
 #include "check_run_fixture.h"
 #include "clock/day_clock.h"
@@ -136,6 +140,8 @@ const Case kCases[] = {
        EXPECT_EQ(run.journal.front()["user"], "NADIE");
        EXPECT_EQ(run.journal.front()["granted"], "false");
        EXPECT_EQ(run.journal.back()["response"], "2");
+       EXPECT_EQ(run.err, (Strings{"kmp27: run: permission refused: user NADIE may not run process KMP27 of "
+                                   "application TESORERIA"}));
        EXPECT_TRUE(changed.empty());
      }},
     {"device_dialog_cancelled",
@@ -145,6 +151,7 @@ const Case kCases[] = {
      [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
        EXPECT_EQ(run.names(), (Strings{"permission", "device", "end"}));
        EXPECT_EQ(run.journal[1]["cancelled"], "true");
+       EXPECT_EQ(run.err.back(), "kmp27: run: the output-device dialog was cancelled");
        EXPECT_TRUE(changed.empty());
        EXPECT_FALSE(db.exists("base.wpl"));
      }},
@@ -180,6 +187,8 @@ const Case kCases[] = {
        EXPECT_EQ(changed, numbered("M-MIN", 1, kFirstCheck, kFirstVoucher) + counters(1, 1));
        EXPECT_TRUE(shows(db.page(1), "Tranferencia Electronica")) << db.page_dump(1);
        EXPECT_FALSE(db.exists("base002.wmf"));
+       EXPECT_EQ(run.err.back(),
+                 "kmp27: run: 5 selected, 1 printed, 0 skipped with a message, 1 not found: NOEXISTE");
      }},
     {"missing_third_party_is_told_and_consumes_nothing",
      {{.key = "M1", .third_party = "NADIE"}, {.key = "M2"}},
@@ -199,6 +208,7 @@ const Case kCases[] = {
        EXPECT_EQ(changed, numbered("M2", 1, kFirstCheck, kFirstVoucher) + counters(1, 1));
        EXPECT_EQ(after(db.page(1), "Cheque Nro:"), std::to_string(kFirstCheck)) << db.page_dump(1);
        EXPECT_FALSE(db.exists("base002.wmf"));
+       EXPECT_EQ(run.err.back(), "kmp27: run: 2 selected, 1 printed, 1 skipped with a message, 0 not found");
      }},
     {"first_printing_fills_the_page",
      {{.key = "M1",
@@ -599,6 +609,48 @@ TEST_P(CheckRun, ANulInsideATextIsABlankEverywhere) {
   EXPECT_EQ(std::ranges::count(texts(page), "*** ANTES DESPUES **********"), 2) << db.page_dump(1);
   EXPECT_TRUE(shows(page, "UNO DOS")) << db.page_dump(1);
   EXPECT_TRUE(shows(page, "TRES"));
+}
+
+// A signal ends a run in mid-selection: the journal ends with it, the page folder is gone, and the
+// database holds only whole movements, every one numbered and marked together.
+TEST_P(CheckRun, ASignalEndsTheRunCleanly) {
+  const struct {
+    int signal;
+    const char* name;
+  } signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& s : signals) {
+    SCOPED_TRACE(s.name);
+    CheckRunFolder db(backend());
+    std::filesystem::create_directory(db.path("tmp"));
+    std::vector<Movement> movements;
+    RunOptions options{.settings = {"TMPDIR=" + db.path("tmp")}};
+    for (int n = 1; n <= 300; ++n) {
+      movements.push_back({.key = "M" + std::to_string(1000 + n), .lines = 8});
+      options.keys.push_back(movements.back().key);
+    }
+    db.add(movements);
+    const pid_t pid = db.start(options);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (events_named(read_journal(db.path(options.journal)), "page").size() < 5 &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ::kill(pid, s.signal);
+    const RunResult run = db.finish(pid, options);
+
+    EXPECT_EQ(run.exit_code, 128 + s.signal);
+    ASSERT_FALSE(run.journal.empty());
+    EXPECT_EQ(run.journal.back().name(), "end");
+    EXPECT_EQ(run.journal.back()["signal"], s.name);
+    for (const auto& entry : std::filesystem::directory_iterator(db.path("tmp")))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("kmp27-pages-")) << "the page folder stays";
+    const std::string printed = db.value("SELECT COUNT(*) FROM MBC WHERE ESTADO = '1'");
+    EXPECT_GE(std::stoi(printed), 5);
+    EXPECT_LT(std::stoi(printed), 300) << "the signal came too late to test anything";
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBC WHERE N_CHEQUE <> ''"), printed);
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBC WHERE N_CBTE <> ''"), printed);
+    EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT"), std::to_string(kFirstCheck + std::stoi(printed)));
+    EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM GCSS"), std::to_string(kFirstVoucher + std::stoi(printed)));
+  }
 }
 
 TEST_P(CheckRun, ProgressAfter4And5And500Movements) {

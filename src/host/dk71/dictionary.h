@@ -108,6 +108,10 @@ bool rollback_work_group();
 // group is open.
 void abandon_work_group();
 
+// From now on no work group of any thread commits: one committing finishes first, later ones wait
+// for good. For a process that is ending: what it had not committed stays undone.
+void hold_commits();
+
 // Closes this thread's connection and forgets its result sets (tests; a thread's end does it too).
 void disconnect();
 

@@ -3,6 +3,8 @@
 // that comes while it is open abandons it.
 #include "dk71/work_group.h"
 
+#include <mutex>
+
 #include "dk71/dictionary.h"
 #include "dk71/error_state.h"
 #include "dk71/thread_connection.h"
@@ -16,6 +18,7 @@ struct WorkGroup {
   DbError failure;                 // the first write of the group that was lost
 };
 thread_local WorkGroup group;
+std::mutex commit_gate;  // held by a commit under way, and for good once commits are held
 
 const DbError kTransactionLost{"la base de datos deshizo la transacción del movimiento", "", false};
 const DbError kAbandoned{"la transacción del movimiento se deshizo antes de un mensaje", "", false};
@@ -69,6 +72,7 @@ void begin_work_group() {
 bool commit_work_group() {
   DbError error;
   if (Connection* const connection = begun_connection(); connection != nullptr && group.failure.ok()) {
+    const std::lock_guard gate(commit_gate);
     error = connection->commit();
     if (error.ok()) group.begun_on = nullptr;
   }
@@ -90,6 +94,10 @@ bool rollback_work_group() {
   if (error.ok()) return true;
   set_database_error(error);
   return false;
+}
+
+void hold_commits() {
+  commit_gate.lock();
 }
 
 void abandon_work_group() {

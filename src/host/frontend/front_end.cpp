@@ -1,5 +1,6 @@
 #include "frontend/front_end.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -12,6 +13,7 @@ namespace {
 
 std::mutex installed_mutex;
 std::unique_ptr<FrontEnd> installed;
+std::atomic<std::size_t> told{0};
 
 }  // namespace
 
@@ -28,8 +30,17 @@ FrontEnd& current() {
   return *installed;
 }
 
+void count_told() {
+  ++told;
+}
+
+std::size_t messages_told() {
+  return told;
+}
+
 void message_box(std::string_view text, std::string_view caption, Icon icon) {
   dk71::abandon_work_group();
+  count_told();
   journal::write("message",
                  journal::Object().text("text", text).text("caption", caption).utf8("icon", "information"));
   current().message_box(text, caption, icon);

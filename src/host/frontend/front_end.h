@@ -47,10 +47,16 @@ void message_box(std::string_view text, std::string_view caption, Icon icon = Ic
 // Returns when the user goes on. When the user ends the program, the end actions run and the
 // process exits with code 3; this call does not return.
 void stop_message(std::string_view text);
-// Actions run before the process ends at a stop message (temporary folders, file locks).
-// Returns an id for remove_end_action.
+// Actions run before the process ends in the middle of a run, at a stop message or on a signal
+// (temporary folders, file locks). Returns an id for remove_end_action.
 int add_end_action(std::function<void()> action);
 void remove_end_action(int id);
+// Runs the end actions, closes the journal and ends the process with `exit_code` at once.
+[[noreturn]] void end_process(int exit_code);
+
+// How many message boxes and stop messages the user has been shown so far, in this process.
+std::size_t messages_told();
+void count_told();
 
 bool device_dialog(dk71::OutputSettings& settings);
 

@@ -1,4 +1,5 @@
-// The stop message and the actions that must still run when the user ends the program there.
+// The stop message, and the actions that must still run when the program ends in the middle of a
+// run: at a stop message, or on a signal.
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,16 +46,22 @@ void remove_end_action(int id) {
 
 void stop_message(std::string_view text) {
   dk71::abandon_work_group();
+  count_told();
   const StopAnswer answer = current().stop_message(text);
   journal::write("stop", journal::Object()
                              .text("text", text)
                              .utf8("answer", answer == StopAnswer::Continue ? "continue" : "end"));
   if (answer == StopAnswer::Continue) return;
-  run_end_actions();
+  end_process(kEndedAtStop);
+}
+
+void end_process(int exit_code) {
+  // What the journal said last stays its last line, whatever the run does until the exit.
   journal::close();
+  run_end_actions();
   std::fflush(nullptr);
   // No static destructor may run while the run's state is half-way: leave at once.
-  ::_exit(kEndedAtStop);
+  ::_exit(exit_code);
 }
 
 }  // namespace kmp27::frontend

@@ -1,6 +1,10 @@
 #include "report/page_folder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -8,21 +12,72 @@
 #include <utility>
 
 namespace kmp27::report {
+namespace {
 
-std::string make_private_folder(std::string& path) {
+namespace fs = std::filesystem;
+
+constexpr const char* kPrefix = "kmp27-pages-";
+constexpr const char* kOwner = ".owner";
+// A folder without its lock file may be one that another run has only just made.
+constexpr auto kLockless = std::chrono::minutes(10);
+
+bool lock(int fd) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+// A folder of ours whose run has ended: its lock can be taken, or it has had none for long.
+bool abandoned(const fs::path& folder) {
+  const int fd = ::open((folder / kOwner).c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) return false;
+    std::error_code error;
+    const auto changed = fs::last_write_time(folder, error);
+    return !error && fs::file_time_type::clock::now() - changed > kLockless;
+  }
+  const bool free = lock(fd);
+  ::close(fd);
+  return free;
+}
+
+void remove_abandoned(const std::string& base) {
+  std::error_code error;
+  for (fs::directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
+    if (!it->path().filename().string().starts_with(kPrefix) || !it->is_directory(error)) continue;
+    if (abandoned(it->path())) fs::remove_all(it->path(), error);
+  }
+}
+
+}  // namespace
+
+std::string make_private_folder(std::string& path, int& owner) {
   const char* tmpdir = std::getenv("TMPDIR");
   const std::string base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-  std::string pattern = base + "/kmp27-pages-XXXXXX";
+  remove_abandoned(base);
+  std::string pattern = base + "/" + kPrefix + "XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     return "cannot make a folder for the page images in " + base + ": " + std::strerror(errno);
   }
+  const int fd = ::open((pattern + "/" + kOwner).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0 || !lock(fd)) {
+    const std::string reason = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    std::error_code ignored;
+    fs::remove_all(pattern, ignored);
+    return "cannot lock the folder for the page images in " + base + ": " + reason;
+  }
   path = std::move(pattern);
+  owner = fd;
   return {};
 }
 
-std::string remove_folder(const std::string& path) {
+std::string remove_folder(const std::string& path, int& owner) {
   std::error_code error;
-  std::filesystem::remove_all(path, error);
+  fs::remove_all(path, error);
+  if (owner >= 0) ::close(owner);
+  owner = -1;
   if (error) return "cannot delete the page images in " + path + ": " + error.message();
   return {};
 }

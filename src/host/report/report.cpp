@@ -22,7 +22,7 @@ constexpr int kLargestSize = 1000;
 
 void release(Report* report) {
   // Nothing can be reported from here; an open report still leaves no page images behind.
-  if (report->opened) (void)remove_folder(report->folder);
+  if (report->opened) (void)remove_folder(report->folder, report->folder_owner);
   delete report;
 }
 
@@ -120,7 +120,8 @@ std::string open(Report& report) {
       return error;
     }
   }
-  if (std::string error = make_private_folder(report.folder); !error.empty()) return error;
+  if (std::string error = make_private_folder(report.folder, report.folder_owner); !error.empty())
+    return error;
   report.opened = true;
   return {};
 }

@@ -137,7 +137,7 @@ std::string close(Report& report) {
     for (std::size_t number = 1; number <= report.pages; ++number) pages.push_back(page_name(report, number));
     report.print(pages);
   }
-  std::string error = remove_folder(report.folder);
+  std::string error = remove_folder(report.folder, report.folder_owner);
   report.opened = false;
   report.folder.clear();
   report.pages = 0;

@@ -41,6 +41,7 @@ struct Report {
   bool opened = false;
   bool landscape = false;
   std::string folder;
+  int folder_owner = -1;  // holds the folder's lock while the report is open
   std::function<void(const std::string&)> on_page;
   std::function<void(const std::vector<std::string>&)> print;
   std::size_t pages = 0;  // page images written: page-0001.wmf onwards in the folder

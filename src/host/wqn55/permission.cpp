@@ -2,6 +2,8 @@
 #include "frontend/front_end.h"
 #include "journal/journal.h"
 #include "text/cp1252.h"
+#include "text/text_field.h"
+#include "wqn55/refusal.h"
 #include "wqn55/wqn55.h"
 
 namespace kmp27::wqn55 {
@@ -14,6 +16,10 @@ std::uint8_t O_VERIFI(std::string_view user, std::string_view application, std::
     frontend::message_box("ERROR AL VERIFICAR PERMISOS " + text::cp1252_from_utf8(status.message),
                           "Permisos");
   }
+  set_refusal(granted ? std::string()
+                      : "permission refused: user " + text::utf8_from_1252(text::trim_right(user)) +
+                            " may not run process " + text::utf8_from_1252(text::trim_right(process)) +
+                            " of application " + text::utf8_from_1252(text::trim_right(application)));
   journal::write("permission", journal::Object()
                                    .text("user", user)
                                    .text("application", application)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kmp27::wqn55 {
@@ -13,5 +14,9 @@ std::uint8_t O_VERIFI(std::string_view user, std::string_view application, std::
 
 // The output-device dialog on WQN(); a cancel leaves WQN:PROCESO blank. Journals a "device" event.
 void O_GETDEV();
+
+// Why the run that called them last was refused, in one UTF-8 line: the permission (with its user,
+// application and process) or the cancelled dialog; empty when neither refused.
+std::string refusal();
 
 }  // namespace kmp27::wqn55

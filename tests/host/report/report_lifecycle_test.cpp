@@ -2,8 +2,11 @@
 // it returns, and what each control number accepts.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
 
 #include <QImage>
@@ -62,6 +65,31 @@ TEST_F(Lifecycle, PagesLiveInAPrivateFolderUntilClose) {
   EXPECT_EQ(report::temporary_folder(*report), "");
 }
 
+// A folder whose run was killed is removed by the next report to open; one whose run still holds
+// its lock stays, and so does one just made by another run that has not locked it yet.
+TEST_F(Lifecycle, FoldersOfEndedRunsAreRemovedWhenTheNextReportOpens) {
+  ASSERT_EQ(close(*report), "");
+  const auto folder_with_owner = [&](const std::string& name) {
+    fs::create_directory(tmp.path / name);
+    std::ofstream(tmp.path / name / "page-0001.wmf") << "page";
+    return ::open((tmp.path / name / ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  };
+  ::close(folder_with_owner("kmp27-pages-ended"));
+  const int live = folder_with_owner("kmp27-pages-alive");
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  ASSERT_EQ(::fcntl(live, F_OFD_SETLK, &whole), 0);
+  fs::create_directory(tmp.path / "kmp27-pages-young");
+  fs::create_directory(tmp.path / "other");
+
+  ASSERT_EQ(open(*report), "");
+  EXPECT_FALSE(fs::exists(tmp.path / "kmp27-pages-ended"));
+  EXPECT_TRUE(fs::exists(tmp.path / "kmp27-pages-alive" / "page-0001.wmf"));
+  EXPECT_TRUE(fs::exists(tmp.path / "kmp27-pages-young"));
+  EXPECT_TRUE(fs::exists(tmp.path / "other"));
+  ::close(live);
+}
+
 TEST_F(Lifecycle, CloseWithoutMarkPrintsNothing) {
   ASSERT_NE(print_page(), "");
   ASSERT_EQ(close(*report), "");
@@ -117,7 +145,8 @@ TEST_F(Lifecycle, ABandThatCannotBeDrawnLeavesNoPage) {
   ASSERT_EQ(set_control_text(*report, 13, logo), "");
   const std::string error = print_detail(*report);
   ASSERT_NE(error.find("control 13"), std::string::npos) << error;
-  EXPECT_TRUE(fs::is_empty(report::temporary_folder(*report))) << error;
+  for (const auto& file : fs::directory_iterator(report::temporary_folder(*report)))
+    EXPECT_NE(file.path().extension(), ".wmf") << error;
   ASSERT_EQ(end_page(*report), "");
   EXPECT_TRUE(pages.empty()) << "the half-drawn page is dropped, not finished later";
 }

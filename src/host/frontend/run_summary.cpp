@@ -1,0 +1,44 @@
+#include "frontend/run_summary.h"
+
+#include <mutex>
+#include <utility>
+
+#include "text/cp1252.h"
+
+namespace kmp27::frontend {
+namespace {
+
+constexpr std::size_t kKeysNamed = 20;
+
+std::mutex mutex;
+std::optional<RunSummary> last;
+
+}  // namespace
+
+void set_run_summary(RunSummary summary) {
+  const std::lock_guard lock(mutex);
+  last = std::move(summary);
+}
+
+std::optional<RunSummary> run_summary() {
+  const std::lock_guard lock(mutex);
+  return last;
+}
+
+void clear_run_summary() {
+  const std::lock_guard lock(mutex);
+  last.reset();
+}
+
+std::string summary_line(const RunSummary& summary) {
+  std::string line = std::to_string(summary.selected) + " selected, " + std::to_string(summary.printed) +
+                     " printed, " + std::to_string(summary.told) + " skipped with a message, " +
+                     std::to_string(summary.not_found.size()) + " not found";
+  for (std::size_t i = 0; i < summary.not_found.size() && i < kKeysNamed; ++i)
+    line += (i == 0 ? ": " : ", ") + text::utf8_from_1252(summary.not_found[i]);
+  if (summary.not_found.size() > kKeysNamed)
+    line += " and " + std::to_string(summary.not_found.size() - kKeysNamed) + " more";
+  return line;
+}
+
+}  // namespace kmp27::frontend

@@ -1,0 +1,29 @@
+// What a run did with its selection, for the program's closing line: every movement is printed,
+// skipped with a message the user saw, skipped silently (a payment form the run does not pay), or
+// not found.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kmp27::frontend {
+
+struct RunSummary {
+  std::size_t selected = 0;
+  std::size_t printed = 0;
+  std::size_t told = 0;                // skipped with a message or a stop message
+  std::vector<std::string> not_found;  // keys with no movement, Windows-1252, in queue order
+};
+
+void set_run_summary(RunSummary summary);
+// The last run's; nothing before a run has gone through its selection.
+std::optional<RunSummary> run_summary();
+void clear_run_summary();
+
+// The summary as one line of UTF-8: "12 selected, 10 printed, 1 skipped with a message, 1 not
+// found: X"; at most 20 keys are named.
+std::string summary_line(const RunSummary& summary);
+
+}  // namespace kmp27::frontend
