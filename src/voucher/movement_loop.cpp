@@ -9,7 +9,9 @@
 #include "dk71/movement_lock.h"
 #include "frontend/front_end.h"
 #include "text/cp1252.h"
+#include "trbz/trbz.h"
 #include "voucher/check_fields.h"
+#include "voucher/check_refusal.h"
 #include "voucher/database_errors.h"
 #include "voucher/movement_printing.h"
 
@@ -134,6 +136,11 @@ bool fill_page_fields(check_run::RunState& state) {
   // A check is never printed for an amount nobody stored: $0.00 would be paid.
   if (!std::isfinite(mbc.VALOR)) return refuse_value(state, "MBC.VALOR");
   fill_check_fields(state);
+  if (const std::string refusal = check_refusal(state.check, mbc.VALOR, trbz::MONTOESC(mbc.VALOR));
+      !refusal.empty()) {
+    frontend::message_box(refusal + std::string(mbc.CNSMBC.trimmed()), "Imprimir");
+    return false;
+  }
   // Read before the numbers are taken, so that no read can fail while the movement's writes wait.
   fetch_bank(state, mbc.BANCO.view());
   loc.BCO_DESCRIPCION = dk71::BCO().NOMBRE;

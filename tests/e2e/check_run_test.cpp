@@ -653,6 +653,83 @@ TEST_P(CheckRun, ASignalEndsTheRunCleanly) {
   }
 }
 
+// A check states its whole amount in figures and in words, or it is refused before any number is
+// spent on it; a reprint refuses it alike.
+TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
+  const struct {
+    double amount;
+    const char* refusal;  // empty: printed
+  } cases[] = {
+      {999'999'999.99, ""},
+      {1'000'000'000.00, "VALOR NO CABE EN EL CHEQUE "},
+      {454'454'454.77, "VALOR EN LETRAS NO CABE EN EL CHEQUE "},
+      {134'454'454.77, "VALOR EN LETRAS NO CABE EN EL CHEQUE "},
+      {-12.50, ""},
+      {0.50, ""},
+      {21'000, ""},
+      {1'000'000, ""},
+  };
+  CheckRunFolder db(backend());
+  std::vector<Movement> movements;
+  Strings keys;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    movements.push_back({.key = "M" + std::to_string(i), .value = cases[i].amount});
+    keys.push_back(movements.back().key);
+  }
+  db.add(movements);
+  const Snapshot before = db.snapshot();
+  const RunResult first = db.run({.keys = keys});
+  EXPECT_EQ(first.exit_code, 0);
+  const Snapshot printed = db.snapshot();
+  const RunResult reprint =
+      db.run({.keys = keys, .extra = {"--reprint"}, .output = "again", .journal = "again.jsonl"});
+  EXPECT_EQ(reprint.exit_code, 0);
+  EXPECT_TRUE(changes(printed, db.snapshot()).empty());
+
+  Changes expected;
+  Strings refusals;
+  int check = kFirstCheck;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    if (*cases[i].refusal != '\0') {
+      refusals.push_back(cases[i].refusal + keys[i]);
+      continue;
+    }
+    expected = expected + numbered(keys[i], 1, check, kFirstVoucher + (check - kFirstCheck));
+    ++check;
+  }
+  expected = expected + counters(check - kFirstCheck, check - kFirstCheck);
+  EXPECT_EQ(changes(before, printed), expected) << "refused movements change nothing";
+  for (const RunResult* run : {&first, &reprint}) {
+    Strings messages;
+    for (const Event& message : events_named(run->journal, "message")) messages.push_back(message["text"]);
+    EXPECT_EQ(messages, refusals);
+  }
+  const std::vector<PrintedCheck> pages = printed_checks(db, "base");
+  EXPECT_EQ(pages.size(), static_cast<std::size_t>(check - kFirstCheck));
+  EXPECT_EQ(printed_checks(db, "again"), pages) << "the reprint shows the same checks";
+  for (int page = 1; page <= static_cast<int>(pages.size()); ++page)
+    EXPECT_TRUE(
+        std::ranges::any_of(texts(db.page(page)), [](const std::string& t) { return t.ends_with(" M/CTE"); }))
+        << "the words end on the page\n"
+        << db.page_dump(page);
+}
+
+// A fault in the words routine (a test build preloads one that writes DOCE as ONCE) is caught by
+// the check's own reader before the movement takes anything.
+TEST_P(CheckRun, AFaultInTheWordsIsCaughtBeforeANumberIsTaken) {
+  CheckRunFolder db(backend());
+  db.add({{.key = "M1", .value = 12.5}, {.key = "M2", .value = 13.5}});
+  const Snapshot before = db.snapshot();
+  const RunResult run = db.run(
+      {.keys = {"M1", "M2"}, .settings = {"LD_PRELOAD=" KMP27_BINARY_DIR "/lib/libkmp27_broken_words.so"}});
+  EXPECT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+  const std::vector<Event> messages = events_named(run.journal, "message");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["text"], "VALOR EN LETRAS NO COINCIDE CON EL VALOR M1");
+  EXPECT_EQ(changes(before, db.snapshot()), numbered("M2", 1, kFirstCheck, kFirstVoucher) + counters(1, 1));
+  EXPECT_TRUE(shows(db.page(1), "TRECE PESOS CON 50/100 M/CTE"));
+}
+
 TEST_P(CheckRun, ProgressAfter4And5And500Movements) {
   struct Expected {
     int movements;

@@ -1,0 +1,19 @@
+// A check states its whole amount or is not printed: before a number is spent on it, its figures,
+// its two lines of words and the amount those words read back as are checked against the amount.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "check_run/working_record.h"
+
+namespace kmp27::voucher {
+
+// Why the check prepared in `check` cannot be printed for `amount`, whose words are `words` (as the
+// words routine gave them): "VALOR NO CABE EN EL CHEQUE " when the figures do not hold it, "VALOR
+// EN LETRAS NO CABE EN EL CHEQUE " when the two lines do not hold the whole words, "VALOR EN LETRAS
+// NO COINCIDE CON EL VALOR " when the lines do not read back as the amount; the caller adds the
+// movement's key. Empty when the check can be printed.
+std::string check_refusal(const check_run::CheckFields& check, double amount, std::string_view words);
+
+}  // namespace kmp27::voucher
