@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "../host/frontend/temp_folder.h"
 #include "../support/tools.h"
@@ -51,29 +52,50 @@ double difference(const QImage& a, const QImage& b) {
   return sum / (size.width() * size.height());
 }
 
+// The demo database in `folder` and an X server of its own; start() runs `kmp27 run --ui qt` on
+// them up to its device dialog, which then has the focus.
+struct QtRun {
+  QtRun(const kmp27::testing::TempFolder& folder, int width, int height)
+      : folder(folder),
+        database(folder / "demo.sqlite"),
+        journal(folder / "run.jsonl"),
+        log(folder / "run.log") {
+    EXPECT_EQ(kmp27::testing::run_tool({kProgram, "init-db", "--db", database, "--demo"}), 0);
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    x = std::make_unique<XServer>(folder.path().string(), width, height);
+  }
+
+  // The dialog's window, empty when it did not come.
+  std::string start() {
+    if (x->display().empty()) return {};
+    ::setenv("DISPLAY", x->display().c_str(), 1);
+    pid = start_program(
+        {kProgram, "run", "--db", database, "--pending", "--ui", "qt", "--journal", journal},
+        folder.path().string(),
+        {"DISPLAY=" + x->display(), "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + folder / "runtime"}, log);
+    const std::string dialog = pid > 0 ? wait_for_window("^Dispositivo de Salida$", 20s) : std::string();
+    if (!dialog.empty()) xdotool({"windowfocus", dialog});
+    return dialog;
+  }
+
+  const kmp27::testing::TempFolder& folder;
+  std::string database, journal, log;
+  std::unique_ptr<XServer> x;
+  pid_t pid = -1;
+};
+
 TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
   KMP27_NEED_TOOLS("xvfb xdotool imagemagick", "Xvfb", "xdotool", "import");
   const kmp27::testing::TempFolder folder;
-  const std::string database = folder / "demo.sqlite", base = folder / "cheques",
-                    journal = folder / "run.jsonl";
-  ASSERT_EQ(kmp27::testing::run_tool({kProgram, "init-db", "--db", database, "--demo"}), 0);
-  std::filesystem::create_directories(folder / "runtime");
-  std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
-
-  const XServer x(folder.path().string(), 1280, 1024);
-  ASSERT_FALSE(x.display().empty()) << kmp27::testing::read_all(folder / "xvfb.log");
-  ::setenv("DISPLAY", x.display().c_str(), 1);
-  const pid_t run = start_program(
-      {kProgram, "run", "--db", database, "--pending", "--ui", "qt", "--journal", journal},
-      folder.path().string(),
-      {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + folder / "runtime"},
-      folder / "run.log");
-  ASSERT_GT(run, 0);
-
-  const std::string dialog = wait_for_window("^Dispositivo de Salida$", 20s);
-  ASSERT_FALSE(dialog.empty()) << kmp27::testing::read_all(folder / "run.log");
+  const std::string base = folder / "cheques";
+  QtRun qt(folder, 1280, 1024);
+  const std::string dialog = qt.start();
+  ASSERT_FALSE(dialog.empty()) << kmp27::testing::read_all(folder / "xvfb.log")
+                               << kmp27::testing::read_all(qt.log);
+  const pid_t run = qt.pid;
+  const std::string& journal = qt.journal;
   // The base field has the focus: replace its text, pick MetaFile by its key, press Enter.
-  ASSERT_TRUE(xdotool({"windowfocus", dialog}));
   ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
   ASSERT_TRUE(xdotool({"type", "--delay", "5", base}));
   ASSERT_TRUE(xdotool({"key", "--delay", "100", "alt+m", "Return"}));
@@ -133,25 +155,13 @@ TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
 TEST(XvfbRun, TheDialogRefusesTheDatabaseAsTheBase) {
   KMP27_NEED_TOOLS("xvfb xdotool", "Xvfb", "xdotool");
   const kmp27::testing::TempFolder folder;
-  const std::string database = folder / "demo.sqlite", journal = folder / "run.jsonl";
-  ASSERT_EQ(kmp27::testing::run_tool({kProgram, "init-db", "--db", database, "--demo"}), 0);
-  const std::string before = kmp27::testing::read_all(database);
-  std::filesystem::create_directories(folder / "runtime");
-  std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
-
-  const XServer x(folder.path().string(), 1024, 768);
-  ASSERT_FALSE(x.display().empty()) << kmp27::testing::read_all(folder / "xvfb.log");
-  ::setenv("DISPLAY", x.display().c_str(), 1);
-  const pid_t run = start_program(
-      {kProgram, "run", "--db", database, "--pending", "--ui", "qt", "--journal", journal},
-      folder.path().string(),
-      {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + folder / "runtime"},
-      folder / "run.log");
-  ASSERT_GT(run, 0);
-
-  const std::string dialog = wait_for_window("^Dispositivo de Salida$", 20s);
-  ASSERT_FALSE(dialog.empty()) << kmp27::testing::read_all(folder / "run.log");
-  ASSERT_TRUE(xdotool({"windowfocus", dialog}));
+  QtRun qt(folder, 1024, 768);
+  const std::string before = kmp27::testing::read_all(qt.database);
+  const std::string dialog = qt.start();
+  ASSERT_FALSE(dialog.empty()) << kmp27::testing::read_all(folder / "xvfb.log")
+                               << kmp27::testing::read_all(qt.log);
+  const pid_t run = qt.pid;
+  const std::string &journal = qt.journal, &database = qt.database;
   ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
   ASSERT_TRUE(xdotool({"type", "--delay", "5", "demo.sqlite"}));
   ASSERT_TRUE(xdotool({"key", "--delay", "100", "alt+d", "Return"}));

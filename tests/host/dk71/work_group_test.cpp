@@ -41,14 +41,19 @@ class WorkGroup : public kmp27::test::DatabaseTest {
 
 INSTANTIATE_TEST_SUITE_P(Backends, WorkGroup, kmp27::test::kBothBackends, kmp27::test::backend_name);
 
-// The writes of a first printing as it makes them: the check number, the status, the series.
-void write_movement() {
+// The movement in this thread's buffer, its group open and nothing written yet.
+void begin_movement() {
   open_with_relations(Table::MBC);
   make_available(Table::BCT, 2);
   clear(Table::MBC);
   MBC().CNSMBC = "M1";
   ASSERT_EQ(try_fetch(Table::MBC, Key::MBCLLAVE0), 0);
   begin_work_group();
+}
+
+// The writes of a first printing as it makes them: the check number, the status, the series.
+void write_movement() {
+  begin_movement();
   EXPECT_EQ(take_and_record_check_number().outcome, CheckNumberOutcome::Taken);
   send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
   EXPECT_EQ(error_state().error_code, 0) << error_state().error_text;
@@ -93,13 +98,7 @@ TEST_P(WorkGroup, ARollbackUndoesEveryWrite) {
 TEST_P(WorkGroup, AWriteThatWaitedTooLongForARowUndoesTheWholeGroup) {
   if (!postgres()) GTEST_SKIP() << "SQLite locks the whole database, not a row";
   in_run([&] {
-    open_with_relations(Table::MBC);
-    make_available(Table::BCT, 2);
-    clear(Table::MBC);
-    MBC().CNSMBC = "M1";
-    ASSERT_EQ(try_fetch(Table::MBC, Key::MBCLLAVE0), 0);
-
-    begin_work_group();
+    begin_movement();
     send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
     EXPECT_EQ(error_state().error_code, 0) << error_state().error_text;
     ASSERT_TRUE(db_->side().begin_write().ok());
