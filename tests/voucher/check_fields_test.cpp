@@ -7,7 +7,6 @@
 
 #include "clock/day_clock.h"
 #include "dk71/dictionary.h"
-#include "trbz/trbz.h"
 
 namespace {
 
@@ -24,13 +23,15 @@ TEST(CheckFields, DatePartsFigureAndWords) {
   struct Case {
     int year, month, day;
     double amount;
-    const char *anopag, *mespag, *diapag, *vlrnet;
+    const char *anopag, *mespag, *diapag, *vlrnet, *linmnt1, *linmnt2;
   };
   const Case cases[] = {
-      {2024, 3, 1, 12.5, "2024", "3 ", "1 ", "****** 12.50******"},
-      {2026, 12, 22, 0, "2026", "12", "22", "****** 0.00*******"},
-      {2025, 7, 9, 987654321.99, "2025", "7 ", "9 ", "* 987,654,321.99**"},
-      {0, 0, 0, -12.5, "    ", "  ", "  ", "*****- 12.50******"},
+      {2024, 3, 1, 12.5, "2024", "3 ", "1 ", "****** 12.50******", "DOCE PESOS CON 50/100 M/CTE", ""},
+      {2026, 12, 22, 0, "2026", "12", "22", "****** 0.00*******", "CERO PESOS M/CTE", ""},
+      {2025, 7, 9, 987654321.99, "2025", "7 ", "9 ", "* 987,654,321.99**",
+       "NOVECIENTOS OCHENTA Y SIETE MILLONES SEISCIENTOS CINCUENTA Y",
+       "CUATRO MIL TRESCIENTOS VEINTI\xDAN PESOS CON 99/100 M/CTE"},
+      {0, 0, 0, -12.5, "    ", "  ", "  ", "*****- 12.50******", "MENOS DOCE PESOS CON 50/100 M/CTE", ""},
   };
   for (const Case& c : cases) {
     check_run::RunState state = fresh_state();
@@ -43,12 +44,8 @@ TEST(CheckFields, DatePartsFigureAndWords) {
     EXPECT_EQ(state.check.RPT.DIAPAG.view(), c.diapag);
     EXPECT_EQ(state.check.VLRNET.view(), c.vlrnet) << c.amount;
     EXPECT_EQ(state.loc->VALOR, c.amount);
-    // The two lines hold the words whole, split at a blank.
-    const std::string words = trbz::MONTOESC(c.amount);
-    const std::size_t cut = std::min(voucher::words_cut_position(words), words.size());
-    const std::string joined =
-        std::string(state.check.LINMNT1.view().substr(0, cut)) + std::string(state.check.LINMNT2.trimmed());
-    EXPECT_EQ(joined, words);
+    EXPECT_EQ(state.check.LINMNT1.trimmed(), c.linmnt1);
+    EXPECT_EQ(state.check.LINMNT2.trimmed(), c.linmnt2);
   }
 }
 
