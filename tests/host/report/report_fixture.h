@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QGuiApplication>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,7 +21,10 @@
 #include "fonts/font_setup.h"
 #include "layout/report_bindings.h"
 #include "layout/report_definition.h"
+#include "picture/picture.h"
+#include "report/font_metrics.h"
 #include "report/report.h"
+#include "report/text_placement.h"
 #include "wmf/object_table.h"
 #include "wmf/wmf_reader.h"
 
@@ -121,6 +125,37 @@ inline wmf::Point control_origin(int number) {
   const layout::ReportDefinition& d = layout::check_report();
   const layout::Point p = layout::on_sheet(d, *layout::find_control(d, number));
   return {p.x, p.y};
+}
+
+// The metrics of a control's font in the layout.
+inline const FontMetrics& metrics_of(const layout::Control& c) {
+  const layout::Font& f = c.font.value_or(layout::check_report().font);
+  return *font_metrics({std::string(f.face), f.points, f.weight, false});
+}
+
+// A control's box on a page printed at the top of the body, worked out here from the layout: its
+// fixed width, else the natural one: a text's own width; n + 1 characters of a text picture "sn",
+// each 5/12 em in Garamond and the face's average character elsewhere; n figures of a numeric
+// picture. The height is left out.
+inline layout::Rect box_of(int number) {
+  const layout::Control& c = *layout::find_control(layout::check_report(), number);
+  const wmf::Point at = control_origin(number);
+  layout::Rect box{at.x, at.y, c.width.value_or(0), 0};
+  if (c.width || !c.font) return box;
+  const FontMetrics& m = metrics_of(c);
+  if (c.kind == layout::Kind::text) {
+    box.width = text_width(c.text, m);
+    return box;
+  }
+  const picture::Picture picture = *picture::parse_picture(c.picture);
+  const double n = static_cast<double>(picture.width);
+  if (picture.kind == picture::Picture::Kind::number) {
+    box.width = static_cast<int>(std::ceil(n * m.advance['0']));
+  } else {
+    box.width = static_cast<int>(
+        std::lround((n + 1) * (c.font->face == "Garamond" ? m.em * 5 / 12 : m.average_width)));
+  }
+  return box;
 }
 
 // The texts drawn in a band of the sheet: top <= y < bottom.
