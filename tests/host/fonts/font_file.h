@@ -19,12 +19,17 @@ struct WindowsCell {
   double descent = 0;
 };
 
-// Empty when fc-match is missing or finds nothing. Needs the project's fonts in use
+// What fontconfig names for `face` at `weight` (400 regular, 700 bold), `format` as fc-match
+// takes it; empty when fc-match is missing or finds nothing. Needs the project's fonts in use
 // (start_offscreen_qt), which the child process inherits.
+inline std::string face_property(const std::string& face, int weight, const std::string& format) {
+  const std::optional<std::string> value =
+      tool_output({"fc-match", "-f", format, face + ":weight=" + std::to_string(weight >= 600 ? 200 : 80)});
+  return value.value_or("");
+}
+
 inline std::string face_file(const std::string& face, int weight) {
-  const std::optional<std::string> file = tool_output(
-      {"fc-match", "-f", "%{file}", face + ":weight=" + std::to_string(weight >= 600 ? 200 : 80)});
-  return file.value_or("");
+  return face_property(face, weight, "%{file}");
 }
 
 inline std::optional<WindowsCell> windows_cell(const std::string& file) {
