@@ -56,7 +56,6 @@ FaceTable build(const wmf::LogFont& font, double units_per_inch) {
   const fonts::TextCell cell = fonts::text_cell(table.font);
   table.ascent = cell.ascent;
   table.descent = cell.descent;
-  table.blank = table.glyphs[' '];
   table.line_thickness =
       table.font.lineThickness() > 0 ? table.font.lineThickness() : table.font.pixelSize() / 20;
   // Qt gives the line's centre, which some faces put on the baseline: keep the line under it.

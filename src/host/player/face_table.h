@@ -16,8 +16,7 @@ struct FaceTable {
   QRawFont font;  // sized in the metafile's logical units
   std::array<quint32, 256> glyphs{};
   std::array<qreal, 256> advances{};
-  quint32 blank = 0;  // the blank's glyph, which has no ink
-  qreal ascent = 0;   // of the Windows text cell, as GDI aligns and fills text by it
+  qreal ascent = 0;  // of the Windows text cell, as GDI aligns and fills text by it
   qreal descent = 0;
   qreal underline_position = 0;  // of the line's top edge, below the baseline
   qreal line_thickness = 0;

@@ -37,16 +37,17 @@ const FaceTable& face(Player& p) {
 }
 
 // Fills the glyph and position buffers, positions from the start of the baseline; the width.
-// Blanks only move the pen: a blank glyph in a PDF would read back as a tab, since Qt's PDF writer
-// names each glyph by the lowest character that maps to it and its font engine maps the tab to
-// the blank's glyph; left out, the gap reads back as the blank it is.
+// Blanks, and the control bytes drawn as blanks, only move the pen: a blank glyph in a PDF would
+// read back as a tab, since Qt's PDF writer names each glyph by the lowest character that maps to
+// it and its font engine maps the tab to the blank's glyph; left out, the gap reads back as the
+// blank it is.
 qreal lay_out(Player& p, const FaceTable& f, const TextRecord& text) {
   p.glyphs.clear();
   p.positions.clear();
   qreal x = 0;
   for (std::size_t i = 0; i < text.bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text.bytes[i]);
-    if (f.glyphs[byte] != f.blank) {
+    if (byte > ' ') {
       p.glyphs.push_back(f.glyphs[byte]);
       p.positions.emplace_back(x, 0);
     }
