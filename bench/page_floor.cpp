@@ -29,6 +29,7 @@
 #include "layout/report_definition.h"
 #include "page_content.h"
 #include "picture/picture.h"
+#include "report/control_box.h"
 #include "report/font_metrics.h"
 #include "report/text_placement.h"
 #include "text/cp1252.h"
@@ -117,11 +118,8 @@ QRectF control_box(const layout::ReportDefinition& definition, const FloorContro
     const report::FontMetrics* m = engine_metrics(c);
     if (m == nullptr) return QRectF(at.x, at.y, width, height);
     if (!c.width) {
-      width = !fc.picture
-                  ? report::text_width(c.text, *m)
-                  : std::ceil(static_cast<double>(fc.picture->width) *
-                              (fc.picture->kind == picture::Picture::Kind::number ? m->digit_width
-                                                                                  : m->average_width));
+      width = !fc.picture ? report::text_width(c.text, *m)
+                          : report::natural_field_width(definition, *fc.picture, c.font->face, *m);
     }
     if (!c.height) height = std::ceil(m->ascent + m->descent);
   }

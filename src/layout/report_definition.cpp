@@ -340,6 +340,9 @@ ReportDefinition build() {
       .paper_height = 11000,
       .body = kBody,
       .font = tahoma(9, kRegular),
+      // The grid's fixed boxes are natural ones of its Garamond 9: 573 for a cost centre's "s10"
+      // and 781 for an account's "s14" are 11 and 15 characters of 5/12 em.
+      .picture_characters = {{"Garamond", 5.0 / 12}},
       .group = {1, Variable::MBC_CNSMBC},
       .detail = {2, {10, 10, 7906, 6406}, fixed_controls()},
       .footer = {177, {0, 0, kBody.width, 52}},

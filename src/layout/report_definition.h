@@ -103,11 +103,20 @@ struct FooterBand {
   Rect box;  // draws nothing; only its height counts
 };
 
+// How wide one character of a text picture was in a face the layout was drawn with, as a share
+// of the em, where the layout itself shows it: a field of natural width with picture "sN" is
+// N + 1 such characters wide.
+struct PictureCharacter {
+  std::string_view face;
+  double em = 0;
+};
+
 struct ReportDefinition {
   int paper_width = 0;  // letter, portrait
   int paper_height = 0;
-  Rect body;  // on the sheet
-  Font font;  // the report's own font
+  Rect body;                                         // on the sheet
+  Font font;                                         // the report's own font
+  std::vector<PictureCharacter> picture_characters;  // of the faces whose measure the layout shows
   GroupBand group;
   DetailBand detail;
   FooterBand footer;

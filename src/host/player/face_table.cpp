@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fonts/font_setup.h"
+#include "fonts/text_cell.h"
 #include "text/cp1252.h"
 
 namespace kmp27::player {
@@ -30,10 +31,11 @@ QRawFont sized_font(const wmf::LogFont& font, double units_per_inch) {
   };
   if (font.height == 0) return at_em(kDefaultPoints * units_per_inch / 72);
   if (font.height < 0) return at_em(-double(font.height));
-  // A cell height holds ascent and descent: the em is that much smaller.
+  // A cell height holds the Windows ascent and descent: the em is that much smaller.
   QRawFont cell = at_em(font.height);
-  const qreal extent = cell.ascent() + cell.descent();
-  if (cell.isValid() && extent > 0) cell.setPixelSize(double(font.height) * font.height / extent);
+  const fonts::TextCell extent = fonts::text_cell(cell);
+  if (cell.isValid() && extent.ascent + extent.descent > 0)
+    cell.setPixelSize(double(font.height) * font.height / (extent.ascent + extent.descent));
   return cell;
 }
 
@@ -51,8 +53,9 @@ FaceTable build(const wmf::LogFont& font, double units_per_inch) {
     table.glyphs[b] = glyphs[b];
     table.advances[b] = advances[b].x();
   }
-  table.ascent = table.font.ascent();
-  table.descent = table.font.descent();
+  const fonts::TextCell cell = fonts::text_cell(table.font);
+  table.ascent = cell.ascent;
+  table.descent = cell.descent;
   table.line_thickness =
       table.font.lineThickness() > 0 ? table.font.lineThickness() : table.font.pixelSize() / 20;
   // Qt gives the line's centre, which some faces put on the baseline: keep the line under it.

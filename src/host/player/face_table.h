@@ -16,7 +16,7 @@ struct FaceTable {
   QRawFont font;  // sized in the metafile's logical units
   std::array<quint32, 256> glyphs{};
   std::array<qreal, 256> advances{};
-  qreal ascent = 0;
+  qreal ascent = 0;  // of the Windows text cell, as GDI aligns and fills text by it
   qreal descent = 0;
   qreal underline_position = 0;  // of the line's top edge, below the baseline
   qreal line_thickness = 0;

@@ -37,14 +37,20 @@ const FaceTable& face(Player& p) {
 }
 
 // Fills the glyph and position buffers, positions from the start of the baseline; the width.
+// Blanks, and the control bytes drawn as blanks, only move the pen: a blank glyph in a PDF would
+// read back as a tab, since Qt's PDF writer names each glyph by the lowest character that maps to
+// it and its font engine maps the tab to the blank's glyph; left out, the gap reads back as the
+// blank it is.
 qreal lay_out(Player& p, const FaceTable& f, const TextRecord& text) {
-  p.glyphs.resize(text.bytes.size());
-  p.positions.resize(text.bytes.size());
+  p.glyphs.clear();
+  p.positions.clear();
   qreal x = 0;
   for (std::size_t i = 0; i < text.bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text.bytes[i]);
-    p.glyphs[i] = f.glyphs[byte];
-    p.positions[i] = QPointF(x, 0);
+    if (byte > ' ') {
+      p.glyphs.push_back(f.glyphs[byte]);
+      p.positions.emplace_back(x, 0);
+    }
     x += text.dx.empty() ? f.advances[byte] : text.dx[i];
   }
   return x;
@@ -55,18 +61,20 @@ void draw_run(Player& p, const FaceTable& f, QPointF origin, qreal width) {
   const DcState& s = p.state;
   if (s.bk_opaque)
     p.painter.fillRect(QRectF(origin.x(), origin.y() - f.ascent, width, f.ascent + f.descent), s.bk_color);
-  QGlyphRun run;
-  run.setRawFont(f.font);
-  run.setRawData(p.glyphs.data(), p.positions.data(), static_cast<int>(p.glyphs.size()));
-  p.painter.setPen(s.text_pen);
-  if (f.slant) {
-    p.painter.save();
-    p.painter.translate(origin);
-    p.painter.shear(kSlant, 0);
-    p.painter.drawGlyphRun(QPointF(), run);
-    p.painter.restore();
-  } else {
-    p.painter.drawGlyphRun(origin, run);
+  if (!p.glyphs.empty()) {
+    QGlyphRun run;
+    run.setRawFont(f.font);
+    run.setRawData(p.glyphs.data(), p.positions.data(), static_cast<int>(p.glyphs.size()));
+    p.painter.setPen(s.text_pen);
+    if (f.slant) {
+      p.painter.save();
+      p.painter.translate(origin);
+      p.painter.shear(kSlant, 0);
+      p.painter.drawGlyphRun(QPointF(), run);
+      p.painter.restore();
+    } else {
+      p.painter.drawGlyphRun(origin, run);
+    }
   }
   const QColor color = s.text_pen.color();
   if (s.font.underline)

@@ -35,9 +35,7 @@ bool draw_text_control(Report& report, const ReportControl& control, const layou
   if (shown.empty()) return true;
   const layout::Control& c = *control.control;
   const FontMetrics& metrics = *control.font.metrics;
-  const Edges edges = c.width ? Edges::cut : Edges::open;
-  const PlacedText placed =
-      place_text(shown, metrics, box, c.justification, c.indent, edges, report.placement);
+  const PlacedText placed = place_text(shown, metrics, box, c.justification, c.indent, report.placement);
   if (placed.text.empty()) return true;
   if (c.background == layout::Background::opaque &&
       !wmf::draw_rectangle(report.page, kNoPen, kWhiteBrush,

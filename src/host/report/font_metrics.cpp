@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "fonts/font_setup.h"
+#include "fonts/text_cell.h"
 #include "text/cp1252.h"
 #include "wmf/wmf_types.h"
 
@@ -45,8 +46,10 @@ std::optional<FontMetrics> measure(const FontKey& key) {
   const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
   FontMetrics metrics;
   for (int b = 0; b < 256; ++b) metrics.advance[b] = advances[b].x();
-  metrics.ascent = raw.ascent();
-  metrics.descent = raw.descent();
+  const fonts::TextCell cell = fonts::text_cell(raw);
+  metrics.em = raw.pixelSize();
+  metrics.ascent = cell.ascent;
+  metrics.descent = cell.descent;
   metrics.digit_width = metrics.advance['0'];
   metrics.average_width = average_width(metrics);
   return metrics;

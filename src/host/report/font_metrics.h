@@ -1,5 +1,5 @@
 // What the engine knows of a font to lay out Windows-1252 text: the advance of every byte and the
-// line's ascent and descent, in page units (1000 per inch), measured once per process for each
+// line as a Windows text cell, in page units (1000 per inch), measured once per process for each
 // face, size, weight and slant with the same font files the page-image player draws with.
 #pragma once
 
@@ -19,9 +19,10 @@ struct FontKey {
 
 struct FontMetrics {
   std::array<double, 256> advance{};  // by byte; bytes below 32 are drawn as blanks and measure so
-  double ascent = 0;
-  double descent = 0;
-  double digit_width = 0;  // the advance of "0"
+  double em = 0;                      // the size
+  double ascent = 0;                  // the face's Windows ascent: from the cell's top to the baseline
+  double descent = 0;                 // its Windows descent: from the baseline to the cell's bottom
+  double digit_width = 0;             // the advance of "0"
   // The average character of lower-case text: the letters and the blank weighted by how often
   // they occur, the average width TrueType's OS/2 table long defined and the suite's platform
   // sized text by. Taken from the advances, so the same for every face of any table version.

@@ -1,5 +1,7 @@
 #include "report/text_placement.h"
 
+#include <algorithm>
+
 namespace kmp27::report {
 namespace {
 
@@ -23,7 +25,10 @@ void running_positions(std::string_view text, const FontMetrics& metrics, std::v
   }
 }
 
+// The indent is room left free beside the text; it gives way to a text that fits the box only
+// without it. A text wider than the box keeps it and is cut.
 int start_x(const layout::Rect& box, layout::Justification justification, int indent, int width) {
+  if (width <= box.width) indent = std::min(indent, box.width - width);
   switch (justification) {
     case layout::Justification::left:
       return box.x + indent;
@@ -44,22 +49,21 @@ int text_width(std::string_view text, const FontMetrics& metrics) {
 }
 
 PlacedText place_text(std::string_view text, const FontMetrics& metrics, const layout::Rect& box,
-                      layout::Justification justification, int indent, Edges edges,
-                      PlacementBuffers& buffers) {
+                      layout::Justification justification, int indent, PlacementBuffers& buffers) {
   std::vector<int>& at = buffers.positions;
   running_positions(text, metrics, at);
   const std::size_t n = text.size();
   const int x = start_x(box, justification, indent, at[n]);
   std::size_t first = 0;
   std::size_t end = n;
-  if (edges == Edges::cut) {
-    while (first < n && x + at[first] < box.x) ++first;
-    while (end > first && x + at[end] > box.x + box.width) --end;
-  }
+  while (first < n && x + at[first] < box.x) ++first;
+  while (end > first && x + at[end] > box.x + box.width) --end;
   if (first == end) return {};
+  const bool recentre = justification == layout::Justification::centre && (first > 0 || end < n);
+  const int start = recentre ? start_x(box, justification, indent, at[end] - at[first]) : x + at[first];
   buffers.advances.resize(end - first);
   for (std::size_t i = first; i < end; ++i) buffers.advances[i - first] = at[i + 1] - at[i];
-  return {x + at[first], text.substr(first, end - first), buffers.advances};
+  return {start, text.substr(first, end - first), buffers.advances};
 }
 
 }  // namespace kmp27::report

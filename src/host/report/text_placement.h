@@ -1,7 +1,7 @@
 // Where a text stands in its box and which of its bytes are drawn: justification with indent,
-// the advances rounded from the running total (so no error builds up along the text), and, where
-// the box cuts, the bytes that would cross its left or right edge dropped, never left to a
-// reader's clipping.
+// the advances rounded from the running total (so no error builds up along the text), and the
+// bytes that would cross the box's left or right edge dropped, never left to a reader's clipping:
+// no text is drawn past its box, whatever stands beside it.
 #pragma once
 
 #include <span>
@@ -29,13 +29,13 @@ struct PlacementBuffers {
 // The width of `text`, rounded.
 int text_width(std::string_view text, const FontMetrics& metrics);
 
-// Whether the box's left and right edges cut the text, or it is shown whole past them.
-enum class Edges { cut, open };
-
-// Left: starts `indent` right of the box's left edge. Right: ends `indent` left of its right edge.
-// Centre: in the middle of the box (the indent is not used); an odd unit of room goes to the right.
+// Left: starts `indent` right of the box's left edge, and loses the bytes past its right edge.
+// Right: ends `indent` left of its right edge, and loses the bytes before its left edge. A text
+// that fits the box but not beside the indent takes as much of the indent as it needs. Centre:
+// in the middle of the box (the indent is not used), an odd unit of room to the right; a text
+// wider than the box loses the bytes past either edge, and what is left stands in the middle, so
+// the centred texts of a column keep one middle.
 PlacedText place_text(std::string_view text, const FontMetrics& metrics, const layout::Rect& box,
-                      layout::Justification justification, int indent, Edges edges,
-                      PlacementBuffers& buffers);
+                      layout::Justification justification, int indent, PlacementBuffers& buffers);
 
 }  // namespace kmp27::report

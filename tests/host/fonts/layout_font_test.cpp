@@ -40,7 +40,7 @@ void PrintTo(const Face& face, std::ostream* out) {
 const Face kFaces[] = {
     {"Tahoma", 400, "Tahoma", "Regular", "fonts-wine"},
     {"Tahoma", 700, "DejaVu Sans", "Condensed Bold", "fonts-dejavu-extra"},
-    {"Garamond", 400, "Linux Libertine O", "Regular", "fonts-linuxlibertine"},
+    {"Garamond", 400, "Junicode Two Beta", "Condensed", "fonts-junicode"},
     {"Garamond", 700, "Linux Libertine O", "Bold", "fonts-linuxlibertine"},
     {"Arial", 400, "Liberation Sans", "Regular", "fonts-liberation2"},
     {"Arial", 700, "Liberation Sans", "Bold", "fonts-liberation2"},
@@ -225,8 +225,8 @@ TEST(LayoutSlant, ItalicComesFromTheFaceOrIsSynthesisedWhereItHasNone) {
   ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
   REQUIRE_FONTS(&kFaces[0], &kFaces[2]);
   const QFontInfo own(layout_font("Garamond", 11, 400, true));
-  EXPECT_EQ(own.family().toStdString(), "Linux Libertine O");
-  EXPECT_EQ(own.styleName().toStdString(), "Italic");
+  EXPECT_EQ(own.family().toStdString(), "Junicode Two Beta");
+  EXPECT_EQ(own.styleName().toStdString(), "Condensed Italic");
   const QFontInfo synthesised(layout_font("Tahoma", 11, 400, true));
   EXPECT_EQ(synthesised.family().toStdString(), "Tahoma");
   EXPECT_TRUE(synthesised.italic());

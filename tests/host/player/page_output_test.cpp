@@ -16,6 +16,7 @@
 
 #include "../frontend/temp_folder.h"
 #include "../wmf/sample_page.h"
+#include "pdf_reading.h"
 #include "player_support.h"
 
 namespace {
@@ -103,6 +104,39 @@ TEST_F(PageOutput, PdfWordsStandWhereThePageImagePutThem) {
           .advancesForGlyphIndexes(tahoma_bold.glyphIndexesForString("T"), QRawFont::UseDesignMetrics)[0]
           .x();
   EXPECT_NEAR(words[1].x_max, (5000 + 60 + 48 + 57 + 60 + 55 + t_advance) * kPointsPerUnit, 0.2);
+}
+
+// Copying a text out of the PDF gives its blanks as blanks, in every face the layout uses: no
+// embedded face maps a glyph to a control character (a blank glyph would read back as a tab), and
+// pdftotext reads each line back with its blanks.
+TEST_F(PageOutput, BlanksReadBackAsBlanksInEveryFace) {
+  KMP27_NEED_TOOLS("poppler-utils", "pdftotext");
+  const wmf::Font fonts[] = {
+      {"Tahoma", 9, 400}, {"Tahoma", 9, 700}, {"Garamond", 9, 400}, {"Garamond", 11, 700}, {"Arial", 9, 400}};
+  wmf::Page page;
+  std::string error;
+  ASSERT_TRUE(wmf::begin_page(page, 8500, 11000, error)) << error;
+  std::string expected;
+  for (std::size_t i = 0; i < std::size(fonts); ++i) {
+    const std::string line = "La Suma de: " + fonts[i].face + " " + std::to_string(i) + " CON 99/100";
+    ASSERT_TRUE(wmf::draw_text(page, fonts[i], wmf::kBlack, {{1000, 1000 + 400 * int(i)}, line}, error))
+        << error;
+    expected += line + "\n";
+  }
+  write(page, folder / "blanks.wmf");
+  ASSERT_EQ(player::render_pdf({folder / "blanks.wmf"}, folder / "blanks.pdf"), "");
+
+  const ToUnicodeMaps maps = to_unicode_maps(file_bytes(folder / "blanks.pdf"));
+  ASSERT_EQ(maps.maps.size(), std::size(fonts));
+  ASSERT_EQ(maps.maps.size(), maps.references) << "a ToUnicode map not read";
+  for (const std::vector<unsigned>& map : maps.maps) {
+    ASSERT_FALSE(map.empty());
+    for (std::size_t i = 1; i < map.size(); ++i) EXPECT_GE(map[i], 0x20u) << "glyph " << i;
+  }
+  std::string text;
+  ASSERT_EQ(run_tool({"pdftotext", "-raw", "-nopgbrk", folder / "blanks.pdf", "-"}, &text), 0);
+  EXPECT_EQ(text.find('\t'), std::string::npos);
+  EXPECT_EQ(text, expected);
 }
 
 TEST_F(PageOutput, CopiesRepeatTheWholeListAndAnyPageCanBeTurned) {

@@ -7,6 +7,7 @@
 
 #include <QRawFont>
 
+#include "../fonts/font_file.h"
 #include "../wmf/sample_page.h"
 #include "../wmf/wmf_fixture.h"
 #include "fonts/font_setup.h"
@@ -165,6 +166,35 @@ TEST_F(PagePlayer, TextAlignmentPlacesTheReferencePoint) {
     EXPECT_GE(ink.bottom - at.y, c.min_bottom) << c.name;
     EXPECT_LE(ink.bottom - at.y, c.max_bottom) << c.name;
   }
+}
+
+// GDI hangs a top-aligned text from its cell's top, the face's Windows ascent above the baseline,
+// and stands a bottom-aligned one on the cell's bottom, its Windows descent below; in Tahoma the
+// typographic ascender lies a quarter of an em lower. A cell height (a positive height) holds
+// that ascent and descent.
+TEST_F(PagePlayer, TopAndBottomAreTheWindowsTextCell) {
+  KMP27_NEED_TOOLS("fontconfig", "fc-match");
+  const auto cell = kmp27::testing::windows_cell(kmp27::testing::face_file("Tahoma", 400));
+  ASSERT_TRUE(cell);
+  const FontSpec font{.height = -1000, .face = "Tahoma"};
+  const wmf::Point at{2000, 5000};
+  const auto ink_of = [&](std::uint16_t align, wmf::Point where, const FontSpec& spec) {
+    return ink_box(play_bytes(page_of({set(wmf::fn::kSetTextAlign, align), text_out(where, "Hg")}, spec)));
+  };
+  const wmf::Rect baseline = ink_of(0x18, at, font);
+  const int ascent = int(std::lround(cell->ascent * 1000));
+  const int descent = int(std::lround(cell->descent * 1000));
+  EXPECT_GT(ascent - ascent_of(font), 200) << "the typographic ascender";
+  const wmf::Rect top = ink_of(0x00, {at.x, at.y - ascent}, font);
+  const wmf::Rect bottom = ink_of(0x08, {at.x, at.y + descent}, font);
+  for (const wmf::Rect& r : {top, bottom}) {
+    EXPECT_NEAR(r.top, baseline.top, 10);
+    EXPECT_NEAR(r.bottom, baseline.bottom, 10);
+    EXPECT_NEAR(r.left, baseline.left, 10);
+  }
+  const wmf::Rect by_cell = ink_of(0x18, at, FontSpec{.height = ascent + descent, .face = "Tahoma"});
+  EXPECT_NEAR(by_cell.top, baseline.top, 10);
+  EXPECT_NEAR(by_cell.bottom, baseline.bottom, 10);
 }
 
 TEST_F(PagePlayer, UpdateCurrentPositionContinuesTheText) {

@@ -20,9 +20,8 @@
 #include "fonts/font_setup.h"
 #include "layout/report_bindings.h"
 #include "layout/report_definition.h"
+#include "page_reading.h"
 #include "report/report.h"
-#include "wmf/object_table.h"
-#include "wmf/wmf_reader.h"
 
 namespace kmp27::report::test {
 
@@ -66,69 +65,6 @@ inline void fill_movement(Variables& v) {
     loc.DCS_FCT[n] = descriptions[n - 1];
     loc.CCOSTO[n] = cost_centres[n - 1];
   }
-}
-
-// A text record as a reader sees it: with the font and colour in force.
-struct DrawnText {
-  wmf::Point at;
-  wmf::LogFont font;
-  wmf::Color color = wmf::kBlack;
-  std::string text;
-  std::vector<int> dx;
-
-  int end() const {
-    int x = at.x;
-    for (int d : dx) x += d;
-    return x;
-  }
-};
-
-inline wmf::Metafile read_page(const std::string& path) {
-  wmf::Metafile metafile;
-  std::string error;
-  EXPECT_TRUE(wmf::read_file(path, metafile, error)) << error;
-  return metafile;
-}
-
-inline std::vector<DrawnText> drawn_texts(const wmf::Metafile& metafile) {
-  std::vector<DrawnText> texts;
-  wmf::ObjectTable objects;
-  wmf::LogFont font;
-  wmf::Color color = wmf::kBlack;
-  for (const wmf::Record& r : metafile.records) {
-    if (const auto created = wmf::created_object(r.body)) wmf::add_object(objects, *created);
-    if (const auto* s = std::get_if<wmf::SelectObject>(&r.body)) {
-      if (const wmf::GdiObject* o = wmf::object_at(objects, s->index))
-        if (const auto* f = std::get_if<wmf::LogFont>(o)) font = *f;
-    }
-    if (const auto* c = std::get_if<wmf::SetTextColor>(&r.body)) color = c->color;
-    if (const auto* t = std::get_if<wmf::ExtTextOut>(&r.body))
-      texts.push_back({t->at, font, color, t->text, t->dx});
-  }
-  return texts;
-}
-
-template <typename Body>
-std::vector<Body> records_of(const wmf::Metafile& metafile) {
-  std::vector<Body> out;
-  for (const wmf::Record& r : metafile.records)
-    if (const auto* b = std::get_if<Body>(&r.body)) out.push_back(*b);
-  return out;
-}
-
-// Where a control's text starts on a page printed at the top of the body.
-inline wmf::Point control_origin(int number) {
-  const layout::ReportDefinition& d = layout::check_report();
-  const layout::Point p = layout::on_sheet(d, *layout::find_control(d, number));
-  return {p.x, p.y};
-}
-
-// The texts drawn in a band of the sheet: top <= y < bottom.
-inline std::vector<DrawnText> texts_between(const std::vector<DrawnText>& texts, int top, int bottom) {
-  std::vector<DrawnText> out;
-  for (const DrawnText& t : texts)
-    if (t.at.y >= top && t.at.y < bottom) out.push_back(t);
-  return out;
 }
 
 // An open report on fresh variables, its page images collected as they are finished.

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "../fonts/font_file.h"
 #include "report_fixture.h"
 #include "wmf/wmf_dump.h"
 
@@ -81,13 +82,15 @@ void PrintTo(const Cut& cut, std::ostream* out) {
   *out << cut.name;
 }
 
-// A value longer than its picture shows only the picture's length.
+// A value longer than its picture shows only the picture's length. Its characters are narrow, so
+// that the box holds all the picture lets through.
 class PictureCut : public ReportTest, public ::testing::WithParamInterface<Cut> {};
 
 TEST_P(PictureCut, ShowsThePicturesLength) {
   const Cut& cut = GetParam();
+  const std::string narrow = "iljtfr.,:;";
   std::string value;
-  for (std::size_t i = 0; i < cut.length; ++i) value += static_cast<char>('a' + i % 10);
+  for (std::size_t i = 0; i < cut.length; ++i) value += narrow[i % narrow.size()];
   cut.set(vars, value);
   const std::vector<DrawnText> texts = print_texts();
   const wmf::Point origin = control_origin(cut.control);
@@ -123,26 +126,35 @@ TEST_F(ReportTest, CostCentreIsCutToItsPicture) {
   EXPECT_EQ(t->text, "0123456789");
 }
 
-// A box of natural size is as wide as the picture's characters on average: wider ones, capitals
-// and figures, are shown whole past its edges, since the picture has cut the value already.
-TEST_F(ReportTest, NaturalBoxesShowWhatThePictureLetsThrough) {
+// A box of natural size cuts as a fixed one does: what its picture lets through shows as far as
+// it fits, never past the box's edges.
+TEST_F(ReportTest, NaturalBoxesCutTheTextAtTheirEdges) {
   vars.loc->TIPO[1] = "DB";
   vars.loc->CCOSTO[1] = "PRODUCCI\xD3N-PLANTA-1";
-  vars.loc->DOCUMENTO = "0000000000000457";
+  vars.loc->DCS_FCT[1] = "GASTOS DE REPRESENTACI\xD3N Y RELACIONES";
+  vars.loc->DOCUMENTO = "0000000000000000457";
   const std::vector<DrawnText> texts = print_texts();
-  const wmf::Point tipo = control_origin(grid_control(layout::Variable::LOC_TIPO, 1));
-  const wmf::Point ccosto = control_origin(grid_control(layout::Variable::LOC_CCOSTO, 1));
-  const wmf::Point documento = control_origin(16);
-  const DrawnText* t = text_at_row(texts, tipo, tipo.x, tipo.x + 1);
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->text, "DB");
-  const auto centre = std::ranges::find(texts, std::string("PRODUCCI\xD3N"), &DrawnText::text);
-  ASSERT_NE(centre, texts.end());
-  EXPECT_GT(centre->at.y, ccosto.y);
-  EXPECT_LT(centre->at.x, ccosto.x) << "past the left edge of its box";
-  t = text_at_row(texts, documento, documento.x, documento.x + 1);
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->text, "0000000000000457");
+  struct Expected {
+    int control;
+    std::string value;  // as the picture lets it through
+    bool whole;
+  };
+  const Expected expected[] = {
+      {grid_control(layout::Variable::LOC_TIPO, 1), "DB", true},
+      {grid_control(layout::Variable::LOC_CCOSTO, 1), "PRODUCCI\xD3N", false},
+      {grid_control(layout::Variable::LOC_DCS_FCT, 1), "GASTOS DE REPRESENTACI\xD3N Y", false},
+      {16, "0000000000000000", false},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.value);
+    const layout::Rect box = box_of(e.control);
+    const DrawnText* t = text_at_row(texts, {box.x, box.y}, box.x, box.x + box.width);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(e.value.find(t->text), std::string::npos) << t->text;
+    EXPECT_EQ(t->text == e.value, e.whole) << t->text;
+    EXPECT_GE(t->at.x, box.x);
+    EXPECT_LE(t->end(), box.x + box.width);
+  }
 }
 
 TEST_F(ReportTest, TextWiderThanAFixedBoxEndsInsideIt) {
@@ -159,7 +171,8 @@ TEST_F(ReportTest, TextWiderThanAFixedBoxEndsInsideIt) {
   EXPECT_GT(t->end() + t->dx.back(), origin.x + *payee.width) << "one more W would have fitted";
 }
 
-// An amount too large for "N14.2B" shows its #s, right-justified like any amount.
+// An amount too large for "N14.2B" shows its #s. They fill the natural box, so they take its
+// indent rather than lose a #.
 TEST_F(ReportTest, OverflowingAmountShowsHashes) {
   vars.loc->VR_CUENTA[1] = 1e15;
   const std::vector<DrawnText> texts = print_texts();
@@ -175,7 +188,10 @@ TEST_F(ReportTest, OverflowingAmountShowsHashes) {
   ASSERT_NE(hashes, nullptr);
   ASSERT_NE(amount, nullptr);
   EXPECT_EQ(hashes->text, std::string(14, '#'));
-  EXPECT_EQ(hashes->end(), amount->end());
+  const layout::Rect box = box_of(grid_control(layout::Variable::LOC_VR_CUENTA, 1));
+  EXPECT_GE(hashes->at.x, box.x);
+  EXPECT_LE(box.x + box.width - hashes->end(), 1) << "the indent given up";
+  EXPECT_EQ(amount->end(), box.x + box.width - 60);
 }
 
 // A centred text in a narrow fixed box loses bytes on both sides and keeps its middle.
@@ -222,29 +238,118 @@ TEST_F(ReportTest, ObservationsAfterTheSecondAndBlankDatesDoNotShow) {
   EXPECT_EQ(shown, std::vector<std::string>{"1"}) << "only the day";
 }
 
-// Right-justified amounts end at one x in each block; centred cost centres share their middle.
+// Right-justified amounts end at one x in each block. The centred cost centres of a block share
+// their middle, those cut to their box too, on the lines of natural and of fixed width alike: the
+// natural boxes are as wide as the fixed ones. Line 11's box stands 11 units left of the others.
 TEST_F(ReportTest, GridColumnsLineUp) {
   const double amounts[] = {1, 12.5, 1234567.89, 99.99, 100000, 7, 45.1, 3000.25, 0.01, 10, 999999.99, 2};
   for (std::size_t n = 1; n <= 24; ++n) {
     vars.loc->VR_CUENTA[n] = amounts[(n - 1) % 12];
-    vars.loc->CCOSTO[n] = n % 2 ? "ADM" : "PRODUCCION";
+    vars.loc->CCOSTO[n] = n % 2 ? "ADM" : "PRODUCCI\xD3N-PLANTA-1";
   }
   const std::vector<DrawnText> texts = print_texts();
   const int grid_top = control_origin(grid_control(layout::Variable::LOC_CUENTA, 1)).y;
   std::map<int, std::set<int>> amount_ends;  // by the column's x
-  std::set<int> centres;
   for (const DrawnText& t : texts) {
     if (t.font.face != "Arial" || t.at.y < grid_top) continue;
     amount_ends[t.at.x < 3800 ? 896 : 4656].insert(t.end());
   }
-  for (const DrawnText& t : texts) {
-    const bool cost_centre = t.text == "ADM" || t.text == "PRODUCCION";
-    if (cost_centre && t.at.x < 2542 + 281 && t.at.y < grid_top + 8 * 156) centres.insert(t.at.x + t.end());
-  }
   ASSERT_EQ(amount_ends.size(), 2u);
   for (const auto& [column, ends] : amount_ends) EXPECT_EQ(ends.size(), 1u) << "column at " << column;
-  ASSERT_FALSE(centres.empty());
-  EXPECT_LE(*centres.rbegin() - *centres.begin(), 1) << "twice the middles of lines 1 to 8";
+
+  std::map<int, std::set<int>> middles;  // twice the middle, by the box's x
+  for (std::size_t n = 1; n <= 24; ++n) {
+    const layout::Rect box = box_of(grid_control(layout::Variable::LOC_CCOSTO, n));
+    const DrawnText* t = text_at_row(texts, {box.x, box.y}, box.x, box.x + box.width);
+    ASSERT_NE(t, nullptr) << "line " << n;
+    EXPECT_EQ(box.width, 573) << "line " << n;
+    EXPECT_GE(t->at.x, box.x) << "line " << n;
+    EXPECT_LE(t->end(), box.x + box.width) << "line " << n;
+    middles[box.x].insert(t->at.x + t->end());
+  }
+  const wmf::Point left = control_origin(grid_control(layout::Variable::LOC_CCOSTO, 1));
+  const wmf::Point eleventh = control_origin(grid_control(layout::Variable::LOC_CCOSTO, 11));
+  ASSERT_EQ(eleventh.x, left.x - 11);
+  ASSERT_EQ(middles.size(), 3u);
+  for (const auto& [x, twice] : middles) {
+    EXPECT_LE(*twice.rbegin() - *twice.begin(), 1) << "boxes at " << x;
+    EXPECT_NEAR(*twice.begin(), 2 * x + 573, 1) << "boxes at " << x;
+  }
+}
+
+// Every field filled past what its box can hold: capital Ws in every text, a large amount on
+// every accounting line; the date parts stay as the movement has them.
+void fill_wide(Variables& v) {
+  const std::string w(300, 'W');
+  v.mbc.CTA_BCO = w;
+  v.mbc.N_CHEQUE = w;
+  v.pro.NIT = w;
+  v.glo.USUARIO = w;
+  v.check.VLRNET = w;
+  v.check.LINMNT1 = w;
+  v.check.LINMNT2 = w;
+  check_run::WorkingRecord& loc = *v.loc;
+  loc.RAZONSOCIAL = w;
+  loc.DSC_FPF = w;
+  loc.BCO_DESCRIPCION = w;
+  loc.DOCUMENTO = w;
+  loc.CUENTA_PRO = w;
+  loc.CBTE_CNT = w;
+  loc.BENEFICIARIO = w;
+  loc.OBSERVACIONES[1] = w;
+  loc.OBSERVACIONES[2] = w;
+  for (std::size_t n = 1; n <= check_run::kAccountingLines; ++n) {
+    loc.CUENTA[n] = w;
+    loc.TIPO[n] = w;
+    loc.DCS_FCT[n] = w;
+    loc.CCOSTO[n] = w;
+    loc.VR_CUENTA[n] = 98765432109.99;
+  }
+}
+
+// The controls that draw a text, in the order their records are written.
+std::vector<const layout::Control*> text_controls() {
+  std::vector<const layout::Control*> controls;
+  for (const layout::Control& c : layout::check_report().detail.controls)
+    if (c.kind == layout::Kind::text || c.kind == layout::Kind::field) controls.push_back(&c);
+  return controls;
+}
+
+// With every control showing more than fits, each text starts and ends inside its box.
+TEST_F(ReportTest, EveryTextEndsInsideItsBox) {
+  fill_wide(vars);
+  const std::vector<DrawnText> texts = print_texts();
+  const std::vector<const layout::Control*> controls = text_controls();
+  ASSERT_EQ(texts.size(), controls.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const layout::Rect box = box_of(controls[i]->number);
+    SCOPED_TRACE("control " + std::to_string(controls[i]->number) + " " + texts[i].text);
+    EXPECT_GE(texts[i].at.x, box.x);
+    EXPECT_LE(texts[i].end(), box.x + box.width);
+  }
+}
+
+// Each text's baseline stands the Windows ascent of its face (usWinAscent, read from the font
+// file) below its box's top, in every face and weight of the layout: the top of its text cell is
+// the top of its box.
+TEST_F(ReportTest, BaselinesStandTheWindowsAscentBelowTheBoxTop) {
+  KMP27_NEED_TOOLS("fontconfig", "fc-match");
+  fill_wide(vars);
+  const std::vector<DrawnText> texts = print_texts();
+  const std::vector<const layout::Control*> shown = text_controls();
+  ASSERT_EQ(shown.size(), texts.size());
+  std::map<std::pair<std::string, int>, std::string> files;  // by face and weight
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const layout::Font& f = shown[i]->font.value_or(layout::check_report().font);
+    std::string& file = files[{std::string(f.face), f.weight}];
+    if (file.empty()) file = ::kmp27::testing::face_file(std::string(f.face), f.weight);
+    const auto cell = ::kmp27::testing::windows_cell(file);
+    ASSERT_TRUE(cell) << file;
+    SCOPED_TRACE("control " + std::to_string(shown[i]->number) + " " + texts[i].text + " in " + file);
+    EXPECT_EQ(texts[i].at.y - control_origin(shown[i]->number).y,
+              std::lround(cell->ascent * f.points * 1000 / 72));
+  }
+  EXPECT_EQ(files.size(), 5u) << "Tahoma and Garamond in both weights, Arial";
 }
 
 TEST_F(ReportTest, TextsAreWindows1252WithAdvances) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "report_fixture.h"
+#include "svg_reading.h"
 #include "text/cp1252.h"
 
 namespace {
@@ -40,36 +41,6 @@ int run(const std::string& command) {
   return std::system(command.c_str());
 }
 
-// The value of `name="..."` in an element's opening tag, or nothing.
-std::string attribute(std::string_view tag, const std::string& name) {
-  const std::string key = " " + name + "=\"";
-  const std::size_t at = tag.find(key);
-  if (at == std::string_view::npos) return "";
-  const std::size_t from = at + key.size();
-  return std::string(tag.substr(from, tag.find('"', from) - from));
-}
-
-struct Glyph {
-  double x = 0;
-  double y = 0;
-  std::string text;
-};
-
-// wmf2svg writes one <text> per byte when a record carries advances, placed by a transform, and
-// copies the metafile's bytes: the file is read as bytes, not as XML.
-std::vector<Glyph> svg_glyphs(const std::string& svg) {
-  std::vector<Glyph> glyphs;
-  for (std::size_t at = svg.find("<text "); at != std::string::npos; at = svg.find("<text ", at + 1)) {
-    const std::size_t end = svg.find('>', at);
-    const std::string transform = attribute(std::string_view(svg).substr(at, end - at), "transform");
-    std::istringstream matrix(transform.substr(transform.find('(') + 1));
-    double m[6] = {};
-    for (double& v : m) matrix >> v;
-    glyphs.push_back({m[4], m[5], svg.substr(end + 1, svg.find("</text>", end) - end - 1)});
-  }
-  return glyphs;
-}
-
 class Readers : public ReportTest {
  protected:
   void SetUp() override {
@@ -88,16 +59,8 @@ TEST_F(Readers, Wmf2SvgPlacesEveryByte) {
   const fs::path errors = scratch.path / "stderr.txt";
   ASSERT_EQ(run("/usr/bin/wmf2svg -o '" + svg.string() + "' '" + page + "' 2> '" + errors.string() + "'"), 0);
   EXPECT_EQ(contents(errors), "");
-  const std::string drawing = contents(svg);
-  // The white page drawn first gives the scale from the drawing's units back to the layout's.
-  const std::size_t rect = drawing.find("<rect ");
-  ASSERT_NE(rect, std::string::npos);
-  const std::string_view tag = std::string_view(drawing).substr(rect, drawing.find('>', rect) - rect);
-  const double left = std::stod(attribute(tag, "x")), top = std::stod(attribute(tag, "y"));
-  const double sx = 8500 / std::stod(attribute(tag, "width")),
-               sy = 11000 / std::stod(attribute(tag, "height"));
-
-  const std::vector<Glyph> glyphs = svg_glyphs(drawing);
+  const std::vector<Glyph> glyphs = svg_glyphs(contents(svg), 8500, 11000);
+  ASSERT_FALSE(glyphs.empty());
   std::size_t g = 0;
   for (const DrawnText& t : texts) {
     SCOPED_TRACE(t.text);
@@ -105,8 +68,8 @@ TEST_F(Readers, Wmf2SvgPlacesEveryByte) {
     int x = t.at.x;
     for (std::size_t i = 0; i < t.text.size(); ++i, ++g) {
       EXPECT_EQ(glyphs[g].text, t.text.substr(i, 1));
-      EXPECT_NEAR((glyphs[g].x - left) * sx, x, kTolerance) << i;
-      EXPECT_NEAR((glyphs[g].y - top) * sy, t.at.y, kTolerance) << i;
+      EXPECT_NEAR(glyphs[g].x, x, kTolerance) << i;
+      EXPECT_NEAR(glyphs[g].y, t.at.y, kTolerance) << i;
       x += t.dx[i];
     }
   }
