@@ -23,7 +23,8 @@ int init_db_command(const InitDbOptions& options) {
     return failed(options, status);
   std::string summary = "kmp27: init-db: schema ready in " + dk71::shown_database(options.db);
   if (options.demo) {
-    const dk71::DbStatus status = write_demo(options.db, options.login, logo_folder(options.db).string());
+    const dk71::DbStatus status =
+        write_demo(options.db, options.login, logo_folder(options.db).string(), options.replace_demo);
     if (!status.ok()) return failed(options, status);
     summary += "; demo company written (user " + options.login + " and DEMO may run KMP27)";
   }

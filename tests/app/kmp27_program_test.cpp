@@ -2,6 +2,7 @@
 // every refusal.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -45,8 +46,8 @@ class Program : public ::testing::Test {
 };
 
 TEST_F(Program, InitDbWritesTheDemoAndCanRunAgain) {
-  const Outcome again =
-      kmp27(folder, {"init-db", "--db", "sqlite:demo.sqlite", "--demo", "--movements", "3"});
+  const Outcome again = kmp27(
+      folder, {"init-db", "--db", "sqlite:demo.sqlite", "--demo", "--replace-demo", "--movements", "3"});
   EXPECT_EQ(again.exit_code, 0);
   EXPECT_EQ(again.out, "kmp27: init-db: schema ready in sqlite:demo.sqlite; demo company written (user " +
                            std::string(getpwuid(geteuid())->pw_name) +
@@ -94,8 +95,23 @@ struct Refusal {
   std::vector<std::string> settings{};  // of the environment
 };
 
+// A SQLite database of another program, in the rollback journal mode such a file usually has.
+void write_foreign_database(const std::string& file) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(handle, "CREATE TABLE NOTAS (TEXTO); INSERT INTO NOTAS VALUES ('x')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(handle);
+}
+
 TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
   std::ofstream(folder / "empty.sqlite");
+  std::ofstream(folder / "notes.txt") << "not a database\n";
+  write_foreign_database(folder / "foreign.sqlite");
+  const std::vector<std::string> kept_files = {"empty.sqlite", "notes.txt", "foreign.sqlite", "demo.sqlite"};
+  std::vector<std::string> kept_bytes;
+  for (const std::string& file : kept_files) kept_bytes.push_back(read_all(folder / file));
   const Refusal refusals[] = {
       {"bad_option",
        {"run", "--db", "demo.sqlite", "--pending", "--colour", "red"},
@@ -115,12 +131,35 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
       {"database_in_missing_folder",
        {"run", "--db", "no-folder/demo.sqlite", "--pending"},
        "kmp27: database no-folder/demo.sqlite: ..."},
-      {"database_without_schema",
+      {"database_empty_file",
        {"run", "--db", "empty.sqlite", "--pending"},
-       "kmp27: database empty.sqlite: schema missing (no table BCO, ..."},
+       "kmp27: database empty.sqlite: no se puede abrir la base de datos SQLite empty.sqlite: el archivo "
+       "está "
+       "vacío"},
+      {"database_of_another_program",
+       {"run", "--db", "foreign.sqlite", "--pending"},
+       "kmp27: database foreign.sqlite: schema missing (no table BCO, MBC, MBCD, CIG, CIGD, IPF, GCSS, TDR, "
+       "WDUM, CUE, FPF, CIGH, CPB, PRO, EPR, BCT, BCU, PERMISOS, VSV); run kmp27 init-db"},
+      {"database_not_sqlite",
+       {"run", "--db", "notes.txt", "--pending"},
+       "kmp27: database notes.txt: la base de datos SQLite notes.txt no responde: file is not a database"},
       {"database_file_missing",
        {"run", "--db", "none.sqlite", "--pending"},
-       "kmp27: database none.sqlite: ..."},
+       "kmp27: database none.sqlite: no se puede abrir la base de datos SQLite none.sqlite: unable to open "
+       "database file"},
+      {"database_scheme_unsupported",
+       {"run", "--db", "mysql://ana:secreto@x/db", "--pending"},
+       "kmp27: database mysql:...: esquema de URL desconocido: use una ruta, sqlite:RUTA, postgresql://... o "
+       "postgres://..."},
+      {"init_db_scheme_unsupported",
+       {"init-db", "--db", "mysql://x", "--demo"},
+       "kmp27: init-db: mysql:...: esquema de URL desconocido: use una ruta, sqlite:RUTA, postgresql://... o "
+       "postgres://..."},
+      {"init_db_demo_over_movements",
+       {"init-db", "--db", "demo.sqlite", "--demo"},
+       "kmp27: init-db: demo.sqlite: company 01 already has 12 movements; --replace-demo replaces them with "
+       "the "
+       "demo's"},
       {"password_never_shown",
        {"run", "--db", "postgresql://ana:secreto@127.0.0.1:1/x?password=otro", "--pending"},
        "kmp27: database postgresql://ana@127.0.0.1:1/x: ..."},
@@ -173,6 +212,13 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
     EXPECT_EQ(outcome.out, "") << refusal.name;
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "none.sqlite")) << "run never creates a database";
+  EXPECT_FALSE(std::filesystem::exists(folder / "mysql:")) << "a URL is no file name";
+  for (std::size_t i = 0; i < kept_files.size(); ++i) {
+    EXPECT_EQ(read_all(folder / kept_files[i]), kept_bytes[i]) << kept_files[i] << " changed";
+    if (kept_files[i] == "demo.sqlite") continue;
+    for (const char* side : {"-wal", "-shm", ".locks"})
+      EXPECT_FALSE(std::filesystem::exists(folder / (kept_files[i] + side))) << kept_files[i] << side;
+  }
   EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf")) << "render leaves no PDF when a page is bad";
 }
 

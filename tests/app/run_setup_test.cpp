@@ -27,7 +27,7 @@ class RunSetup : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dk71::create_schema(db).ok());
-    ASSERT_TRUE(write_demo(db, "ana", folder.path().string()).ok());
+    ASSERT_TRUE(write_demo(db, "ana", folder.path().string(), false).ok());
     options.db = db;
     options.user = "ana";
     options.user_name = "Ana P\xE9rez";
@@ -124,7 +124,8 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
   const std::string bad_key_file = write_file("bad.txt",
                                               "CE-0001\nK\xE2\x86\x92"
                                               "2\n");
-  const std::string no_schema = write_file("empty.sqlite", "");
+  const std::string no_schema = folder / "other.sqlite";
+  sql("CREATE TABLE NOTAS (TEXTO)", no_schema);
   const Case cases[] = {
       {"keys_file_missing", [&](RunOptions& o) { o.keys_file = folder / "none.txt"; },
        "kmp27: --keys-file: cannot read " + folder / "none.txt" + ": No such file or directory"},
