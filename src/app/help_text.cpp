@@ -48,7 +48,7 @@ Front end:
   --journal FILE       writes the run journal (JSON Lines)
   --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
 Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered,
-1 usage or set-up error.
+5 the journal could not be written whole, 1 usage or set-up error.
 )";
 
 constexpr const char* kRender = R"(usage: kmp27 render PAGE.wmf... (--png DIR | --pdf FILE) [--dpi N]

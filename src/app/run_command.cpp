@@ -16,6 +16,8 @@
 namespace kmp27::app {
 namespace {
 
+constexpr int kJournalNotWritten = 5;
+
 int fail(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   return 1;
@@ -76,6 +78,8 @@ int run_command(const RunOptions& options) {
   journal::close();
   // Its windows go with the application.
   frontend::install(nullptr);
+  // A journal with events missing cannot vouch for the run, whatever else happened.
+  if (journal::failed()) return kJournalNotWritten;
   if (response == 2) return 2;
   return frontend::undelivered() ? 4 : 0;
 }

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,30 @@ TEST_F(Program, GoodCommandLinesRunTheChecksToTheirEnd) {
   EXPECT_TRUE(journal.ends_with("{\"event\":\"end\",\"response\":1}\n")) << journal;
   EXPECT_EQ(journal.find("password"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder / "cheques.wpl"));
+}
+
+// A journal that loses an event ends the run with its own code, whatever the run's own ending,
+// and says so once.
+TEST_F(Program, AJournalThatCannotBeWrittenEndsTheRunWithFive) {
+  struct Case {
+    const char* name;
+    std::string journal;
+    std::string user;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"written", "run.jsonl", "DEMO", 0},
+      {"device_full", "/dev/full", "DEMO", 5},
+      {"refused_and_device_full", "/dev/full", "NADIE", 5},
+      {"refused_and_written", "run.jsonl", "NADIE", 2},
+  };
+  const std::string told = "kmp27: --journal: cannot write /dev/full: No space left on device";
+  for (const Case& c : cases) {
+    const Outcome run = kmp27(folder, {"run", "--db", "demo.sqlite", "CE-0002", "--user", c.user, "--ui",
+                                       "console", "--journal", c.journal});
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.name;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), told), c.exit_code == 5 ? 1 : 0) << c.name;
+  }
 }
 
 TEST_F(Program, HelpGoesToStandardOutput) {
