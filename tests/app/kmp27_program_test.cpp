@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "../host/frontend/temp_folder.h"
+#include "../host/wmf/wmf_fixture.h"
 #include "../support/kmp27_process.h"
 #include "wmf/wmf_writer.h"
 
@@ -257,6 +258,101 @@ std::pair<int, int> png_size(const std::string& file) {
     return v;
   };
   return {u32(16), u32(20)};
+}
+
+// A page image built of `records`, under a placeable header of `width` x `height` at `units_per_inch`.
+std::string page_image(std::vector<kmp27::wmf::test::Words> records, int width = 8500, int height = 11000,
+                       int units_per_inch = 1000) {
+  records.push_back(kmp27::wmf::test::eof());
+  std::vector<std::uint8_t> bytes = kmp27::wmf::test::metafile_bytes(records);
+  kmp27::wmf::test::Words head = {
+      0xCDD7, 0x9AC6, 0, 0, 0, std::uint16_t(width), std::uint16_t(height), std::uint16_t(units_per_inch),
+      0,      0};
+  std::uint16_t sum = 0;
+  for (const std::uint16_t w : head) sum ^= w;
+  head.push_back(sum);
+  std::vector<std::uint8_t> placeable;
+  kmp27::wmf::test::put_words(placeable, head);
+  std::copy(placeable.begin(), placeable.end(), bytes.begin());
+  return {bytes.begin(), bytes.end()};
+}
+
+struct HostileRender {
+  const char* name;
+  std::string page;  // a file of the folder, or a device
+  std::vector<std::string> target;
+  int exit_code;
+  std::string line;  // on stderr when refused, on stdout when drawn
+};
+
+// Each hostile page image is drawn or refused with its line, quickly and in little memory (bench/
+// hostile-pages measures how quickly), and a refusal leaves no output behind.
+TEST_F(Program, RenderDrawsOrRefusesEveryHostilePage) {
+  using kmp27::wmf::test::record;
+  using kmp27::wmf::test::Words;
+  namespace fn = kmp27::wmf::fn;
+  std::vector<Words> pens(200'000, record(fn::kCreatePenIndirect, {0, 1, 0, 0, 0}));
+  std::vector<Words> clips;
+  for (int i = 0; i < 10'000; ++i)
+    clips.push_back(
+        record(fn::kIntersectClipRect, {11000, 8500, std::uint16_t(i % 100), std::uint16_t(i % 77)}));
+  clips.push_back(record(fn::kRectangle, {11000, 8500, 0, 0}));
+  const std::vector<Words> saves(1'000'000, record(fn::kSaveDc, {}));
+  const std::vector<Words> records(500'000, record(fn::kSetBkMode, {1}));
+  std::ofstream(folder / "huge.wmf", std::ios::binary) << page_image({}, 213, 213, 1);
+  std::ofstream(folder / "pens.wmf", std::ios::binary) << page_image(pens);
+  std::ofstream(folder / "clips.wmf", std::ios::binary) << page_image(clips);
+  std::ofstream(folder / "saves.wmf", std::ios::binary) << page_image(saves);
+  std::ofstream(folder / "records.wmf", std::ios::binary) << page_image(records);
+  const std::string png = "kmp27: render: 1 PNG files at 150 dpi in out";
+  const std::string pdf = "kmp27: render: 1 pages into out.pdf";
+  const HostileRender cases[] = {
+      {"huge_page_to_png",
+       "huge.wmf",
+       {"--png", "out"},
+       1,
+       "kmp27: render: huge.wmf: a page of 213 x 213 inches at 150 dpi is 31950 x 31950 pixels, more than a "
+       "PNG may have (40000000 pixels, 32000 a side)"},
+      {"huge_page_to_pdf", "huge.wmf", {"--pdf", "out.pdf"}, 0, pdf},
+      {"pens_never_deleted", "pens.wmf", {"--png", "out"}, 0, png},
+      {"clips_to_pdf", "clips.wmf", {"--pdf", "out.pdf"}, 0, pdf},
+      {"clips_to_png", "clips.wmf", {"--png", "out"}, 0, png},
+      {"saved_states",
+       "saves.wmf",
+       {"--png", "out"},
+       1,
+       "kmp27: render: saves.wmf: record at offset 6040: SAVEDC would keep more than 1000 saved states"},
+      {"records",
+       "records.wmf",
+       {"--pdf", "out.pdf"},
+       1,
+       "kmp27: render: records.wmf: record at offset 4000040: more than 500000 records, the most a page "
+       "image "
+       "may have"},
+      {"endless_device",
+       "/dev/zero",
+       {"--pdf", "out.pdf"},
+       1,
+       "kmp27: render: /dev/zero: more than 16777216 bytes, the most a page image may have"},
+  };
+  for (const HostileRender& c : cases) {
+    std::filesystem::remove_all(folder / "out");
+    std::filesystem::remove(folder / "out.pdf");
+    std::vector<std::string> args = {"render", c.page};
+    args.insert(args.end(), c.target.begin(), c.target.end());
+    const Outcome outcome = kmp27(folder, args);
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << c.name;
+    if (c.exit_code == 0) {
+      EXPECT_EQ(outcome.out, c.line + "\n") << c.name;
+      EXPECT_TRUE(outcome.err.empty()) << c.name;
+    } else {
+      EXPECT_EQ(outcome.err, std::vector<std::string>{c.line}) << c.name;
+      EXPECT_EQ(outcome.out, "") << c.name;
+      EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf")) << c.name;
+      EXPECT_TRUE(!std::filesystem::exists(folder / "out") || std::filesystem::is_empty(folder / "out"))
+          << c.name;
+    }
+  }
 }
 
 TEST_F(Program, RenderDrawsEachPageImageIntoAPngOrAllIntoOnePdf) {
