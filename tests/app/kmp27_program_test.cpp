@@ -260,20 +260,7 @@ std::pair<int, int> png_size(const std::string& file) {
   return {u32(16), u32(20)};
 }
 
-// A page image built of `records`, under a placeable header of `width` x `height` at `units_per_inch`.
-std::string page_image(std::vector<kmp27::wmf::test::Words> records, int width = 8500, int height = 11000,
-                       int units_per_inch = 1000) {
-  records.push_back(kmp27::wmf::test::eof());
-  std::vector<std::uint8_t> bytes = kmp27::wmf::test::metafile_bytes(records);
-  kmp27::wmf::test::Words head = {
-      0xCDD7, 0x9AC6, 0, 0, 0, std::uint16_t(width), std::uint16_t(height), std::uint16_t(units_per_inch),
-      0,      0};
-  std::uint16_t sum = 0;
-  for (const std::uint16_t w : head) sum ^= w;
-  head.push_back(sum);
-  std::vector<std::uint8_t> placeable;
-  kmp27::wmf::test::put_words(placeable, head);
-  std::copy(placeable.begin(), placeable.end(), bytes.begin());
+std::string as_text(const std::vector<std::uint8_t>& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
@@ -291,19 +278,21 @@ TEST_F(Program, RenderDrawsOrRefusesEveryHostilePage) {
   using kmp27::wmf::test::record;
   using kmp27::wmf::test::Words;
   namespace fn = kmp27::wmf::fn;
-  std::vector<Words> pens(200'000, record(fn::kCreatePenIndirect, {0, 1, 0, 0, 0}));
   std::vector<Words> clips;
   for (int i = 0; i < 10'000; ++i)
     clips.push_back(
         record(fn::kIntersectClipRect, {11000, 8500, std::uint16_t(i % 100), std::uint16_t(i % 77)}));
   clips.push_back(record(fn::kRectangle, {11000, 8500, 0, 0}));
-  const std::vector<Words> saves(1'000'000, record(fn::kSaveDc, {}));
-  const std::vector<Words> records(500'000, record(fn::kSetBkMode, {1}));
-  std::ofstream(folder / "huge.wmf", std::ios::binary) << page_image({}, 213, 213, 1);
-  std::ofstream(folder / "pens.wmf", std::ios::binary) << page_image(pens);
-  std::ofstream(folder / "clips.wmf", std::ios::binary) << page_image(clips);
-  std::ofstream(folder / "saves.wmf", std::ios::binary) << page_image(saves);
-  std::ofstream(folder / "records.wmf", std::ios::binary) << page_image(records);
+  clips.push_back(kmp27::wmf::test::eof());
+  const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << as_text(bytes);
+  };
+  write("huge.wmf", kmp27::wmf::test::metafile_bytes({kmp27::wmf::test::eof()}, true, {213, 213, 1}));
+  write("pens.wmf",
+        kmp27::wmf::test::metafile_with_copies({}, record(fn::kCreatePenIndirect, {0, 1, 0, 0, 0}), 200'000));
+  write("clips.wmf", kmp27::wmf::test::metafile_bytes(clips));
+  write("saves.wmf", kmp27::wmf::test::metafile_with_copies({}, record(fn::kSaveDc, {}), 1'000'000));
+  write("records.wmf", kmp27::wmf::test::metafile_with_copies({}, record(fn::kSetBkMode, {1}), 500'000));
   const std::string png = "kmp27: render: 1 PNG files at 150 dpi in out";
   const std::string pdf = "kmp27: render: 1 pages into out.pdf";
   const HostileRender cases[] = {

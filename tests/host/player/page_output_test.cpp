@@ -193,23 +193,6 @@ TEST_F(PageOutput, PngOfThePageSizeAtTheResolutionAsked) {
   EXPECT_EQ(image.pixel(440, 45) & 0xFFFFFF, 0xFF0000u);
 }
 
-// The records under a placeable header whose box is `width` x `height` at `units_per_inch`.
-std::vector<std::uint8_t> page_in_box(std::vector<wmf::test::Words> records, int width, int height,
-                                      int units_per_inch) {
-  records.push_back(wmf::test::eof());
-  std::vector<std::uint8_t> bytes = wmf::test::metafile_bytes(records);
-  const std::uint16_t head[] = {
-      0xCDD7, 0x9AC6, 0, 0, 0, std::uint16_t(width), std::uint16_t(height), std::uint16_t(units_per_inch),
-      0,      0};
-  std::uint16_t sum = 0;
-  std::vector<std::uint8_t> placeable;
-  for (const std::uint16_t w : head) sum ^= w;
-  wmf::test::put_words(placeable, {std::begin(head), std::end(head)});
-  wmf::test::put_words(placeable, {sum});
-  std::copy(placeable.begin(), placeable.end(), bytes.begin());
-  return bytes;
-}
-
 struct HostileCase {
   const char* name;
   std::vector<std::uint8_t> bytes;
@@ -221,6 +204,10 @@ struct HostileCase {
 // objects or many clip records are drawn, into a PNG and into a PDF.
 TEST_F(PageOutput, HostilePagesAreRefusedOrDrawn) {
   using wmf::test::record;
+  const auto page = [](std::vector<wmf::test::Words> records, wmf::test::PageBox box = {}) {
+    records.push_back(wmf::test::eof());
+    return wmf::test::metafile_bytes(records, true, box);
+  };
   std::vector<wmf::test::Words> pens;
   for (int i = 0; i < 200'000; ++i)
     pens.push_back(record(wmf::fn::kCreatePenIndirect, {0, 30, 0, std::uint16_t(i % 2 ? 0x00FF : 0), 0}));
@@ -236,18 +223,18 @@ TEST_F(PageOutput, HostilePagesAreRefusedOrDrawn) {
   clips.push_back(record(wmf::fn::kSelectObject, {1}));
   clips.push_back(record(wmf::fn::kRectangle, {11000, 8500, 0, 0}));
   const HostileCase cases[] = {
-      {"page_of_213_inches_at_1_unit_per_inch", page_in_box({}, 213, 213, 1), 150,
+      {"page_of_213_inches_at_1_unit_per_inch", page({}, {213, 213, 1}), 150,
        "a page of 213 x 213 inches at 150 dpi is 31950 x 31950 pixels, more than a PNG may have (40000000 "
        "pixels, 32000 a side)"},
-      {"letter_at_600_dpi", page_in_box({}, 8500, 11000, 1000), 600, ""},
-      {"letter_at_1200_dpi", page_in_box({}, 8500, 11000, 1000), 1200,
+      {"letter_at_600_dpi", page({}), 600, ""},
+      {"letter_at_1200_dpi", page({}), 1200,
        "a page of 8.5 x 11 inches at 1200 dpi is 10200 x 13200 pixels, more than a PNG may have (40000000 "
        "pixels, 32000 a side)"},
-      {"long_strip_within_the_area", page_in_box({}, 33, 1, 1), 1000,
+      {"long_strip_within_the_area", page({}, {33, 1, 1}), 1000,
        "a page of 33 x 1 inches at 1000 dpi is 33000 x 1000 pixels, more than a PNG may have (40000000 "
        "pixels, 32000 a side)"},
-      {"pens_200000_never_deleted", page_in_box(pens, 8500, 11000, 1000), 100, ""},
-      {"clips_10000", page_in_box(clips, 8500, 11000, 1000), 100, ""},
+      {"pens_200000_never_deleted", page(pens), 100, ""},
+      {"clips_10000", page(clips), 100, ""},
   };
   for (const HostileCase& c : cases) {
     const std::string page = folder / (std::string(c.name) + ".wmf");

@@ -285,20 +285,6 @@ TEST(WmfReader, SurvivesEveryCutAndEveryDamagedByteOfAPage) {
   }
 }
 
-// `before`, then `count` copies of `repeated`, then EOF, built as bytes straight away: a list of a
-// million records would cost far more than their file.
-std::vector<std::uint8_t> with_copies(std::vector<Words> before, const Words& repeated, std::size_t count) {
-  before.push_back(eof());
-  std::vector<std::uint8_t> bytes = metafile_bytes(before);
-  std::vector<std::uint8_t> copy;
-  put_words(copy, repeated);
-  std::vector<std::uint8_t> copies;
-  copies.reserve(copy.size() * count);
-  for (std::size_t i = 0; i < count; ++i) copies.insert(copies.end(), copy.begin(), copy.end());
-  bytes.insert(bytes.end() - 6, copies.begin(), copies.end());
-  return bytes;
-}
-
 constexpr std::size_t kHeaders = 22 + 18;  // placeable and standard
 
 struct LimitCase {
@@ -324,20 +310,22 @@ TEST(WmfReader, RefusesWhatAPageImageMayNotAskFor) {
   const std::string too_deep = "SAVEDC would keep more than 1000 saved states";
   const std::string too_many = "more than 500000 records, the most a page image may have";
   const LimitCase cases[] = {
-      {"saved_states_at_the_limit", with_copies({}, save, kMaxSavedStates), ""},
-      {"saved_states_past_the_limit", with_copies({}, save, kMaxSavedStates + 1),
+      {"saved_states_at_the_limit", metafile_with_copies({}, save, kMaxSavedStates), ""},
+      {"saved_states_past_the_limit", metafile_with_copies({}, save, kMaxSavedStates + 1),
        "record at offset " + std::to_string(kHeaders + 6 * kMaxSavedStates) + ": " + too_deep},
-      {"a_million_saved_states", with_copies({}, save, 1'000'000),
+      {"a_million_saved_states", metafile_with_copies({}, save, 1'000'000),
        "record at offset " + std::to_string(kHeaders + 6 * kMaxSavedStates) + ": " + too_deep},
-      {"restored_states_count_no_more", with_copies(deepest, restore_then_save, 5000), ""},
-      {"restored_to_the_first_state", with_copies(back_to_the_first, save, kMaxSavedStates), ""},
-      {"restored_past_the_first_state_changes_nothing", with_copies(past_the_first, save, 1),
+      {"restored_states_count_no_more", metafile_with_copies(deepest, restore_then_save, 5000), ""},
+      {"restored_to_the_first_state", metafile_with_copies(back_to_the_first, save, kMaxSavedStates), ""},
+      {"restored_past_the_first_state_changes_nothing", metafile_with_copies(past_the_first, save, 1),
        "record at offset " + std::to_string(kHeaders + 6 * kMaxSavedStates + 8) + ": " + too_deep},
-      {"records_at_the_limit", with_copies({}, small, kMaxRecords - 1), ""},
-      {"records_past_the_limit", with_copies({}, small, kMaxRecords),
+      {"records_at_the_limit", metafile_with_copies({}, small, kMaxRecords - 1), ""},
+      {"records_past_the_limit", metafile_with_copies({}, small, kMaxRecords),
        "record at offset " + std::to_string(kHeaders + 8 * kMaxRecords) + ": " + too_many},
-      {"bytes_at_the_limit", with_copies({}, record(fn::kEscape, Words(escape_words, 0x4B4B)), 1), ""},
-      {"bytes_past_the_limit", with_copies({}, record(fn::kEscape, Words(escape_words + 1, 0x4B4B)), 1),
+      {"bytes_at_the_limit", metafile_with_copies({}, record(fn::kEscape, Words(escape_words, 0x4B4B)), 1),
+       ""},
+      {"bytes_past_the_limit",
+       metafile_with_copies({}, record(fn::kEscape, Words(escape_words + 1, 0x4B4B)), 1),
        "more than 16777216 bytes, the most a page image may have"},
   };
   for (const LimitCase& c : cases) {
