@@ -292,7 +292,7 @@ TEST_F(Program, RenderDrawsOrRefusesEveryHostilePage) {
         kmp27::wmf::test::metafile_with_copies({}, record(fn::kCreatePenIndirect, {0, 1, 0, 0, 0}), 200'000));
   write("clips.wmf", kmp27::wmf::test::metafile_bytes(clips));
   write("saves.wmf", kmp27::wmf::test::metafile_with_copies({}, record(fn::kSaveDc, {}), 1'000'000));
-  write("records.wmf", kmp27::wmf::test::metafile_with_copies({}, record(fn::kSetBkMode, {1}), 500'000));
+  write("records.wmf", kmp27::wmf::test::metafile_with_copies({}, record(fn::kSetBkMode, {1}), 400'000));
   const std::string png = "kmp27: render: 1 PNG files at 150 dpi in out";
   const std::string pdf = "kmp27: render: 1 pages into out.pdf";
   const HostileRender cases[] = {
@@ -315,7 +315,7 @@ TEST_F(Program, RenderDrawsOrRefusesEveryHostilePage) {
        "records.wmf",
        {"--pdf", "out.pdf"},
        1,
-       "kmp27: render: records.wmf: record at offset 4000040: more than 500000 records, the most a page "
+       "kmp27: render: records.wmf: record at offset 3200040: more than 400000 records, the most a page "
        "image "
        "may have"},
       {"endless_device",

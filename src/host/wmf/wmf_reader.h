@@ -19,9 +19,9 @@ namespace kmp27::wmf {
 // A check page is some tens of kilobytes and a few hundred records; one with a page-sized
 // photograph, a few megabytes. Each record read costs about two hundred bytes of memory whatever
 // its size, hence a bound on their number as well as on the bytes: together they keep a page read
-// within about 150 MB.
+// and drawn within 200 MB.
 constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
-constexpr std::size_t kMaxRecords = 500'000;
+constexpr std::size_t kMaxRecords = 400'000;
 // Writers save a state around a drawing and restore it after: a few levels deep.
 constexpr int kMaxSavedStates = 1000;
 

@@ -308,7 +308,7 @@ TEST(WmfReader, RefusesWhatAPageImageMayNotAskFor) {
   restore_then_save.insert(restore_then_save.end(), save.begin(), save.end());
   const std::size_t escape_words = (kMaxFileBytes - kHeaders - 6 - 6) / 2;  // fills the file to the limit
   const std::string too_deep = "SAVEDC would keep more than 1000 saved states";
-  const std::string too_many = "more than 500000 records, the most a page image may have";
+  const std::string too_many = "more than 400000 records, the most a page image may have";
   const LimitCase cases[] = {
       {"saved_states_at_the_limit", metafile_with_copies({}, save, kMaxSavedStates), ""},
       {"saved_states_past_the_limit", metafile_with_copies({}, save, kMaxSavedStates + 1),
