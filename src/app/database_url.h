@@ -6,9 +6,6 @@
 
 namespace kmp27::app {
 
-// The URL as it may be shown: without the password of "user:password@" or "password=".
-std::string shown_url(const std::string& url);
-
 // Where init-db --demo writes the logo: the database file's folder, the working directory for a
 // server database.
 std::filesystem::path logo_folder(const std::string& url);

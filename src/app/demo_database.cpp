@@ -48,11 +48,13 @@ class Batch {
     run("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", values);
   }
 
-  std::vector<std::vector<Value>> rows(const std::string& sql) {
+  std::vector<std::vector<Value>> rows(const std::string& sql, const std::vector<Value>& params = {}) {
     std::vector<std::vector<Value>> result;
-    if (error_.ok()) error_ = dk71::query_rows(*connection_, sql, {}, result);
+    if (error_.ok()) error_ = dk71::query_rows(*connection_, sql, params, result);
     return result;
   }
+
+  bool ok() const { return error_.ok(); }
 
   void fail(std::string message) {
     if (error_.ok()) error_.message = std::move(message);
@@ -291,18 +293,29 @@ std::string logo_bmp() {
 
 }  // namespace
 
-dk71::DbStatus write_demo(const std::string& url, const std::string& login, const std::string& logo_dir) {
+dk71::DbStatus write_demo(const std::string& url, const std::string& login, const std::string& logo_dir,
+                          bool replace_movements) {
+  Batch batch(url);
+  const std::vector<Value> company = {std::string(kCompany)};
+  const auto existing = batch.rows("SELECT COUNT(*) FROM MBC WHERE COMPANIA = ?", company);
+  const std::int64_t movements =
+      existing.empty() ? 0 : dk71::value_integer(existing.front().at(0)).value_or(0);
+  if (movements > 0 && !replace_movements) {
+    batch.fail("company " + std::string(kCompany) + " already has " + std::to_string(movements) +
+               (movements == 1 ? " movement" : " movements") +
+               "; --replace-demo replaces them with the demo's");
+    return batch.finish();
+  }
+
   std::error_code ec;
   const fs::path logo =
       fs::absolute(fs::path(logo_dir.empty() ? "." : logo_dir) / "logo.bmp", ec).lexically_normal();
-  {
+  if (batch.ok()) {
     std::ofstream out(logo, std::ios::binary | std::ios::trunc);
     out << logo_bmp();
-    if (ec || !out.flush()) return {"no se puede escribir el logo " + logo.string()};
+    if (ec || !out.flush()) batch.fail("no se puede escribir el logo " + logo.string());
   }
 
-  Batch batch(url);
-  const std::vector<Value> company = {std::string(kCompany)};
   batch.run("DELETE FROM MBCD WHERE CNSMBC IN (SELECT CNSMBC FROM MBC WHERE COMPANIA = ?)", company);
   batch.run("DELETE FROM MBC WHERE COMPANIA = ?", company);
 

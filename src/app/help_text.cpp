@@ -3,12 +3,15 @@
 namespace kmp27::app {
 namespace {
 
-constexpr const char* kInitDb = R"(usage: kmp27 init-db [--db URL] [--demo] [--movements N]
+constexpr const char* kInitDb = R"(usage: kmp27 init-db [--db URL] [--demo [--replace-demo]] [--movements N]
 
 Creates the tables of the check run in the database (tables already there are kept).
-  --db URL         a file path, sqlite:PATH or postgresql://... (default: $KMP27_DB, else kmp27.sqlite)
+  --db URL         a file path, sqlite:PATH, postgresql://..., postgres://... or libpq's
+                   keyword=value pairs (default: $KMP27_DB, else kmp27.sqlite)
   --demo           also writes the demo company, grants process KMP27 of TESORERIA to the login name
-                   and to DEMO, and writes the logo next to the database file
+                   and to DEMO, and writes the logo next to the database file; refused when the
+                   demo company (01) has movements already
+  --replace-demo   with --demo: replaces the demo company's movements that are there
   --movements N    also adds N generated movements of the demo company
 )";
 
@@ -45,7 +48,7 @@ Front end:
   --journal FILE       writes the run journal (JSON Lines)
   --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
 Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered,
-1 usage or set-up error.
+5 the journal could not be written whole, 1 usage or set-up error.
 )";
 
 constexpr const char* kRender = R"(usage: kmp27 render PAGE.wmf... (--png DIR | --pdf FILE) [--dpi N]

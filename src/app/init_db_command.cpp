@@ -4,13 +4,15 @@
 #include "commands.h"
 #include "database_url.h"
 #include "demo_database.h"
+#include "dk71/backend.h"
 #include "dk71/database.h"
 
 namespace kmp27::app {
 namespace {
 
 int failed(const InitDbOptions& options, const dk71::DbStatus& status) {
-  std::fprintf(stderr, "kmp27: init-db: %s: %s\n", shown_url(options.db).c_str(), status.message.c_str());
+  std::fprintf(stderr, "kmp27: init-db: %s: %s\n", dk71::shown_database(options.db).c_str(),
+               status.message.c_str());
   return 1;
 }
 
@@ -19,9 +21,10 @@ int failed(const InitDbOptions& options, const dk71::DbStatus& status) {
 int init_db_command(const InitDbOptions& options) {
   if (const dk71::DbStatus status = dk71::create_schema(options.db); !status.ok())
     return failed(options, status);
-  std::string summary = "kmp27: init-db: schema ready in " + shown_url(options.db);
+  std::string summary = "kmp27: init-db: schema ready in " + dk71::shown_database(options.db);
   if (options.demo) {
-    const dk71::DbStatus status = write_demo(options.db, options.login, logo_folder(options.db).string());
+    const dk71::DbStatus status =
+        write_demo(options.db, options.login, logo_folder(options.db).string(), options.replace_demo);
     if (!status.ok()) return failed(options, status);
     summary += "; demo company written (user " + options.login + " and DEMO may run KMP27)";
   }

@@ -30,8 +30,9 @@ struct HelpRequest {
 struct InitDbOptions {
   std::string db;
   bool demo = false;
-  long movements = 0;  // 0: none added
-  std::string login;   // gets the demo permissions
+  bool replace_demo = false;  // the demo company's movements may be replaced
+  long movements = 0;         // 0: none added
+  std::string login;          // gets the demo permissions
 };
 
 // Texts bound for the suite's fields are Windows-1252; paths and the URL stay as given.

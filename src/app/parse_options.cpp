@@ -77,9 +77,11 @@ Parsed parse_init_db(const std::vector<std::string>& args, const Environment& en
   const std::vector<Option> table = {
       {"--db", true, path_of(db)},
       {"--demo", false, flag(options.demo)},
+      {"--replace-demo", false, flag(options.replace_demo)},
       {"--movements", true, number_in(options.movements, 1, 100'000'000)},
   };
-  const std::string error = walk(args, "init-db", table, no_positional("init-db"));
+  std::string error = walk(args, "init-db", table, no_positional("init-db"));
+  if (error.empty() && options.replace_demo && !options.demo) error = "kmp27: --replace-demo needs --demo";
   options.db = db.value_or(default_database(environment));
   return {options, error};
 }

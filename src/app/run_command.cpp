@@ -23,6 +23,8 @@
 namespace kmp27::app {
 namespace {
 
+constexpr int kJournalNotWritten = 5;
+
 int fail(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   return 1;
@@ -91,12 +93,12 @@ int run_command(const RunOptions& options) {
   frontend::install(nullptr);
   if (const std::string refusal = frontend::run_refusal(); !refusal.empty())
     return fail("kmp27: run: " + refusal);
-  if (response == 2) {
-    fail("kmp27: run: " + wqn55::refusal());
-    return 2;
-  }
+  if (response == 2) fail("kmp27: run: " + wqn55::refusal());
   if (const std::optional<frontend::RunSummary> summary = frontend::run_summary())
     std::fprintf(stderr, "kmp27: run: %s\n", frontend::summary_line(*summary).c_str());
+  // A journal with events missing cannot vouch for the run, whatever else happened.
+  if (journal::failed()) return kJournalNotWritten;
+  if (response == 2) return 2;
   return frontend::undelivered() ? 4 : 0;
 }
 

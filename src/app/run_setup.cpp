@@ -1,6 +1,6 @@
 #include "run_setup.h"
 
-#include "database_url.h"
+#include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
@@ -21,7 +21,7 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 std::string database_error(const RunOptions& options, const std::string& reason) {
-  return "kmp27: database " + shown_url(options.db) + ": " + reason;
+  return "kmp27: database " + dk71::shown_database(options.db) + ": " + reason;
 }
 
 // The company given, or the only one the movements belong to.

@@ -2,14 +2,17 @@
 // every refusal.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "../host/frontend/temp_folder.h"
+#include "../host/wmf/wmf_fixture.h"
 #include "../support/kmp27_process.h"
 #include "wmf/wmf_writer.h"
 
@@ -46,8 +49,8 @@ class Program : public ::testing::Test {
 };
 
 TEST_F(Program, InitDbWritesTheDemoAndCanRunAgain) {
-  const Outcome again =
-      kmp27(folder, {"init-db", "--db", "sqlite:demo.sqlite", "--demo", "--movements", "3"});
+  const Outcome again = kmp27(
+      folder, {"init-db", "--db", "sqlite:demo.sqlite", "--demo", "--replace-demo", "--movements", "3"});
   EXPECT_EQ(again.exit_code, 0);
   EXPECT_EQ(again.out, "kmp27: init-db: schema ready in sqlite:demo.sqlite; demo company written (user " +
                            std::string(getpwuid(geteuid())->pw_name) +
@@ -79,6 +82,30 @@ TEST_F(Program, GoodCommandLinesRunTheChecksToTheirEnd) {
   EXPECT_TRUE(std::filesystem::exists(folder / "cheques.wpl"));
 }
 
+// A journal that loses an event ends the run with its own code, whatever the run's own ending,
+// and says so once.
+TEST_F(Program, AJournalThatCannotBeWrittenEndsTheRunWithFive) {
+  struct Case {
+    const char* name;
+    std::string journal;
+    std::string user;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"written", "run.jsonl", "DEMO", 0},
+      {"device_full", "/dev/full", "DEMO", 5},
+      {"refused_and_device_full", "/dev/full", "NADIE", 5},
+      {"refused_and_written", "run.jsonl", "NADIE", 2},
+  };
+  const std::string told = "kmp27: --journal: cannot write /dev/full: No space left on device";
+  for (const Case& c : cases) {
+    const Outcome run = kmp27(folder, {"run", "--db", "demo.sqlite", "CE-0002", "--user", c.user, "--ui",
+                                       "console", "--journal", c.journal});
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.name;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), told), c.exit_code == 5 ? 1 : 0) << c.name;
+  }
+}
+
 TEST_F(Program, HelpGoesToStandardOutput) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"run", "--help"}}) {
     const Outcome help = kmp27(folder, args);
@@ -95,8 +122,23 @@ struct Refusal {
   std::vector<std::string> settings{};  // of the environment
 };
 
+// A SQLite database of another program, in the rollback journal mode such a file usually has.
+void write_foreign_database(const std::string& file) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(handle, "CREATE TABLE NOTAS (TEXTO); INSERT INTO NOTAS VALUES ('x')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(handle);
+}
+
 TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
   std::ofstream(folder / "empty.sqlite");
+  std::ofstream(folder / "notes.txt") << "not a database\n";
+  write_foreign_database(folder / "foreign.sqlite");
+  const std::vector<std::string> kept_files = {"empty.sqlite", "notes.txt", "foreign.sqlite", "demo.sqlite"};
+  std::vector<std::string> kept_bytes;
+  for (const std::string& file : kept_files) kept_bytes.push_back(read_all(folder / file));
   const Refusal refusals[] = {
       {"bad_option",
        {"run", "--db", "demo.sqlite", "--pending", "--colour", "red"},
@@ -116,12 +158,35 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
       {"database_in_missing_folder",
        {"run", "--db", "no-folder/demo.sqlite", "--pending"},
        "kmp27: database no-folder/demo.sqlite: ..."},
-      {"database_without_schema",
+      {"database_empty_file",
        {"run", "--db", "empty.sqlite", "--pending"},
-       "kmp27: database empty.sqlite: schema missing (no table BCO, ..."},
+       "kmp27: database empty.sqlite: no se puede abrir la base de datos SQLite empty.sqlite: el archivo "
+       "está "
+       "vacío"},
+      {"database_of_another_program",
+       {"run", "--db", "foreign.sqlite", "--pending"},
+       "kmp27: database foreign.sqlite: schema missing (no table BCO, MBC, MBCD, CIG, CIGD, IPF, GCSS, TDR, "
+       "WDUM, CUE, FPF, CIGH, CPB, PRO, EPR, BCT, BCU, PERMISOS, VSV); run kmp27 init-db"},
+      {"database_not_sqlite",
+       {"run", "--db", "notes.txt", "--pending"},
+       "kmp27: database notes.txt: la base de datos SQLite notes.txt no responde: file is not a database"},
       {"database_file_missing",
        {"run", "--db", "none.sqlite", "--pending"},
-       "kmp27: database none.sqlite: ..."},
+       "kmp27: database none.sqlite: no se puede abrir la base de datos SQLite none.sqlite: unable to open "
+       "database file"},
+      {"database_scheme_unsupported",
+       {"run", "--db", "mysql://ana:secreto@x/db", "--pending"},
+       "kmp27: database mysql:...: esquema de URL desconocido: use una ruta, sqlite:RUTA, postgresql://... o "
+       "postgres://..."},
+      {"init_db_scheme_unsupported",
+       {"init-db", "--db", "mysql://x", "--demo"},
+       "kmp27: init-db: mysql:...: esquema de URL desconocido: use una ruta, sqlite:RUTA, postgresql://... o "
+       "postgres://..."},
+      {"init_db_demo_over_movements",
+       {"init-db", "--db", "demo.sqlite", "--demo"},
+       "kmp27: init-db: demo.sqlite: company 01 already has 12 movements; --replace-demo replaces them with "
+       "the "
+       "demo's"},
       {"password_never_shown",
        {"run", "--db", "postgresql://ana:secreto@127.0.0.1:1/x?password=otro", "--pending"},
        "kmp27: database postgresql://ana@127.0.0.1:1/x: ..."},
@@ -174,6 +239,13 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
     EXPECT_EQ(outcome.out, "") << refusal.name;
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "none.sqlite")) << "run never creates a database";
+  EXPECT_FALSE(std::filesystem::exists(folder / "mysql:")) << "a URL is no file name";
+  for (std::size_t i = 0; i < kept_files.size(); ++i) {
+    EXPECT_EQ(read_all(folder / kept_files[i]), kept_bytes[i]) << kept_files[i] << " changed";
+    if (kept_files[i] == "demo.sqlite") continue;
+    for (const char* side : {"-wal", "-shm", ".locks"})
+      EXPECT_FALSE(std::filesystem::exists(folder / (kept_files[i] + side))) << kept_files[i] << side;
+  }
   EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf")) << "render leaves no PDF when a page is bad";
 }
 
@@ -324,6 +396,90 @@ std::pair<int, int> png_size(const std::string& file) {
     return v;
   };
   return {u32(16), u32(20)};
+}
+
+std::string as_text(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
+
+struct HostileRender {
+  const char* name;
+  std::string page;  // a file of the folder, or a device
+  std::vector<std::string> target;
+  int exit_code;
+  std::string line;  // on stderr when refused, on stdout when drawn
+};
+
+// Each hostile page image is drawn or refused with its line, quickly and in little memory (bench/
+// hostile-pages measures how quickly), and a refusal leaves no output behind.
+TEST_F(Program, RenderDrawsOrRefusesEveryHostilePage) {
+  using kmp27::wmf::test::record;
+  using kmp27::wmf::test::Words;
+  namespace fn = kmp27::wmf::fn;
+  std::vector<Words> clips;
+  for (int i = 0; i < 10'000; ++i)
+    clips.push_back(
+        record(fn::kIntersectClipRect, {11000, 8500, std::uint16_t(i % 100), std::uint16_t(i % 77)}));
+  clips.push_back(record(fn::kRectangle, {11000, 8500, 0, 0}));
+  clips.push_back(kmp27::wmf::test::eof());
+  const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << as_text(bytes);
+  };
+  write("huge.wmf", kmp27::wmf::test::metafile_bytes({kmp27::wmf::test::eof()}, true, {213, 213, 1}));
+  write("pens.wmf",
+        kmp27::wmf::test::metafile_with_copies({}, record(fn::kCreatePenIndirect, {0, 1, 0, 0, 0}), 200'000));
+  write("clips.wmf", kmp27::wmf::test::metafile_bytes(clips));
+  write("saves.wmf", kmp27::wmf::test::metafile_with_copies({}, record(fn::kSaveDc, {}), 1'000'000));
+  write("records.wmf", kmp27::wmf::test::metafile_with_copies({}, record(fn::kSetBkMode, {1}), 400'000));
+  const std::string png = "kmp27: render: 1 PNG files at 150 dpi in out";
+  const std::string pdf = "kmp27: render: 1 pages into out.pdf";
+  const HostileRender cases[] = {
+      {"huge_page_to_png",
+       "huge.wmf",
+       {"--png", "out"},
+       1,
+       "kmp27: render: huge.wmf: a page of 213 x 213 inches at 150 dpi is 31950 x 31950 pixels, more than a "
+       "PNG may have (40000000 pixels, 32000 a side)"},
+      {"huge_page_to_pdf", "huge.wmf", {"--pdf", "out.pdf"}, 0, pdf},
+      {"pens_never_deleted", "pens.wmf", {"--png", "out"}, 0, png},
+      {"clips_to_pdf", "clips.wmf", {"--pdf", "out.pdf"}, 0, pdf},
+      {"clips_to_png", "clips.wmf", {"--png", "out"}, 0, png},
+      {"saved_states",
+       "saves.wmf",
+       {"--png", "out"},
+       1,
+       "kmp27: render: saves.wmf: record at offset 6040: SAVEDC would keep more than 1000 saved states"},
+      {"records",
+       "records.wmf",
+       {"--pdf", "out.pdf"},
+       1,
+       "kmp27: render: records.wmf: record at offset 3200040: more than 400000 records, the most a page "
+       "image "
+       "may have"},
+      {"endless_device",
+       "/dev/zero",
+       {"--pdf", "out.pdf"},
+       1,
+       "kmp27: render: /dev/zero: more than 16777216 bytes, the most a page image may have"},
+  };
+  for (const HostileRender& c : cases) {
+    std::filesystem::remove_all(folder / "out");
+    std::filesystem::remove(folder / "out.pdf");
+    std::vector<std::string> args = {"render", c.page};
+    args.insert(args.end(), c.target.begin(), c.target.end());
+    const Outcome outcome = kmp27(folder, args);
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << c.name;
+    if (c.exit_code == 0) {
+      EXPECT_EQ(outcome.out, c.line + "\n") << c.name;
+      EXPECT_TRUE(outcome.err.empty()) << c.name;
+    } else {
+      EXPECT_EQ(outcome.err, std::vector<std::string>{c.line}) << c.name;
+      EXPECT_EQ(outcome.out, "") << c.name;
+      EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf")) << c.name;
+      EXPECT_TRUE(!std::filesystem::exists(folder / "out") || std::filesystem::is_empty(folder / "out"))
+          << c.name;
+    }
+  }
 }
 
 TEST_F(Program, RenderDrawsEachPageImageIntoAPngOrAllIntoOnePdf) {

@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{
             "movements_zero", {"init-db", "--movements", "0"}, "kmp27: --movements: must be 1 to 100000000"},
         BadCase{"db_empty", {"init-db", "--db", ""}, "kmp27: --db: must not be empty"},
+        BadCase{"replace_demo_alone", {"init-db", "--replace-demo"}, "kmp27: --replace-demo needs --demo"},
         BadCase{"render_no_page", {"render", "--png", "out"}, "kmp27: render: no page image given"},
         BadCase{"render_no_target",
                 {"render", "p.wmf"},
@@ -358,8 +359,16 @@ INSTANTIATE_TEST_SUITE_P(
                    const InitDbOptions& init = std::get<InitDbOptions>(command);
                    EXPECT_EQ(init.db, "d.sqlite");
                    EXPECT_TRUE(init.demo);
+                   EXPECT_FALSE(init.replace_demo);
                    EXPECT_EQ(init.movements, 5);
                    EXPECT_EQ(init.login, "ana");
+                 }},
+        GoodCase{"init_db_replace_demo",
+                 {"init-db", "--replace-demo", "--demo"},
+                 [](const Command& command) {
+                   const InitDbOptions& init = std::get<InitDbOptions>(command);
+                   EXPECT_TRUE(init.demo);
+                   EXPECT_TRUE(init.replace_demo);
                  }},
         GoodCase{"init_db_defaults",
                  {"init-db"},

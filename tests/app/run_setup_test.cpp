@@ -29,7 +29,7 @@ class RunSetup : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dk71::create_schema(db).ok());
-    ASSERT_TRUE(write_demo(db, "ana", folder.path().string()).ok());
+    ASSERT_TRUE(write_demo(db, "ana", folder.path().string(), false).ok());
     options.db = db;
     options.user = "ana";
     options.user_name = "Ana P\xE9rez";
@@ -177,7 +177,8 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
   const std::string no_lock_file = folder / "no-lock.sqlite";
   ASSERT_TRUE(dk71::create_schema(no_lock_file).ok());
   std::filesystem::create_directory(no_lock_file + ".locks");
-  const std::string no_schema = write_file("empty.sqlite", "");
+  const std::string no_schema = folder / "other.sqlite";
+  sql("CREATE TABLE NOTAS (TEXTO)", no_schema);
   const Case cases[] = {
       {"keys_file_nul", [&](RunOptions& o) { o.keys_file = nul_key_file; },
        "kmp27: " + nul_key_file + ": line 2: key has a NUL character"},

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dk71/numbering_steps.h"
+#include "dk71/postgres_url.h"
 #include "dk71/postgres_values.h"
 #include "dk71/schema.h"
 #include "text/text_field.h"
@@ -352,37 +353,22 @@ class PostgresConnection final : public Connection {
 
 void ignore_notice(void*, const char*) {}
 
-// libpq's own message names the server and the user, never the password; one given in the URL
-// is taken out all the same, should a message ever quote it.
-std::string without_password(std::string message, const std::string& url) {
-  char* parse_error = nullptr;
-  PQconninfoOption* options = PQconninfoParse(url.c_str(), &parse_error);
-  PQfreemem(parse_error);
-  if (options == nullptr) return message;
-  for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
-    if (std::string_view(o->keyword) != "password" || o->val == nullptr || *o->val == '\0') continue;
-    const std::string password = o->val;
-    for (std::size_t at; (at = message.find(password)) != std::string::npos;)
-      message.replace(at, password.size(), "***");
-  }
-  PQconninfoFree(options);
-  return message;
-}
-
 }  // namespace
-
-bool is_postgres_url(std::string_view url) {
-  return url.starts_with("postgresql:") || url.starts_with("postgres:");
-}
 
 std::unique_ptr<Connection> open_postgres(const std::string& url, const ConnectOptions& options,
                                           DbError& error) {
+  static constexpr std::string_view kCannotConnect = "no se puede conectar con la base de datos PostgreSQL: ";
+  const PostgresUrl read = read_postgres_url(url);
+  if (!read.refusal.empty()) {
+    error = {std::string(kCannotConnect) + read.refusal, kConnectionFailure, false};
+    return nullptr;
+  }
   const char* keywords[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
   const char* values[] = {url.c_str(), "UTF8", "kmp27", nullptr};
   std::unique_ptr<PGconn, ConnDeleter> conn(PQconnectdbParams(keywords, values, 1));
   if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
-    error = {"no se puede conectar con la base de datos PostgreSQL: " +
-                 without_password(one_line(conn ? PQerrorMessage(conn.get()) : "sin memoria"), url),
+    error = {std::string(kCannotConnect) +
+                 without_password(one_line(conn ? PQerrorMessage(conn.get()) : "sin memoria"), read),
              kConnectionFailure, false};
     return nullptr;
   }
@@ -392,7 +378,7 @@ std::unique_ptr<Connection> open_postgres(const std::string& url, const ConnectO
                           "SET client_min_messages = warning"));
   if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
     error = error_of(conn.get(), set.get());
-    error.message = "la base de datos PostgreSQL no responde: " + error.message;
+    error.message = "la base de datos PostgreSQL no responde: " + without_password(error.message, read);
     return nullptr;
   }
   auto connection = std::make_unique<PostgresConnection>(std::move(conn));

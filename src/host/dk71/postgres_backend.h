@@ -12,8 +12,6 @@
 
 namespace kmp27::dk71 {
 
-bool is_postgres_url(std::string_view url);
-
 std::unique_ptr<Connection> open_postgres(const std::string& url, const ConnectOptions& options,
                                           DbError& error);
 

@@ -1,6 +1,7 @@
 #include "dk71/sqlite_backend.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <deque>
@@ -324,6 +325,14 @@ class SqliteConnection final : public Connection {
 
 std::unique_ptr<Connection> open_sqlite(const std::string& path, const ConnectOptions& options,
                                         DbError& error) {
+  // SQLite would take an empty file for an empty database and make it one at its first write: only
+  // a caller that creates databases may have that.
+  struct stat file {};
+  if (!options.create && ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) && file.st_size == 0) {
+    error = {"no se puede abrir la base de datos SQLite " + path + ": el archivo está vacío",
+             std::to_string(SQLITE_NOTADB), false};
+    return nullptr;
+  }
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (options.create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
@@ -336,13 +345,24 @@ std::unique_ptr<Connection> open_sqlite(const std::string& path, const ConnectOp
   sqlite3_extended_result_codes(raw, 1);
   auto connection = std::make_unique<SqliteConnection>(std::move(db));
   connection->set_lock_timeout(options.lock_timeout);
-  for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
-    error = execute(*connection, pragma);
-    if (!error.ok()) {
-      error.message = "la base de datos SQLite " + path + " no responde: " + error.message;
-      return nullptr;
-    }
+  const auto unanswered = [&](DbError failed) {
+    error = std::move(failed);
+    error.message = "la base de datos SQLite " + path + " no responde: " + error.message;
+    return nullptr;
+  };
+  // WAL mode is written into the file: a file that is not yet a database of this schema (another
+  // program's, or one that lacks tables) is only read, so the caller can refuse it unchanged.
+  bool of_this_schema = options.create;
+  if (!of_this_schema) {
+    std::vector<std::string> missing;
+    if (DbError failed = connection->missing_tables(missing); !failed.ok()) return unanswered(failed);
+    of_this_schema = missing.empty();
   }
+  if (DbError failed = execute(*connection, "PRAGMA synchronous = FULL"); !failed.ok())
+    return unanswered(failed);
+  if (of_this_schema)
+    if (DbError failed = execute(*connection, "PRAGMA journal_mode = WAL"); !failed.ok())
+      return unanswered(failed);
   return connection;
 }
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dk71/postgres_backend.h"
+#include "dk71/backend.h"
 
 namespace kmp27::dk71 {
 
@@ -15,7 +15,7 @@ std::string lock_side_file(const std::string& database_file) {
 }
 
 std::optional<std::string> sqlite_file(std::string_view url) {
-  if (is_postgres_url(url)) return std::nullopt;
+  if (database_kind(url) != DatabaseKind::SQLite) return std::nullopt;
   if (url.starts_with("sqlite:")) url.remove_prefix(7);
   return std::string(url);
 }

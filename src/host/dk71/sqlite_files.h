@@ -11,8 +11,8 @@
 
 namespace kmp27::dk71 {
 
-// The database file of a SQLite URL (a path, or "sqlite:" and a path) as given; nothing for a
-// PostgreSQL URL.
+// The database file of a SQLite URL (a path, or "sqlite:" and a path) as given; nothing for any
+// other kind of database.
 std::optional<std::string> sqlite_file(std::string_view url);
 
 // The side file of the movement locks, next to the database file.

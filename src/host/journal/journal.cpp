@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "journal/json_string.h"
 
@@ -14,16 +16,35 @@ namespace {
 
 std::mutex journal_mutex;
 int journal_fd = -1;
+std::string journal_path;
+bool journal_failed = false;
 
-// The whole line in as few writes as the kernel allows; a process that ends right after this
-// returns leaves the line complete in the file.
-void write_all(int fd, std::string_view line) {
-  while (!line.empty()) {
-    const ssize_t n = ::write(fd, line.data(), line.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    line.remove_prefix(static_cast<std::size_t>(n));
-  }
+// Told once, at the first failure: the events after it are not written.
+void fail(const std::string& reason) {
+  journal_failed = true;
+  std::fprintf(stderr, "kmp27: --journal: cannot write %s: %s\n", journal_path.c_str(), reason.c_str());
+  std::fflush(stderr);
+}
+
+// The whole line in one write, so that a process ending right after this leaves it whole. A file
+// that takes only part of it has that part cut off again.
+void write_line(int fd, std::string_view line) {
+  const off_t start = ::lseek(fd, 0, SEEK_END);
+  ssize_t n = 0;
+  do n = ::write(fd, line.data(), line.size());
+  while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(line.size())) return;
+  if (n < 0) return fail(std::strerror(errno));
+  std::string reason = "the file took only " + std::to_string(n) + " of the " + std::to_string(line.size()) +
+                       " bytes of a line";
+  if (start < 0 || ::ftruncate(fd, start) != 0)
+    reason += ", and that part could not be cut off: " + std::string(std::strerror(errno));
+  fail(reason);
+}
+
+void close_file() {
+  if (journal_fd >= 0 && ::close(journal_fd) != 0 && !journal_failed) fail(std::strerror(errno));
+  journal_fd = -1;
 }
 
 }  // namespace
@@ -35,15 +56,16 @@ bool open(const std::string& path, std::string& error) {
     return false;
   }
   std::lock_guard lock(journal_mutex);
-  if (journal_fd >= 0) ::close(journal_fd);
+  close_file();
   journal_fd = fd;
+  journal_path = path;
+  journal_failed = false;
   return true;
 }
 
 void close() {
   std::lock_guard lock(journal_mutex);
-  if (journal_fd >= 0) ::close(journal_fd);
-  journal_fd = -1;
+  close_file();
 }
 
 bool is_open() {
@@ -61,7 +83,12 @@ void write(std::string_view event, const Object& fields) {
   }
   line += "}\n";
   std::lock_guard lock(journal_mutex);
-  if (journal_fd >= 0) write_all(journal_fd, line);
+  if (journal_fd >= 0 && !journal_failed) write_line(journal_fd, line);
+}
+
+bool failed() {
+  std::lock_guard lock(journal_mutex);
+  return journal_failed;
 }
 
 }  // namespace kmp27::journal

@@ -32,7 +32,14 @@ bool open(const std::string& path, std::string& error);
 void close();
 bool is_open();
 
-// Writes {"event": name, ...fields} as one line and flushes it; safe from any thread.
+// Writes {"event": name, ...fields} as one line, with one write of the whole line; safe from any
+// thread. A line the file does not take whole (a full disk, /dev/full) is cut off again where it
+// began, told once on stderr ("kmp27: --journal: cannot write PATH: reason"), and ends the journal:
+// no later event is written, so the journal never holds part of a line, nor lines after a gap.
 void write(std::string_view event, const Object& fields = {});
+
+// True once a line could not be written whole (or the file could not be closed), until the next
+// open().
+bool failed();
 
 }  // namespace kmp27::journal

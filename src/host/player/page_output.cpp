@@ -18,7 +18,6 @@ namespace {
 
 // Positions land on tenths of a point: short numbers in the content streams.
 constexpr int kPdfDpi = 720;
-constexpr int kMaxPngSide = 32000;
 
 std::string check_writable(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -94,14 +93,18 @@ std::string render_png(const std::string& page, const std::string& png, int dpi)
   wmf::Metafile metafile;
   if (std::string error = read_page(page, metafile); !error.empty()) return error;
   const QSizeF inches = page_inches(metafile);
-  const int width = static_cast<int>(std::lround(std::min(inches.width() * dpi, double(kMaxPngSide) + 1)));
-  const int height = static_cast<int>(std::lround(std::min(inches.height() * dpi, double(kMaxPngSide) + 1)));
+  const double width = std::max(1.0, std::round(inches.width() * dpi));
+  const double height = std::max(1.0, std::round(inches.height() * dpi));
   const auto too_large = [&] {
-    return page + ": a page of " + std::to_string(inches.width()) + " x " + std::to_string(inches.height()) +
-           " inches is too large for a PNG at " + std::to_string(dpi) + " dpi";
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  ": a page of %g x %g inches at %d dpi is %.0f x %.0f pixels, more than a PNG may have "
+                  "(%d pixels, %d a side)",
+                  inches.width(), inches.height(), dpi, width, height, kMaxPngPixels, kMaxPngSide);
+    return page + text;
   };
-  if (width > kMaxPngSide || height > kMaxPngSide) return too_large();
-  QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+  if (width > kMaxPngSide || height > kMaxPngSide || width * height > kMaxPngPixels) return too_large();
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
   if (image.isNull()) return too_large();
   const int dots_per_meter = static_cast<int>(std::lround(dpi / 0.0254));
   image.setDotsPerMeterX(dots_per_meter);

@@ -25,7 +25,12 @@ std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice&
 std::string render_pdf(const std::vector<std::string>& pages, const std::string& pdf,
                        const PageOptions& options = {});
 
-// One page image as a PNG of its own size at `dpi`, on white.
+// The largest PNG drawn: a letter page at 600 dpi fits, and 160 MB of pixels at most are held.
+constexpr int kMaxPngPixels = 40'000'000;
+constexpr int kMaxPngSide = 32'000;
+
+// One page image as a PNG of its own size at `dpi`, on white; a page whose PNG would be larger than
+// kMaxPngPixels or kMaxPngSide is refused before anything is drawn.
 std::string render_png(const std::string& page, const std::string& png, int dpi);
 
 }  // namespace kmp27::player

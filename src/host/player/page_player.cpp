@@ -83,16 +83,38 @@ QPolygonF polygon_of(const std::vector<wmf::Point>& points) {
   return polygon;
 }
 
-void apply_window(Player& p) {
+// The window onto the target, before the painter's own transform.
+QTransform window_map(const Player& p) {
   const DcState& s = p.state;
-  const QTransform map =
-      QTransform()
-          .translate(p.target.x(), p.target.y())
-          .scale(p.target.width() / s.window_ext.width(), p.target.height() / s.window_ext.height())
-          .translate(-s.window_org.x(), -s.window_org.y());
-  p.painter.setWorldTransform(map * p.device);
-  p.mirrored_x = s.window_ext.width() < 0;
-  p.mirrored_y = s.window_ext.height() < 0;
+  return QTransform()
+      .translate(p.target.x(), p.target.y())
+      .scale(p.target.width() / s.window_ext.width(), p.target.height() / s.window_ext.height())
+      .translate(-s.window_org.x(), -s.window_org.y());
+}
+
+void apply_window(Player& p) {
+  p.painter.setWorldTransform(window_map(p) * p.device);
+  p.mirrored_x = p.state.window_ext.width() < 0;
+  p.mirrored_y = p.state.window_ext.height() < 0;
+}
+
+// The painter's clip is replaced, never added to: a file of many clip records then costs no more
+// per record than one (a PDF writer would repeat every clip added before every drawing).
+void apply_clip(Player& p) {
+  QPainter& painter = p.painter;
+  painter.setWorldTransform(p.device);
+  if (p.caller_clip) painter.setClipPath(*p.caller_clip, Qt::ReplaceClip);
+  if (p.state.clip)
+    painter.setClipRect(*p.state.clip, p.caller_clip ? Qt::IntersectClip : Qt::ReplaceClip);
+  else if (!p.caller_clip)
+    painter.setClipping(false);
+  apply_window(p);
+}
+
+void intersect_clip(Player& p, const wmf::Rect& rect) {
+  const QRectF mapped = window_map(p).mapRect(rect_of(rect));
+  p.state.clip = p.state.clip ? p.state.clip->intersected(mapped) : mapped;
+  apply_clip(p);
 }
 
 // Shapes are filled with the brush (a hatch over the background colour when opaque) and outlined
@@ -144,21 +166,15 @@ void select(Player& p, int index) {
   }
 }
 
-void save(Player& p) {
-  p.saved.push_back(p.state);
-  p.painter.save();
-}
-
-// A negative number counts back from the latest saved state, a positive one names it from the
-// first; one that names no saved state changes nothing, as on a device.
+// Everything a saved state brings back is in the device context, which the painter follows: the
+// reader has bounded how many there are.
 void restore(Player& p, int saved) {
   const int depth = static_cast<int>(p.saved.size());
-  const int keep = saved < 0 ? depth + saved : saved - 1;
-  if (saved == 0 || keep < 0 || keep >= depth) return;
+  const int keep = wmf::depth_after_restore(depth, saved);
+  if (keep == depth) return;
   p.state = p.saved[keep];
-  for (int i = keep; i < depth; ++i) p.painter.restore();
   p.saved.resize(keep);
-  apply_window(p);
+  apply_clip(p);
 }
 
 void play_record(Player& p, const wmf::Record& record) {
@@ -214,7 +230,7 @@ void play_record(Player& p, const wmf::Record& record) {
         } else if constexpr (std::is_same_v<T, wmf::DeleteObject>) {
           wmf::delete_object(p.objects, body.index);
         } else if constexpr (std::is_same_v<T, wmf::SaveDc>) {
-          save(p);
+          p.saved.push_back(s);
         } else if constexpr (std::is_same_v<T, wmf::RestoreDc>) {
           restore(p, body.saved);
         } else if constexpr (std::is_same_v<T, wmf::SetWindowOrg>) {
@@ -237,7 +253,7 @@ void play_record(Player& p, const wmf::Record& record) {
             s.fill_rule = record.params[0] == kPolyFillWinding ? Qt::WindingFill : Qt::OddEvenFill;
           if (record.function == wmf::fn::kIntersectClipRect && record.params.size() >= 4) {
             const auto word = [&](int i) { return static_cast<std::int16_t>(record.params[i]); };
-            p.painter.setClipRect(rect_of(wmf::Rect{word(3), word(2), word(1), word(0)}), Qt::IntersectClip);
+            intersect_clip(p, wmf::Rect{word(3), word(2), word(1), word(0)});
           }
         }
       },
@@ -271,6 +287,7 @@ std::string play(const wmf::Metafile& metafile, QPainter& painter, const QRectF&
   if (window->ext.width() == 0 || window->ext.height() == 0) return "the page's window is empty";
   painter.save();
   Player p{painter, session.caches(), target, painter.worldTransform()};
+  if (painter.hasClipping()) p.caller_clip = painter.clipPath();
   if (metafile.placeable) p.units_per_inch = metafile.placeable->units_per_inch;
   p.state.window_org = window->org;
   p.state.window_ext = window->ext;
@@ -278,7 +295,6 @@ std::string play(const wmf::Metafile& metafile, QPainter& painter, const QRectF&
   p.state.qt_brush = qt_brush(p.state.brush);
   apply_window(p);
   for (const wmf::Record& record : metafile.records) play_record(p, record);
-  for (std::size_t i = 0; i < p.saved.size(); ++i) painter.restore();
   painter.restore();
   return {};
 }

@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QTransform>
 #include <optional>
@@ -38,13 +39,17 @@ struct DcState {
   QPointF window_org;
   QSizeF window_ext;
   QPointF position;  // MOVETO's current position
+  // The clip region, in the target's coordinates: one rectangle, since INTERSECTCLIPRECT only
+  // narrows it and the window maps rectangles onto rectangles. Nothing: the whole target.
+  std::optional<QRectF> clip;
 };
 
 struct Player {
   QPainter& painter;
   SessionCaches& caches;
   QRectF target;
-  QTransform device;  // the painter's transform before the page
+  QTransform device;                          // the painter's transform before the page
+  std::optional<QPainterPath> caller_clip{};  // the painter's clip before the page, in its coordinates
   double units_per_inch = wmf::kUnitsPerInch;
   DcState state{};
   std::vector<DcState> saved{};

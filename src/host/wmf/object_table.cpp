@@ -1,5 +1,8 @@
 #include "object_table.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace kmp27::wmf {
 
 std::optional<GdiObject> created_object(const RecordBody& body) {
@@ -11,14 +14,15 @@ std::optional<GdiObject> created_object(const RecordBody& body) {
 }
 
 int add_object(ObjectTable& table, GdiObject object) {
-  for (std::size_t i = 0; i < table.entries.size(); ++i) {
-    if (!table.entries[i]) {
-      table.entries[i] = std::move(object);
-      return static_cast<int>(i);
-    }
+  if (table.free.empty()) {
+    table.entries.emplace_back(std::move(object));
+    return static_cast<int>(table.entries.size() - 1);
   }
-  table.entries.emplace_back(std::move(object));
-  return static_cast<int>(table.entries.size() - 1);
+  std::pop_heap(table.free.begin(), table.free.end(), std::greater<>());
+  const int index = table.free.back();
+  table.free.pop_back();
+  table.entries[index] = std::move(object);
+  return index;
 }
 
 const GdiObject* object_at(const ObjectTable& table, int index) {
@@ -30,6 +34,8 @@ const GdiObject* object_at(const ObjectTable& table, int index) {
 bool delete_object(ObjectTable& table, int index) {
   if (object_at(table, index) == nullptr) return false;
   table.entries[index].reset();
+  table.free.push_back(index);
+  std::push_heap(table.free.begin(), table.free.end(), std::greater<>());
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The metafile's object table as every player keeps it: a created object takes the lowest free
-// index, SELECTOBJECT and DELETEOBJECT name that index.
+// index, SELECTOBJECT and DELETEOBJECT name that index. Each operation costs the logarithm of the
+// table's size at most, so a file of many objects plays in time proportional to its length.
 #pragma once
 
 #include <optional>
@@ -14,6 +15,7 @@ using GdiObject = std::variant<LogFont, LogPen, LogBrush, CreateOtherObject>;
 
 struct ObjectTable {
   std::vector<std::optional<GdiObject>> entries;
+  std::vector<int> free;  // the indices below entries.size() that hold no object, as a min-heap
 };
 
 // The object a CREATE record makes, or nothing for a record that creates none.

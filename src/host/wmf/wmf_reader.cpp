@@ -1,5 +1,8 @@
 #include "wmf_reader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -103,6 +106,15 @@ bool read_record(Bytes in, std::size_t at, Record& r, std::string& error) {
   for (std::size_t i = 0; i < r.params.size(); ++i) r.params[i] = in.u16(at + kRecordHeaderBytes + 2 * i);
   std::string reason;
   if (!decode_body(r, reason)) return fail_record(at, reason, error);
+  if (!std::holds_alternative<std::monostate>(r.body)) r.params = {};
+  return true;
+}
+
+// SAVEDC and RESTOREDC as a player follows them: false when the saved states would nest too deep.
+bool within_saved_states(const RecordBody& body, int& saved_states) {
+  if (std::holds_alternative<SaveDc>(body)) return ++saved_states <= kMaxSavedStates;
+  if (const auto* restore = std::get_if<RestoreDc>(&body))
+    saved_states = depth_after_restore(saved_states, restore->saved);
   return true;
 }
 
@@ -110,6 +122,10 @@ bool read_record(Bytes in, std::size_t at, Record& r, std::string& error) {
 
 bool read(std::span<const std::uint8_t> bytes, Metafile& metafile, std::string& error) {
   metafile = Metafile{};
+  if (bytes.size() > kMaxFileBytes) {
+    error = "more than " + std::to_string(kMaxFileBytes) + " bytes, the most a page image may have";
+    return false;
+  }
   const Bytes in{bytes};
   std::size_t at = 0;
   if (bytes.size() >= 4 && in.u32(0) == kPlaceableKey) {
@@ -118,14 +134,23 @@ bool read(std::span<const std::uint8_t> bytes, Metafile& metafile, std::string& 
   }
   if (!read_header(in, at, metafile.header, error)) return false;
   at += kHeaderBytes;
-  metafile.records.reserve((bytes.size() - at) / 32);  // a guess that spares most regrowth on text pages
+  // Room for as many records as the bytes could hold (six bytes the least), so the list never
+  // moves while it grows: only the part used is ever touched.
+  metafile.records.reserve(std::min(kMaxRecords, (bytes.size() - at) / kRecordHeaderBytes));
+  int saved_states = 0;
   for (;;) {
     if (at == bytes.size()) {
       error = "offset " + std::to_string(at) + ": the file ends without an EOF record";
       return false;
     }
+    if (metafile.records.size() == kMaxRecords)
+      return fail_record(
+          at, "more than " + std::to_string(kMaxRecords) + " records, the most a page image may have", error);
     Record& r = metafile.records.emplace_back();
     if (!read_record(in, at, r, error)) return false;
+    if (!within_saved_states(r.body, saved_states))
+      return fail_record(
+          at, "SAVEDC would keep more than " + std::to_string(kMaxSavedStates) + " saved states", error);
     at += std::size_t{r.size_words} * 2;
     if (r.function == fn::kEof) return true;
   }
@@ -137,10 +162,18 @@ bool read_file(const std::string& path, Metafile& metafile, std::string& error) 
     error = path + ": " + std::strerror(errno);
     return false;
   }
+  // A file may say its size; devices and pipes do not, and are read up to one byte past the limit.
   std::vector<std::uint8_t> bytes;
+  struct stat file {};
+  if (::fstat(::fileno(f.get()), &file) == 0 && S_ISREG(file.st_mode))
+    bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(file.st_size), kMaxFileBytes + 1));
   std::uint8_t chunk[65536];
-  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, f.get()))
+  while (bytes.size() <= kMaxFileBytes) {
+    const std::size_t n =
+        std::fread(chunk, 1, std::min(sizeof chunk, kMaxFileBytes + 1 - bytes.size()), f.get());
+    if (n == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + n);
+  }
   if (std::ferror(f.get())) {
     error = path + ": " + std::strerror(errno);
     return false;

@@ -1,6 +1,8 @@
 // Reads a Windows metafile (placeable or plain) into its headers and records. Every record is
 // checked against the file's end and, for the kinds a player draws, decoded and checked against
-// its own size, so a metafile that reads cleanly can be played without further bounds checks.
+// its own size, so a metafile that reads cleanly can be played without further bounds checks. What
+// a file may ask for is bounded too, so that reading and playing it cost in proportion to its size:
+// its length, and how deep its saved states (SAVEDC) nest.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,15 @@
 #include "wmf/wmf_records.h"
 
 namespace kmp27::wmf {
+
+// A check page is some tens of kilobytes and a few hundred records; one with a page-sized
+// photograph, a few megabytes. Each record read costs about two hundred bytes of memory whatever
+// its size, hence a bound on their number as well as on the bytes: together they keep a page read
+// and drawn within 200 MB.
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+constexpr std::size_t kMaxRecords = 400'000;
+// Writers save a state around a drawing and restore it after: a few levels deep.
+constexpr int kMaxSavedStates = 1000;
 
 struct PlaceableHeader {
   std::uint16_t handle = 0;
@@ -36,7 +47,9 @@ struct Record {
   std::size_t offset = 0;  // of the record in the file, placeable header included
   std::uint32_t size_words = 0;
   std::uint16_t function = 0;
-  std::vector<std::uint16_t> params;  // the words after the function number
+  // The words after the function number, of a record read as its words only (body monostate);
+  // the records the reader decodes keep them in their body alone.
+  std::vector<std::uint16_t> params;
   RecordBody body;
 };
 
@@ -47,7 +60,9 @@ struct Metafile {
 };
 
 // On failure the error names the byte offset of the header or record at fault, e.g.
-// "record at offset 1234: size 99999 words runs past the end of the file".
+// "record at offset 1234: size 99999 words runs past the end of the file". A file longer than
+// kMaxFileBytes is refused before it is read further, one of more than kMaxRecords records at the
+// first record past them.
 bool read(std::span<const std::uint8_t> bytes, Metafile& metafile, std::string& error);
 bool read_file(const std::string& path, Metafile& metafile, std::string& error);
 

@@ -100,6 +100,13 @@ struct SaveDc {};
 struct RestoreDc {
   int saved = -1;  // negative: relative to the current state
 };
+// How many saved states are left when RESTOREDC `saved` meets `depth` of them: a negative number
+// counts back from the latest, a positive one names a state from the first; one that names no saved
+// state leaves them all, as on a device.
+constexpr int depth_after_restore(int depth, int saved) {
+  const int keep = saved < 0 ? depth + saved : saved - 1;
+  return saved == 0 || keep < 0 || keep >= depth ? depth : keep;
+}
 struct SetWindowOrg {
   Point origin;
 };

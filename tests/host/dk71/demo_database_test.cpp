@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,7 +24,7 @@ std::int64_t count(TestDatabase& db, const std::string& sql) {
 
 TEST_P(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgain) {
   TestDatabase db(backend());
-  ASSERT_EQ(kmp27::app::write_demo(db.path(), "tester", db.dir().string()).message, "");
+  ASSERT_EQ(kmp27::app::write_demo(db.path(), "tester", db.dir().string(), false).message, "");
 
   std::vector<std::string> missing;
   ASSERT_TRUE(kmp27::dk71::missing_tables(missing).ok());
@@ -79,7 +80,7 @@ TEST_P(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgai
   db.exec("UPDATE GCSS SET CONSECUTIVO = 9");
   db.exec("UPDATE BCT SET CONSECUTIVO = CONSECUTIVO + 5");
   const Rows accounts = db.rows("SELECT * FROM BCT ORDER BY BANCO, CTA_LLAVE2, CUENTA");
-  ASSERT_EQ(kmp27::app::write_demo(db.path(), "tester", db.dir().string()).message, "");
+  ASSERT_EQ(kmp27::app::write_demo(db.path(), "tester", db.dir().string(), true).message, "");
   EXPECT_EQ(db.rows("SELECT * FROM MBCD ORDER BY CNSMBC, ITEM"), before);
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE ESTADO <> ''"), 0);
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE N_CHEQUE <> ''"), 1);
@@ -88,9 +89,67 @@ TEST_P(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgai
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM PERMISOS"), 2);
 }
 
+// Every row of every table, each table's rows sorted, so two snapshots compare whatever order the
+// backend returns them in.
+std::vector<Rows> every_row(TestDatabase& db) {
+  std::vector<Rows> tables;
+  for (const kmp27::dk71::TableDef& table : kmp27::dk71::schema_tables()) {
+    Rows rows = db.rows("SELECT * FROM " + std::string(table.name));
+    std::sort(rows.begin(), rows.end());
+    tables.push_back(std::move(rows));
+  }
+  return tables;
+}
+
+// The demo is written only where the demo company has no movements, unless their replacement is
+// asked for; a refusal writes nothing, the logo included.
+TEST_P(DemoDatabase, WrittenWhereTheCompanyHasMovementsOnlyWhenTold) {
+  struct Case {
+    const char* name;
+    int movements;  // of company 01 before the demo is written again
+    bool replace;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"one_movement_kept", 1, false,
+       "company 01 already has 1 movement; --replace-demo replaces them with the demo's"},
+      {"demo_kept", 12, false,
+       "company 01 already has 12 movements; --replace-demo replaces them with the demo's"},
+      {"demo_replaced", 12, true, ""},
+      {"other_company_only", 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    TestDatabase db(backend());
+    if (c.movements > 0) {
+      ASSERT_EQ(kmp27::app::write_demo(db.path(), "tester", db.dir().string(), false).message, "") << c.name;
+    }
+    if (c.movements == 1) db.exec("DELETE FROM MBC WHERE CNSMBC <> 'CE-0001'");
+    db.exec("INSERT INTO MBC (CNSMBC, COMPANIA, VALOR, ESTADO) VALUES ('OTRA-1', '02', 5, '1')");
+    db.exec("UPDATE MBC SET ESTADO = '1' WHERE CNSMBC = 'CE-0001'");
+    std::ofstream(db.dir() / "logo.bmp", std::ios::binary) << "not the logo";
+    const std::vector<Rows> before = every_row(db);
+
+    EXPECT_EQ(kmp27::app::write_demo(db.path(), "tester", db.dir().string(), c.replace).message, c.message)
+        << c.name;
+
+    const std::vector<Rows> after = every_row(db);
+    std::ifstream logo(db.dir() / "logo.bmp", std::ios::binary);
+    const std::string logo_bytes{std::istreambuf_iterator<char>(logo), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE COMPANIA = '02'"), 1) << c.name;
+    if (!c.message.empty()) {
+      EXPECT_EQ(after, before) << c.name;
+      EXPECT_EQ(logo_bytes, "not the logo") << c.name;
+    } else {
+      EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE COMPANIA = '01'"), 12) << c.name;
+      EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE ESTADO = '1' AND COMPANIA = '01'"), 0) << c.name;
+      EXPECT_TRUE(logo_bytes.starts_with("BM")) << c.name;
+    }
+  }
+}
+
 TEST_P(DemoDatabase, AddedMovementsContinueTheKeysWithAboutEightLinesEach) {
   TestDatabase db(backend());
-  ASSERT_EQ(kmp27::app::write_demo(db.path(), "tester", db.dir().string()).message, "");
+  ASSERT_EQ(kmp27::app::write_demo(db.path(), "tester", db.dir().string(), false).message, "");
   const std::int64_t demo_movements = count(db, "SELECT COUNT(*) FROM MBC");
   ASSERT_EQ(kmp27::app::add_movements(db.path(), 1000).message, "");
   ASSERT_EQ(kmp27::app::add_movements(db.path(), 10).message, "");

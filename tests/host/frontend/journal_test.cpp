@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <thread>
 
 #include "temp_folder.h"
@@ -126,6 +132,64 @@ TEST_F(JournalFile, LinesFromManyThreadsStayWhole) {
     ASSERT_TRUE(line.starts_with(R"({"event":"sql","thread":)")) << line.substr(0, 40);
     ASSERT_TRUE(line.ends_with("x\"}"));
     ASSERT_EQ(line.size(), std::string(R"({"event":"sql","thread":0,"statement":""})").size() + 5000);
+  }
+}
+
+struct UnwritableCase {
+  const char* name;
+  std::string path;                // "": the test's own file
+  rlim_t file_size_limit;          // RLIM_INFINITY: none
+  std::vector<std::string> lines;  // in the file afterwards
+  std::string message;             // the one line on stderr, after "cannot write PATH: "
+};
+
+// Three events written in a child process of their own, whose file the case bounds: /dev/full
+// takes nothing, RLIMIT_FSIZE stops a file after some bytes as a full disk does.
+TEST_F(JournalFile, ALineTheFileCannotTakeWholeIsCutOffToldOnceAndEndsTheJournal) {
+  const std::string first = R"({"event":"page","file":")" + std::string(40, 'a') + "\"}";
+  const std::string second = R"({"event":"page","file":")" + std::string(40, 'b') + "\"}";
+  const UnwritableCase cases[] = {
+      {"device_full", "/dev/full", RLIM_INFINITY, {}, "No space left on device"},
+      {"line_cut_by_the_file_size",
+       "",
+       first.size() + 1 + 20,
+       {first},
+       "the file took only 20 of the " + std::to_string(second.size() + 1) + " bytes of a line"},
+      {"room_for_every_line", "", RLIM_INFINITY, {first, second, R"({"event":"end"})"}, ""},
+  };
+  for (const UnwritableCase& c : cases) {
+    const std::string path = c.path.empty() ? folder / (std::string(c.name) + ".jsonl") : c.path;
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(err[1], 2);  // a pipe: the file size limit does not bound it
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.file_size_limit, c.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      std::string error;
+      if (!open(path, error)) _exit(10);
+      write("page", Object().utf8("file", std::string(40, 'a')));
+      write("page", Object().utf8("file", std::string(40, 'b')));
+      write("end");  // would fit where the cut line began
+      close();
+      _exit(failed() ? 1 : 0);
+    }
+    ::close(err[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) told.append(buffer, std::size_t(n));
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.message.empty() ? 0 : 1) << c.name;
+    if (c.path.empty()) {
+      EXPECT_EQ(read_lines(path), c.lines) << c.name;
+    }
+    EXPECT_EQ(told,
+              c.message.empty() ? "" : "kmp27: --journal: cannot write " + path + ": " + c.message + "\n")
+        << c.name;
   }
 }
 

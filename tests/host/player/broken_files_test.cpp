@@ -106,8 +106,8 @@ TEST_F(BrokenFiles, RandomDamageIsRefusedWithAnOffsetOrPlayed) {
       std::size_t at = random() % bytes.size();
       if (bodies_only) {
         const wmf::Record& r = metafile.records[random() % metafile.records.size()];
-        if (r.params.empty()) continue;
-        at = r.offset + 6 + random() % (r.params.size() * 2);
+        if (r.size_words <= 3) continue;
+        at = r.offset + 6 + random() % ((r.size_words - 3) * 2);
       }
       bytes[at] = static_cast<std::uint8_t>(random());
     }

@@ -16,6 +16,7 @@
 
 #include "../frontend/temp_folder.h"
 #include "../wmf/sample_page.h"
+#include "../wmf/wmf_fixture.h"
 #include "pdf_reading.h"
 #include "player_support.h"
 
@@ -224,6 +225,66 @@ TEST_F(PageOutput, PngOfThePageSizeAtTheResolutionAsked) {
   // The bitmap's red corner at its place at 72 dpi: 6000 units = 432 pixels.
   const QImage image(QString::fromStdString(folder / "out.png"));
   EXPECT_EQ(image.pixel(440, 45) & 0xFFFFFF, 0xFF0000u);
+}
+
+struct HostileCase {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  int dpi;
+  std::string png_error;  // after "PATH: "; "" when the PNG is drawn
+};
+
+// Pages that ask for more than a PNG may hold are refused before anything is drawn; pages of many
+// objects or many clip records are drawn, into a PNG and into a PDF.
+TEST_F(PageOutput, HostilePagesAreRefusedOrDrawn) {
+  using wmf::test::record;
+  const auto page = [](std::vector<wmf::test::Words> records, wmf::test::PageBox box = {}) {
+    records.push_back(wmf::test::eof());
+    return wmf::test::metafile_bytes(records, true, box);
+  };
+  std::vector<wmf::test::Words> pens;
+  for (int i = 0; i < 200'000; ++i)
+    pens.push_back(record(wmf::fn::kCreatePenIndirect, {0, 30, 0, std::uint16_t(i % 2 ? 0x00FF : 0), 0}));
+  pens.push_back(record(wmf::fn::kSelectObject, {0xFFFF}));  // the last a record can name: red
+  pens.push_back(record(wmf::fn::kLineTo, {6000, 8000}));    // y, x
+  std::vector<wmf::test::Words> clips;                       // narrowing to 1049, 2059, 7000, 9000
+  for (int i = 0; i < 10'000; ++i)
+    clips.push_back(record(wmf::fn::kIntersectClipRect,
+                           {9000, 7000, std::uint16_t(2000 + i % 60), std::uint16_t(1000 + i % 50)}));
+  clips.push_back(record(wmf::fn::kCreateBrushIndirect, {0, 0x00FF, 0, 0}));  // red
+  clips.push_back(record(wmf::fn::kSelectObject, {0}));
+  clips.push_back(record(wmf::fn::kCreatePenIndirect, {5, 0, 0, 0, 0}));  // none
+  clips.push_back(record(wmf::fn::kSelectObject, {1}));
+  clips.push_back(record(wmf::fn::kRectangle, {11000, 8500, 0, 0}));
+  const HostileCase cases[] = {
+      {"page_of_213_inches_at_1_unit_per_inch", page({}, {213, 213, 1}), 150,
+       "a page of 213 x 213 inches at 150 dpi is 31950 x 31950 pixels, more than a PNG may have (40000000 "
+       "pixels, 32000 a side)"},
+      {"letter_at_600_dpi", page({}), 600, ""},
+      {"letter_at_1200_dpi", page({}), 1200,
+       "a page of 8.5 x 11 inches at 1200 dpi is 10200 x 13200 pixels, more than a PNG may have (40000000 "
+       "pixels, 32000 a side)"},
+      {"long_strip_within_the_area", page({}, {33, 1, 1}), 1000,
+       "a page of 33 x 1 inches at 1000 dpi is 33000 x 1000 pixels, more than a PNG may have (40000000 "
+       "pixels, 32000 a side)"},
+      {"pens_200000_never_deleted", page(pens), 100, ""},
+      {"clips_10000", page(clips), 100, ""},
+  };
+  for (const HostileCase& c : cases) {
+    const std::string page = folder / (std::string(c.name) + ".wmf");
+    const std::string png = folder / (std::string(c.name) + ".png");
+    std::ofstream(page, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    EXPECT_EQ(player::render_png(page, png, c.dpi), c.png_error.empty() ? "" : page + ": " + c.png_error)
+        << c.name;
+    EXPECT_EQ(std::filesystem::exists(png), c.png_error.empty()) << c.name;
+    EXPECT_EQ(player::render_pdf({page}, folder / "out.pdf"), "") << c.name;
+  }
+  const QImage pens_png(QString::fromStdString(folder / "pens_200000_never_deleted.png"));
+  EXPECT_EQ(pens_png.pixel(400, 300) & 0xFFFFFF, 0xFF0000u);  // on the line, halfway
+  const QImage clips_png(QString::fromStdString(folder / "clips_10000.png"));
+  EXPECT_EQ(ink_box(clips_png), (wmf::Rect{1050, 2060, 7000, 9000}));
+  EXPECT_EQ(pixels_not(clips_png, {1100, 2100, 7000, 9000}, qRgb(255, 0, 0)), 0);
 }
 
 }  // namespace

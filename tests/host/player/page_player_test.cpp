@@ -373,6 +373,78 @@ TEST_F(PagePlayer, AClipRectangleHoldsUntilTheStateIsRestored) {
   EXPECT_EQ(pixels_not(image, {7000, 7000, 8000, 8000}, qRgb(0, 0, 0)), 0);
 }
 
+Words clip(wmf::Rect r) {
+  return record(wmf::fn::kIntersectClipRect, {word(r.bottom), word(r.right), word(r.top), word(r.left)});
+}
+
+struct ClipCase {
+  const char* name;
+  std::vector<Words> records;  // before a black fill of the whole page
+  wmf::Rect ink;               // where the fill shows
+};
+
+// The clip region is the page area every INTERSECTCLIPRECT since the state was saved left, fixed on
+// the page when the window moves, and a saved state brings back its own.
+TEST_F(PagePlayer, ClipRectanglesNarrowOnThePageAndComeBackWithTheirState) {
+  std::vector<Words> narrowing;
+  for (int i = 0; i < 10'000; ++i) narrowing.push_back(clip({i / 10, i / 5, 8500 - i / 10, 11000 - i / 5}));
+  const std::vector<ClipCase> cases = {
+      {"none", {}, {0, 0, 8500, 11000}},
+      {"two_overlapping",
+       {clip({1000, 1000, 5000, 5000}), clip({3000, 3000, 7000, 7000})},
+       {3000, 3000, 5000, 5000}},
+      {"two_apart", {clip({1000, 1000, 2000, 2000}), clip({3000, 3000, 4000, 4000})}, {}},
+      {"fixed_when_the_window_moves",
+       {clip({1000, 1000, 2000, 2000}), record(wmf::fn::kSetWindowOrg, {word(-2000), word(-3000)})},
+       {1000, 1000, 2000, 2000}},
+      {"in_the_window_it_was_given_in",
+       {record(wmf::fn::kSetWindowExt, {5500, 4250}), clip({0, 0, 1000, 1000})},
+       {0, 0, 2000, 2000}},
+      {"latest_state_back",
+       {record(wmf::fn::kSaveDc, {}), clip({1000, 1000, 6000, 6000}), record(wmf::fn::kSaveDc, {}),
+        clip({2000, 2000, 3000, 3000}), record(wmf::fn::kRestoreDc, {0xFFFF})},
+       {1000, 1000, 6000, 6000}},
+      {"first_state_back",
+       {record(wmf::fn::kSaveDc, {}), clip({1000, 1000, 6000, 6000}), record(wmf::fn::kSaveDc, {}),
+        clip({2000, 2000, 3000, 3000}), record(wmf::fn::kRestoreDc, {1})},
+       {0, 0, 8500, 11000}},
+      {"ten_thousand_narrowing", narrowing, {1000, 2000, 7500, 9000}},
+  };
+  for (const ClipCase& c : cases) {
+    std::vector<Words> records = {brush(wmf::kBrushSolid, wmf::kBlack), select(1),
+                                  pen(wmf::kPenNull, 0, wmf::kBlack), select(2)};
+    records.insert(records.end(), c.records.begin(), c.records.end());
+    records.push_back(rectangle({-32000, -32000, 32000, 32000}));
+    EXPECT_EQ(ink_box(play_bytes(page_of(records))), c.ink) << c.name;
+  }
+}
+
+// The painter's own clip holds under the page's: a clip record narrows it, a restore never widens
+// it.
+TEST_F(PagePlayer, ThePaintersClipHoldsUnderThePages) {
+  wmf::Metafile metafile;
+  std::string error;
+  ASSERT_TRUE(wmf::read(
+      page_of({brush(wmf::kBrushSolid, wmf::kBlack), select(1), pen(wmf::kPenNull, 0, wmf::kBlack), select(2),
+               record(wmf::fn::kSaveDc, {}), clip({2000, 0, 8500, 6000}), rectangle({0, 0, 8500, 11000}),
+               record(wmf::fn::kRestoreDc, {0xFFFF}), rectangle({0, 8000, 8500, 9000})}),
+      metafile, error))
+      << error;
+  QImage image(850, 1100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setClipRect(QRect(0, 0, 400, 1100));  // the left 4000 units
+  player::Session session;
+  EXPECT_EQ(player::play(metafile, painter, QRectF(image.rect()), session), "");
+  EXPECT_TRUE(painter.hasClipping());
+  EXPECT_EQ(painter.clipBoundingRect(), QRectF(0, 0, 400, 1100));
+  painter.end();
+  EXPECT_EQ(pixels_not(image, {2000, 0, 4000, 6000}, qRgb(0, 0, 0)), 0);
+  EXPECT_EQ(pixels_not(image, {0, 8000, 4000, 9000}, qRgb(0, 0, 0)), 0);
+  EXPECT_EQ(dark_pixels(image, {0, 0, 2000, 6000}), 0);
+  EXPECT_EQ(dark_pixels(image, {4000, 0, 8500, 11000}), 0);
+}
+
 TEST_F(PagePlayer, TheWindowMapsOntoTheTarget) {
   // The window moved and halved: a box at window 500..1000 lands at page 1000..2000 from 2000.
   const QImage image = play_bytes(page_of({

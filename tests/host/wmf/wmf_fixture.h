@@ -41,7 +41,15 @@ inline Words byte_words(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-inline std::vector<std::uint8_t> metafile_bytes(const std::vector<Words>& records, bool placeable = true) {
+// The page a placeable header gives: its box from 0,0 and its units per inch.
+struct PageBox {
+  int width = 8500;
+  int height = 11000;
+  int units_per_inch = 1000;
+};
+
+inline std::vector<std::uint8_t> metafile_bytes(const std::vector<Words>& records, bool placeable = true,
+                                                PageBox box = {}) {
   std::uint32_t words = 9;
   std::uint32_t max_record = 0;
   for (const Words& r : records) {
@@ -50,7 +58,8 @@ inline std::vector<std::uint8_t> metafile_bytes(const std::vector<Words>& record
   }
   std::vector<std::uint8_t> out;
   if (placeable) {
-    Words head{0xCDD7, 0x9AC6, 0, 0, 0, 8500, 11000, 1000, 0, 0};
+    const auto u16 = [](int v) { return static_cast<std::uint16_t>(v); };
+    Words head{0xCDD7, 0x9AC6, 0, 0, 0, u16(box.width), u16(box.height), u16(box.units_per_inch), 0, 0};
     std::uint16_t sum = 0;
     for (std::uint16_t w : head) sum ^= w;
     head.push_back(sum);
@@ -60,6 +69,22 @@ inline std::vector<std::uint8_t> metafile_bytes(const std::vector<Words>& record
                   std::uint16_t(max_record & 0xFFFF), std::uint16_t(max_record >> 16), 0});
   for (const Words& r : records) put_words(out, r);
   return out;
+}
+
+// `before`, then `count` copies of `repeated` (one record or several), then EOF, built as bytes
+// straight away: a list of a million records would cost far more than their file. The header's
+// file size counts one copy: readers do not check it.
+inline std::vector<std::uint8_t> metafile_with_copies(std::vector<Words> before, const Words& repeated,
+                                                      std::size_t count, PageBox box = {}) {
+  before.push_back(eof());
+  std::vector<std::uint8_t> bytes = metafile_bytes(before, true, box);
+  std::vector<std::uint8_t> copy;
+  put_words(copy, repeated);
+  std::vector<std::uint8_t> copies;
+  copies.reserve(copy.size() * count);
+  for (std::size_t i = 0; i < count; ++i) copies.insert(copies.end(), copy.begin(), copy.end());
+  bytes.insert(bytes.end() - 6, copies.begin(), copies.end());
+  return bytes;
 }
 
 }  // namespace kmp27::wmf::test

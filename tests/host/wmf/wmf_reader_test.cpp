@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sample_page.h"
+#include "wmf/object_table.h"
 #include "wmf/wmf_dump.h"
 #include "wmf_fixture.h"
 
@@ -282,6 +283,79 @@ TEST(WmfReader, SurvivesEveryCutAndEveryDamagedByteOfAPage) {
         EXPECT_NE(error.find("offset "), std::string::npos) << at << ": " << error;
     }
   }
+}
+
+constexpr std::size_t kHeaders = 22 + 18;  // placeable and standard
+
+struct LimitCase {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  std::string error;  // "" when the file reads
+};
+
+// What a file may ask for is bounded: its length, its number of records, how deep its saved
+// states nest. Files at each bound read; one past it is refused where it goes past.
+TEST(WmfReader, RefusesWhatAPageImageMayNotAskFor) {
+  const Words save = record(fn::kSaveDc, {});
+  const Words restore_latest = record(fn::kRestoreDc, {0xFFFF});
+  const Words small = record(fn::kSetBkMode, {1});
+  const std::vector<Words> deepest(kMaxSavedStates, save);
+  std::vector<Words> back_to_the_first = deepest;
+  back_to_the_first.push_back(record(fn::kRestoreDc, {1}));
+  std::vector<Words> past_the_first = deepest;
+  past_the_first.push_back(record(fn::kRestoreDc, {0x8000}));
+  Words restore_then_save = restore_latest;
+  restore_then_save.insert(restore_then_save.end(), save.begin(), save.end());
+  const std::size_t escape_words = (kMaxFileBytes - kHeaders - 6 - 6) / 2;  // fills the file to the limit
+  const std::string too_deep = "SAVEDC would keep more than 1000 saved states";
+  const std::string too_many = "more than 400000 records, the most a page image may have";
+  const LimitCase cases[] = {
+      {"saved_states_at_the_limit", metafile_with_copies({}, save, kMaxSavedStates), ""},
+      {"saved_states_past_the_limit", metafile_with_copies({}, save, kMaxSavedStates + 1),
+       "record at offset " + std::to_string(kHeaders + 6 * kMaxSavedStates) + ": " + too_deep},
+      {"a_million_saved_states", metafile_with_copies({}, save, 1'000'000),
+       "record at offset " + std::to_string(kHeaders + 6 * kMaxSavedStates) + ": " + too_deep},
+      {"restored_states_count_no_more", metafile_with_copies(deepest, restore_then_save, 5000), ""},
+      {"restored_to_the_first_state", metafile_with_copies(back_to_the_first, save, kMaxSavedStates), ""},
+      {"restored_past_the_first_state_changes_nothing", metafile_with_copies(past_the_first, save, 1),
+       "record at offset " + std::to_string(kHeaders + 6 * kMaxSavedStates + 8) + ": " + too_deep},
+      {"records_at_the_limit", metafile_with_copies({}, small, kMaxRecords - 1), ""},
+      {"records_past_the_limit", metafile_with_copies({}, small, kMaxRecords),
+       "record at offset " + std::to_string(kHeaders + 8 * kMaxRecords) + ": " + too_many},
+      {"bytes_at_the_limit", metafile_with_copies({}, record(fn::kEscape, Words(escape_words, 0x4B4B)), 1),
+       ""},
+      {"bytes_past_the_limit",
+       metafile_with_copies({}, record(fn::kEscape, Words(escape_words + 1, 0x4B4B)), 1),
+       "more than 16777216 bytes, the most a page image may have"},
+  };
+  for (const LimitCase& c : cases) {
+    Metafile m;
+    std::string error;
+    EXPECT_EQ(read_bytes(c.bytes, m, error), c.error.empty()) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+}
+
+// A device or a pipe says no size: it is read no further than the limit.
+TEST(WmfReader, ReadsNoFileFurtherThanTheLimit) {
+  Metafile m;
+  std::string error;
+  EXPECT_FALSE(read_file("/dev/zero", m, error));
+  EXPECT_EQ(error, "/dev/zero: more than 16777216 bytes, the most a page image may have");
+}
+
+TEST(WmfObjectTable, ObjectsTakeTheLowestFreeIndexAmongMany) {
+  ObjectTable table;
+  for (int i = 0; i < 200'000; ++i) ASSERT_EQ(add_object(table, LogPen{kPenSolid, i, kBlack}), i);
+  for (const int index : {150'000, 7, 199'999, 3}) EXPECT_TRUE(delete_object(table, index));
+  EXPECT_FALSE(delete_object(table, 7));
+  EXPECT_FALSE(delete_object(table, 200'000));
+  EXPECT_FALSE(delete_object(table, -1));
+  EXPECT_EQ(object_at(table, 7), nullptr);
+  for (const int index : {3, 7, 150'000, 199'999, 200'000}) EXPECT_EQ(add_object(table, LogBrush{}), index);
+  ASSERT_NE(object_at(table, 8), nullptr);
+  EXPECT_EQ(std::get<LogPen>(*object_at(table, 8)).width, 8);
+  EXPECT_TRUE(std::holds_alternative<LogBrush>(*object_at(table, 150'000)));
 }
 
 TEST(WmfReader, ReadFileNamesTheFile) {
