@@ -9,5 +9,7 @@ namespace kmp27::app {
 int init_db_command(const InitDbOptions& options);
 int run_command(const RunOptions& options);
 int render_command(const RenderOptions& options);
+int calibrate_command(const CalibrateOptions& options);
+int align_command(const AlignOptions& options);
 
 }  // namespace kmp27::app

@@ -60,12 +60,38 @@ on letter paper (landscape pages turned).
   --dpi N      resolution of the PNG files, 10 to 1200 (default: 150)
 )";
 
+constexpr const char* kCalibrate =
+    R"(usage: kmp27 calibrate --printer NAME (--dx N --dy N | --show) [--db URL]
+
+Stores or shows a printer's calibration: every page printed on it, or written into a PDF for it, moves
+by dx to the right and dy down (thousandths of an inch, -2000 to 2000). The page images never move.
+Kept in the database as the setting KMP27:Calibracion:NAME. The built-in PDF device is calibrated alike.
+  --printer NAME   a CUPS queue or PDF, at most 30 characters
+  --dx N --dy N    the offsets to store
+  --show           prints the stored offsets (0 0 when none are stored)
+  --db URL         as for init-db (default: $KMP27_DB, else kmp27.sqlite)
+)";
+
+constexpr const char* kAlign = R"(usage: kmp27 align --printer NAME [--output FILE] [--db URL]
+
+Prints the alignment page on a printer, with its calibration: every field box of the check outlined
+and labelled with its control number, a ruler in hundredths of an inch along the top and left edges,
+and crosses at the check's corners, where the stock's marks should fall.
+  --printer NAME   a CUPS queue or PDF, at most 30 characters
+  --output FILE    prints into the file through the printer (PDF: a PDF; a queue: its driver's output);
+                   without it the PDF device writes alineacion.pdf and a queue prints
+  --db URL         as for init-db (default: $KMP27_DB, else kmp27.sqlite)
+Exit codes: 0 printed, 4 not delivered, 1 usage or set-up error.
+)";
+
 constexpr const char* kProgram = R"(usage: kmp27 COMMAND [options]
 
 Commands:
-  init-db   create the database schema, optionally with the demo company
-  run       print the checks and vouchers of movements
-  render    draw page images into PNG files or a PDF
+  init-db     create the database schema, optionally with the demo company
+  run         print the checks and vouchers of movements
+  render      draw page images into PNG files or a PDF
+  calibrate   store or show a printer's offsets for pre-printed stock
+  align       print the alignment page on a printer
 See kmp27 COMMAND --help for the options of each.
 )";
 
@@ -75,6 +101,8 @@ std::string help_text(const std::string& command) {
   if (command == "init-db") return kInitDb;
   if (command == "run") return kRun;
   if (command == "render") return kRender;
+  if (command == "calibrate") return kCalibrate;
+  if (command == "align") return kAlign;
   return kProgram;
 }
 

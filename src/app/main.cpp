@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
                         [](const InitDbOptions& options) { return init_db_command(options); },
                         [](const RunOptions& options) { return run_command(options); },
                         [](const RenderOptions& options) { return render_command(options); },
+                        [](const CalibrateOptions& options) { return calibrate_command(options); },
+                        [](const AlignOptions& options) { return align_command(options); },
                     },
                     parsed.command);
 }

@@ -63,7 +63,23 @@ struct RenderOptions {
   int dpi = 150;
 };
 
-using Command = std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions>;
+// A printer's calibration: stored (dx and dy given) or shown.
+struct CalibrateOptions {
+  std::string db;
+  std::string printer;  // Windows-1252
+  std::optional<int> dx;
+  std::optional<int> dy;
+  bool show = false;
+};
+
+struct AlignOptions {
+  std::string db;
+  std::string printer;                // Windows-1252
+  std::optional<std::string> output;  // print into this file; nothing: on the printer itself
+};
+
+using Command =
+    std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions, AlignOptions>;
 
 struct Parsed {
   Command command;

@@ -3,6 +3,7 @@
 #include "movement_key.h"
 #include "option_values.h"
 #include "options.h"
+#include "printer/calibration.h"
 #include "text/cp1252.h"
 
 namespace kmp27::app {
@@ -192,23 +193,64 @@ Parsed parse_render(const std::vector<std::string>& args) {
   return {options, error};
 }
 
+Parsed parse_calibrate(const std::vector<std::string>& args, const Environment& environment) {
+  CalibrateOptions options;
+  std::optional<std::string> db, printer;
+  const std::vector<Option> table = {
+      {"--db", true, path_of(db)},
+      {"--printer", true, text_of(printer, 30)},
+      {"--dx", true, number_in(options.dx, -printer::kMaxOffset, printer::kMaxOffset)},
+      {"--dy", true, number_in(options.dy, -printer::kMaxOffset, printer::kMaxOffset)},
+      {"--show", false, flag(options.show)},
+  };
+  std::string error = walk(args, "calibrate", table, no_positional("calibrate"));
+  if (error.empty() && !printer) error = "kmp27: calibrate: give --printer NAME";
+  if (error.empty() && options.show == (options.dx || options.dy))
+    error = "kmp27: calibrate: give either --dx N --dy N or --show";
+  if (error.empty() && !options.show && options.dx.has_value() != options.dy.has_value())
+    error = "kmp27: calibrate: --dx and --dy go together";
+  options.db = db.value_or(default_database(environment));
+  options.printer = printer.value_or("");
+  return {options, error};
+}
+
+Parsed parse_align(const std::vector<std::string>& args, const Environment& environment) {
+  AlignOptions options;
+  std::optional<std::string> db, printer;
+  const std::vector<Option> table = {
+      {"--db", true, path_of(db)},
+      {"--printer", true, text_of(printer, 30)},
+      {"--output", true, path_of(options.output)},
+  };
+  std::string error = walk(args, "align", table, no_positional("align"));
+  if (error.empty() && !printer) error = "kmp27: align: give --printer NAME";
+  options.db = db.value_or(default_database(environment));
+  options.printer = printer.value_or("");
+  return {options, error};
+}
+
 }  // namespace
 
 Parsed parse_command_line(const std::vector<std::string>& args, const Environment& environment) {
   if (args.empty())
-    return {HelpRequest{}, "kmp27: no command given (init-db, run, render); see kmp27 --help"};
+    return {HelpRequest{},
+            "kmp27: no command given (init-db, run, render, calibrate, align); see kmp27 --help"};
   const std::string& command = args.front();
   if (is_help(command)) return {HelpRequest{}, {}};
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  const bool known = command == "init-db" || command == "run" || command == "render";
+  const bool known = command == "init-db" || command == "run" || command == "render" ||
+                     command == "calibrate" || command == "align";
   if (!known)
-    return {HelpRequest{}, "kmp27: unknown command " + command + " (init-db, run, render); see kmp27 --help"};
+    return {HelpRequest{}, "kmp27: unknown command " + command +
+                               " (init-db, run, render, calibrate, align); see kmp27 --help"};
   for (const std::string& arg : rest) {
     if (arg == "--") break;
     if (is_help(arg)) return {HelpRequest{command}, {}};
   }
   if (command == "init-db") return parse_init_db(rest, environment);
   if (command == "run") return parse_run(rest, environment);
+  if (command == "calibrate") return parse_calibrate(rest, environment);
+  if (command == "align") return parse_align(rest, environment);
   return parse_render(rest);
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calibration_settings.h"
 #include "check_run/kmp27.h"
 #include "commands.h"
 #include "dk71/globals.h"
@@ -13,6 +14,7 @@
 #include "frontend/run_summary.h"
 #include "frontend/signal_ending.h"
 #include "journal/journal.h"
+#include "printer/calibration.h"
 #include "protected_run_files.h"
 #include "qt_application.h"
 #include "qt_front_end/device_dialog.h"
@@ -75,6 +77,10 @@ int run_command(const RunOptions& options) {
   if (!application) return fail("kmp27: run: " + error);
   if (windows) {
     qt_front_end::set_protected_files(protected_run_files(options));
+    qt_front_end::set_calibration_store(
+        {stored_calibration, [](std::string_view printer, const printer::Calibration& calibration) {
+           return store_calibration(printer, calibration).message;
+         }});
     frontend::install(qt_front_end::make_qt_front_end(options.device));
   } else {
     frontend::install(frontend::make_console_front_end({.preview = options.preview,
@@ -82,6 +88,7 @@ int run_command(const RunOptions& options) {
                                                         .device = options.device,
                                                         .cancel_device = options.cancel_device}));
   }
+  printer::set_calibration_source(stored_calibration);
   for (const std::string& message : left_out) frontend::message_box(message, "Imprimir");
 
   KMP27();

@@ -58,16 +58,26 @@ std::vector<std::string> left_to_others(const RunResult& run, std::size_t index,
   return keys;
 }
 
-// Every page of every run, and each run's pages plus its messages accounting for all `printable`.
+// How many movements the run selected, by its closing line; `--pending` selects what is pending
+// when the run starts, and a run that starts late finds some printed already.
+std::size_t selected_by(const RunResult& run) {
+  static const std::regex summary("kmp27: run: ([0-9]+) selected, .*");
+  std::smatch match;
+  if (run.err.empty() || !std::regex_match(run.err.back(), match, summary)) return 0;
+  return std::stoul(match[1]);
+}
+
+// Every page of every run, and each run's pages plus its messages accounting for every movement it
+// selected that can print (all but `unprintable` of them).
 Checks printed_by_all(const CheckRunFolder& db, const std::vector<RunOptions>& runs,
-                      const std::vector<RunResult>& results, std::size_t printable,
+                      const std::vector<RunResult>& results, std::size_t unprintable = 0,
                       const std::multiset<std::string>& expected = {}) {
   Checks all;
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const std::vector<PrintedCheck> pages = printed_checks(db, runs[r].output);
     const std::vector<std::string> left = left_to_others(results[r], r, expected);
     EXPECT_EQ(std::set<std::string>(left.begin(), left.end()).size(), left.size()) << "run " << r;
-    EXPECT_EQ(pages.size() + left.size(), printable) << "run " << r;
+    EXPECT_EQ(pages.size() + left.size() + unprintable, selected_by(results[r])) << "run " << r;
     all.insert(pages.begin(), pages.end());
   }
   return all;
@@ -116,7 +126,7 @@ TEST_P(ConcurrentRuns, DifferentMovementsOfOneAccountTakeEveryNumberOnce) {
     runs.push_back(run_options(r));
     for (int n = r; n < kRuns * kEach; n += kRuns) runs.back().keys.push_back("M" + std::to_string(n));
   }
-  const Checks printed = printed_by_all(db, runs, run_together(db, runs), kEach);
+  const Checks printed = printed_by_all(db, runs, run_together(db, runs));
   expect_numbered_once(db, kRuns * kEach);
   EXPECT_EQ(printed, recorded_checks(db, kRuns * kEach));
 }
@@ -130,7 +140,7 @@ TEST_P(ConcurrentRuns, TheSameMovementsInSeveralRunsArePrintedOnce) {
     runs.push_back(run_options(r));
     for (int n = 0; n < kMovements; ++n) runs.back().keys.push_back("M" + std::to_string(n));
   }
-  const Checks printed = printed_by_all(db, runs, run_together(db, runs), kMovements);
+  const Checks printed = printed_by_all(db, runs, run_together(db, runs));
   expect_numbered_once(db, kMovements);
   EXPECT_EQ(printed, recorded_checks(db, kMovements));
 }
@@ -255,8 +265,11 @@ TEST_P(ConcurrentRuns, EightRunsOverTheSamePendingMovementsPrintEachCheckOnPageO
   for (const std::string& key : before.pending)
     if (!after.pending.contains(key)) printable.insert(key);
   ASSERT_GT(printable.size(), 500u) << "the generated movements all print";
-  // The demo's own movement without a third party is told by every run.
-  const Checks printed = printed_by_all(db, runs, results, printable.size(), {"TERCERO NO ENCONTRADO"});
+  // The demo's own movements that never print: one without a third party, told by every run, and
+  // three of payment forms the run does not pay.
+  const std::size_t unprintable = before.pending.size() - printable.size();
+  EXPECT_EQ(unprintable, 4u);
+  const Checks printed = printed_by_all(db, runs, results, unprintable, {"TERCERO NO ENCONTRADO"});
 
   EXPECT_EQ(printed.size(), printable.size()) << "one page for each movement printed";
   expect_once_each(printed);

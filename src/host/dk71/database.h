@@ -31,6 +31,9 @@ DbStatus has_permission(std::string_view user, std::string_view application, std
 // VSV:VALOR of a setting; nothing when there is no row or its VALOR is blank, so that a caller's
 // default applies.
 DbStatus read_setting(std::string_view key, std::optional<std::string>& value);
+// Sets a setting's VSV row, adding it when there is none.
+DbStatus write_setting(std::string_view key, std::string_view value, std::string_view description,
+                       std::string_view type);
 // The current value of a series, advanced by one in the same atomic step; nothing for an unknown
 // prefix. Waits for other runs up to the lock timeout. Leaves the thread's error state set after a
 // failure and clear otherwise.

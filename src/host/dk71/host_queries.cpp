@@ -83,6 +83,20 @@ DbStatus read_setting(std::string_view key, std::optional<std::string>& value) {
   return status;
 }
 
+DbStatus write_setting(std::string_view key, std::string_view value, std::string_view description,
+                       std::string_view type) {
+  const Value params[] = {parameter(key), parameter(value), parameter(description), parameter(type)};
+  DbError error;
+  Connection* connection = thread_connection(error);
+  if (connection != nullptr)
+    error = execute(*connection,
+                    "INSERT INTO VSV (CLAVE, VALOR, DESCRIPCION, TIPO) VALUES (?, ?, ?, ?) "
+                    "ON CONFLICT (CLAVE) DO UPDATE SET VALOR = excluded.VALOR, DESCRIPCION = excluded.DESCRIPCION, "
+                    "TIPO = excluded.TIPO",
+                    params);
+  return status_of(error);
+}
+
 DbStatus next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) {
   value.reset();
   DbError error;

@@ -39,11 +39,16 @@ QPageLayout layout_for(QSizeF inches, const PageOptions& options) {
                      QMarginsF(0, 0, 0, 0));
 }
 
-// The page 1:1 from the paper's corner, or scaled down to fit, in device pixels.
-QRectF target_on(QSizeF inches, const QPageLayout& layout, const QPaintDevice& device) {
+// The page 1:1 from the paper's corner, or scaled down to fit, moved by the calibration, in
+// device pixels.
+QRectF target_on(QSizeF inches, const QPageLayout& layout, const QPaintDevice& device,
+                 const PageOptions& options) {
+  constexpr double kUnitsPerInch = 1000;
   const QSizeF paper = layout.fullRect(QPageLayout::Inch).size();
   const double scale = std::min({1.0, paper.width() / inches.width(), paper.height() / inches.height()});
-  return QRectF(0, 0, inches.width() * scale * device.logicalDpiX(),
+  return QRectF(options.offset_x / kUnitsPerInch * device.logicalDpiX(),
+                options.offset_y / kUnitsPerInch * device.logicalDpiY(),
+                inches.width() * scale * device.logicalDpiX(),
                 inches.height() * scale * device.logicalDpiY());
 }
 
@@ -67,7 +72,7 @@ std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice&
         device.setPageLayout(layout);
         if (!device.newPage()) return "cannot start a new page on the device";
       }
-      if (std::string error = play(metafile, painter, target_on(inches, layout, device), session);
+      if (std::string error = play(metafile, painter, target_on(inches, layout, device, options), session);
           !error.empty())
         return page + ": " + error;
     }

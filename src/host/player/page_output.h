@@ -11,11 +11,16 @@ namespace kmp27::player {
 struct PageOptions {
   int copies = 1;          // the whole list again for each copy, collated
   bool landscape = false;  // every page on landscape paper, not only landscape page images
+  // The printer's calibration, in thousandths of an inch (x to the right, y down on the sheet as it
+  // lies): every page is moved by it. Page images are never changed for it.
+  int offset_x = 0;
+  int offset_y = 0;
 };
 
 // Plays the page images onto letter paper, one sheet each, each file read when its turn comes: a
 // landscape image (wider than high) lies on landscape paper, an image lies 1:1 from the top-left
-// corner and is scaled down, keeping its proportions, only when larger than the paper. The
+// corner, moved by the calibration's offsets, and is scaled down, keeping its proportions, only
+// when larger than the paper. The
 // painter begins and ends here. Fails with the first file that cannot be read ("PATH: record at
 // offset ...") after the sheets before it.
 std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice& device,

@@ -10,6 +10,7 @@
 #include "frontend/delivery.h"
 #include "journal/journal.h"
 #include "player/page_output.h"
+#include "printer/calibration.h"
 #include "printer/cups_queue.h"
 #include "printer/driver_output.h"
 #include "printer/printer.h"
@@ -46,7 +47,15 @@ struct Outcome {
   std::string error{};                // empty when delivered
 };
 
-Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::string>& pages) {
+player::PageOptions page_options(const Settings& settings, int copies, const Calibration& calibration) {
+  return {.copies = copies,
+          .landscape = settings.landscape,
+          .offset_x = calibration.dx,
+          .offset_y = calibration.dy};
+}
+
+Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::string>& pages,
+                            const Calibration& calibration) {
   Outcome outcome;
   if (settings.to_file ? settings.file.empty() : settings.base.empty()) {
     outcome.error = "NO HAY NOMBRE DE ARCHIVO PARA EL PDF";
@@ -54,7 +63,7 @@ Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::str
   }
   outcome.file = settings.to_file ? settings.file : settings.base + ".pdf";
   outcome.error = player::render_pdf(pages, files::native_path(*outcome.file),
-                                     {.copies = settings.copies, .landscape = settings.landscape});
+                                     page_options(settings, settings.copies, calibration));
   return outcome;
 }
 
@@ -74,7 +83,7 @@ void send_pdf(const Settings& settings, const std::string& queue, const std::str
 
 // A queue gets one PDF of the pages; the copies are the job's or the filters'.
 Outcome print_on_queue(const Settings& settings, const std::string& device,
-                       const std::vector<std::string>& pages) {
+                       const std::vector<std::string>& pages, const Calibration& calibration) {
   Outcome outcome;
   if (settings.to_file) outcome.file = settings.file;
   const std::string queue = text::utf8_from_1252(device);
@@ -93,7 +102,7 @@ Outcome print_on_queue(const Settings& settings, const std::string& device,
     return outcome;
   }
   const std::string pdf = work / "pages.pdf";
-  if (error = player::render_pdf(pages, pdf, {.copies = 1, .landscape = settings.landscape}); error.empty())
+  if (error = player::render_pdf(pages, pdf, page_options(settings, 1, calibration)); error.empty())
     send_pdf(settings, queue, pdf, work, error);
   outcome.error = text::cp1252_from_utf8(error);
   return outcome;
@@ -122,12 +131,17 @@ bool print_pages(const std::vector<std::string>& page_images) {
   const Settings now = settings();
   const std::string device = device_of(now);
   Outcome outcome;
+  std::string error;
+  const std::optional<Calibration> calibration =
+      device.empty() ? Calibration{} : calibration_of(device, error);
   if (device.empty())
     outcome.error = "NO HAY IMPRESORA PREDETERMINADA";
+  else if (!calibration)
+    outcome.error = "NO SE PUDO LEER SU CALIBRACION: " + text::cp1252_from_utf8(error);
   else if (device == kPdfDevice)
-    outcome = print_on_pdf_device(now, page_images);
+    outcome = print_on_pdf_device(now, page_images, *calibration);
   else
-    outcome = print_on_queue(now, device, page_images);
+    outcome = print_on_queue(now, device, page_images, *calibration);
   if (!outcome.error.empty())
     outcome.error = "NO SE PUDO IMPRIMIR" + (device.empty() ? "" : " EN " + device) + ": " + outcome.error;
   journal_print(now, device, page_images, outcome);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <array>
 #include <optional>
@@ -62,6 +63,11 @@ std::vector<files::ProtectedFile>& protected_files() {
   return files;
 }
 
+CalibrationStore& calibration_store() {
+  static CalibrationStore store;
+  return store;
+}
+
 QString too_long(const QString& what, std::size_t width) {
   return QStringLiteral("%1 no cabe en el campo: caben %2 caracteres.").arg(what).arg(width);
 }
@@ -92,6 +98,10 @@ class DeviceDialog : public QDialog {
  private:
   QWidget* form();
   QWidget* font_row();
+  QWidget* calibration_row();
+  void show_calibration();
+  // Keeps a changed calibration; the refusal, or empty.
+  QString keep_calibration();
   void choose_base();
   void choose_font();
   void choose_color();
@@ -111,6 +121,10 @@ class DeviceDialog : public QDialog {
   QLabel* font_summary_ = nullptr;
   QCheckBox* landscape_ = nullptr;
   QLabel* error_ = nullptr;
+  QSpinBox* dx_ = nullptr;
+  QSpinBox* dy_ = nullptr;
+  std::string calibrated_;       // the printer whose calibration the boxes show
+  printer::Calibration stored_;  // and what it held
   QFont font_;
   QColor color_;
 };
@@ -151,6 +165,7 @@ DeviceDialog::DeviceDialog(const frontend::DeviceOptions& start, const std::vect
   landscape_->setChecked(start.landscape);
   follow_destination();
   show_font();
+  if (dx_ != nullptr) show_calibration();
   base_->setFocus();
   base_->selectAll();
 }
@@ -172,6 +187,10 @@ QWidget* DeviceDialog::form() {
   printer_ = new QComboBox(box);
   printer_->setObjectName("printerDevice");
   form->addRow(label_for("Dis&positivo para Disco:", printer_), printer_);
+  if (calibration_store().read) {
+    form->addRow("Calibraci\u00f3n (mil\u00e9simas de pulgada):", calibration_row());
+    connect(printer_, &QComboBox::currentTextChanged, this, [this] { show_calibration(); });
+  }
 
   auto* base_row = new QHBoxLayout;
   base_ = new QLineEdit(box);
@@ -194,6 +213,56 @@ QWidget* DeviceDialog::form() {
   landscape_->setObjectName("landscape");
   form->addRow(landscape_);
   return box;
+}
+
+QWidget* DeviceDialog::calibration_row() {
+  auto* row_box = new QWidget(this);
+  auto* row = new QHBoxLayout(row_box);
+  row->setContentsMargins(0, 0, 0, 0);
+  const auto offset = [&](const char* name, const QString& label) {
+    auto* box = new QSpinBox(row_box);
+    box->setObjectName(name);
+    box->setRange(-printer::kMaxOffset, printer::kMaxOffset);
+    row->addWidget(label_for(label, box));
+    row->addWidget(box);
+    return box;
+  };
+  dx_ = offset("calibrationDx", "&X (derecha):");
+  dy_ = offset("calibrationDy", "&Y (abajo):");
+  row->addStretch(1);
+  return row_box;
+}
+
+// The calibration of the printer now chosen, as stored.
+void DeviceDialog::show_calibration() {
+  calibrated_.clear();
+  stored_ = {};
+  const std::optional<std::string> printer = field_text(printer_->currentText());
+  const bool named = printer && !printer->empty();
+  std::string reason;
+  const std::optional<printer::Calibration> read =
+      named ? calibration_store().read(*printer, reason) : std::optional<printer::Calibration>();
+  if (named && !read)
+    error_->setText(
+        QStringLiteral("No se pudo leer la calibraci\u00f3n: %1").arg(QString::fromStdString(reason)));
+  if (read) {
+    calibrated_ = *printer;
+    stored_ = *read;
+  }
+  dx_->setValue(stored_.dx);
+  dy_->setValue(stored_.dy);
+  dx_->setEnabled(read.has_value());
+  dy_->setEnabled(read.has_value());
+}
+
+QString DeviceDialog::keep_calibration() {
+  if (dx_ == nullptr || calibrated_.empty()) return {};
+  const printer::Calibration shown{dx_->value(), dy_->value()};
+  if (shown == stored_) return {};
+  if (const std::string reason = calibration_store().write(calibrated_, shown); !reason.empty())
+    return QStringLiteral("No se pudo guardar la calibraci\u00f3n: %1").arg(QString::fromStdString(reason));
+  stored_ = shown;
+  return {};
 }
 
 QWidget* DeviceDialog::font_row() {
@@ -293,6 +362,7 @@ QString DeviceDialog::read_choice() {
     choice.font = font;
   }
   choice.landscape = landscape_->isChecked();
+  if (const QString refusal = keep_calibration(); !refusal.isEmpty()) return refusal;
   choice_ = choice;
   return {};
 }
@@ -301,6 +371,10 @@ QString DeviceDialog::read_choice() {
 
 void set_protected_files(std::vector<files::ProtectedFile> files) {
   protected_files() = std::move(files);
+}
+
+void set_calibration_store(CalibrationStore store) {
+  calibration_store() = std::move(store);
 }
 
 bool run_device_dialog(frontend::DeviceOptions& choice, const std::vector<std::string>& devices) {

@@ -151,6 +151,13 @@ int last_control(const Report& report) {
   return last;
 }
 
+std::vector<PlacedControl> placed_controls(const Report& report) {
+  std::vector<PlacedControl> placed;
+  for (const ReportControl& control : report.controls)
+    placed.push_back({control.control->number, control.control->kind, control.box});
+  return placed;
+}
+
 ControlFont chosen_font(std::string_view face, int size, int color, int style) {
   const int weight = style & kWeightBits;
   return {{.face = std::string(face),

@@ -43,6 +43,15 @@ ReportHandle prepare(const layout::ReportDefinition& definition, std::vector<lay
 // The highest number of a band or control: the group footer.
 int last_control(const Report& report);
 
+// Where a control of the open report stands on the sheet (for a detail band at the top of the
+// body): its number and box, texts and fields with their natural sizes.
+struct PlacedControl {
+  int number = 0;
+  layout::Kind kind = layout::Kind::text;
+  layout::Rect box;
+};
+std::vector<PlacedControl> placed_controls(const Report& report);
+
 // Replaces face (Windows-1252), size, colour (0xBBGGRR) and style (weight 100 to 900, 0 for
 // regular, plus 4096 italic, 8192 underline, 16384 strikeout) of a text or field. Bands, lines and
 // the image accept it and keep drawing as before. Positions, fixed sizes, pictures, justification

@@ -1,0 +1,42 @@
+// kmp27 calibrate: a printer's offsets stored in the database, or shown.
+#include <cstdio>
+#include <string>
+
+#include "calibration_settings.h"
+#include "commands.h"
+#include "dk71/backend.h"
+#include "dk71/database.h"
+#include "dk71/dictionary.h"
+#include "text/cp1252.h"
+
+namespace kmp27::app {
+namespace {
+
+int fail(const std::string& reason) {
+  std::fprintf(stderr, "kmp27: calibrate: %s\n", reason.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int calibrate_command(const CalibrateOptions& options) {
+  dk71::set_database(options.db);
+  std::vector<std::string> missing;
+  if (const dk71::DbStatus status = dk71::missing_tables(missing); !status.ok())
+    return fail(dk71::shown_database(options.db) + ": " + status.message);
+  if (!missing.empty()) return fail(dk71::shown_database(options.db) + ": schema missing; run kmp27 init-db");
+  const std::string printer = text::utf8_from_1252(options.printer);
+  if (!options.show) {
+    const printer::Calibration calibration{*options.dx, *options.dy};
+    if (const dk71::DbStatus status = store_calibration(options.printer, calibration); !status.ok())
+      return fail(printer + ": " + status.message);
+  }
+  std::string error;
+  const std::optional<printer::Calibration> stored = stored_calibration(options.printer, error);
+  if (!stored) return fail(printer + ": " + error);
+  std::printf("kmp27: calibrate: %s: dx %d, dy %d (thousandths of an inch)\n", printer.c_str(), stored->dx,
+              stored->dy);
+  return 0;
+}
+
+}  // namespace kmp27::app

@@ -1,0 +1,34 @@
+// Many printers feed pre-printed check stock a little off. A printer's calibration moves every page
+// it prints, or writes into a PDF, by its offsets; the page images stay as the report engine wrote
+// them. Where the offsets are kept is the program's business: it hands the printer service a
+// source.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kmp27::printer {
+
+// Thousandths of an inch, either sign: x to the right, y down on the sheet.
+struct Calibration {
+  int dx = 0;
+  int dy = 0;
+  friend bool operator==(const Calibration&, const Calibration&) = default;
+};
+
+// The offsets the largest a calibration may take: a sheet fed two inches off is no calibration.
+inline constexpr int kMaxOffset = 2000;
+
+// A device's offsets (Windows-1252 name), none stored giving 0 and 0; nothing, with the reason in
+// `error`, when they cannot be read.
+using CalibrationSource =
+    std::function<std::optional<Calibration>(std::string_view device, std::string& error)>;
+
+// Without a source every device prints uncalibrated.
+void set_calibration_source(CalibrationSource source);
+// The device's offsets through the source.
+std::optional<Calibration> calibration_of(std::string_view device, std::string& error);
+
+}  // namespace kmp27::printer
