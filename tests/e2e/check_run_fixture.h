@@ -56,6 +56,8 @@ struct RunOptions {
   std::string user = kUser;
   std::string company = "01";
   std::string output = "base";  // in the folder
+  std::string destination = "MetaFile";
+  std::string preview = "close";
   std::string journal = "run.jsonl";
   std::vector<std::string> settings{};  // "NAME=value" for the run's environment
 };

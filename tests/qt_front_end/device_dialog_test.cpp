@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "../host/frontend/temp_folder.h"
 #include "dk71/globals.h"
@@ -291,6 +293,63 @@ TEST_F(DeviceDialogTest, RefusesABaseWhoseFilesWouldOverwriteTheRunsOwnFiles) {
   }
   set_protected_files({});
   std::filesystem::current_path(before);
+}
+
+// The calibration beside the printer for Disco: each printer's offsets as stored, edited and kept
+// when the user accepts, left alone when the user cancels; one that cannot be read is said so.
+TEST_F(DeviceDialogTest, ShowsAndKeepsEachPrintersCalibration) {
+  std::map<std::string, printer::Calibration, std::less<>> stored = {{"PDF", {100, -50}}, {"checks", {0, 7}}};
+  std::vector<std::string> written;
+  set_calibration_store(
+      {[&](std::string_view name, std::string& error) -> std::optional<printer::Calibration> {
+         if (name == "roto") {
+           error = "database is locked";
+           return std::nullopt;
+         }
+         const auto found = stored.find(name);
+         return found == stored.end() ? printer::Calibration{} : found->second;
+       },
+       [&](std::string_view name, const printer::Calibration& calibration) {
+         written.push_back(std::string(name));
+         stored[std::string(name)] = calibration;
+         return std::string();
+       }});
+  const auto offsets = [](QWidget& d) {
+    return std::pair{child<QSpinBox>(d, "calibrationDx").value(),
+                     child<QSpinBox>(d, "calibrationDy").value()};
+  };
+  const auto choose = [](QWidget& d, const char* name) {
+    auto& printers = child<QComboBox>(d, "printerDevice");
+    ASSERT_GE(printers.findText(name), 0) << name;
+    printers.setCurrentIndex(printers.findText(name));
+  };
+  // The printer it starts from is offered beside the built-in PDF device.
+  const DeviceOptions start{.destination = "Disco", .printer = "checks", .output = "x"};
+  EXPECT_TRUE(ask(start, [&](QWidget& d) {
+    EXPECT_EQ(offsets(d), std::pair(0, 7));
+    choose(d, "PDF");
+    EXPECT_EQ(offsets(d), std::pair(100, -50));
+    child<QSpinBox>(d, "calibrationDx").setValue(120);
+    press_ok(d);
+  }));
+  EXPECT_EQ(written, std::vector<std::string>{"PDF"});
+  EXPECT_EQ(stored["PDF"], (printer::Calibration{120, -50}));
+
+  EXPECT_FALSE(ask(DeviceOptions{.destination = "Disco", .printer = "PDF", .output = "x"}, [&](QWidget& d) {
+    EXPECT_EQ(offsets(d), std::pair(120, -50)) << "a later dialog shows what was kept";
+    child<QSpinBox>(d, "calibrationDy").setValue(9);
+    click(d, "cancel");
+  }));
+  EXPECT_EQ(written.size(), 1u) << "nothing kept on Cancel";
+
+  EXPECT_TRUE(ask(DeviceOptions{.destination = "Disco", .printer = "roto", .output = "x"}, [&](QWidget& d) {
+    EXPECT_FALSE(child<QSpinBox>(d, "calibrationDx").isEnabled());
+    EXPECT_EQ(child<QLabel>(d, "errorText").text(),
+              "No se pudo leer la calibraci\u00f3n: database is locked");
+    press_ok(d);
+  }));
+  EXPECT_EQ(written.size(), 1u);
+  set_calibration_store({});
 }
 
 // Qt's own font and colour dialogs, and the style encoded as the settings keep it.
