@@ -9,5 +9,10 @@ namespace kmp27::app {
 int init_db_command(const InitDbOptions& options);
 int run_command(const RunOptions& options);
 int render_command(const RenderOptions& options);
+int void_command(const VoidOptions& options);
+int spoil_command(const SpoilOptions& options);
+int reissue_command(const ReissueOptions& options);
+int register_command(const RegisterOptions& options);
+int positive_pay_command(const PositivePayOptions& options);
 
 }  // namespace kmp27::app

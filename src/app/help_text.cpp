@@ -39,9 +39,18 @@ Output device:
   --cancel-device      the user cancels the output-device dialog
 Front end:
   --ui qt|console      windows or terminal (default: qt when a display is available and no
-                       console answer (--preview, --on-stop, --cancel-device) is given, else console)
+                       console answer (--preview, --on-stop, --cancel-device, --confirm,
+                       --confirm-earlier) is given, else console)
   --preview print|close   the answer in the preview (default: close; asks on a terminal)
   --on-stop continue|end  the answer at a stop message (default: end; asks on a terminal)
+  --confirm all|none|NUMBERS
+                       the answer to "¿Se imprimieron bien todos los cheques?" after the print: all
+                       printed well, none did, or the numbers that did (701,703-705; ACCOUNT:701
+                       where two accounts have the number); the others become spoiled and their
+                       movements pending again (default: asks on a terminal, else left open)
+  --confirm-earlier all|none|NUMBERS
+                       the same answer for the checks that earlier runs left unconfirmed on the
+                       accounts this run prints from, asked before the printing
   --journal FILE       writes the run journal (JSON Lines)
   --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
 Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered,
@@ -63,8 +72,53 @@ Commands:
   init-db   create the database schema, optionally with the demo company
   run       print the checks and vouchers of movements
   render    draw page images into PNG files or a PDF
+  void      record a printed check as voided
+  spoil     record check numbers skipped on purpose (blank stock destroyed) as unused
+  reissue   void a movement's check and make the movement pending for a new number
+  register  list an account's check numbers with their states
+  positive-pay  write the issued and voided checks of a period as a CSV for the bank
 See kmp27 COMMAND --help for the options of each.
 )";
+
+#define KMP27_ACCESS_OPTIONS                                                                       \
+  "Each command checks that the user may run process KMP27 of the application, as a run does:\n"   \
+  "  --db URL             as for init-db (default: $KMP27_DB, else kmp27.sqlite)\n"                \
+  "  --user CODE          user code for the permission check (default: the login name)\n"          \
+  "  --app CODE           application code (default: TESORERIA)\n"                                 \
+  "  --journal FILE       writes the permission check and the command as JSON Lines\n"             \
+  "  --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)\n"              \
+  "An account is named by its bank account number, as the voucher prints it (BCT.CUENTA).\n"       \
+  "A command that cannot do what it is asked changes nothing and says why in one line (exit 1);\n" \
+  "exit 2 when the permission is refused.\n"
+
+constexpr const char* kVoid =
+    "usage: kmp27 void NUMBER --account A --reason TEXT [options]\n\n"
+    "Records a printed or reprinted check as voided (anulado); its movement keeps it.\n" KMP27_ACCESS_OPTIONS;
+constexpr const char* kSpoil =
+    "usage: kmp27 spoil FROM[-TO] --account A --reason TEXT [options]\n\n"
+    "Records numbers skipped on purpose (blank stock destroyed) as unused (sin usar). The numbers must have "
+    "no\n"
+    "state; numbers from the account's next one on advance its counter past TO.\n" KMP27_ACCESS_OPTIONS;
+constexpr const char* kReissue =
+    "usage: kmp27 reissue KEY --reason TEXT [options]\n\n"
+    "Voids the printed check of movement KEY and makes the movement pending with a blank check number: its\n"
+    "next printing takes a new number, which the register links to the voided one.\n" KMP27_ACCESS_OPTIONS;
+constexpr const char* kRegister =
+    "usage: kmp27 register --account A [--from N] [--to N] [--gaps] [--format table|csv|json] [options]\n\n"
+    "Lists every number of the account with its state, from its first in the register to the last its "
+    "counter\n"
+    "handed out; numbers with no state are listed as ranges.\n"
+    "  --from N, --to N     only these numbers\n"
+    "  --gaps               only numbers with no state, and taken ones whose run ended without delivering "
+    "them\n"
+    "  --format F           table (default), csv or json\n" KMP27_ACCESS_OPTIONS;
+constexpr const char* kPositivePay =
+    "usage: kmp27 positive-pay --account A --from DATE --to DATE [--output FILE] [options]\n\n"
+    "Writes the account's issued and voided checks dated DATE to DATE (YYYY-MM-DD) as a CSV for the bank's\n"
+    "positive pay: account,check_number,issue_date,amount,payee,status (issued or void); to standard output\n"
+    "unless --output.\n" KMP27_ACCESS_OPTIONS;
+
+#undef KMP27_ACCESS_OPTIONS
 
 }  // namespace
 
@@ -72,6 +126,11 @@ std::string help_text(const std::string& command) {
   if (command == "init-db") return kInitDb;
   if (command == "run") return kRun;
   if (command == "render") return kRender;
+  if (command == "void") return kVoid;
+  if (command == "spoil") return kSpoil;
+  if (command == "reissue") return kReissue;
+  if (command == "register") return kRegister;
+  if (command == "positive-pay") return kPositivePay;
   return kProgram;
 }
 

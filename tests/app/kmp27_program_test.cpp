@@ -157,7 +157,10 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
       {"render_two_pages_one_png",
        {"render", "demo.sqlite", "./demo.sqlite", "--png", "out"},
        "kmp27: render: demo.sqlite and ./demo.sqlite would both be drawn into demo.sqlite.png"},
-      {"no_command", {}, "kmp27: no command given (init-db, run, render); see kmp27 --help"},
+      {"no_command",
+       {},
+       "kmp27: no command given (init-db, run, render, void, spoil, reissue, register, positive-pay); see "
+       "kmp27 --help"},
   };
   for (const Refusal& refusal : refusals) {
     const Outcome outcome = kmp27(folder, refusal.args, refusal.settings);
