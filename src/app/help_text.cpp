@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "options.h"
 
 namespace kmp27::app {
@@ -80,45 +82,53 @@ Commands:
 See kmp27 COMMAND --help for the options of each.
 )";
 
-#define KMP27_ACCESS_OPTIONS                                                                       \
-  "Each command checks that the user may run process KMP27 of the application, as a run does:\n"   \
-  "  --db URL             as for init-db (default: $KMP27_DB, else kmp27.sqlite)\n"                \
-  "  --user CODE          user code for the permission check (default: the login name)\n"          \
-  "  --app CODE           application code (default: TESORERIA)\n"                                 \
-  "  --journal FILE       writes the permission check and the command as JSON Lines\n"             \
-  "  --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)\n"              \
-  "An account is named by its bank account number, as the voucher prints it (BCT.CUENTA).\n"       \
-  "A command that cannot do what it is asked changes nothing and says why in one line (exit 1);\n" \
-  "exit 2 when the permission is refused.\n"
+constexpr const char* kAccessOptions = R"(
+Each command checks that the user may run process KMP27 of the application, as a run does:
+  --db URL             as for init-db (default: $KMP27_DB, else kmp27.sqlite)
+  --user CODE          user code for the permission check (default: the login name)
+  --app CODE           application code (default: TESORERIA)
+  --journal FILE       writes the permission check and the command as JSON Lines
+  --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
+An account is named by its bank account number, as the voucher prints it (BCT.CUENTA). A command
+that cannot do what it is asked changes nothing and says why in one line (exit 1); exit 2 when the
+permission is refused.
+)";
 
-constexpr const char* kVoid =
-    "usage: kmp27 void NUMBER --account A --reason TEXT [options]\n\n"
-    "Records a printed or reprinted check as voided (anulado); its movement keeps it.\n" KMP27_ACCESS_OPTIONS;
-constexpr const char* kSpoil =
-    "usage: kmp27 spoil FROM[-TO] --account A --reason TEXT [options]\n\n"
-    "Records numbers skipped on purpose (blank stock destroyed) as unused (sin usar). The numbers must have "
-    "no\n"
-    "state; numbers from the account's next one on advance its counter past TO.\n" KMP27_ACCESS_OPTIONS;
-constexpr const char* kReissue =
-    "usage: kmp27 reissue KEY --reason TEXT [options]\n\n"
-    "Voids the printed check of movement KEY and makes the movement pending with a blank check number: its\n"
-    "next printing takes a new number, which the register links to the voided one.\n" KMP27_ACCESS_OPTIONS;
+constexpr const char* kVoid = R"(usage: kmp27 void NUMBER --account A --reason TEXT [options]
+
+Records a printed or reprinted check as voided (anulado); its movement keeps it.
+)";
+
+constexpr const char* kSpoil = R"(usage: kmp27 spoil FROM[-TO] --account A --reason TEXT [options]
+
+Records numbers skipped on purpose (blank stock destroyed) as unused (sin usar). The numbers must
+have no state; numbers from the account's next one on advance its counter past TO.
+)";
+
+constexpr const char* kReissue = R"(usage: kmp27 reissue KEY --reason TEXT [options]
+
+Voids the printed check of movement KEY and makes the movement pending with a blank check number:
+its next printing takes a new number, which the register links to the voided one.
+)";
+
 constexpr const char* kRegister =
-    "usage: kmp27 register --account A [--from N] [--to N] [--gaps] [--format table|csv|json] [options]\n\n"
-    "Lists every number of the account with its state, from its first in the register to the last its "
-    "counter\n"
-    "handed out; numbers with no state are listed as ranges.\n"
-    "  --from N, --to N     only these numbers\n"
-    "  --gaps               only numbers with no state, and taken ones whose run ended without delivering "
-    "them\n"
-    "  --format F           table (default), csv or json\n" KMP27_ACCESS_OPTIONS;
-constexpr const char* kPositivePay =
-    "usage: kmp27 positive-pay --account A --from DATE --to DATE [--output FILE] [options]\n\n"
-    "Writes the account's issued and voided checks dated DATE to DATE (YYYY-MM-DD) as a CSV for the bank's\n"
-    "positive pay: account,check_number,issue_date,amount,payee,status (issued or void); to standard output\n"
-    "unless --output.\n" KMP27_ACCESS_OPTIONS;
+    R"(usage: kmp27 register --account A [--from N] [--to N] [--gaps] [--format table|csv|json] [options]
 
-#undef KMP27_ACCESS_OPTIONS
+Lists every number of the account with its state, from its first in the register to the last its
+counter handed out; numbers with no state are listed as ranges.
+  --from N, --to N     only these numbers
+  --gaps               only numbers with no state, and taken ones whose run ended without
+                       delivering them
+  --format F           table (default), csv or json
+)";
+
+constexpr const char* kPositivePay =
+    R"(usage: kmp27 positive-pay --account A --from DATE --to DATE [--output FILE] [options]
+
+Writes the account's issued and voided checks dated DATE to DATE (YYYY-MM-DD) as a CSV for the
+bank's positive pay: account,check_number,issue_date,amount,payee,status (issued or void); to
+standard output unless --output.
+)";
 
 }  // namespace
 
@@ -126,11 +136,12 @@ std::string help_text(const std::string& command) {
   if (command == "init-db") return kInitDb;
   if (command == "run") return kRun;
   if (command == "render") return kRender;
-  if (command == "void") return kVoid;
-  if (command == "spoil") return kSpoil;
-  if (command == "reissue") return kReissue;
-  if (command == "register") return kRegister;
-  if (command == "positive-pay") return kPositivePay;
+  for (const auto& [name, text] : {std::pair{"void", kVoid},
+                                   {"spoil", kSpoil},
+                                   {"reissue", kReissue},
+                                   {"register", kRegister},
+                                   {"positive-pay", kPositivePay}})
+    if (command == name) return std::string(text) + kAccessOptions;
   return kProgram;
 }
 

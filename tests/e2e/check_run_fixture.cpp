@@ -108,11 +108,11 @@ pid_t CheckRunFolder::start(const RunOptions& options) const {
                                    "--company",
                                    options.company,
                                    "--destination",
-                                   "MetaFile",
+                                   options.destination,
                                    "--output",
                                    path(options.output),
                                    "--preview",
-                                   "close",
+                                   options.preview,
                                    "--on-stop",
                                    options.on_stop,
                                    "--ui",
@@ -129,6 +129,16 @@ pid_t CheckRunFolder::start(const RunOptions& options) const {
   args.insert(args.end(), options.extra.begin(), options.extra.end());
   return testing::spawn_kmp27(folder_.path(), args, path(options.journal + ".out"),
                               path(options.journal + ".err"), options.settings);
+}
+
+RunResult CheckRunFolder::command(std::vector<std::string> args, const std::string& name) const {
+  args.insert(args.begin() + 1, {"--db", database_});
+  RunResult result;
+  result.exit_code = testing::wait_for_exit(
+      testing::spawn_kmp27(folder_.path(), args, path(name + ".out"), path(name + ".err")));
+  result.out = kmp27::testing::read_lines(path(name + ".out"));
+  result.err = kmp27::testing::read_lines(path(name + ".err"));
+  return result;
 }
 
 RunResult CheckRunFolder::finish(pid_t pid, const RunOptions& options) const {
