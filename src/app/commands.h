@@ -11,5 +11,10 @@ int run_command(const RunOptions& options);
 int render_command(const RenderOptions& options);
 int calibrate_command(const CalibrateOptions& options);
 int align_command(const AlignOptions& options);
+int void_command(const VoidOptions& options);
+int spoil_command(const SpoilOptions& options);
+int reissue_command(const ReissueOptions& options);
+int register_command(const RegisterOptions& options);
+int positive_pay_command(const PositivePayOptions& options);
 
 }  // namespace kmp27::app

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "options.h"
 
 namespace kmp27::app {
@@ -42,9 +44,18 @@ Output device:
   --cancel-device      the user cancels the output-device dialog
 Front end:
   --ui qt|console      windows or terminal (default: qt when a display is available and no
-                       console answer (--preview, --on-stop, --cancel-device) is given, else console)
+                       console answer (--preview, --on-stop, --cancel-device, --confirm,
+                       --confirm-earlier) is given, else console)
   --preview print|close   the answer in the preview (default: close; asks on a terminal)
   --on-stop continue|end  the answer at a stop message (default: end; asks on a terminal)
+  --confirm all|none|NUMBERS
+                       the answer to "¿Se imprimieron bien todos los cheques?" after the print: all
+                       printed well, none did, or the numbers that did (701,703-705; ACCOUNT:701
+                       where two accounts have the number); the others become spoiled and their
+                       movements pending again (default: asks on a terminal, else left open)
+  --confirm-earlier all|none|NUMBERS
+                       the same answer for the checks that earlier runs left unconfirmed on the
+                       accounts this run prints from, asked before the printing
   --journal FILE       writes the run journal (JSON Lines)
   --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
 Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered,
@@ -87,12 +98,65 @@ Exit codes: 0 printed, 4 not delivered, 1 usage or set-up error.
 constexpr const char* kProgram = R"(usage: kmp27 COMMAND [options]
 
 Commands:
-  init-db     create the database schema, optionally with the demo company
-  run         print the checks and vouchers of movements
-  render      draw page images into PNG files or a PDF
-  calibrate   store or show a printer's offsets for pre-printed stock
-  align       print the alignment page on a printer
+  init-db       create the database schema, optionally with the demo company
+  run           print the checks and vouchers of movements
+  render        draw page images into PNG files or a PDF
+  calibrate     store or show a printer's offsets for pre-printed stock
+  align         print the alignment page on a printer
+  void          record a printed check as voided
+  spoil         record check numbers skipped on purpose (blank stock destroyed) as unused
+  reissue       void a movement's check and make the movement pending for a new number
+  register      list an account's check numbers with their states
+  positive-pay  write the issued and voided checks of a period as a CSV for the bank
 See kmp27 COMMAND --help for the options of each.
+)";
+
+constexpr const char* kAccessOptions = R"(
+Each command checks that the user may run process KMP27 of the application, as a run does:
+  --db URL             as for init-db (default: $KMP27_DB, else kmp27.sqlite)
+  --user CODE          user code for the permission check (default: the login name)
+  --app CODE           application code (default: TESORERIA)
+  --journal FILE       writes the permission check and the command as JSON Lines
+  --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
+An account is named by its bank account number, as the voucher prints it (BCT.CUENTA). A command
+that cannot do what it is asked changes nothing and says why in one line (exit 1); exit 2 when the
+permission is refused.
+)";
+
+constexpr const char* kVoid = R"(usage: kmp27 void NUMBER --account A --reason TEXT [options]
+
+Records a printed or reprinted check as voided (anulado); its movement keeps it.
+)";
+
+constexpr const char* kSpoil = R"(usage: kmp27 spoil FROM[-TO] --account A --reason TEXT [options]
+
+Records numbers skipped on purpose (blank stock destroyed) as unused (sin usar). The numbers must
+have no state; numbers from the account's next one on advance its counter past TO.
+)";
+
+constexpr const char* kReissue = R"(usage: kmp27 reissue KEY --reason TEXT [options]
+
+Voids the printed check of movement KEY and makes the movement pending with a blank check number:
+its next printing takes a new number, which the register links to the voided one.
+)";
+
+constexpr const char* kRegister =
+    R"(usage: kmp27 register --account A [--from N] [--to N] [--gaps] [--format table|csv|json] [options]
+
+Lists every number of the account with its state, from its first in the register to the last its
+counter handed out; numbers with no state are listed as ranges.
+  --from N, --to N     only these numbers
+  --gaps               only numbers with no state, and taken ones whose run ended without
+                       delivering them
+  --format F           table (default), csv or json
+)";
+
+constexpr const char* kPositivePay =
+    R"(usage: kmp27 positive-pay --account A --from DATE --to DATE [--output FILE] [options]
+
+Writes the account's issued and voided checks dated DATE to DATE (YYYY-MM-DD) as a CSV for the
+bank's positive pay: account,check_number,issue_date,amount,payee,status (issued or void); to
+standard output unless --output.
 )";
 
 }  // namespace
@@ -103,6 +167,12 @@ std::string help_text(const std::string& command) {
   if (command == "render") return kRender;
   if (command == "calibrate") return kCalibrate;
   if (command == "align") return kAlign;
+  for (const auto& [name, text] : {std::pair{"void", kVoid},
+                                   {"spoil", kSpoil},
+                                   {"reissue", kReissue},
+                                   {"register", kRegister},
+                                   {"positive-pay", kPositivePay}})
+    if (command == name) return std::string(text) + kAccessOptions;
   return kProgram;
 }
 

@@ -5,6 +5,7 @@
 #include "database_url.h"
 #include "demo_database.h"
 #include "dk71/backend.h"
+#include "dk71/check_register.h"
 #include "dk71/database.h"
 
 namespace kmp27::app {
@@ -33,6 +34,16 @@ int init_db_command(const InitDbOptions& options) {
       return failed(options, status);
     summary += "; " + std::to_string(options.movements) + " movements added";
   }
+  std::size_t entered = 0, left_out = 0;
+  if (const dk71::DbStatus status = dk71::take_over_numbered_movements(options.db, entered, left_out);
+      !status.ok())
+    return failed(options, status);
+  if (entered > 0)
+    summary += "; " + std::to_string(entered) + " numbered movements taken over into the check register";
+  if (left_out > 0)
+    summary += "; " + std::to_string(left_out) +
+               " numbered movements left out of it (a check number that is no number, or one another "
+               "movement holds)";
   std::printf("%s\n", summary.c_str());
   return 0;
 }

@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
                         [](const RenderOptions& options) { return render_command(options); },
                         [](const CalibrateOptions& options) { return calibrate_command(options); },
                         [](const AlignOptions& options) { return align_command(options); },
+                        [](const VoidOptions& options) { return void_command(options); },
+                        [](const SpoilOptions& options) { return spoil_command(options); },
+                        [](const ReissueOptions& options) { return reissue_command(options); },
+                        [](const RegisterOptions& options) { return register_command(options); },
+                        [](const PositivePayOptions& options) { return positive_pay_command(options); },
                     },
                     parsed.command);
 }

@@ -60,4 +60,13 @@ ValueReader seconds_of(std::chrono::milliseconds& target) {
   };
 }
 
+ValueReader check_answer_of(std::optional<frontend::CheckAnswerSpec>& target) {
+  return [&target](const std::string& value) {
+    frontend::CheckAnswerSpec spec;
+    std::string reason = frontend::parse_check_answer(value, spec);
+    if (reason.empty()) target = std::move(spec);
+    return reason;
+  };
+}
+
 }  // namespace kmp27::app

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/check_confirmation.h"
+
 namespace kmp27::app {
 
 using ValueReader = std::function<std::string(const std::string&)>;
@@ -58,6 +60,8 @@ ValueReader flag(bool& target);
 // A font style: a weight of 100 to 900 plus the attribute bits.
 ValueReader font_style_of(std::optional<std::int32_t>& target);
 ValueReader seconds_of(std::chrono::milliseconds& target);
+// all, none or the numbers of the checks that printed well.
+ValueReader check_answer_of(std::optional<frontend::CheckAnswerSpec>& target);
 
 // One of a few words.
 template <typename Target>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -52,6 +53,8 @@ struct RunOptions {
   bool ui_given = false;
   std::optional<frontend::PreviewAnswer> preview;
   std::optional<frontend::StopAnswer> on_stop;
+  std::optional<frontend::CheckAnswerSpec> confirm;          // how this run's checks printed
+  std::optional<frontend::CheckAnswerSpec> confirm_earlier;  // how earlier runs' checks printed
   std::optional<std::string> journal;
   std::chrono::milliseconds lock_timeout{30000};
 };
@@ -78,8 +81,63 @@ struct AlignOptions {
   std::optional<std::string> output;  // print into this file; nothing: on the printer itself
 };
 
-using Command =
-    std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions, AlignOptions>;
+// What every command of the check register takes: the database, the run's permission options and
+// a journal.
+struct RegisterAccess {
+  std::string db;
+  std::string user;  // Windows-1252
+  std::string app = "TESORERIA";
+  std::optional<std::string> journal;
+  std::chrono::milliseconds lock_timeout{30000};
+};
+
+// kmp27 void NUMBER --account A --reason TEXT
+struct VoidOptions {
+  RegisterAccess access;
+  std::string account;  // the account number the voucher prints (UTF-8)
+  std::int64_t number = 0;
+  std::string reason;  // UTF-8
+};
+
+// kmp27 spoil FROM[-TO] --account A --reason TEXT
+struct SpoilOptions {
+  RegisterAccess access;
+  std::string account;
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  std::string reason;
+};
+
+// kmp27 reissue KEY --reason TEXT
+struct ReissueOptions {
+  RegisterAccess access;
+  std::string key;  // UTF-8, as stored
+  std::string reason;
+};
+
+enum class RegisterFormat { Table, Csv, Json };
+
+// kmp27 register --account A [--from N] [--to N] [--gaps] [--format table|csv|json]
+struct RegisterOptions {
+  RegisterAccess access;
+  std::string account;
+  std::optional<std::int64_t> from;
+  std::optional<std::int64_t> to;
+  bool gaps = false;
+  RegisterFormat format = RegisterFormat::Table;
+};
+
+// kmp27 positive-pay --account A --from DATE --to DATE [--output FILE]
+struct PositivePayOptions {
+  RegisterAccess access;
+  std::string account;
+  std::string from;  // YYYY-MM-DD
+  std::string to;
+  std::optional<std::string> output;  // nothing: standard output
+};
+
+using Command = std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions, AlignOptions,
+                             VoidOptions, SpoilOptions, ReissueOptions, RegisterOptions, PositivePayOptions>;
 
 struct Parsed {
   Command command;

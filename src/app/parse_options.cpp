@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <functional>
 #include <set>
 
 #include "movement_key.h"
@@ -126,7 +128,8 @@ std::string complete_run(RunOptions& options, const RunExtras& extras, const Env
   }
   options.ui_given = extras.ui.has_value();
   // Answers on the command line are for the console's questions: a person answers the Qt windows.
-  const bool console_answers = options.preview || options.on_stop || options.cancel_device;
+  const bool console_answers = options.preview || options.on_stop || options.cancel_device ||
+                               options.confirm || options.confirm_earlier;
   options.ui = extras.ui.value_or(environment.display && !console_answers ? Ui::Qt : Ui::Console);
   return {};
 }
@@ -160,6 +163,8 @@ Parsed parse_run(const std::vector<std::string>& args, const Environment& enviro
        choice(options.preview, {{"print", PreviewAnswer::Print}, {"close", PreviewAnswer::Close}})},
       {"--on-stop", true,
        choice(options.on_stop, {{"continue", StopAnswer::Continue}, {"end", StopAnswer::End}})},
+      {"--confirm", true, check_answer_of(options.confirm)},
+      {"--confirm-earlier", true, check_answer_of(options.confirm_earlier)},
       {"--journal", true, path_of(options.journal)},
       {"--lock-timeout", true, seconds_of(options.lock_timeout)},
   };
@@ -229,28 +234,238 @@ Parsed parse_align(const std::vector<std::string>& args, const Environment& envi
   return {options, error};
 }
 
+// The options every command of the check register takes; `db` is completed by complete_access().
+std::vector<Option> access_options(RegisterAccess& access, std::optional<std::string>& db) {
+  return {
+      {"--db", true, path_of(db)},
+      {"--user", true, text_of(access.user, std::string::npos)},
+      {"--app", true, text_of(access.app, 12)},
+      {"--journal", true, path_of(access.journal)},
+      {"--lock-timeout", true, seconds_of(access.lock_timeout)},
+  };
+}
+
+std::string complete_access(RegisterAccess& access, const std::optional<std::string>& db,
+                            const Environment& environment) {
+  access.db = db.value_or(default_database(environment));
+  if (access.user.empty()) {
+    const std::optional<std::string> login = text::cp1252_exactly_from_utf8(environment.login);
+    if (!login || login->empty())
+      return "kmp27: --user: the login name cannot serve as user code; give --user";
+    access.user = *login;
+  }
+  return {};
+}
+
+ValueReader utf8_of(std::optional<std::string>& target) {
+  return [&target](const std::string& value) -> std::string {
+    if (value.empty()) return "must not be empty";
+    target = value;
+    return {};
+  };
+}
+
+// A check number: a whole number from 1 up.
+std::optional<std::int64_t> check_number(std::string_view text) {
+  long n = 0;
+  if (!whole_number(std::string(text), n) || n < 1) return std::nullopt;
+  return n;
+}
+
+ValueReader check_number_of(std::optional<std::int64_t>& target) {
+  return [&target](const std::string& value) -> std::string {
+    const std::optional<std::int64_t> n = check_number(value);
+    if (!n) return "must be a check number (1 or more)";
+    target = n;
+    return {};
+  };
+}
+
+bool iso_date(const std::string& text) {
+  unsigned year = 0, month = 0, day = 0;
+  char end = 0;
+  return text.size() == 10 && std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &end) == 3 &&
+         text[4] == '-' && text[7] == '-' && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+ValueReader date_of(std::string& target) {
+  return [&target](const std::string& value) -> std::string {
+    if (!iso_date(value)) return "must be a date YYYY-MM-DD";
+    target = value;
+    return {};
+  };
+}
+
+// One positional argument, given once.
+ValueReader single(std::string_view command, std::string_view what, std::optional<std::string>& target) {
+  return [command, what, &target](const std::string& arg) -> std::string {
+    if (target) return error_line(command, "one " + std::string(what) + " only; unexpected argument " + arg);
+    target = arg;
+    return {};
+  };
+}
+
+// Every register command: its options and the one positional argument, if any, then the access.
+template <typename Options>
+Parsed parse_register_command(const std::vector<std::string>& args, const Environment& environment,
+                              std::string_view command, std::vector<Option> table, Options& options,
+                              std::optional<std::string>* positional, std::string_view what,
+                              const std::function<std::string()>& complete) {
+  std::optional<std::string> db;
+  for (Option& option : access_options(options.access, db)) table.push_back(std::move(option));
+  const ValueReader reader =
+      positional != nullptr ? single(command, what, *positional) : no_positional(command);
+  std::string error = walk(args, command, table, reader);
+  if (error.empty() && positional != nullptr && !*positional)
+    error = error_line(command, "no " + std::string(what) + " given");
+  if (error.empty()) error = complete_access(options.access, db, environment);
+  if (error.empty()) error = complete();
+  return {options, error};
+}
+
+std::string required(std::string_view command, std::string_view option, bool given) {
+  return given ? std::string() : error_line(command, std::string(option) + " is required");
+}
+
+Parsed parse_void(const std::vector<std::string>& args, const Environment& environment) {
+  VoidOptions options;
+  std::optional<std::string> account, reason, number;
+  return parse_register_command(
+      args, environment, "void", {{"--account", true, utf8_of(account)}, {"--reason", true, utf8_of(reason)}},
+      options, &number, "check number", [&]() -> std::string {
+        const std::optional<std::int64_t> n = check_number(*number);
+        if (!n) return error_line("void", *number + " is not a check number");
+        options.number = *n;
+        if (std::string e = required("void", "--account", account.has_value()); !e.empty()) return e;
+        if (std::string e = required("void", "--reason", reason.has_value()); !e.empty()) return e;
+        options.account = *account;
+        options.reason = *reason;
+        return {};
+      });
+}
+
+Parsed parse_spoil(const std::vector<std::string>& args, const Environment& environment) {
+  SpoilOptions options;
+  std::optional<std::string> account, reason, range;
+  return parse_register_command(
+      args, environment, "spoil",
+      {{"--account", true, utf8_of(account)}, {"--reason", true, utf8_of(reason)}}, options, &range,
+      "number or range FROM-TO", [&]() -> std::string {
+        const std::size_t dash = range->find('-');
+        const std::optional<std::int64_t> from = check_number(range->substr(0, dash));
+        const std::optional<std::int64_t> to =
+            dash == std::string::npos ? from : check_number(range->substr(dash + 1));
+        if (!from || !to || *to < *from)
+          return error_line("spoil", *range + " is not a check number or a range FROM-TO of them");
+        options.from = *from;
+        options.to = *to;
+        if (std::string e = required("spoil", "--account", account.has_value()); !e.empty()) return e;
+        if (std::string e = required("spoil", "--reason", reason.has_value()); !e.empty()) return e;
+        options.account = *account;
+        options.reason = *reason;
+        return {};
+      });
+}
+
+Parsed parse_reissue(const std::vector<std::string>& args, const Environment& environment) {
+  ReissueOptions options;
+  std::optional<std::string> reason, key;
+  return parse_register_command(args, environment, "reissue", {{"--reason", true, utf8_of(reason)}}, options,
+                                &key, "movement key", [&]() -> std::string {
+                                  if (std::string e = required("reissue", "--reason", reason.has_value());
+                                      !e.empty())
+                                    return e;
+                                  options.key = *key;
+                                  options.reason = *reason;
+                                  return {};
+                                });
+}
+
+Parsed parse_register(const std::vector<std::string>& args, const Environment& environment) {
+  RegisterOptions options;
+  std::optional<std::string> account;
+  return parse_register_command(args, environment, "register",
+                                {{"--account", true, utf8_of(account)},
+                                 {"--from", true, check_number_of(options.from)},
+                                 {"--to", true, check_number_of(options.to)},
+                                 {"--gaps", false, flag(options.gaps)},
+                                 {"--format", true,
+                                  choice(options.format, {{"table", RegisterFormat::Table},
+                                                          {"csv", RegisterFormat::Csv},
+                                                          {"json", RegisterFormat::Json}})}},
+                                options, nullptr, {}, [&]() -> std::string {
+                                  if (std::string e = required("register", "--account", account.has_value());
+                                      !e.empty())
+                                    return e;
+                                  if (options.from && options.to && *options.to < *options.from)
+                                    return error_line("register", "--to is below --from");
+                                  options.account = *account;
+                                  return {};
+                                });
+}
+
+Parsed parse_positive_pay(const std::vector<std::string>& args, const Environment& environment) {
+  PositivePayOptions options;
+  std::optional<std::string> account;
+  bool from = false, to = false;
+  const ValueReader from_date = date_of(options.from), to_date = date_of(options.to);
+  return parse_register_command(
+      args, environment, "positive-pay",
+      {{"--account", true, utf8_of(account)},
+       {"--from", true,
+        [&](const std::string& v) {
+          from = true;
+          return from_date(v);
+        }},
+       {"--to", true,
+        [&](const std::string& v) {
+          to = true;
+          return to_date(v);
+        }},
+       {"--output", true, path_of(options.output)}},
+      options, nullptr, {}, [&]() -> std::string {
+        for (const auto& [option, given] :
+             {std::pair{"--account", account.has_value()}, {"--from", from}, {"--to", to}})
+          if (std::string e = required("positive-pay", option, given); !e.empty()) return e;
+        if (options.to < options.from) return error_line("positive-pay", "--to is before --from");
+        options.account = *account;
+        return {};
+      });
+}
+
 }  // namespace
 
 Parsed parse_command_line(const std::vector<std::string>& args, const Environment& environment) {
+  constexpr const char* kCommands =
+      "(init-db, run, render, calibrate, align, void, spoil, reissue, register, positive-pay)";
   if (args.empty())
-    return {HelpRequest{},
-            "kmp27: no command given (init-db, run, render, calibrate, align); see kmp27 --help"};
+    return {HelpRequest{}, "kmp27: no command given " + std::string(kCommands) + "; see kmp27 --help"};
   const std::string& command = args.front();
   if (is_help(command)) return {HelpRequest{}, {}};
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  const bool known = command == "init-db" || command == "run" || command == "render" ||
-                     command == "calibrate" || command == "align";
+  using Parser = Parsed (*)(const std::vector<std::string>&, const Environment&);
+  const std::pair<std::string_view, Parser> parsers[] = {{"calibrate", parse_calibrate},
+                                                         {"align", parse_align},
+                                                         {"void", parse_void},
+                                                         {"spoil", parse_spoil},
+                                                         {"reissue", parse_reissue},
+                                                         {"register", parse_register},
+                                                         {"positive-pay", parse_positive_pay}};
+  Parser command_parser = nullptr;
+  for (const auto& [name, parser] : parsers)
+    if (command == name) command_parser = parser;
+  const bool known =
+      command == "init-db" || command == "run" || command == "render" || command_parser != nullptr;
   if (!known)
-    return {HelpRequest{}, "kmp27: unknown command " + command +
-                               " (init-db, run, render, calibrate, align); see kmp27 --help"};
+    return {HelpRequest{},
+            "kmp27: unknown command " + command + " " + std::string(kCommands) + "; see kmp27 --help"};
   for (const std::string& arg : rest) {
     if (arg == "--") break;
     if (is_help(arg)) return {HelpRequest{command}, {}};
   }
   if (command == "init-db") return parse_init_db(rest, environment);
   if (command == "run") return parse_run(rest, environment);
-  if (command == "calibrate") return parse_calibrate(rest, environment);
-  if (command == "align") return parse_align(rest, environment);
+  if (command_parser != nullptr) return command_parser(rest, environment);
   return parse_render(rest);
 }
 

@@ -37,6 +37,8 @@ std::string console_answer_given(const RunOptions& options) {
   if (options.preview) return "--preview";
   if (options.on_stop) return "--on-stop";
   if (options.cancel_device) return "--cancel-device";
+  if (options.confirm) return "--confirm";
+  if (options.confirm_earlier) return "--confirm-earlier";
   return {};
 }
 
@@ -86,7 +88,9 @@ int run_command(const RunOptions& options) {
     frontend::install(frontend::make_console_front_end({.preview = options.preview,
                                                         .on_stop = options.on_stop,
                                                         .device = options.device,
-                                                        .cancel_device = options.cancel_device}));
+                                                        .cancel_device = options.cancel_device,
+                                                        .confirm = options.confirm,
+                                                        .confirm_earlier = options.confirm_earlier}));
   }
   printer::set_calibration_source(stored_calibration);
   for (const std::string& message : left_out) frontend::message_box(message, "Imprimir");

@@ -92,11 +92,13 @@ std::string page_number(std::size_t number) {
   return number <= 999 ? picture::format_picture("n03", static_cast<double>(number)) : std::to_string(number);
 }
 
-void export_page_images(const RunState& state) {
+std::vector<bool> export_page_images(const RunState& state) {
   const std::string base = output_base();
   files::TextFile& page = thread_text_file();
   std::size_t count = 0;
+  std::vector<bool> exported;
   for (const PreviewEntry& entry : state.print_preview_queue) {
+    exported.push_back(false);
     page.name = entry.FILENAME.trimmed();
     if (files::open(page, files::OpenMode::ExclusiveRead) != 0 || files::bytes(page) == 0) {
       files::close(page);
@@ -113,8 +115,10 @@ void export_page_images(const RunState& state) {
       continue;
     }
     ++count;
+    exported.back() = true;
   }
   if (count > 0) write_page_list(base, count);
+  return exported;
 }
 
 }  // namespace kmp27::check_run

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check_run/run_state.h"
 
@@ -28,8 +29,8 @@ void close_text_file();
 
 // "MetaFile": each page image that opens and is not empty is copied to base + its number + ".wmf",
 // numbered from 1 without gaps, and the page list base + ".wpl" is written when any was. A copy
-// that fails is reported and takes no number.
-void export_page_images(const RunState& state);
+// that fails is reported and takes no number. Returns, by queue position, the pages exported.
+std::vector<bool> export_page_images(const RunState& state);
 
 // The page number of an exported file: three digits with leading zeros, more digits beyond 999.
 std::string page_number(std::size_t number);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "check_run/check_register_steps.h"
 #include "check_run/output_destinations.h"
 #include "check_run/progress_display.h"
 #include "check_run/run_state.h"
@@ -121,16 +122,18 @@ void finish(RunState& state) {
   check(report::end_page(rpt));
   report::pass_on_held_pages(rpt);
   const std::string_view destination = dk71::WQN().DESTINO.view();
-  if (destination_is(destination, "MetaFile")) export_page_images(state);
+  if (destination_is(destination, "MetaFile")) state.exported_pages = export_page_images(state);
   std::vector<std::string> pages;
   for (const PreviewEntry& entry : state.print_preview_queue) pages.emplace_back(entry.FILENAME.trimmed());
   state.print_answer = frontend::preview(pages) ? 1 : 0;
   if (state.print_answer != 0)
-    report::mark_for_printing(rpt,
-                              [](const std::vector<std::string>& images) { printer::print_pages(images); });
+    report::mark_for_printing(rpt, [&state](const std::vector<std::string>& images) {
+      state.pages_printed = printer::print_pages(images);
+    });
 }
 
 void shut_down(RunState& state) {
+  end_check_register();
   if (state.TablesOpened == 1)
     for (Table t : kRelated) dk71::close_with_relations(t);
   dk71::GlobalResponse() = static_cast<std::uint8_t>(state.RunResponse != 0 ? state.RunResponse : 2);
@@ -149,6 +152,7 @@ void run(RunState& state) {
   dk71::GlobalRequest() = 0;
   dk71::GlobalResponse() = 0;
   open_tables(state);
+  if (!start_check_register(state)) return;
   wqn.PROCESO = "KMP27";
   dk71::GLO().FECHA = dates::today();
   dk71::GLO().HORA = dates::clock_now();
@@ -183,6 +187,7 @@ void run(RunState& state) {
   finish(state);
   if (archivo) close_text_file();
   check(report::close(*state.report));
+  finish_check_register(state);
   state.print_preview_queue.clear();
   frontend::remove_end_action(cleanup);
 }

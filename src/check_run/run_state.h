@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "check_run/working_record.h"
+#include "dk71/check_register.h"
 #include "files/text_file.h"
+#include "frontend/check_confirmation.h"
 #include "frontend/run_summary.h"
 #include "text/text_field.h"
 
@@ -60,6 +62,14 @@ struct PreviewEntry {
   text::String<256> FILENAME;
 };
 
+// The check a page of the preview queue carries, for the state the page's delivery gives it.
+struct PageCheck {
+  std::size_t page = 0;  // position in the preview queue, from 0
+  dk71::CheckRef check;
+  bool reprint = false;
+  frontend::CheckToConfirm shown;  // as the check printed, for the question after the print
+};
+
 struct RunState {
   std::unique_ptr<WorkingRecord> loc;  // on the heap: the report holds references into it
   CheckFields check;
@@ -73,7 +83,11 @@ struct RunState {
   bool progress_window_prepared = false;
   bool movement_writes_open = false;  // a first printing's transaction is under way
   std::optional<MovementFailure> movement_failure;
-  frontend::RunSummary summary;  // what the selection did with each movement
+  frontend::RunSummary summary;               // what the selection did with each movement
+  std::optional<dk71::CheckRef> taken_check;  // the number the movement under way took
+  std::vector<PageCheck> page_checks;
+  std::vector<bool> exported_pages;  // "MetaFile": by preview queue position, the pages exported
+  bool pages_printed = false;        // the print sent at the report's close was delivered
   // The report engine hands the report out with its own release function.
   std::unique_ptr<report::Report, void (*)(report::Report*)> report{nullptr, nullptr};
 };

@@ -11,6 +11,7 @@
 #include "text/cp1252.h"
 #include "trbz/trbz.h"
 #include "voucher/check_fields.h"
+#include "voucher/check_number.h"
 #include "voucher/check_refusal.h"
 #include "voucher/database_errors.h"
 #include "voucher/movement_printing.h"
@@ -131,7 +132,7 @@ bool fill_page_fields(check_run::RunState& state) {
   // beside "Otro Beneficiario:" too.
   const bool other_payee = mbc.OTRO_BENEF == "1";
   if (other_payee) loc.BENEFICIARIO = mbc.BENEFICIARIO;
-  loc.RAZONSOCIAL = "*** " + (other_payee ? mbc.BENEFICIARIO : pro.NOMBRE) + " **********";
+  loc.RAZONSOCIAL = "*** " + check_payee() + " **********";
 
   // A check is never printed for an amount nobody stored: $0.00 would be paid.
   if (!std::isfinite(mbc.VALOR)) return refuse_value(state, "MBC.VALOR");

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "dk71/dictionary.h"
+#include "dk71/row_values.h"
 #include "frontend/front_end.h"
 #include "frontend/signal_ending.h"
 #include "report/report.h"
+#include "text/cp1252.h"
 #include "voucher/accounting_lines.h"
 #include "voucher/check_number.h"
 #include "voucher/database_errors.h"
@@ -27,6 +29,19 @@ bool draw_page(check_run::RunState& state) {
        {MovementFailure::Kind::undelivered, "NO SE PUDO GRABAR LA PAGINA DEL MOVIMIENTO " +
                                                 std::string(dk71::MBC().CNSMBC.trimmed()) + ": " + error});
   return false;
+}
+
+// The page just passed on carries `check`: its delivery decides the check's state.
+void note_page_check(check_run::RunState& state, const std::optional<dk71::CheckRef>& check, bool reprint) {
+  if (!check || state.print_preview_queue.empty()) return;
+  const frontend::CheckToConfirm shown{
+      .account = text::cp1252_from_utf8(check->account.number),
+      .number = check->number,
+      .payee = check_payee(),
+      .amount = dk71::MBC().VALOR,
+      .date = dk71::value_text(dk71::field_value(dk71::Table::MBC, "FECHA").value_or(dk71::Value{})),
+      .note = {}};
+  state.page_checks.push_back({state.print_preview_queue.size() - 1, *check, reprint, shown});
 }
 
 bool numbers_lines_and_page(check_run::RunState& state) {
@@ -61,6 +76,7 @@ bool print_first_printing(check_run::RunState& state) {
     return false;
   }
   report::pass_on_held_pages(report);
+  note_page_check(state, state.taken_check, false);
   return true;
 }
 
@@ -70,6 +86,7 @@ bool print_reprint(check_run::RunState& state) {
   split_observations(state);
   if (!draw_page(state)) return false;
   report::pass_on_held_pages(*state.report);
+  note_page_check(state, movement_check(), true);
   return true;
 }
 

@@ -166,7 +166,7 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
       {"database_of_another_program",
        {"run", "--db", "foreign.sqlite", "--pending"},
        "kmp27: database foreign.sqlite: schema missing (no table BCO, MBC, MBCD, CIG, CIGD, IPF, GCSS, TDR, "
-       "WDUM, CUE, FPF, CIGH, CPB, PRO, EPR, BCT, BCU, PERMISOS, VSV); run kmp27 init-db"},
+       "WDUM, CUE, FPF, CIGH, CPB, PRO, EPR, BCT, BCU, PERMISOS, VSV, RCH); run kmp27 init-db"},
       {"database_not_sqlite",
        {"run", "--db", "notes.txt", "--pending"},
        "kmp27: database notes.txt: la base de datos SQLite notes.txt no responde: file is not a database"},
@@ -222,7 +222,10 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
       {"render_two_pages_one_png",
        {"render", "demo.sqlite", "./demo.sqlite", "--png", "out"},
        "kmp27: render: demo.sqlite and ./demo.sqlite would both be drawn into demo.sqlite.png"},
-      {"no_command", {}, "kmp27: no command given (init-db, run, render, calibrate, align); see kmp27 --help"},
+      {"no_command",
+       {},
+       "kmp27: no command given (init-db, run, render, calibrate, align, void, spoil, reissue, register, "
+       "positive-pay); see kmp27 --help"},
   };
   for (const Refusal& refusal : refusals) {
     const Outcome outcome = kmp27(folder, refusal.args, refusal.settings);

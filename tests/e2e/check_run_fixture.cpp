@@ -131,6 +131,16 @@ pid_t CheckRunFolder::start(const RunOptions& options) const {
                               path(options.journal + ".err"), options.settings);
 }
 
+RunResult CheckRunFolder::command(std::vector<std::string> args, const std::string& name) const {
+  args.insert(args.begin() + 1, {"--db", database_});
+  RunResult result;
+  result.exit_code = testing::wait_for_exit(
+      testing::spawn_kmp27(folder_.path(), args, path(name + ".out"), path(name + ".err")));
+  result.out = kmp27::testing::read_lines(path(name + ".out"));
+  result.err = kmp27::testing::read_lines(path(name + ".err"));
+  return result;
+}
+
 RunResult CheckRunFolder::finish(pid_t pid, const RunOptions& options) const {
   RunResult result;
   result.exit_code = testing::wait_for_exit(pid);

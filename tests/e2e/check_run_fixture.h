@@ -64,6 +64,7 @@ struct RunOptions {
 
 struct RunResult {
   int exit_code = -1;
+  std::vector<std::string> out;
   std::vector<std::string> err;
   std::vector<Event> journal;
   std::vector<std::string> names() const;       // the events' names in order
@@ -102,6 +103,9 @@ class CheckRunFolder {
   pid_t start(const RunOptions& options) const;
   RunResult finish(pid_t pid, const RunOptions& options) const;
   RunResult run(const RunOptions& options) const { return finish(start(options), options); }
+  // Another command of the program, in the folder, with the run's database; its exit code, and
+  // what it wrote on each stream.
+  RunResult command(std::vector<std::string> args, const std::string& name = "command") const;
 
   // The text records of an exported page image (base001.wmf is page 1), in the order written,
   // and the whole page as the text dump shows it, for failure messages.

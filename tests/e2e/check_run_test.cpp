@@ -42,11 +42,12 @@ Strings first_printing(const std::string& key, int check, int voucher) {
   return {status_update(key, c), detail_numbering(key, v), movement_numbering(key, v), detail_query(key)};
 }
 
-// The database cells a first printing of a movement without numbers changes.
+// The database cells a first printing of a movement without numbers changes, its number's row of
+// the check register included.
 Changes numbered(const std::string& key, int lines, int check, int voucher) {
   const std::string v = std::to_string(voucher);
   Changes out = {"MBC " + key + " ESTADO=1", "MBC " + key + " N_CHEQUE=" + std::to_string(check),
-                 "MBC " + key + " N_CBTE=" + v};
+                 "MBC " + key + " N_CBTE=" + v, "RCH 0001/CTE/111-1/" + std::to_string(check) + " +"};
   for (int item = 1; item <= lines; ++item)
     out.insert("MBCD " + key + "/" + std::to_string(item) + " DOCUMENTO=" + v);
   return out;
@@ -60,6 +61,21 @@ Changes counters(int checks, int vouchers) {
 Changes operator+(Changes a, const Changes& b) {
   a.insert(b.begin(), b.end());
   return a;
+}
+
+// What a reprint delivered changes: nothing but the register's rows of the checks it reprinted,
+// which become reprinted (at a new time, when the clock moved on).
+Changes reprinted(const Changes& changed) {
+  Changes states;
+  for (const std::string& change : changed)
+    if (change.find(" MOMENTO=") == std::string::npos) states.insert(change);
+  return states;
+}
+Changes reprinted_checks(int first, int count) {
+  Changes out;
+  for (int check = first; check < first + count; ++check)
+    out.insert("RCH 0001/CTE/111-1/" + std::to_string(check) + " ESTADO=RE");
+  return out;
 }
 
 // The accounting-line accounts a page shows, in the order written.
@@ -684,7 +700,7 @@ TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
   const RunResult reprint =
       db.run({.keys = keys, .extra = {"--reprint"}, .output = "again", .journal = "again.jsonl"});
   EXPECT_EQ(reprint.exit_code, 0);
-  EXPECT_TRUE(changes(printed, db.snapshot()).empty());
+  const Changes after_reprint = changes(printed, db.snapshot());
 
   Changes expected;
   Strings refusals;
@@ -699,6 +715,7 @@ TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
   }
   expected = expected + counters(check - kFirstCheck, check - kFirstCheck);
   EXPECT_EQ(changes(before, printed), expected) << "refused movements change nothing";
+  EXPECT_EQ(reprinted(after_reprint), reprinted_checks(kFirstCheck, check - kFirstCheck));
   for (const RunResult* run : {&first, &reprint}) {
     Strings messages;
     for (const Event& message : events_named(run->journal, "message")) messages.push_back(message["text"]);
@@ -770,15 +787,17 @@ TEST_P(CheckRun, DatabaseAfterFirstPrintingAndAfterReprint) {
   const RunResult first = db.run({.keys = {"M1", "M2", "M3"}});
   EXPECT_EQ(first.exit_code, 0);
   const Snapshot printed = db.snapshot();
-  const Changes expected = numbered("M1", 3, kFirstCheck, kFirstVoucher) + counters(2, 2) +
-                           Changes{"MBC M2 ESTADO=1",         "MBC M2 N_CBTE=501", "MBCD M2/1 DOCUMENTO=501",
-                                   "MBCD M2/2 DOCUMENTO=501", "MBC M3 ESTADO=1",   "MBC M3 N_CHEQUE=701"};
-  EXPECT_EQ(changes(before, printed), expected);
+  const Changes expected =
+      numbered("M1", 3, kFirstCheck, kFirstVoucher) + counters(2, 2) +
+      Changes{"MBC M2 ESTADO=1", "MBC M2 N_CBTE=501",   "MBCD M2/1 DOCUMENTO=501", "MBCD M2/2 DOCUMENTO=501",
+              "MBC M3 ESTADO=1", "MBC M3 N_CHEQUE=701", "RCH 0001/CTE/111-1/701 +"};
+  EXPECT_EQ(changes(before, printed), expected)
+      << "M2's number was given by hand: no row of the register holds it";
 
   const RunResult reprint =
       db.run({.keys = {"M1", "M2", "M3"}, .extra = {"--reprint"}, .journal = "reprint.jsonl"});
   EXPECT_EQ(reprint.exit_code, 0);
-  EXPECT_TRUE(changes(printed, db.snapshot()).empty());
+  EXPECT_EQ(reprinted(changes(printed, db.snapshot())), reprinted_checks(kFirstCheck, 2));
   EXPECT_EQ(reprint.statements(), (Strings{detail_query("M1"), detail_query("M2"), detail_query("M3")}));
   const std::pair<const char*, const char*> numbers[] = {
       {"700", "00000500"}, {"000457", "00000501"}, {"701", "00000123"}};

@@ -122,12 +122,20 @@ TEST_F(QtRunTest, CancelOnTheProgressWindowChangesNothingAndEitherAnswerComplete
            progress_behind_preview = progress_window_open();
            p.findChild<QAction*>(print ? "printAction" : "closeAction")->trigger();
          }},
+        {"checkConfirmation", [](QWidget& c) { press(c, "accept"); }},
     });
     EXPECT_EQ(response, 1);
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown[0], "deviceDialog");
     EXPECT_EQ(shown[1], "progressWindow");
-    EXPECT_EQ(shown.back(), "previewDialog");
+    // Printed pages are delivered: how they printed is asked; pages never printed are not.
+    EXPECT_EQ(shown.back(), print ? "checkConfirmation" : "previewDialog");
+    EXPECT_EQ(shown[shown.size() - (print ? 2 : 1)], "previewDialog");
+    const std::vector<std::string> confirmed = events(journal, "confirm");
+    ASSERT_EQ(confirmed.size(), print ? 1u : 0u);
+    if (print) {
+      EXPECT_NE(confirmed[0].find("\"answer\":\"all\""), std::string::npos) << confirmed[0];
+    }
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(progress_behind_preview);
     EXPECT_FALSE(progress_window_open()) << "released at shut-down";

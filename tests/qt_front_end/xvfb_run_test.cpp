@@ -122,6 +122,15 @@ TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
 
   ASSERT_TRUE(xdotool({"windowfocus", preview}));
   ASSERT_TRUE(xdotool({"key", "Escape"}));
+  // The exported pages are delivered: the run asks how they printed, and Escape leaves it open.
+  std::string confirmation;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;
+       confirmation.empty() && std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(100ms))
+    confirmation = visible_window("^Confirmar Impresión$");
+  ASSERT_FALSE(confirmation.empty()) << kmp27::testing::read_all(folder / "run.log");
+  ASSERT_TRUE(xdotool({"windowfocus", confirmation}));
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
   EXPECT_EQ(wait_exit(run, 20s), std::optional<int>(0)) << kmp27::testing::read_all(folder / "run.log");
 
   const std::string events = kmp27::testing::read_all(journal);

@@ -37,12 +37,24 @@ class Cursor {
   virtual bool next(std::vector<Value>& row, DbError& error) = 0;
 };
 
+// What the check register keeps of a check as it is printed, so that later edits of the movement
+// do not change what the check said; texts UTF-8.
+struct PrintedCheck {
+  double amount = 0;
+  std::string payee;
+  Value date;        // "YYYY-MM-DD", or NULL for a movement without a date
+  std::string user;  // who printed it
+  std::string time;  // when its number was taken, local "YYYY-MM-DD HH:MM:SS"
+  std::string run;   // the run that takes it, so that a later run can tell whether it still lives
+};
+
 // The account and movement of a check number to take; texts UTF-8 without trailing blanks.
 struct CheckRequest {
   std::string movement;  // MBC.CNSMBC
   std::string bank;      // BCT.BANCO
   std::string account_key2;
   std::string account;
+  PrintedCheck printed{};  // the number's row of the check register, state "tomado"
 };
 
 // InvalidCounter: the account's counter is no check number (not a whole number, or below 1).
@@ -90,9 +102,14 @@ class Connection {
   // True while a transaction is open; false again once the database itself ended one on a failure.
   virtual bool in_transaction() const = 0;
 
+  // What ends a read of rows that the transaction goes on to change, so that no other run changes
+  // them in between: " FOR UPDATE" where rows are locked one by one, empty where a write
+  // transaction holds the whole database.
+  virtual std::string_view row_lock() const = 0;
+
   // One transaction (a savepoint inside an open one): a blank MBC.N_CHEQUE of the movement receives the
-  // account's counter, which advances by one. A number recorded already, a missing movement or account, or a
-  // counter at its limit changes nothing.
+  // account's counter, which advances by one, and the number enters the check register as taken. A number
+  // recorded already, a missing movement or account, or a counter at its limit changes nothing.
   virtual DbError take_check_number(const CheckRequest& request, CheckTaking& result) = 0;
   // GCSS.CONSECUTIVO of the prefix, advanced by one in the same atomic step (inside an open
   // transaction, part of it); nothing for an unknown prefix. A stored value that is not a whole

@@ -2,9 +2,13 @@
 // of the database, so that concurrent runs never hand out a number twice or lose one.
 #include <string>
 
+#include "dk71/check_register.h"
 #include "dk71/error_state.h"
 #include "dk71/file_objects.h"
+#include "dk71/globals.h"
 #include "dk71/record_buffers.h"
+#include "dk71/row_values.h"
+#include "dk71/run_presence.h"
 #include "dk71/thread_connection.h"
 #include "dk71/work_group.h"
 #include "text/cp1252.h"
@@ -22,11 +26,19 @@ CheckNumber failed() {
 
 }  // namespace
 
-CheckNumber take_and_record_check_number() {
+CheckNumber take_and_record_check_number(std::string_view payee) {
   if (!require_open(Table::MBC) || !require_open(Table::BCT)) return failed();
   MBCRecord& movement = MBC();
-  const CheckRequest request{stored_text(movement.CNSMBC.view()), stored_text(movement.BANCO.view()),
-                             stored_text(movement.CTA_LLAVE2.view()), stored_text(movement.CTA_BCO.view())};
+  const CheckRequest request{stored_text(movement.CNSMBC.view()),
+                             stored_text(movement.BANCO.view()),
+                             stored_text(movement.CTA_LLAVE2.view()),
+                             stored_text(movement.CTA_BCO.view()),
+                             {.amount = movement.VALOR,
+                              .payee = stored_text(payee),
+                              .date = field_value(Table::MBC, "FECHA").value_or(Value{}),
+                              .user = stored_text(WQN().USUARIO),
+                              .time = register_time(),
+                              .run = current_run()}};
   DbError error;
   Connection* connection = thread_connection(error);
   CheckTaking taking;

@@ -79,7 +79,8 @@ int next_row(Table table);
 // records it in the movement's row, in one transaction: the account is BCT:BANCO, BCT:CTA_LLAVE2,
 // BCT:CUENTA = MBC:BANCO, MBC:CTA_LLAVE2, MBC:CTA_BCO. When the row already holds a check number
 // (another run recorded one first) nothing is taken and that number is used. On success
-// MBC:N_CHEQUE holds the number and the BCT buffer the account with its counter advanced.
+// MBC:N_CHEQUE holds the number and the BCT buffer the account with its counter advanced. The number
+// enters the check register as taken, with `payee` (Windows-1252) as the name the check is made out to.
 enum class CheckNumberOutcome {
   Taken,            // a new number was taken and recorded
   AlreadyRecorded,  // the row held a number already; the counter is unchanged
@@ -91,7 +92,7 @@ struct CheckNumber {
   CheckNumberOutcome outcome = CheckNumberOutcome::Failed;
   std::string number;  // the number now in MBC:N_CHEQUE, Taken or AlreadyRecorded
 };
-CheckNumber take_and_record_check_number();
+CheckNumber take_and_record_check_number(std::string_view payee = {});
 
 // A first printing's writes as one transaction of this thread, whole or nothing: from
 // begin_work_group() the first write begins it, and every write (send SQL, the check number, a

@@ -12,11 +12,31 @@ std::string stored(const Value& value) {
   return std::string(text::trim_right(value_text(value)));
 }
 
+// The number's row of the register, linked to the spoiled or voided check of the same movement and
+// account that it replaces; nothing changes when the register holds the number already.
+DbError register_taken(Connection& connection, const std::vector<Value>& account, std::int64_t number,
+                       const CheckRequest& request, bool& entered) {
+  const PrintedCheck& printed = request.printed;
+  const Value row[] = {account[0],     account[1],    account[2],   number,           request.movement,
+                       printed.amount, printed.payee, printed.date, printed.user,     printed.time,
+                       account[0],     account[1],    account[2],   request.movement, printed.run};
+  std::int64_t changes = 0;
+  const DbError error = execute(connection,
+                                "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, VALOR, "
+                                "BENEFICIARIO, FECHA, USUARIO, MOMENTO, REEMPLAZA, CORRIDA) "
+                                "VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, ?, COALESCE((SELECT MAX(R.NUMERO) "
+                                "FROM RCH R WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND "
+                                "R.CNSMBC = ? AND R.ESTADO IN ('DA', 'AN')), 0), ?) ON CONFLICT DO NOTHING",
+                                row, &changes);
+  entered = changes == 1;
+  return error;
+}
+
 }  // namespace
 
-DbError take_check_number_steps(Connection& connection, const CheckRequest& request, CheckTaking& result,
-                                std::string_view row_lock) {
+DbError take_check_number_steps(Connection& connection, const CheckRequest& request, CheckTaking& result) {
   result = {};
+  const std::string row_lock(connection.row_lock());
   std::vector<std::vector<Value>> rows;
   const Value movement[] = {request.movement};
   DbError error = query_rows(connection, "SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?" + std::string(row_lock),
@@ -47,17 +67,23 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
     result.number = value_text(row.at(3));
     return {};
   }
-  const std::int64_t counter = *stored_counter;
-  if (counter_at_limit(counter)) {
-    result.kind = CheckTakingKind::CounterAtLimit;
-    result.counter = counter;
-    return {};
+  const std::vector<Value> stored_account = {stored(row.at(0)), stored(row.at(1)), stored(row.at(2))};
+  std::int64_t counter = *stored_counter;
+  for (bool entered = false;; ++counter) {
+    if (counter_at_limit(counter)) {
+      result.kind = CheckTakingKind::CounterAtLimit;
+      result.counter = counter;
+      return {};
+    }
+    if (error = register_taken(connection, stored_account, counter, request, entered); !error.ok())
+      return error;
+    if (entered) break;
   }
 
-  error = execute(connection,
-                  "UPDATE BCT SET CONSECUTIVO = CONSECUTIVO + 1 "
-                  "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
-                  account);
+  const Value advanced[] = {counter + 1, stored_account[0], stored_account[1], stored_account[2]};
+  error =
+      execute(connection, "UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
+              advanced);
   if (!error.ok()) return error;
   const std::string number = std::to_string(counter);
   const Value recording[] = {number, request.movement};

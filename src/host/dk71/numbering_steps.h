@@ -10,10 +10,10 @@
 namespace kmp27::dk71 {
 
 // Inside an open transaction: a blank MBC.N_CHEQUE of the movement receives the account's counter,
-// which advances by one. `row_lock` ends the reads of the movement and of the account (" FOR
-// UPDATE" where rows are locked one by one; empty where the transaction holds the whole database).
-DbError take_check_number_steps(Connection& connection, const CheckRequest& request, CheckTaking& result,
-                                std::string_view row_lock);
+// which advances past it, and the number enters the check register as taken. A number the register
+// holds already (a check of the movements it took over) is never handed out again: the counter
+// goes on to the next one free. The reads of the movement and of the account lock their rows.
+DbError take_check_number_steps(Connection& connection, const CheckRequest& request, CheckTaking& result);
 
 // GCSS.CONSECUTIVO of the prefix, advanced by one in the same statement; nothing for an unknown
 // prefix or a series at the largest integer.

@@ -201,12 +201,13 @@ class PostgresConnection final : public Connection {
     }
   }
 
+  std::string_view row_lock() const override { return " FOR UPDATE"; }
+
+  // The movement's row is locked first, so a run that waited for it reads the number the other run
+  // recorded; the account's row is locked from its read to its increment.
   DbError take_check_number(const CheckRequest& request, CheckTaking& result) override {
     result = {};
-    // The movement's row is locked first, so a run that waited for it reads the number the other
-    // run recorded; the account's row is locked from its read to its increment.
-    return in_write_transaction(
-        *this, [&] { return take_check_number_steps(*this, request, result, " FOR UPDATE"); });
+    return in_write_transaction(*this, [&] { return take_check_number_steps(*this, request, result); });
   }
 
   // One statement: atomic on its own; inside an open transaction under a savepoint of its own, so

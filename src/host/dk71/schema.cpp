@@ -30,6 +30,13 @@ constexpr ColumnDef kGCSS[] = {{"PREFIJO", Text}, {"CONSECUTIVO", Integer}};
 constexpr ColumnDef kPERMISOS[] = {{"USUARIO", Text}, {"APLICACION", Text}, {"PROCESO", Text}};
 constexpr ColumnDef kVSV[] = {{"CLAVE", Text}, {"VALOR", Text}, {"DESCRIPCION", Text}, {"TIPO", Text}};
 constexpr ColumnDef kCodeOnly[] = {{"CODIGO", Text}};
+// The check register: one row per check number of an account, with what the check said when it
+// was printed (amount, payee, date), who changed its state last and when, and why.
+constexpr ColumnDef kRCH[] = {
+    {"BANCO", Text},        {"CTA_LLAVE2", Text}, {"CUENTA", Text},   {"NUMERO", Integer},
+    {"ESTADO", Text},       {"CNSMBC", Text},     {"VALOR", Real},    {"BENEFICIARIO", Text},
+    {"FECHA", Date},        {"USUARIO", Text},    {"MOMENTO", Text},  {"MOTIVO", Text},
+    {"REEMPLAZA", Integer}, {"CORRIDA", Text},    {"REVISADO", Text}, {"HEREDADO", Text}};
 
 constexpr std::string_view kMBCKey[] = {"CNSMBC"};
 constexpr std::string_view kMBCDKey[] = {"CNSMBC", "ITEM"};
@@ -39,15 +46,16 @@ constexpr std::string_view kCodeKey[] = {"CODIGO"};
 constexpr std::string_view kGCSSKey[] = {"PREFIJO"};
 constexpr std::string_view kPERMISOSKey[] = {"USUARIO", "APLICACION", "PROCESO"};
 constexpr std::string_view kVSVKey[] = {"CLAVE"};
+constexpr std::string_view kRCHKey[] = {"BANCO", "CTA_LLAVE2", "CUENTA", "NUMERO"};
 
-constexpr std::array<TableDef, 19> kTables = {{
+constexpr std::array<TableDef, 20> kTables = {{
     {"BCO", kBCO, kCodeKey},      {"MBC", kMBC, kMBCKey},        {"MBCD", kMBCD, kMBCDKey},
     {"CIG", kCodeOnly, kCodeKey}, {"CIGD", kCodeOnly, kCodeKey}, {"IPF", kCodeOnly, kCodeKey},
     {"GCSS", kGCSS, kGCSSKey},    {"TDR", kCodeOnly, kCodeKey},  {"WDUM", kCodeOnly, kCodeKey},
     {"CUE", kCodeOnly, kCodeKey}, {"FPF", kFPF, kCodeKey},       {"CIGH", kCodeOnly, kCodeKey},
     {"CPB", kCPB, kCPBKey},       {"PRO", kPRO, kCodeKey},       {"EPR", kCodeOnly, kCodeKey},
     {"BCT", kBCT, kBCTKey},       {"BCU", kCodeOnly, kCodeKey},  {"PERMISOS", kPERMISOS, kPERMISOSKey},
-    {"VSV", kVSV, kVSVKey},
+    {"VSV", kVSV, kVSVKey},       {"RCH", kRCH, kRCHKey},
 }};
 
 }  // namespace
@@ -81,6 +89,10 @@ std::vector<std::string> create_schema_statements(std::string_view (*column_type
     statements.push_back(std::move(sql));
   }
   statements.emplace_back("CREATE INDEX IF NOT EXISTS MBC_COMPANIA_ESTADO ON MBC (COMPANIA, ESTADO)");
+  // The register is searched by movement (the number a new check replaces), and for the checks
+  // still to be confirmed, which a run's deliveries take from those it took.
+  statements.emplace_back("CREATE INDEX IF NOT EXISTS RCH_CNSMBC ON RCH (CNSMBC)");
+  statements.emplace_back("CREATE INDEX IF NOT EXISTS RCH_REVISION ON RCH (REVISADO, ESTADO, CORRIDA)");
   return statements;
 }
 

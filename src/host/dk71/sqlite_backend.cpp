@@ -278,10 +278,12 @@ class SqliteConnection final : public Connection {
 
   bool in_transaction() const override { return sqlite3_get_autocommit(db_.get()) == 0; }
 
+  // The transaction holds the whole database: no row needs a lock of its own.
+  std::string_view row_lock() const override { return {}; }
+
   DbError take_check_number(const CheckRequest& request, CheckTaking& result) override {
     result = {};
-    // The transaction holds the whole database: no row needs a lock of its own.
-    return in_write_transaction(*this, [&] { return take_check_number_steps(*this, request, result, ""); });
+    return in_write_transaction(*this, [&] { return take_check_number_steps(*this, request, result); });
   }
 
   DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) override {

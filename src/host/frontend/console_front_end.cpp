@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -81,12 +82,80 @@ class ConsoleFrontEnd : public FrontEnd {
     return print;
   }
 
+  CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks) override {
+    say(std::string(question_text(question)));
+    for (const CheckToConfirm& check : checks) say("  " + listed(check));
+    const std::optional<CheckAnswerSpec>& given =
+        question == CheckQuestion::Printed ? options_.confirm : options_.confirm_earlier;
+    const char* const option = question == CheckQuestion::Printed ? "--confirm" : "--confirm-earlier";
+    if (given) {
+      std::string reason;
+      CheckAnswers answers = answer_from(*given, checks, reason);
+      if (!answers) say(std::string(option) + ": " + reason + "; the question stays open");
+      return answers;
+    }
+    if (interactive()) return asked(checks);
+    say(std::string("La pregunta queda abierta (respuesta con ") + option +
+        " all|none|NÚMEROS): se repetirá en la próxima corrida.");
+    return std::nullopt;
+  }
+
  private:
+  static std::string listed(const CheckToConfirm& check) {
+    char amount[48];
+    std::snprintf(amount, sizeof amount, "%.2f", check.amount);
+    std::string line = shown(check.account) + " n.º " + std::to_string(check.number) + "  " +
+                       (check.date.empty() ? "sin fecha" : check.date) + "  $" + amount + "  " +
+                       shown(check.payee);
+    if (!check.note.empty()) line += "  (" + shown(check.note) + ")";
+    return line;
+  }
+
+  // On a terminal: yes, or the numbers that printed badly; nothing when the input ends first.
+  CheckAnswers asked(const std::vector<CheckToConfirm>& checks) {
+    const std::optional<bool> all_well = ask("¿Todos bien?");
+    if (!all_well) return std::nullopt;
+    if (*all_well) return std::vector<bool>(checks.size(), true);
+    for (;;) {
+      std::fputs("Números de los que salieron mal (p. ej. 701,703-705): ", options_.out);
+      std::fflush(options_.out);
+      std::string line;
+      if (!read_line(line)) return std::nullopt;
+      std::vector<CheckAnswerSpec::Range> bad;
+      if (std::string reason = parse_number_list(line, bad); !reason.empty()) {
+        say(reason);
+        continue;
+      }
+      std::vector<bool> printed_well(checks.size(), true);
+      bool named = true;
+      for (const CheckAnswerSpec::Range& range : bad) {
+        bool any = false;
+        for (std::size_t k = 0; k < checks.size(); ++k) {
+          if (!names_check(range, checks[k])) continue;
+          printed_well[k] = false;
+          any = true;
+        }
+        named = named && any;
+      }
+      if (named) return printed_well;
+      say("Un número no es de ninguno de los cheques listados.");
+    }
+  }
+
   bool interactive() const { return ::isatty(fileno(options_.in)) && ::isatty(fileno(options_.out)); }
 
   void say(const std::string& line) {
     std::fputs((line + '\n').c_str(), options_.out);
     std::fflush(options_.out);
+  }
+
+  // A line of the terminal; false when the input ends first.
+  bool read_line(std::string& line) {
+    for (int c = std::fgetc(options_.in); c != EOF && c != '\n'; c = std::fgetc(options_.in))
+      line += static_cast<char>(c);
+    if (!line.empty() || !std::feof(options_.in)) return true;
+    say("");
+    return false;
   }
 
   // A yes/no question; nothing when the input ends first.
@@ -95,12 +164,7 @@ class ConsoleFrontEnd : public FrontEnd {
       std::fputs((question + " [s/n] ").c_str(), options_.out);
       std::fflush(options_.out);
       std::string answer;
-      for (int c = std::fgetc(options_.in); c != EOF && c != '\n'; c = std::fgetc(options_.in))
-        answer += static_cast<char>(c);
-      if (answer.empty() && std::feof(options_.in)) {
-        say("");
-        return std::nullopt;
-      }
+      if (!read_line(answer)) return std::nullopt;
       const std::string_view word = text::trim_left(answer);
       const int first = word.empty() ? 0 : std::tolower(static_cast<unsigned char>(word.front()));
       if (first == 's' || first == 'y') return true;

@@ -19,6 +19,9 @@ struct ConsoleOptions {
   std::optional<StopAnswer> on_stop{};     // nothing: ask on a terminal, else end
   DeviceOptions device{};                  // what the device dialog leaves in the output settings
   bool cancel_device = false;              // the user cancels the device dialog
+  // The answers to the questions about checks; nothing: ask on a terminal, else leave them open.
+  std::optional<CheckAnswerSpec> confirm{};          // this run's checks
+  std::optional<CheckAnswerSpec> confirm_earlier{};  // earlier runs' checks
   std::FILE* in = stdin;
   std::FILE* out = stderr;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dk71/globals.h"
+#include "frontend/check_confirmation.h"
 
 namespace kmp27::frontend {
 
@@ -34,6 +35,8 @@ class FrontEnd {
   virtual void progress_release() = 0;
   // Shows the page images from page 1; true when the user chose to print.
   virtual bool preview(const std::vector<std::string>& page_files) = 0;
+  // Lists the checks with the question and lets the user mark those that printed badly.
+  virtual CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks) = 0;
 };
 
 void install(std::unique_ptr<FrontEnd> front_end);

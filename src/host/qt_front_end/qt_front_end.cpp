@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "dk71/globals.h"
+#include "qt_front_end/check_confirmation_window.h"
 #include "qt_front_end/device_dialog.h"
 #include "qt_front_end/message_windows.h"
 #include "qt_front_end/preview_window.h"
@@ -83,6 +84,13 @@ class QtFrontEnd : public frontend::FrontEnd {
     bool print = false;
     on_window_thread([&] { print = run_preview(page_files, {.allow_user_zoom = true, .maximize = true}); });
     return print;
+  }
+
+  frontend::CheckAnswers confirm_checks(frontend::CheckQuestion question,
+                                        const std::vector<frontend::CheckToConfirm>& checks) override {
+    frontend::CheckAnswers answers;
+    on_window_thread([&] { answers = run_check_confirmation(question, checks); });
+    return answers;
   }
 
  private:

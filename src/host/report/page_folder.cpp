@@ -60,8 +60,11 @@ std::string make_private_folder(std::string& path, int& owner) {
   if (mkdtemp(pattern.data()) == nullptr) {
     return "cannot make a folder for the page images in " + base + ": " + std::strerror(errno);
   }
-  const int fd = ::open((pattern + "/" + kOwner).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0 || !lock(fd)) {
+  // The lock file takes its name only once it is locked: another run starting meanwhile must never
+  // find it unlocked and take the new folder for an abandoned one.
+  const std::string unlocked = pattern + "/" + kOwner + "-new";
+  const int fd = ::open(unlocked.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0 || !lock(fd) || ::rename(unlocked.c_str(), (pattern + "/" + kOwner).c_str()) != 0) {
     const std::string reason = std::strerror(errno);
     if (fd >= 0) ::close(fd);
     std::error_code ignored;

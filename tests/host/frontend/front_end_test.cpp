@@ -45,6 +45,11 @@ struct Scripted : FrontEnd {
     calls->push_back("preview " + std::to_string(pages.size()));
     return print;
   }
+  CheckAnswers confirm_checks(CheckQuestion, const std::vector<CheckToConfirm>& checks) override {
+    calls->push_back("confirm " + std::to_string(checks.size()));
+    return check_answers;
+  }
+  CheckAnswers check_answers;
 };
 
 class FreeFunctions : public ::testing::Test {

@@ -1,0 +1,91 @@
+#include "register_access.h"
+
+#include <cstdio>
+
+#include "dk71/backend.h"
+#include "dk71/database.h"
+#include "dk71/dictionary.h"
+#include "text/cp1252.h"
+#include "wqn55/wqn55.h"
+
+namespace kmp27::app {
+namespace {
+
+int fail(std::string_view command, const std::string& reason) {
+  std::fprintf(stderr, "kmp27: %.*s: %s\n", static_cast<int>(command.size()), command.data(), reason.c_str());
+  journal::close();
+  return 1;
+}
+
+}  // namespace
+
+int open_register(const RegisterAccess& access, std::string_view command) {
+  dk71::set_database(access.db);
+  dk71::set_lock_timeout(access.lock_timeout);
+  if (access.journal) {
+    std::string reason;
+    if (!journal::open(*access.journal, reason))
+      return fail(command, "--journal: cannot create " + *access.journal + ": " + reason);
+  }
+  std::vector<std::string> missing;
+  if (const dk71::DbStatus status = dk71::missing_tables(missing); !status.ok())
+    return fail(command, "database " + dk71::shown_database(access.db) + ": " + status.message);
+  if (!missing.empty()) {
+    std::string names;
+    for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
+    return fail(command, "database " + dk71::shown_database(access.db) + ": schema missing (no table " + names +
+                             "); run kmp27 init-db");
+  }
+  if (wqn55::O_VERIFI(access.user, access.app, "KMP27") == 0) {
+    std::fprintf(stderr, "kmp27: %.*s: %s\n", static_cast<int>(command.size()), command.data(),
+                 wqn55::refusal().c_str());
+    journal::close();
+    return 2;
+  }
+  return 0;
+}
+
+bool find_account(std::string_view command, const std::string& number, dk71::BankAccount& account) {
+  std::vector<dk71::BankAccount> accounts;
+  const dk71::DbStatus status = dk71::accounts_numbered(number, accounts);
+  std::string reason;
+  if (!status.ok()) {
+    reason = status.message;
+  } else if (accounts.empty()) {
+    reason = "no bank account " + number;
+  } else if (accounts.size() > 1) {
+    reason = "the account number " + number + " names " + std::to_string(accounts.size()) + " accounts (";
+    for (std::size_t k = 0; k < accounts.size(); ++k)
+      reason += (k > 0 ? ", bank " : "bank ") + accounts[k].bank + " " + accounts[k].key2;
+    reason += "): the register cannot tell them apart";
+  } else {
+    account = accounts.front();
+    return true;
+  }
+  journal::write("register", journal::Object()
+                                 .utf8("command", command)
+                                 .utf8("account", number)
+                                 .boolean("ok", false)
+                                 .utf8("refusal", reason));
+  fail(command, reason);
+  return false;
+}
+
+int finish_register(std::string_view command, journal::Object fields, const dk71::DbStatus& status,
+                    const std::string& refusal) {
+  const std::string reason = status.ok() ? refusal : status.message;
+  journal::write("register", journal::Object()
+                                 .utf8("command", command)
+                                 .object("details", fields)
+                                 .boolean("ok", reason.empty())
+                                 .utf8("refusal", reason));
+  if (!reason.empty()) return fail(command, reason);
+  journal::close();
+  return 0;
+}
+
+std::string register_user(const RegisterAccess& access) {
+  return text::utf8_from_1252(text::trim_right(access.user));
+}
+
+}  // namespace kmp27::app

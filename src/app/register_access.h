@@ -1,0 +1,31 @@
+// What every command of the check register does around its work: reach the database, check that
+// its schema is there, check the run's KMP27 permission, journal the command, and name an account
+// by the number its vouchers print.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dk71/check_register.h"
+#include "journal/journal.h"
+#include "options.h"
+
+namespace kmp27::app {
+
+// 0 when the command may go on; else the exit code, its one line printed (1: the database or the
+// journal, 2: the permission refused).
+int open_register(const RegisterAccess& access, std::string_view command);
+
+// The one account of that number; false with the line printed when there is none or several.
+bool find_account(std::string_view command, const std::string& number, dk71::BankAccount& account);
+
+// Journals a "register" event with the command, `fields` and the outcome (ok, and the refusal, ""
+// when none), closes the journal and returns the exit code: 0, or 1 with the refusal or the
+// database's failure printed as the command's one line.
+int finish_register(std::string_view command, journal::Object fields, const dk71::DbStatus& status,
+                    const std::string& refusal);
+
+// The user code as the register records it (UTF-8).
+std::string register_user(const RegisterAccess& access);
+
+}  // namespace kmp27::app

@@ -1,0 +1,192 @@
+#include "register_listing.h"
+
+#include <cstdio>
+
+#include "journal/json_string.h"
+
+namespace kmp27::app {
+namespace {
+
+// Columns are padded by characters, not bytes: payees carry accents.
+std::size_t characters(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::string padded(std::string_view text, std::size_t width, bool right = false) {
+  const std::size_t n = characters(text);
+  const std::string blanks(n < width ? width - n : 0, ' ');
+  return right ? blanks + std::string(text) : std::string(text) + blanks;
+}
+
+std::string grouped_amount(double amount) {
+  const std::string plain = plain_amount(amount);
+  const bool negative = plain.starts_with('-');
+  const std::string_view digits = std::string_view(plain).substr(negative ? 1 : 0);
+  const std::size_t whole = digits.size() - 3;  // two decimals and the point
+  std::string grouped = negative ? "-$" : "$";
+  for (std::size_t k = 0; k < whole; ++k) {
+    if (k > 0 && (whole - k) % 3 == 0) grouped += ',';
+    grouped += digits[k];
+  }
+  return grouped + std::string(digits.substr(whole));
+}
+
+std::string link_text(const dk71::RegisterRow& row) {
+  std::string link;
+  if (row.replaces != 0) link = "reemplaza " + std::to_string(row.replaces);
+  if (row.replaced_by != 0)
+    link += (link.empty() ? "" : "; ") + std::string("reemplazado por ") + std::to_string(row.replaced_by);
+  if (row.taken_over) link += (link.empty() ? "" : "; ") + std::string("heredado");
+  return link;
+}
+
+std::string state_text(const RegisterLine& line) {
+  if (!line.row) return "(sin estado)";
+  return std::string(dk71::state_name(line.row->state)) + (line.old_taken ? " (corrida terminada)" : "");
+}
+
+std::string numbers_text(const RegisterLine& line) {
+  return line.from == line.to ? std::to_string(line.from)
+                              : std::to_string(line.from) + "-" + std::to_string(line.to);
+}
+
+std::string table(const ListedAccount& listed, const std::vector<RegisterLine>& lines, bool gaps_only) {
+  const dk71::BankAccount& account = listed.account;
+  std::string out = "Cuenta " + account.number + " (banco " + account.bank + ", " + account.key2 + ")";
+  if (listed.first <= listed.last)
+    out += ": números " + std::to_string(listed.first) + " a " + std::to_string(listed.last);
+  if (listed.next) out += ", siguiente " + std::to_string(*listed.next);
+  out += "\n";
+  if (lines.empty())
+    return out + (gaps_only ? "Ningún número sin estado ni tomado sin entregar.\n" : "Sin números.\n");
+  out += padded("Número", 13) + padded("Estado", 30) + padded("Fecha", 12) + padded("Valor", 18, true) +
+         "  " + padded("Beneficiario", 32) + padded("Movimiento", 12) + padded("Usuario", 10) +
+         padded("Momento", 21) + padded("Enlace", 28) + "Motivo\n";
+  for (const RegisterLine& line : lines) {
+    std::string text = padded(numbers_text(line), 13) + padded(state_text(line), 30);
+    if (!line.row) {
+      text += std::to_string(line.to - line.from + 1) + (line.to == line.from ? " número" : " números");
+    } else {
+      const dk71::RegisterRow& row = *line.row;
+      const bool has_check = !row.movement.empty();
+      text += padded(row.date, 12) + padded(has_check ? grouped_amount(row.amount) : "", 18, true) + "  " +
+              padded(row.payee, 32) + padded(row.movement, 12) + padded(row.user, 10) + padded(row.time, 21) +
+              padded(link_text(row), 28) + row.reason;
+    }
+    while (text.ends_with(' ')) text.pop_back();
+    out += text + "\n";
+  }
+  return out;
+}
+
+struct Field {
+  const char* name;
+  std::string value;
+  bool number = false;
+};
+
+std::vector<Field> fields(const ListedAccount& listed, const RegisterLine& line) {
+  const dk71::RegisterRow empty;
+  const dk71::RegisterRow& row = line.row ? *line.row : empty;
+  return {{"cuenta", listed.account.number},
+          {"numero", std::to_string(line.from), true},
+          {"hasta", std::to_string(line.to), true},
+          {"estado", line.row ? std::string(dk71::state_name(row.state)) : ""},
+          {"codigo", line.row ? std::string(dk71::state_code(row.state)) : ""},
+          {"corrida_terminada", line.old_taken ? "true" : "false", true},
+          {"movimiento", row.movement},
+          {"valor", line.row && !row.movement.empty() ? plain_amount(row.amount) : "", true},
+          {"beneficiario", row.payee},
+          {"fecha", row.date},
+          {"usuario", row.user},
+          {"momento", row.time},
+          {"motivo", row.reason},
+          {"reemplaza", row.replaces != 0 ? std::to_string(row.replaces) : "", true},
+          {"reemplazado_por", row.replaced_by != 0 ? std::to_string(row.replaced_by) : "", true},
+          {"heredado", row.taken_over ? "true" : "false", true}};
+}
+
+std::string csv(const ListedAccount& listed, const std::vector<RegisterLine>& lines) {
+  std::string out;
+  for (const Field& field : fields(listed, {})) out += (out.empty() ? "" : ",") + std::string(field.name);
+  out += "\r\n";
+  for (const RegisterLine& line : lines) {
+    std::string text;
+    for (const Field& field : fields(listed, line))
+      text += (text.empty() ? "" : ",") + csv_field(field.value);
+    out += text + "\r\n";
+  }
+  return out;
+}
+
+std::string json(const ListedAccount& listed, const std::vector<RegisterLine>& lines) {
+  std::string out = "[";
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    out += k == 0 ? "\n  {" : ",\n  {";
+    bool first = true;
+    for (const Field& field : fields(listed, lines[k])) {
+      if (!first) out += ", ";
+      first = false;
+      journal::append_json_string(out, field.name);
+      out += ": ";
+      if (!field.number)
+        journal::append_json_string(out, field.value);
+      else
+        out += field.value.empty() ? "null" : field.value;
+    }
+    out += "}";
+  }
+  return out + (lines.empty() ? "]\n" : "\n]\n");
+}
+
+}  // namespace
+
+std::vector<RegisterLine> register_lines(const std::vector<dk71::RegisterRow>& rows,
+                                         const std::vector<bool>& ended, std::int64_t first,
+                                         std::int64_t last, bool gaps_only) {
+  std::vector<RegisterLine> lines;
+  std::int64_t expected = first;
+  const auto gap_to = [&](std::int64_t before) {
+    if (before > expected) lines.push_back({expected, before - 1, std::nullopt, false});
+  };
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const dk71::RegisterRow& row = rows[k];
+    if (row.check.number < first || row.check.number > last) continue;
+    gap_to(row.check.number);
+    const bool old_taken = row.state == dk71::CheckState::Taken && ended[k];
+    if (!gaps_only || old_taken) lines.push_back({row.check.number, row.check.number, row, old_taken});
+    expected = row.check.number + 1;
+  }
+  gap_to(last + 1);
+  return lines;
+}
+
+std::string format_register(const ListedAccount& account, const std::vector<RegisterLine>& lines,
+                            RegisterFormat format, bool gaps_only) {
+  switch (format) {
+    case RegisterFormat::Csv:
+      return csv(account, lines);
+    case RegisterFormat::Json:
+      return json(account, lines);
+    case RegisterFormat::Table:
+      break;
+  }
+  return table(account, lines, gaps_only);
+}
+
+std::string csv_field(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string plain_amount(double amount) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", amount);
+  return text;
+}
+
+}  // namespace kmp27::app

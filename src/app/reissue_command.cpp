@@ -1,0 +1,27 @@
+// kmp27 reissue: a printed check voided and its movement pending again, to be printed under a new
+// number that the register links to the voided one.
+#include <cstdio>
+
+#include "commands.h"
+#include "register_access.h"
+
+namespace kmp27::app {
+
+int reissue_command(const ReissueOptions& options) {
+  if (const int code = open_register(options.access, "reissue"); code != 0) return code;
+  std::string refusal;
+  dk71::CheckRef voided;
+  const dk71::DbStatus status =
+      dk71::reissue_movement(options.key, register_user(options.access), options.reason, voided, refusal);
+  const int code = finish_register(
+      "reissue", journal::Object().utf8("movement", options.key).utf8("reason", options.reason), status,
+      refusal);
+  if (code == 0)
+    std::printf(
+        "kmp27: reissue: check %lld of account %s voided; movement %s is pending again and takes a new "
+        "number when it prints\n",
+        static_cast<long long>(voided.number), voided.account.number.c_str(), options.key.c_str());
+  return code;
+}
+
+}  // namespace kmp27::app

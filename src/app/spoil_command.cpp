@@ -1,0 +1,33 @@
+// kmp27 spoil: numbers skipped on purpose (blank stock destroyed) recorded as unused.
+#include <cstdio>
+
+#include "commands.h"
+#include "register_access.h"
+
+namespace kmp27::app {
+
+int spoil_command(const SpoilOptions& options) {
+  if (const int code = open_register(options.access, "spoil"); code != 0) return code;
+  dk71::BankAccount account;
+  if (!find_account("spoil", options.account, account)) return 1;
+  std::string refusal;
+  const dk71::DbStatus status = dk71::skip_numbers(account, options.from, options.to,
+                                                   register_user(options.access), options.reason, refusal);
+  const int code = finish_register("spoil",
+                                   journal::Object()
+                                       .utf8("account", options.account)
+                                       .number("from", options.from)
+                                       .number("to", options.to)
+                                       .utf8("reason", options.reason),
+                                   status, refusal);
+  if (code != 0) return code;
+  std::optional<std::int64_t> next;
+  const dk71::DbStatus read = dk71::next_check_number(account, next);
+  std::printf("kmp27: spoil: numbers %lld to %lld of account %s recorded as sin usar%s\n",
+              static_cast<long long>(options.from), static_cast<long long>(options.to),
+              options.account.c_str(),
+              read.ok() && next ? ("; next number " + std::to_string(*next)).c_str() : "");
+  return 0;
+}
+
+}  // namespace kmp27::app

@@ -1,0 +1,28 @@
+// kmp27 void: a printed check voided after printing; its movement keeps the number.
+#include <cstdio>
+
+#include "commands.h"
+#include "register_access.h"
+
+namespace kmp27::app {
+
+int void_command(const VoidOptions& options) {
+  if (const int code = open_register(options.access, "void"); code != 0) return code;
+  dk71::BankAccount account;
+  if (!find_account("void", options.account, account)) return 1;
+  std::string refusal;
+  const dk71::DbStatus status =
+      dk71::void_check({account, options.number}, register_user(options.access), options.reason, refusal);
+  const int code = finish_register("void",
+                                   journal::Object()
+                                       .utf8("account", options.account)
+                                       .number("number", options.number)
+                                       .utf8("reason", options.reason),
+                                   status, refusal);
+  if (code == 0)
+    std::printf("kmp27: void: check %lld of account %s voided\n", static_cast<long long>(options.number),
+                options.account.c_str());
+  return code;
+}
+
+}  // namespace kmp27::app

@@ -1,0 +1,20 @@
+// The run's side of the check register: the run makes itself known before it takes a number, asks
+// about the checks that earlier runs left unconfirmed on the accounts it prints from, records what
+// its delivery gave each page's check, and asks how this run's checks printed.
+#pragma once
+
+#include "check_run/run_state.h"
+
+namespace kmp27::check_run {
+
+// Before the selection. False when the run cannot make itself known (the run is refused and told):
+// its numbers would look like those of a run that died.
+bool start_check_register(RunState& state);
+// Once the report has closed: the checks of the pages delivered (the print accepted, or for
+// "MetaFile" without a print, the page exported) printed or reprinted in one transaction; those
+// not delivered stay taken, and a delivery that failed says which. Then the question about this
+// run's delivered checks.
+void finish_check_register(RunState& state);
+void end_check_register();
+
+}  // namespace kmp27::check_run

@@ -1,0 +1,127 @@
+// The check register: one row per check number of a bank account, in table RCH, so that every
+// number from an account's first to its counter has exactly one state. A number enters it as taken
+// in the very transaction that takes it from the account (take_and_record_check_number); every
+// later change of state is one transaction of its own, with the rows it changes locked on
+// PostgreSQL and the whole database held on SQLite, and changes a row only from the states it
+// expects, so that two runs or commands never both change one check.
+//
+// The operations work on the database set with set_database(), through this thread's connection.
+// Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dk71/database.h"
+
+namespace kmp27::dk71 {
+
+// Stored as the codes below, shown by their Spanish names.
+enum class CheckState {
+  Taken,      // "TO" tomado: the number is taken, its page not yet delivered
+  Printed,    // "IM" impreso: its page was delivered (PDF written, print job accepted, page exported)
+  Reprinted,  // "RE" reimpreso: a reprint of it was delivered
+  Spoiled,    // "DA" dañado: spoiled on the printer, never valid
+  Voided,     // "AN" anulado: voided after printing
+  Unused      // "SU" sin usar: skipped on purpose (blank stock destroyed)
+};
+std::string_view state_code(CheckState state);
+std::string_view state_name(CheckState state);
+std::optional<CheckState> state_of_code(std::string_view code);
+
+// A bank account as BCT keys it.
+struct BankAccount {
+  std::string bank;    // BCT.BANCO
+  std::string key2;    // BCT.CTA_LLAVE2
+  std::string number;  // BCT.CUENTA, the number the voucher prints
+  friend bool operator==(const BankAccount&, const BankAccount&) = default;
+  friend auto operator<=>(const BankAccount&, const BankAccount&) = default;
+};
+
+struct CheckRef {
+  BankAccount account;
+  std::int64_t number = 0;
+  friend bool operator==(const CheckRef&, const CheckRef&) = default;
+  friend auto operator<=>(const CheckRef&, const CheckRef&) = default;
+};
+
+struct RegisterRow {
+  CheckRef check;
+  CheckState state = CheckState::Taken;
+  std::string movement;  // MBC.CNSMBC; empty for a number skipped on purpose
+  double amount = 0;     // as printed
+  std::string payee;     // as printed
+  std::string date;      // the check's date as printed, "YYYY-MM-DD"; empty when it had none
+  std::string user;      // who made the last change
+  std::string time;      // when, local "YYYY-MM-DD HH:MM:SS"
+  std::string reason;
+  std::int64_t replaces = 0;     // the spoiled or voided number this check replaces; 0: none
+  std::int64_t replaced_by = 0;  // the number that replaced this one; 0: none
+  std::string run;               // the run that took the number
+  bool reviewed = false;         // the user confirmed how it printed, or nobody needs to
+  bool taken_over = false;       // entered from a movement numbered before the register existed
+};
+
+// Now, as the register writes times.
+std::string register_time();
+
+// The accounts whose BCT.CUENTA is `number` (trailing blanks ignored).
+DbStatus accounts_numbered(std::string_view number, std::vector<BankAccount>& accounts);
+// BCT.CONSECUTIVO of the account: its next number; nothing when the account has no row.
+DbStatus next_check_number(const BankAccount& account, std::optional<std::int64_t>& next);
+
+// The account's rows from `from` to `to` (either open), by number, each with the number that
+// replaced it.
+DbStatus register_rows(const BankAccount& account, std::optional<std::int64_t> from,
+                       std::optional<std::int64_t> to, std::vector<RegisterRow>& rows);
+// Rows whose printing is still to be confirmed, of every account: taken ones, and printed ones not
+// reviewed. The caller tells by their runs which are of runs no longer alive.
+DbStatus unconfirmed_rows(std::vector<RegisterRow>& rows);
+// The keys of the movements paid from the account.
+DbStatus movements_of_account(const BankAccount& account, std::vector<std::string>& keys);
+
+// A run's pages delivered: its taken numbers `first_printings` become printed (all of the run's
+// taken ones when `all_of_run`), and the `reprints` reprinted; one transaction.
+DbStatus record_delivery(std::string_view run, bool all_of_run, std::span<const CheckRef> first_printings,
+                         std::span<const CheckRef> reprints);
+
+// How the user answered for a check whose printing was to be confirmed.
+struct CheckAnswer {
+  CheckRef check;
+  bool printed_well = true;  // false: it jammed or printed badly
+};
+// One transaction for all of them: printed well makes a taken or printed check printed and reviewed;
+// printed badly makes it spoiled, with `reason`, and its movement goes back to pending with a blank
+// check number (its voucher number stays: it is the same payment), so that the next run prints it
+// under a new number. `changed` lists, in the order given, whether each check was still in a state
+// the answer applies to (another run may have answered first).
+DbStatus settle_checks(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
+                       std::vector<bool>& changed);
+
+// The commands' changes. Each is one transaction; `refusal` says in one line what could not be
+// done, and then nothing changed.
+// A printed or reprinted check becomes voided; its movement keeps its number.
+DbStatus void_check(const CheckRef& check, std::string_view user, std::string_view reason,
+                    std::string& refusal);
+// Numbers `from` to `to` of the account, none of them in the register, become unused; numbers from
+// the counter on advance it past `to`. A range starting past the counter would leave numbers with
+// no state, and is refused.
+DbStatus skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t to, std::string_view user,
+                      std::string_view reason, std::string& refusal);
+// The movement's printed or reprinted check becomes voided (a check voided before stays so) and the
+// movement goes back to pending with a blank check number; its next check replaces this one.
+// `voided` receives the check.
+DbStatus reissue_movement(std::string_view movement, std::string_view user, std::string_view reason,
+                          CheckRef& voided, std::string& refusal);
+
+// Movements numbered before the register existed enter it as printed and reviewed, marked as taken
+// over, with their amount, payee and date as they stand: a check number of digits whose account and
+// number the register does not hold yet. `entered` counts them; `left_out` counts numbered
+// movements that could not enter (a check number that is not one, or one another movement holds).
+DbStatus take_over_numbered_movements(const std::string& url, std::size_t& entered, std::size_t& left_out);
+
+}  // namespace kmp27::dk71

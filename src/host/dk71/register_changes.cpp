@@ -1,0 +1,278 @@
+// Changes of state in the register, each one transaction that reads the rows it changes with their
+// locks first, and changes them only from the states it expects.
+#include <algorithm>
+
+#include "dk71/register_access.h"
+#include "text/text_field.h"
+
+namespace kmp27::dk71 {
+namespace {
+
+constexpr std::int64_t kLargestSkip = 10000;
+
+std::string shown(const CheckRef& check) {
+  return "check " + std::to_string(check.number) + " of account " + check.account.number;
+}
+
+// The check's state, read with its row locked; nothing when the register has no such number.
+DbError locked_state(Connection& connection, const CheckRef& check, std::optional<CheckState>& state,
+                     std::string* movement = nullptr) {
+  state.reset();
+  std::vector<std::vector<Value>> rows;
+  const DbError error = query_rows(
+      connection,
+      "SELECT ESTADO, CNSMBC FROM RCH WHERE " + std::string(kCheckKey) + std::string(connection.row_lock()),
+      check_values(check), rows);
+  if (error.ok() && !rows.empty()) {
+    state = state_of_code(text::trim_right(value_text(rows.front().at(0))));
+    if (movement != nullptr) *movement = std::string(text::trim_right(value_text(rows.front().at(1))));
+  }
+  return error;
+}
+
+// The row's new state, and who changed it, when and why; reviewed, since a person decided.
+DbError set_state(Connection& connection, const CheckRef& check, CheckState state, std::string_view user,
+                  std::string_view time, std::string_view reason) {
+  return execute(
+      connection,
+      "UPDATE RCH SET ESTADO = ?, USUARIO = ?, MOMENTO = ?, MOTIVO = ?, REVISADO = '1' WHERE " +
+          std::string(kCheckKey),
+      joined({std::string(state_code(state)), std::string(user), std::string(time), std::string(reason)},
+             check_values(check)));
+}
+
+// The movement pending again with a blank check number, where it still holds `number`.
+DbError back_to_pending(Connection& connection, std::string_view movement, std::string_view number) {
+  const Value params[] = {std::string(movement), std::string(number)};
+  return execute(connection, "UPDATE MBC SET ESTADO = '', N_CHEQUE = '' WHERE CNSMBC = ? AND N_CHEQUE = ?",
+                 params);
+}
+
+DbError in_transaction(const std::function<DbError(Connection&)>& work, DbStatus& status) {
+  DbError failure;
+  status = on_connection([&](Connection& connection) {
+    failure = in_write_transaction(connection, [&] { return work(connection); });
+    return failure;
+  });
+  return failure;
+}
+
+std::string refused_state(const CheckRef& check, CheckState state, std::string_view what) {
+  return shown(check) + " is " + std::string(state_name(state)) + ": " + std::string(what);
+}
+
+}  // namespace
+
+DbStatus record_delivery(std::string_view run, bool all_of_run, std::span<const CheckRef> first_printings,
+                         std::span<const CheckRef> reprints) {
+  if (!all_of_run && first_printings.empty() && reprints.empty()) return {};
+  const std::string now = register_time();
+  DbStatus status;
+  in_transaction(
+      [&](Connection& connection) {
+        DbError error;
+        if (all_of_run) {
+          const Value params[] = {now, std::string(run)};
+          error =
+              execute(connection,
+                      "UPDATE RCH SET ESTADO = 'IM', MOMENTO = ? WHERE REVISADO = '' AND ESTADO = 'TO' AND "
+                      "CORRIDA = ?",
+                      params);
+        }
+        for (std::size_t k = 0; error.ok() && !all_of_run && k < first_printings.size(); ++k)
+          error = execute(connection,
+                          "UPDATE RCH SET ESTADO = 'IM', MOMENTO = ? WHERE " + std::string(kCheckKey) +
+                              " AND ESTADO = 'TO' AND CORRIDA = ?",
+                          joined(joined({now}, check_values(first_printings[k])), {std::string(run)}));
+        for (std::size_t k = 0; error.ok() && k < reprints.size(); ++k)
+          error = execute(connection,
+                          "UPDATE RCH SET ESTADO = 'RE', MOMENTO = ? WHERE " + std::string(kCheckKey) +
+                              " AND ESTADO IN ('TO', 'IM', 'RE')",
+                          joined({now}, check_values(reprints[k])));
+        return error;
+      },
+      status);
+  return status;
+}
+
+DbStatus settle_checks(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
+                       std::vector<bool>& changed) {
+  changed.assign(answers.size(), false);
+  if (answers.empty()) return {};
+  DbStatus status;
+  in_transaction(
+      [&](Connection& connection) {
+        const std::string now = register_time();
+        DbError error;
+        for (std::size_t k = 0; error.ok() && k < answers.size(); ++k) {
+          const CheckAnswer& answer = answers[k];
+          std::vector<std::vector<Value>> rows;
+          error = query_rows(connection,
+                             "SELECT CNSMBC FROM RCH WHERE " + std::string(kCheckKey) +
+                                 " AND REVISADO = '' AND ESTADO IN ('TO', 'IM')" +
+                                 std::string(connection.row_lock()),
+                             check_values(answer.check), rows);
+          if (!error.ok() || rows.empty()) continue;
+          changed[k] = true;
+          if (answer.printed_well) {
+            error = set_state(connection, answer.check, CheckState::Printed, user, now, "");
+            continue;
+          }
+          error = set_state(connection, answer.check, CheckState::Spoiled, user, now, reason);
+          if (error.ok())
+            error = back_to_pending(connection, text::trim_right(value_text(rows.front().at(0))),
+                                    std::to_string(answer.check.number));
+        }
+        return error;
+      },
+      status);
+  if (!status.ok()) changed.assign(answers.size(), false);
+  return status;
+}
+
+DbStatus void_check(const CheckRef& check, std::string_view user, std::string_view reason,
+                    std::string& refusal) {
+  refusal.clear();
+  DbStatus status;
+  in_transaction(
+      [&](Connection& connection) {
+        std::optional<CheckState> state;
+        DbError error = locked_state(connection, check, state);
+        if (!error.ok()) return error;
+        if (!state) {
+          refusal = shown(check) + " is not in the register";
+        } else if (*state != CheckState::Printed && *state != CheckState::Reprinted) {
+          refusal = refused_state(check, *state, "only a printed or reprinted check can be voided");
+        } else {
+          error = set_state(connection, check, CheckState::Voided, user, register_time(), reason);
+        }
+        return error;
+      },
+      status);
+  return status;
+}
+
+DbStatus skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t to, std::string_view user,
+                      std::string_view reason, std::string& refusal) {
+  refusal.clear();
+  if (from < 1 || to < from) {
+    refusal = "the numbers must run upward from 1";
+    return {};
+  }
+  if (to - from >= kLargestSkip) {
+    refusal = "at most " + std::to_string(kLargestSkip) + " numbers at once";
+    return {};
+  }
+  DbStatus status;
+  in_transaction(
+      [&](Connection& connection) {
+        std::vector<std::vector<Value>> rows;
+        DbError error =
+            query_rows(connection,
+                       "SELECT CONSECUTIVO FROM BCT WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?" +
+                           std::string(connection.row_lock()),
+                       account_values(account), rows);
+        if (!error.ok()) return error;
+        const std::optional<std::int64_t> next =
+            rows.empty() ? std::nullopt : whole_number(rows.front().at(0));
+        if (!next) {
+          refusal = "account " + account.number + " has no check counter";
+          return error;
+        }
+        if (from > *next) {
+          refusal = "number " + std::to_string(from) + " is past the next number " + std::to_string(*next) +
+                    " of account " + account.number + ": numbers " + std::to_string(*next) + " to " +
+                    std::to_string(from - 1) + " would have no state";
+          return error;
+        }
+        if (to >= *next && counter_at_limit(to + 1)) {
+          refusal = "number " + std::to_string(to) + " is past the largest check number";
+          return error;
+        }
+        error =
+            query_rows(connection,
+                       "SELECT NUMERO, ESTADO FROM RCH WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ? AND "
+                       "NUMERO BETWEEN ? AND ? ORDER BY NUMERO",
+                       joined(account_values(account), {from, to}), rows);
+        if (!error.ok()) return error;
+        if (!rows.empty()) {
+          const CheckState state =
+              state_of_code(text::trim_right(value_text(rows.front().at(1)))).value_or(CheckState::Taken);
+          refusal = refused_state({account, value_integer(rows.front().at(0)).value_or(0)}, state,
+                                  "only numbers with no state can be skipped");
+          return error;
+        }
+        const std::string now = register_time();
+        for (std::int64_t number = from; error.ok() && number <= to; ++number)
+          error =
+              execute(connection,
+                      "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, USUARIO, MOMENTO, MOTIVO, "
+                      "REVISADO) VALUES (?, ?, ?, ?, 'SU', ?, ?, ?, '1')",
+                      joined(check_values({account, number}), {std::string(user), now, std::string(reason)}));
+        if (error.ok() && to >= *next)
+          error = execute(connection,
+                          "UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
+                          joined({to + 1}, account_values(account)));
+        return error;
+      },
+      status);
+  return status;
+}
+
+DbStatus reissue_movement(std::string_view movement, std::string_view user, std::string_view reason,
+                          CheckRef& voided, std::string& refusal) {
+  refusal.clear();
+  voided = {};
+  const std::string key(text::trim_right(movement));
+  DbStatus status;
+  in_transaction(
+      [&](Connection& connection) {
+        std::vector<std::vector<Value>> rows;
+        const Value movement_key[] = {key};
+        DbError error = query_rows(connection,
+                                   "SELECT N_CHEQUE, BANCO, CTA_LLAVE2, CTA_BCO FROM MBC WHERE CNSMBC = ?" +
+                                       std::string(connection.row_lock()),
+                                   movement_key, rows);
+        if (!error.ok()) return error;
+        if (rows.empty()) {
+          refusal = "no movement " + key;
+          return error;
+        }
+        const std::vector<Value>& row = rows.front();
+        const std::string recorded(text::trim_right(value_text(row.at(0))));
+        const CheckRef check{{std::string(text::trim_right(value_text(row.at(1)))),
+                              std::string(text::trim_right(value_text(row.at(2)))),
+                              std::string(text::trim_right(value_text(row.at(3))))},
+                             whole_number(Value{recorded}).value_or(0)};
+        if (recorded.empty()) {
+          refusal = "movement " + key + " has no check number";
+          return error;
+        }
+        if (check.number < 1 || !std::ranges::all_of(recorded, [](char c) { return c >= '0' && c <= '9'; })) {
+          refusal = "check number " + recorded + " of movement " + key + " is not one the register keeps";
+          return error;
+        }
+        std::optional<CheckState> state;
+        std::string holder;
+        if (error = locked_state(connection, check, state, &holder); !error.ok()) return error;
+        if (!state) {
+          refusal = shown(check) + " is not in the register";
+        } else if (holder != key) {
+          refusal = shown(check) + " belongs to movement " + holder;
+        } else if (*state != CheckState::Printed && *state != CheckState::Reprinted &&
+                   *state != CheckState::Voided) {
+          refusal = refused_state(check, *state, "only a printed, reprinted or voided check can be reissued");
+        }
+        if (!refusal.empty()) return error;
+        if (*state != CheckState::Voided)
+          error = set_state(connection, check, CheckState::Voided, user, register_time(), reason);
+        if (error.ok()) error = back_to_pending(connection, key, recorded);
+        voided = check;
+        return error;
+      },
+      status);
+  if (!status.ok()) voided = {};
+  return status;
+}
+
+}  // namespace kmp27::dk71

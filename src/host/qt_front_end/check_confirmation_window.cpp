@@ -1,0 +1,97 @@
+#include "qt_front_end/check_confirmation_window.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "qt_front_end/window_text.h"
+
+namespace kmp27::qt_front_end {
+namespace {
+
+QString from_utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled);
+  item->setTextAlignment(alignment);
+  return item;
+}
+
+QTableWidget* check_table(const std::vector<frontend::CheckToConfirm>& checks, QWidget* parent) {
+  const bool notes = std::any_of(checks.begin(), checks.end(), [](const auto& c) { return !c.note.empty(); });
+  QStringList headers = {"Salió mal", "Cuenta", "Cheque Nro.", "Fecha", "Valor", "Beneficiario"};
+  if (notes) headers << "Situación";
+  auto* table = new QTableWidget(static_cast<int>(checks.size()), static_cast<int>(headers.size()), parent);
+  table->setObjectName("checks");
+  table->setHorizontalHeaderLabels(headers);
+  table->verticalHeader()->hide();
+  table->setSelectionMode(QAbstractItemView::NoSelection);
+  const QLocale money(QLocale::English, QLocale::UnitedStates);
+  for (int row = 0; row < static_cast<int>(checks.size()); ++row) {
+    const frontend::CheckToConfirm& check = checks[static_cast<std::size_t>(row)];
+    auto* box = new QCheckBox(table);
+    box->setObjectName("jammed" + QString::number(row));
+    table->setCellWidget(row, 0, box);
+    table->setItem(row, 1, cell(window_text(check.account)));
+    table->setItem(row, 2, cell(QString::number(check.number), Qt::AlignRight | Qt::AlignVCenter));
+    table->setItem(row, 3, cell(check.date.empty() ? QStringLiteral("sin fecha") : from_utf8(check.date)));
+    table->setItem(row, 4,
+                   cell("$" + money.toString(check.amount, 'f', 2), Qt::AlignRight | Qt::AlignVCenter));
+    table->setItem(row, 5, cell(window_text(check.payee)));
+    if (notes) table->setItem(row, 6, cell(window_text(check.note)));
+  }
+  table->resizeColumnsToContents();
+  table->horizontalHeader()->setStretchLastSection(true);
+  return table;
+}
+
+}  // namespace
+
+frontend::CheckAnswers run_check_confirmation(frontend::CheckQuestion question,
+                                              const std::vector<frontend::CheckToConfirm>& checks) {
+  QDialog window;
+  window.setObjectName("checkConfirmation");
+  window.setWindowTitle(from_utf8(frontend::question_title(question)));
+  auto* layout = new QVBoxLayout(&window);
+  auto* asked = new QLabel(from_utf8(frontend::question_text(question)), &window);
+  asked->setObjectName("question");
+  QFont bold = asked->font();
+  bold.setBold(true);
+  asked->setFont(bold);
+  layout->addWidget(asked);
+  auto* how = new QLabel(
+      "Marque los cheques que se atascaron o salieron mal: quedan dañados y sus movimientos "
+      "vuelven a pendientes, para imprimirse con un número nuevo.",
+      &window);
+  how->setWordWrap(true);
+  layout->addWidget(how);
+  QTableWidget* table = check_table(checks, &window);
+  layout->addWidget(table);
+  auto* buttons = new QDialogButtonBox(&window);
+  QPushButton* accept = buttons->addButton("Aceptar", QDialogButtonBox::AcceptRole);
+  accept->setObjectName("accept");
+  accept->setDefault(true);
+  QPushButton* later = buttons->addButton("Responder después", QDialogButtonBox::RejectRole);
+  later->setObjectName("later");
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+  layout->addWidget(buttons);
+  const int width = table->horizontalHeader()->length() + table->frameWidth() * 2 + 24;
+  window.resize(std::max(width, 560), std::min(180 + 30 * static_cast<int>(checks.size()), 600));
+  if (window.exec() != QDialog::Accepted) return std::nullopt;
+  std::vector<bool> printed_well;
+  for (int row = 0; row < table->rowCount(); ++row)
+    printed_well.push_back(!static_cast<QCheckBox*>(table->cellWidget(row, 0))->isChecked());
+  return printed_well;
+}
+
+}  // namespace kmp27::qt_front_end

@@ -1,0 +1,325 @@
+// The check register as the user meets it, on both backends: what each run, failure, answer and
+// command leaves in the register and in the movements, read back from the database, the pages and
+// the commands' own output.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "../host/printer/cups_server.h"
+#include "../support/kmp27_process.h"
+#include "../support/tools.h"
+#include "check_run_fixture.h"
+
+namespace kmp27::e2e {
+namespace {
+
+using Strings = std::vector<std::string>;
+// Number → "STATE" or "STATE replaces N", for the account 0001/CTE/111-1.
+using Register = std::map<int, std::string>;
+
+Register register_of(CheckRunFolder& db) {
+  Register out;
+  for (int number = kFirstCheck; number < kFirstCheck + 40; ++number) {
+    const std::string state =
+        db.value("SELECT ESTADO FROM RCH WHERE CUENTA = '111-1' AND NUMERO = ?", {std::int64_t{number}});
+    if (state.empty()) continue;
+    const std::string replaces =
+        db.value("SELECT REEMPLAZA FROM RCH WHERE CUENTA = '111-1' AND NUMERO = ?", {std::int64_t{number}});
+    out[number] = state + (replaces == "0" ? "" : " replaces " + replaces);
+  }
+  return out;
+}
+
+// "ESTADO N_CHEQUE" of a movement.
+std::string movement(CheckRunFolder& db, const std::string& key) {
+  return db.value("SELECT ESTADO FROM MBC WHERE CNSMBC = ?", {key}) + " " +
+         db.value("SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?", {key});
+}
+
+std::vector<Movement> movements(int count, int first = 0) {
+  std::vector<Movement> out;
+  for (int n = first; n < first + count; ++n)
+    out.push_back({.key = "M" + std::to_string(n), .value = 100.0 + n});
+  return out;
+}
+
+Strings keys(int count, int first = 0) {
+  Strings out;
+  for (int n = first; n < first + count; ++n) out.push_back("M" + std::to_string(n));
+  return out;
+}
+
+std::vector<Event> confirmations(const RunResult& run, const std::string& question) {
+  std::vector<Event> out;
+  for (const Event& event : events_named(run.journal, "confirm"))
+    if (event["question"] == question) out.push_back(event);
+  return out;
+}
+
+class CheckRegister : public test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, CheckRegister, test::kBothBackends, test::backend_name);
+
+TEST_P(CheckRegister, AFirstPrintingDeliveredIsPrintedAndItsQuestionStaysOpenUnanswered) {
+  CheckRunFolder db(backend());
+  db.add(movements(2));
+  EXPECT_EQ(register_of(db), Register{});
+  const RunResult run = db.run({.keys = keys(2)});
+  ASSERT_EQ(run.exit_code, 0) << run.err.back();
+  EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "IM"}}));
+  EXPECT_EQ(movement(db, "M0"), "1 700");
+  EXPECT_EQ(movement(db, "M1"), "1 701");
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE REVISADO = ''"), "2") << "nobody answered the question";
+  EXPECT_EQ(db.value("SELECT BENEFICIARIO FROM RCH WHERE NUMERO = 701"), kPayee);
+  EXPECT_EQ(db.value("SELECT VALOR FROM RCH WHERE NUMERO = 701"), "101");
+  EXPECT_EQ(db.value("SELECT USUARIO FROM RCH WHERE NUMERO = 701"), kUser);
+  const std::vector<Event> asked = confirmations(run, "printed");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["checks"], "2");
+  EXPECT_EQ(asked[0]["answer"], "null");
+  // The amount as printed stays, whatever the movement says later.
+  db.exec("UPDATE MBC SET VALOR = 999 WHERE CNSMBC = 'M1'");
+  EXPECT_EQ(db.value("SELECT VALOR FROM RCH WHERE NUMERO = 701"), "101");
+}
+
+// Pages that never reach their destination leave their numbers taken and say so; the next run on
+// the account lists them, and the user's answer settles each.
+TEST_P(CheckRegister, ADeliveryThatFailsLeavesItsNumbersTakenUntilTheUserSettlesThem) {
+  printer::test::CupsServer cups;
+  const bool have_cups = testing::missing_tools({"cupsd", "lpadmin", "cupsreject"}).empty();
+  if (have_cups) {
+    ASSERT_EQ(cups.start(), "");
+    ASSERT_TRUE(cups.add_queue("closed", true));
+    ASSERT_EQ(testing::run_tool({"cupsreject", "closed"}), 0);
+  } else if (testing::on_ci()) {
+    FAIL() << "missing cupsd, lpadmin or cupsreject (Debian packages cups cups-client)";
+  }
+  struct Case {
+    const char* name;
+    RunOptions run;
+  };
+  const Case cases[] = {
+      {"pdf_into_a_folder_that_cannot_be_written",
+       {.keys = {"M0", "M1"}, .output = "a-file/cheques.pdf", .destination = "Disco", .preview = "print"}},
+      {"cups_queue_rejecting_the_job",
+       {.keys = {"M0", "M1"},
+        .destination = "Impresora",
+        .preview = "print",
+        .settings = {"PRINTER=closed"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name).starts_with("cups") && !have_cups) continue;
+    CheckRunFolder db(backend());
+    std::ofstream(db.path("a-file")) << "not a folder";
+    db.add(movements(3));
+    RunOptions options = c.run;
+    options.extra = {"--printer", "PDF"};
+    if (options.destination != "Disco") options.extra.clear();
+    const RunResult failed = db.run(options);
+    EXPECT_EQ(failed.exit_code, 4);
+    EXPECT_EQ(register_of(db), (Register{{700, "TO"}, {701, "TO"}}));
+    EXPECT_EQ(movement(db, "M0"), "1 700") << "the movement is printed for the database";
+    const std::vector<Event> messages = events_named(failed.journal, "message");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(messages[0]["text"].starts_with("NO SE PUDO IMPRIMIR")) << messages[0]["text"];
+    EXPECT_EQ(messages[1]["text"], "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 111-1 700, 111-1 701");
+    EXPECT_TRUE(confirmations(failed, "printed").empty()) << "nothing delivered, nothing to confirm";
+
+    // The next run from the account: 700 printed after all, 701 spoiled.
+    const RunResult next =
+        db.run({.keys = {"M2"}, .extra = {"--confirm-earlier", "700"}, .journal = "next.jsonl"});
+    ASSERT_EQ(next.exit_code, 0) << next.err.back();
+    const std::vector<Event> earlier = confirmations(next, "earlier");
+    ASSERT_EQ(earlier.size(), 1u);
+    EXPECT_EQ(earlier[0]["checks"], "2");
+    EXPECT_EQ(earlier[0]["answer"], "111-1:701");
+    EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "DA"}, {702, "IM"}}));
+    EXPECT_EQ(movement(db, "M1"), " ") << "pending again, with no check number";
+    EXPECT_EQ(db.value("SELECT N_CBTE FROM MBC WHERE CNSMBC = 'M1'"), "501") << "the same payment";
+
+    const RunResult reprinted = db.run({.pending = true, .output = "again", .journal = "again.jsonl"});
+    ASSERT_EQ(reprinted.exit_code, 0) << reprinted.err.back();
+    EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "DA"}, {702, "IM"}, {703, "IM replaces 701"}}));
+    EXPECT_EQ(movement(db, "M1"), "1 703");
+    EXPECT_EQ(printed_checks(db, "again"), (std::vector<PrintedCheck>{{"111-1", "703"}}));
+  }
+}
+
+// A run killed after its movements committed and before any page was delivered: the next run on
+// the account lists its numbers, and both answers apply.
+TEST_P(CheckRegister, NumbersOfARunKilledBeforeDeliveryAreListedByTheNextRun) {
+  constexpr int kMovements = 120;
+  CheckRunFolder db(backend());
+  db.add(movements(kMovements));
+  const RunOptions killed_run{.keys = keys(kMovements - 1), .journal = "killed.jsonl"};
+  const pid_t pid = db.start(killed_run);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (events_named(read_journal(db.path("killed.jsonl")), "page").size() < 3 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ::kill(pid, SIGKILL);
+  testing::wait_for_exit(pid);
+
+  const int taken = std::stoi(db.value("SELECT COUNT(*) FROM RCH"));
+  ASSERT_GE(taken, 3);
+  ASSERT_LT(taken, kMovements - 1) << "the run was killed too late to test anything";
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO <> 'TO'"), "0");
+  EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT"), std::to_string(kFirstCheck + taken));
+  const RunResult gaps =
+      db.command({"register", "--account", "111-1", "--gaps", "--format", "csv", "--user", kUser}, "gaps");
+  ASSERT_EQ(gaps.exit_code, 0) << (gaps.err.empty() ? "" : gaps.err.back());
+  ASSERT_EQ(gaps.out.size(), static_cast<std::size_t>(taken + 1)) << "a header, then each old taken number";
+  EXPECT_TRUE(gaps.out[1].starts_with("111-1,700,700,tomado,TO,true,M0,100.00,")) << gaps.out[1];
+
+  // Printed after all: the first two; spoiled: the rest, whose movements print again.
+  const std::string well = std::to_string(kFirstCheck) + "-" + std::to_string(kFirstCheck + 1);
+  const RunResult next = db.run({.keys = {"M" + std::to_string(kMovements - 1)},
+                                 .extra = {"--confirm-earlier", well},
+                                 .journal = "next.jsonl"});
+  ASSERT_EQ(next.exit_code, 0) << next.err.back();
+  const std::vector<Event> earlier = confirmations(next, "earlier");
+  ASSERT_EQ(earlier.size(), 1u);
+  EXPECT_EQ(earlier[0]["checks"], std::to_string(taken));
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO = 'IM' AND REVISADO = '1'"), "2");
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO = 'DA'"), std::to_string(taken - 2));
+  EXPECT_EQ(movement(db, "M2"), " ");
+  EXPECT_EQ(movement(db, "M1"), "1 701");
+
+  const RunResult rest = db.run({.pending = true, .extra = {"--confirm", "all"}, .journal = "rest.jsonl"});
+  ASSERT_EQ(rest.exit_code, 0) << rest.err.back();
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBC WHERE ESTADO <> '1'"), "0");
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE REEMPLAZA <> 0"), std::to_string(taken - 2))
+      << "every spoiled number is replaced once";
+  EXPECT_EQ(
+      db.value("SELECT COUNT(*) FROM RCH R JOIN RCH S ON S.REEMPLAZA = R.NUMERO WHERE R.CNSMBC <> S.CNSMBC"),
+      "0");
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH"), db.value("SELECT CONSECUTIVO - 700 FROM BCT"))
+      << "every number from the first to the counter has its one state";
+}
+
+TEST_P(CheckRegister, TwoJammedChecksPrintAgainUnderNewNumbersInTheNextRun) {
+  CheckRunFolder db(backend());
+  db.add(movements(4));
+  const RunResult run = db.run({.keys = keys(4), .extra = {"--confirm", "700,703"}});
+  ASSERT_EQ(run.exit_code, 0) << run.err.back();
+  const std::vector<Event> asked = confirmations(run, "printed");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["answer"], "111-1:701,111-1:702");
+  EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "DA"}, {702, "DA"}, {703, "IM"}}));
+  EXPECT_EQ(db.value("SELECT MOTIVO FROM RCH WHERE NUMERO = 701"), "salió mal al imprimir");
+  EXPECT_EQ(movement(db, "M1"), " ");
+  EXPECT_EQ(movement(db, "M2"), " ");
+  EXPECT_EQ(movement(db, "M3"), "1 703");
+
+  const RunResult next = db.run({.pending = true, .output = "next", .journal = "next.jsonl"});
+  ASSERT_EQ(next.exit_code, 0) << next.err.back();
+  EXPECT_EQ(printed_checks(db, "next"), (std::vector<PrintedCheck>{{"111-1", "704"}, {"111-1", "705"}}));
+  EXPECT_EQ(register_of(db), (Register{{700, "IM"},
+                                       {701, "DA"},
+                                       {702, "DA"},
+                                       {703, "IM"},
+                                       {704, "IM replaces 701"},
+                                       {705, "IM replaces 702"}}));
+  EXPECT_EQ(movement(db, "M1"), "1 704");
+  EXPECT_EQ(db.value("SELECT N_CBTE FROM MBC WHERE CNSMBC = 'M1'"), "501") << "the voucher number stays";
+}
+
+// The commands, each with what it leaves and what it refuses, then the gaps and the positive-pay
+// file of that history.
+TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
+  CheckRunFolder db(backend());
+  db.add(movements(3));
+  ASSERT_EQ(db.run({.keys = keys(3), .extra = {"--confirm", "all"}}).exit_code, 0);
+  const auto as_e2e = [](Strings args) {
+    args.insert(args.end(), {"--user", kUser});
+    return args;
+  };
+  struct Step {
+    Strings args;
+    int exit_code;
+    std::string line;  // stdout's on success, stderr's otherwise
+  };
+  const Step steps[] = {
+      {{"void", "700", "--account", "111-1", "--reason", "extraviado"},
+       0,
+       "kmp27: void: check 700 of account 111-1 voided"},
+      {{"void", "700", "--account", "111-1", "--reason", "otra vez"},
+       1,
+       "kmp27: void: check 700 of account 111-1 is anulado: only a printed or reprinted check can be voided"},
+      {{"void", "750", "--account", "111-1", "--reason", "x"},
+       1,
+       "kmp27: void: check 750 of account 111-1 is not in the register"},
+      {{"void", "701", "--account", "999-9", "--reason", "x"}, 1, "kmp27: void: no bank account 999-9"},
+      {{"void", "701", "--account", "111-1"}, 1, "kmp27: void: --reason is required"},
+      {{"spoil", "703-705", "--account", "111-1", "--reason", "chequera mojada"},
+       0,
+       "kmp27: spoil: numbers 703 to 705 of account 111-1 recorded as sin usar; next number 706"},
+      {{"spoil", "704", "--account", "111-1", "--reason", "x"},
+       1,
+       "kmp27: spoil: check 704 of account 111-1 is sin usar: only numbers with no state can be skipped"},
+      {{"spoil", "708-709", "--account", "111-1", "--reason", "x"},
+       1,
+       "kmp27: spoil: number 708 is past the next number 706 of account 111-1: numbers 706 to 707 would have "
+       "no "
+       "state"},
+      {{"reissue", "M1", "--reason", "beneficiario cambió"},
+       0,
+       "kmp27: reissue: check 701 of account 111-1 voided; movement M1 is pending again and takes a new "
+       "number when "
+       "it prints"},
+      {{"reissue", "M1", "--reason", "x"}, 1, "kmp27: reissue: movement M1 has no check number"},
+      {{"reissue", "NADA", "--reason", "x"}, 1, "kmp27: reissue: no movement NADA"},
+  };
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    const Step& step = steps[k];
+    SCOPED_TRACE(step.args.front() + " " + step.args[1]);
+    const RunResult result = db.command(as_e2e(step.args), "step" + std::to_string(k));
+    EXPECT_EQ(result.exit_code, step.exit_code);
+    const Strings& lines = step.exit_code == 0 ? result.out : result.err;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), step.line);
+  }
+  const RunResult refused =
+      db.command({"void", "702", "--account", "111-1", "--reason", "x", "--user", "NADIE"}, "nadie");
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.err.back(),
+            "kmp27: void: permission refused: user NADIE may not run process KMP27 of application TESORERIA");
+  EXPECT_EQ(register_of(db),
+            (Register{{700, "AN"}, {701, "AN"}, {702, "IM"}, {703, "SU"}, {704, "SU"}, {705, "SU"}}));
+  EXPECT_EQ(movement(db, "M0"), "1 700") << "a voided check's movement keeps it";
+  EXPECT_EQ(movement(db, "M1"), " ");
+
+  ASSERT_EQ(db.run({.pending = true, .extra = {"--confirm", "all"}, .journal = "again.jsonl"}).exit_code, 0);
+  EXPECT_EQ(register_of(db)[706], "IM replaces 701");
+
+  // A number that lost its row, as a hand-made change would leave it.
+  db.exec("DELETE FROM RCH WHERE NUMERO = 702");
+  const RunResult gaps = db.command(as_e2e({"register", "--account", "111-1", "--gaps"}), "gaps");
+  ASSERT_EQ(gaps.exit_code, 0);
+  ASSERT_EQ(gaps.out.size(), 3u);
+  EXPECT_EQ(gaps.out[0], "Cuenta 111-1 (banco 0001, CTE): números 700 a 706, siguiente 707");
+  EXPECT_TRUE(gaps.out[2].starts_with("702          (sin estado)")) << gaps.out[2];
+  const RunResult all = db.command(as_e2e({"register", "--account", "111-1"}), "all");
+  ASSERT_EQ(all.exit_code, 0);
+  ASSERT_EQ(all.out.size(), 9u) << "the header, the column titles, 700, 701, the gap 702, 703 to 706";
+  EXPECT_NE(all.out[3].find("reemplazado por 706"), std::string::npos) << all.out[3];
+
+  const RunResult pay = db.command(as_e2e({"positive-pay", "--account", "111-1", "--from", "2024-01-01",
+                                           "--to", "2024-12-31", "--output", "pay.csv"}),
+                                   "pay");
+  ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
+  EXPECT_EQ(kmp27::testing::read_lines(db.path("pay.csv")),
+            (Strings{"account,check_number,issue_date,amount,payee,status\r",
+                     "111-1,700,2024-03-01,100.00,PROVEEDOR UNO,void\r",
+                     "111-1,701,2024-03-01,101.00,PROVEEDOR UNO,void\r",
+                     "111-1,706,2024-03-01,101.00,PROVEEDOR UNO,issued\r"}))
+      << "the numbers skipped today are of another period";
+}
+
+}  // namespace
+}  // namespace kmp27::e2e

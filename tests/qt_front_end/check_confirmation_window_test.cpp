@@ -1,0 +1,124 @@
+// The question after a print as the user answers it: the checks listed, the ones that jammed
+// marked, or the question left for later.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+
+#include "qt_front_end/qt_front_end.h"
+#include "window_user.h"
+
+namespace kmp27::qt_front_end::test {
+namespace {
+
+using frontend::CheckAnswers;
+using frontend::CheckQuestion;
+using frontend::CheckToConfirm;
+
+const std::vector<CheckToConfirm> kChecks = {
+    {"110-123456-78", 1001,
+     "PE\xD1"
+     "ALOSA & C\xCD"
+     "A. S.A.S.",
+     1250000, "2024-03-15", ""},
+    {"110-123456-78", 1002,
+     "JOS\xC9 N\xDA\xD1"
+     "EZ",
+     12.5, "2024-03-18", ""},
+    {"110-123456-78", 1003,
+     "ANA L\xDA"
+     "CIA P\xC9REZ",
+     0.5, "", ""},
+    {"230-00045-6", 120,
+     "SERVICIOS T\xC9"
+     "CNICOS",
+     987654321.99, "2024-04-01", ""},
+};
+
+class CheckConfirmationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(start_offscreen_widgets(), ""); }
+
+  CheckAnswers answer(CheckQuestion question, const std::vector<CheckToConfirm>& checks,
+                      const WindowUser::Action& action) {
+    WindowUser user({{"checkConfirmation", action}});
+    CheckAnswers answers;
+    on_second_thread([&] { answers = front_end->confirm_checks(question, checks); });
+    EXPECT_EQ(user.shown(), std::vector<std::string>{"checkConfirmation"});
+    return answers;
+  }
+
+  std::unique_ptr<frontend::FrontEnd> front_end = make_qt_front_end({});
+};
+
+void mark(QWidget& window, int row) {
+  click(window, ("jammed" + std::to_string(row)).c_str());
+}
+
+bool marked(QWidget& window, int row) {
+  return child<QCheckBox>(window, ("jammed" + std::to_string(row)).c_str()).isChecked();
+}
+
+TEST_F(CheckConfirmationTest, ListsTheChecksAndMarksTheOnesThatJammed) {
+  const CheckAnswers answers = answer(CheckQuestion::Printed, kChecks, [](QWidget& window) {
+    EXPECT_TRUE(window.isModal());
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Confirmar Impresión"));
+    EXPECT_EQ(child<QLabel>(window, "question").text(),
+              QString::fromUtf8("¿Se imprimieron bien todos los cheques?"));
+    auto& table = child<QTableWidget>(window, "checks");
+    ASSERT_EQ(table.rowCount(), 4);
+    EXPECT_EQ(table.columnCount(), 6) << "no column of notes when no check has one";
+    EXPECT_EQ(table.item(0, 1)->text(), "110-123456-78");
+    EXPECT_EQ(table.item(0, 2)->text(), "1001");
+    EXPECT_EQ(table.item(0, 4)->text(), "$1,250,000.00");
+    EXPECT_EQ(table.item(0, 5)->text(), QString::fromUtf8("PEÑALOSA & CÍA. S.A.S."));
+    EXPECT_EQ(table.item(2, 3)->text(), "sin fecha");
+    EXPECT_EQ(table.item(3, 4)->text(), "$987,654,321.99");
+    for (int row = 0; row < 4; ++row) EXPECT_FALSE(marked(window, row));
+    mark(window, 1);
+    mark(window, 3);
+    EXPECT_TRUE(marked(window, 1));
+    click(window, "accept");
+  });
+  EXPECT_EQ(answers, (CheckAnswers{std::vector<bool>{true, false, true, false}}));
+}
+
+TEST_F(CheckConfirmationTest, AcceptingWithNothingMarkedSaysAllPrintedWell) {
+  const CheckAnswers answers = answer(CheckQuestion::Printed, kChecks,
+                                      [](QWidget& window) { QTest::keyClick(&window, Qt::Key_Return); });
+  EXPECT_EQ(answers, (CheckAnswers{std::vector<bool>(4, true)}));
+}
+
+TEST_F(CheckConfirmationTest, LaterEscapeAndClosingLeaveTheQuestionOpen) {
+  const WindowUser::Action ways[] = {
+      [](QWidget& window) {
+        mark(window, 0);
+        click(window, "later");
+      },
+      [](QWidget& window) { QTest::keyClick(&window, Qt::Key_Escape); },
+      [](QWidget& window) { window.close(); },
+  };
+  for (const WindowUser::Action& way : ways)
+    EXPECT_EQ(answer(CheckQuestion::Printed, kChecks, way), std::nullopt);
+}
+
+TEST_F(CheckConfirmationTest, EarlierChecksShowWhatIsKnownOfThem) {
+  std::vector<CheckToConfirm> checks = {kChecks[0], kChecks[1]};
+  checks[0].note = "tomado: su corrida termin\xF3 sin entregar la p\xE1gina";
+  checks[1].note = "impreso sin confirmar";
+  const CheckAnswers answers = answer(CheckQuestion::Earlier, checks, [](QWidget& window) {
+    EXPECT_EQ(window.windowTitle(), "Cheques sin Confirmar");
+    auto& table = child<QTableWidget>(window, "checks");
+    ASSERT_EQ(table.columnCount(), 7);
+    EXPECT_EQ(table.item(0, 6)->text(),
+              QString::fromUtf8("tomado: su corrida terminó sin entregar la página"));
+    mark(window, 0);
+    click(window, "accept");
+  });
+  EXPECT_EQ(answers, (CheckAnswers{std::vector<bool>{false, true}}));
+}
+
+}  // namespace
+}  // namespace kmp27::qt_front_end::test
