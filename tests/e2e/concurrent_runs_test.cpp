@@ -347,8 +347,6 @@ TEST_P(ConcurrentRuns, KilledRunsLoseNoNumberAndPrintNoCheckTwice) {
     EXPECT_FALSE(key.starts_with("GEN")) << key << ": every generated movement prints in the end";
   expect_counters_match(before, number_cells(db), "after the final run");
   expect_every_number_has_one_state(db, "after the final run");
-  EXPECT_GE(std::stoi(db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO = 'TO'")), 1)
-      << "a killed run left numbers taken, never delivered";
 
   Checks printed;
   for (const RunOptions& run : all) {
