@@ -82,28 +82,64 @@ TEST_F(Program, GoodCommandLinesRunTheChecksToTheirEnd) {
   EXPECT_TRUE(std::filesystem::exists(folder / "cheques.wpl"));
 }
 
-// A journal that loses an event ends the run with its own code, whatever the run's own ending,
-// and says so once.
+// A journal that loses an event ends the run with its own code, whatever the run's own ending
+// (a refusal, a print that is not delivered), and says so once. The reprints print again each
+// time, on a queue of a print server that is not there.
 TEST_F(Program, AJournalThatCannotBeWrittenEndsTheRunWithFive) {
   struct Case {
     const char* name;
     std::string journal;
     std::string user;
+    bool print;
     int exit_code;
   };
   const Case cases[] = {
-      {"written", "run.jsonl", "DEMO", 0},
-      {"device_full", "/dev/full", "DEMO", 5},
-      {"refused_and_device_full", "/dev/full", "NADIE", 5},
-      {"refused_and_written", "run.jsonl", "NADIE", 2},
+      {"written", "run.jsonl", "DEMO", false, 0},
+      {"device_full", "/dev/full", "DEMO", false, 5},
+      {"refused_and_device_full", "/dev/full", "NADIE", false, 5},
+      {"refused_and_written", "run.jsonl", "NADIE", false, 2},
+      {"undelivered_and_written", "run.jsonl", "DEMO", true, 4},
+      {"undelivered_and_device_full", "/dev/full", "DEMO", true, 5},
   };
   const std::string told = "kmp27: --journal: cannot write /dev/full: No space left on device";
+  const std::vector<std::string> no_print_server = {"PRINTER=kmp27-no-queue",
+                                                    "CUPS_SERVER=" + folder / "no-cups.sock"};
   for (const Case& c : cases) {
-    const Outcome run = kmp27(folder, {"run", "--db", "demo.sqlite", "CE-0002", "--user", c.user, "--ui",
-                                       "console", "--journal", c.journal});
+    std::vector<std::string> args = {"run",  "--db", "demo.sqlite", "CE-0002",   "--user",
+                                     c.user, "--ui", "console",     "--journal", c.journal};
+    if (c.print) args.insert(args.end(), {"--reprint", "--destination", "Impresora", "--preview", "print"});
+    const Outcome run = kmp27(folder, args, c.print ? no_print_server : std::vector<std::string>{});
     EXPECT_EQ(run.exit_code, c.exit_code) << c.name;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), told), c.exit_code == 5 ? 1 : 0) << c.name;
   }
+}
+
+// A database that refuses the movements init-db adds: one line, exit 1, and none of them written.
+TEST_F(Program, InitDbThatCannotAddTheMovementsExitsOne) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open((folder / "demo.sqlite").c_str(), &handle), SQLITE_OK);
+  EXPECT_EQ(
+      sqlite3_exec(handle,
+                   "CREATE TRIGGER closed BEFORE INSERT ON MBC BEGIN SELECT RAISE(ABORT, 'libro cerrado'); "
+                   "END",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(handle);
+  const Outcome init = kmp27(folder, {"init-db", "--db", "demo.sqlite", "--movements", "3"});
+  EXPECT_EQ(init.exit_code, 1);
+  ASSERT_EQ(init.err.size(), 1u);
+  EXPECT_TRUE(init.err.front().starts_with("kmp27: init-db: demo.sqlite: ")) << init.err.front();
+  EXPECT_NE(init.err.front().find("libro cerrado"), std::string::npos) << init.err.front();
+  EXPECT_EQ(init.out, "");
+  ASSERT_EQ(sqlite3_open((folder / "demo.sqlite").c_str(), &handle), SQLITE_OK);
+  sqlite3_stmt* added = nullptr;
+  ASSERT_EQ(
+      sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM MBC WHERE CNSMBC LIKE 'GEN%'", -1, &added, nullptr),
+      SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(added), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(added, 0), 0);
+  sqlite3_finalize(added);
+  sqlite3_close(handle);
 }
 
 TEST_F(Program, HelpGoesToStandardOutput) {
