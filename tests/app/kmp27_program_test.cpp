@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "../host/frontend/temp_folder.h"
 #include "../host/wmf/wmf_fixture.h"
 #include "../support/kmp27_process.h"
+#include "../support/tools.h"
 #include "wmf/wmf_writer.h"
 
 namespace {
@@ -29,11 +31,11 @@ struct Outcome {
 };
 
 Outcome kmp27(const TempFolder& folder, const std::vector<std::string>& args,
-              const std::vector<std::string>& settings = {}) {
+              const std::vector<std::string>& settings = {}, const std::vector<std::string>& launcher = {}) {
   const std::string out_file = folder / ".stdout", err_file = folder / ".stderr";
   Outcome outcome;
   outcome.exit_code = kmp27::testing::wait_for_exit(
-      kmp27::testing::spawn_kmp27(folder.path(), args, out_file, err_file, settings));
+      kmp27::testing::spawn_kmp27(folder.path(), args, out_file, err_file, settings, launcher));
   outcome.out = read_all(out_file);
   outcome.err = read_lines(err_file);
   return outcome;
@@ -295,6 +297,7 @@ struct UntouchedCase {
   std::vector<std::string> args;  // run in a folder holding the demo database and keys.txt
   std::string line;  // the whole line, or its start when it ends with "..."; $FOLDER: the folder's real path
   std::function<void(const TempFolder&)> arrange = {};
+  std::vector<std::string> launcher = {};  // of the refused run
 };
 
 // Each refusal before the run prints: exit 1, one line, and the database file byte for byte as it
@@ -308,7 +311,7 @@ void expect_untouched(const UntouchedCase& c) {
   const std::string before = read_all(folder / "demo.sqlite");
   std::vector<std::string> args = {"run", "--ui", "console"};
   args.insert(args.end(), c.args.begin(), c.args.end());
-  const Outcome outcome = kmp27(folder, args);
+  const Outcome outcome = kmp27(folder, args, {}, c.launcher);
   EXPECT_EQ(outcome.exit_code, 1);
   ASSERT_EQ(outcome.err.size(), 1u);
   const std::string& line = outcome.err.front();
@@ -349,9 +352,27 @@ TEST(ProgramRefusals, KeysTheKeyFieldCannotHoldAndFilesThatAreNoKeysFile) {
   for (const UntouchedCase& c : cases) expect_untouched(c);
 }
 
-// A lock file without write permission; the superuser may write it all the same.
+// The user a test that runs as root runs the program as, for permissions to count: the superuser
+// may write a file whatever they say.
+constexpr uid_t kNobody = 65534;
+
+// The folder and everything in it given to that user, when the test runs as root.
+void give_to_nobody(const TempFolder& folder) {
+  if (::geteuid() != 0) return;
+  ASSERT_EQ(::chown(folder.path().c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.path()))
+    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0)
+        << entry.path() << ": " << std::strerror(errno);
+}
+
+// A lock file without write permission, its folder and database the run's own.
 TEST(ProgramRefusals, ReadOnlyLockFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes a read-only file all the same";
+  std::vector<std::string> launcher;
+  if (::geteuid() == 0) {
+    KMP27_NEED_TOOLS("util-linux", "setpriv");
+    launcher = {kmp27::testing::find_tool("setpriv"), "--reuid=" + std::to_string(kNobody),
+                "--regid=" + std::to_string(kNobody), "--clear-groups"};
+  }
   expect_untouched({"read_only_lock_file",
                     {"--db", "demo.sqlite", "--pending"},
                     "kmp27: database demo.sqlite: cannot open the lock file demo.sqlite.locks for writing: "
@@ -359,7 +380,9 @@ TEST(ProgramRefusals, ReadOnlyLockFile) {
                     [](const TempFolder& f) {
                       std::ofstream(f / "demo.sqlite.locks");
                       fs::permissions(f / "demo.sqlite.locks", fs::perms::owner_read);
-                    }});
+                      give_to_nobody(f);
+                    },
+                    launcher});
 }
 
 TEST(ProgramRefusals, NothingTheRunWritesMayBeTheDatabaseOrTheKeysFile) {
