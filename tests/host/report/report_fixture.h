@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <QGuiApplication>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 
 #include "../../support/offscreen_qt.h"
 #include "../../support/report_variables.h"
+#include "../frontend/temp_folder.h"
 #include "check_run/working_record.h"
 #include "dk71/globals.h"
 #include "dk71/records.h"
@@ -99,14 +99,6 @@ class ReportTest : public ::testing::Test {
   std::vector<std::string> pages;
 };
 
-// A folder for files a test makes, removed with it.
-struct ScratchFolder {
-  std::filesystem::path path;
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kmp27-report-test-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path); }
-};
+using kmp27::testing::TempFolder;
 
 }  // namespace kmp27::report::test

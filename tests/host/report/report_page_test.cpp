@@ -44,8 +44,8 @@ bool update_golden() {
 // The whole page: every record with its font, position, text and advances. A missing golden file
 // fails; KMP27_UPDATE_GOLDEN=1 writes it anew, to be looked at and checked in.
 TEST_F(ReportTest, PageMatchesTheGoldenDump) {
-  ScratchFolder scratch;
-  ASSERT_EQ(set_control_text(*report, 13, write_logo(scratch.path).string()), "");
+  TempFolder scratch;
+  ASSERT_EQ(set_control_text(*report, 13, write_logo(scratch.path()).string()), "");
   const std::string dump = wmf::dump(read_page(print_page()));
   const fs::path golden = fs::path(KMP27_SOURCE_DIR) / "tests/host/report/golden/check_page.txt";
   if (update_golden()) {
@@ -416,8 +416,8 @@ TEST_F(ReportTest, LandscapePagesAreElevenByEightAndAHalf) {
 }
 
 TEST_F(ReportTest, LogoIsStretchedIntoItsBox) {
-  ScratchFolder scratch;
-  ASSERT_EQ(set_control_text(*report, 13, write_logo(scratch.path).string()), "");
+  TempFolder scratch;
+  ASSERT_EQ(set_control_text(*report, 13, write_logo(scratch.path()).string()), "");
   const auto bitmaps = records_of<wmf::StretchDib>(read_page(print_page()));
   ASSERT_EQ(bitmaps.size(), 1u);
   const wmf::Point origin = control_origin(13);
@@ -428,9 +428,9 @@ TEST_F(ReportTest, LogoIsStretchedIntoItsBox) {
 
 // A logo file that is missing, or that no decoder takes, leaves the box empty without a word.
 TEST_F(ReportTest, UnusableLogoLeavesTheBoxEmpty) {
-  ScratchFolder scratch;
-  std::ofstream(scratch.path / "broken.jpg") << "not a picture";
-  for (const fs::path& logo : {scratch.path / "missing.jpg", scratch.path / "broken.jpg"}) {
+  TempFolder scratch;
+  std::ofstream(scratch.path() / "broken.jpg") << "not a picture";
+  for (const fs::path& logo : {scratch.path() / "missing.jpg", scratch.path() / "broken.jpg"}) {
     ASSERT_EQ(set_control_text(*report, 13, logo.string()), "");
     const wmf::Metafile page = read_page(print_page());
     EXPECT_TRUE(records_of<wmf::StretchDib>(page).empty()) << logo;
