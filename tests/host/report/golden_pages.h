@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "report_fixture.h"
@@ -35,6 +36,10 @@ struct GoldenPage {
   const char* file;          // under tests/host/report/golden
   void (*fill)(Variables&);  // over the movement of fill_movement
 };
+
+inline void PrintTo(const GoldenPage& page, std::ostream* out) {
+  *out << page.file;
+}
 
 inline void as_prepared(Variables&) {}
 
