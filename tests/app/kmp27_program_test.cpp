@@ -116,32 +116,58 @@ TEST_F(Program, AJournalThatCannotBeWrittenEndsTheRunWithFive) {
   }
 }
 
-// A database that refuses the movements init-db adds: one line, exit 1, and none of them written.
-TEST_F(Program, InitDbThatCannotAddTheMovementsExitsOne) {
+// The one number a SQLite statement gives, or -1.
+int count_in(const std::string& database, const std::string& sql) {
   sqlite3* handle = nullptr;
-  ASSERT_EQ(sqlite3_open((folder / "demo.sqlite").c_str(), &handle), SQLITE_OK);
-  EXPECT_EQ(
-      sqlite3_exec(handle,
-                   "CREATE TRIGGER closed BEFORE INSERT ON MBC BEGIN SELECT RAISE(ABORT, 'libro cerrado'); "
-                   "END",
-                   nullptr, nullptr, nullptr),
-      SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  int count = -1;
+  if (sqlite3_open(database.c_str(), &handle) == SQLITE_OK &&
+      sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW)
+    count = sqlite3_column_int(statement, 0);
+  sqlite3_finalize(statement);
   sqlite3_close(handle);
-  const Outcome init = kmp27(folder, {"init-db", "--db", "demo.sqlite", "--movements", "3"});
-  EXPECT_EQ(init.exit_code, 1);
-  ASSERT_EQ(init.err.size(), 1u);
-  EXPECT_TRUE(init.err.front().starts_with("kmp27: init-db: demo.sqlite: ")) << init.err.front();
-  EXPECT_NE(init.err.front().find("libro cerrado"), std::string::npos) << init.err.front();
-  EXPECT_EQ(init.out, "");
-  ASSERT_EQ(sqlite3_open((folder / "demo.sqlite").c_str(), &handle), SQLITE_OK);
-  sqlite3_stmt* added = nullptr;
-  ASSERT_EQ(
-      sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM MBC WHERE CNSMBC LIKE 'GEN%'", -1, &added, nullptr),
-      SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(added), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(added, 0), 0);
-  sqlite3_finalize(added);
-  sqlite3_close(handle);
+  return count;
+}
+
+// A database that refuses what init-db writes into it, the movements it adds or a numbered
+// movement it takes over into the check register: one line, exit 1, and none of it written.
+TEST_F(Program, InitDbThatTheDatabaseRefusesExitsOne) {
+  const struct {
+    const char* name;
+    std::string arrange;
+    std::vector<std::string> args;
+    std::string written;  // counts what init-db would have written
+  } cases[] = {
+      {"movements_added",
+       "CREATE TRIGGER closed BEFORE INSERT ON MBC BEGIN SELECT RAISE(ABORT, 'libro cerrado'); END",
+       {"--movements", "3"},
+       "SELECT COUNT(*) FROM MBC WHERE CNSMBC LIKE 'GEN%'"},
+      {"numbered_movement_taken_over",
+       "UPDATE MBC SET N_CHEQUE = '9999' WHERE CNSMBC = 'CE-0001'; CREATE TRIGGER closed BEFORE INSERT ON "
+       "RCH "
+       "BEGIN SELECT RAISE(ABORT, 'libro cerrado'); END",
+       {},
+       "SELECT COUNT(*) FROM RCH WHERE NUMERO = 9999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string database = std::string(c.name) + ".sqlite";
+    ASSERT_EQ(kmp27(folder, {"init-db", "--db", database, "--demo"}).exit_code, 0);
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / database).c_str(), &handle), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(handle, c.arrange.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(handle);
+    std::vector<std::string> args = {"init-db", "--db", database};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome init = kmp27(folder, args);
+    EXPECT_EQ(init.exit_code, 1);
+    ASSERT_EQ(init.err.size(), 1u);
+    EXPECT_TRUE(init.err.front().starts_with("kmp27: init-db: " + database + ": ")) << init.err.front();
+    EXPECT_NE(init.err.front().find("libro cerrado"), std::string::npos) << init.err.front();
+    EXPECT_EQ(init.out, "");
+    EXPECT_EQ(count_in(folder / database, c.written), 0);
+  }
 }
 
 TEST_F(Program, HelpGoesToStandardOutput) {
