@@ -41,9 +41,8 @@ int main(int argc, char** argv) {
   const std::string& logo = setup.logo;
 
   bench::PageVariables variables;
-  const layout::ReportDefinition& definition = layout::check_report();
   report::ReportHandle rpt =
-      report::prepare(definition, layout::report_references(definition, variables.sources()));
+      report::prepare(layout::check_report(), check_run::report_references(variables.sources()));
   if (std::string error = report::open(*rpt); !error.empty()) return fail(error);
   if (std::string error = report::set_control_text(*rpt, kLogoControl, logo); !error.empty())
     return fail(error);

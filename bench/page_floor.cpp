@@ -24,8 +24,8 @@
 #include <variant>
 #include <vector>
 
+#include "check_run/report_bindings.h"
 #include "fonts/font_setup.h"
-#include "layout/report_bindings.h"
 #include "layout/report_definition.h"
 #include "page_content.h"
 #include "picture/picture.h"
@@ -50,12 +50,12 @@ struct FloorFont {
 
 // One control as the floor draws it: its box fixed once, its text read anew on every page.
 struct FloorControl {
-  const layout::Control* control;
+  const report::Control* control;
   const FloorFont* font = nullptr;
   QRectF box{};
   double baseline = 0;  // the engine's: the box's top plus the font's ascent, rounded
   std::optional<picture::Picture> picture{};
-  std::optional<layout::Reference> reference{};
+  std::optional<report::Reference> reference{};
   QString text{};  // a text control's
 };
 
@@ -88,7 +88,7 @@ QString qt_text(std::string_view cp1252) {
 std::string shown_value(const FloorControl& fc) {
   std::string shown = std::visit(
       [&](const auto& reference) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(reference)>, layout::TextRef>) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(reference)>, report::TextRef>) {
           return picture::format_text(*fc.picture, reference.view());
         } else {
           return picture::format_number(*fc.picture, *reference);
@@ -102,16 +102,16 @@ std::string shown_value(const FloorControl& fc) {
   return shown;
 }
 
-const report::FontMetrics* engine_metrics(const layout::Control& c) {
+const report::FontMetrics* engine_metrics(const report::Control& c) {
   return report::font_metrics({std::string(c.font->face), c.font->points, c.font->weight});
 }
 
 // The box the engine gives the control: its fixed size, else the natural one from the engine's
 // own metrics of its font, so every text lands where the engine puts it. Worked out once, before
 // the timing starts.
-QRectF control_box(const layout::ReportDefinition& definition, const FloorControl& fc) {
-  const layout::Control& c = *fc.control;
-  const layout::Point at = layout::on_sheet(definition, c);
+QRectF control_box(const report::ReportDefinition& definition, const FloorControl& fc) {
+  const report::Control& c = *fc.control;
+  const report::Point at = report::on_sheet(definition, c);
   double width = c.width.value_or(0);
   double height = c.height.value_or(0);
   if (c.font) {
@@ -126,13 +126,12 @@ QRectF control_box(const layout::ReportDefinition& definition, const FloorContro
   return QRectF(at.x, at.y, width, height);
 }
 
-std::vector<FloorControl> floor_controls(const layout::ReportDefinition& definition,
-                                         const std::vector<layout::Reference>& references,
+std::vector<FloorControl> floor_controls(const report::ReportDefinition& definition,
+                                         const std::vector<report::Reference>& references,
                                          std::map<std::tuple<std::string_view, int, int>, FloorFont>& fonts,
                                          QPaintDevice& device) {
   std::vector<FloorControl> controls;
-  std::size_t next_reference = 1;  // the group key comes first
-  for (const layout::Control& c : definition.detail.controls) {
+  for (const report::Control& c : definition.detail.controls) {
     FloorControl fc{.control = &c};
     if (c.font) {
       const auto key = std::make_tuple(c.font->face, c.font->points, c.font->weight);
@@ -143,10 +142,10 @@ std::vector<FloorControl> floor_controls(const layout::ReportDefinition& definit
       }
       fc.font = &it->second;
     }
-    if (c.kind == layout::Kind::text) fc.text = qt_text(c.text);
-    if (c.kind == layout::Kind::field) {
+    if (c.kind == report::Kind::text) fc.text = qt_text(c.text);
+    if (c.kind == report::Kind::field) {
       fc.picture = picture::parse_picture(c.picture);
-      fc.reference = references.at(next_reference++);
+      fc.reference = references.at(*c.field);
     }
     fc.box = control_box(definition, fc);
     if (c.font) {
@@ -162,23 +161,23 @@ int draw_page(QPainter& painter, const std::vector<FloorControl>& controls, cons
   int texts = 0;
   const FloorFont* current = nullptr;
   for (const FloorControl& fc : controls) {
-    const layout::Control& c = *fc.control;
-    if (c.kind == layout::Kind::line) {
+    const report::Control& c = *fc.control;
+    if (c.kind == report::Kind::line) {
       painter.drawLine(fc.box.topLeft(), fc.box.bottomRight());
       continue;
     }
-    if (c.kind == layout::Kind::image) {
+    if (c.kind == report::Kind::image) {
       painter.drawImage(fc.box, logo);
       continue;
     }
     const QString shown = fc.picture ? qt_text(shown_value(fc)) : fc.text;
     if (shown.isEmpty()) continue;
-    if (c.background == layout::Background::opaque) painter.fillRect(fc.box, Qt::white);
+    if (c.background == report::Background::opaque) painter.fillRect(fc.box, Qt::white);
     const QFontMetricsF& m = fc.font->metrics;
     double x = fc.box.x() + c.indent;
-    if (c.justification != layout::Justification::left) {
+    if (c.justification != report::Justification::left) {
       const double width = m.horizontalAdvance(shown);
-      x = c.justification == layout::Justification::right
+      x = c.justification == report::Justification::right
               ? fc.box.right() - c.indent - width
               : fc.box.x() + std::floor((fc.box.width() - width) / 2);
     }
@@ -208,9 +207,8 @@ int main(int argc, char** argv) {
       QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 
   bench::PageVariables variables;
-  const layout::ReportDefinition& definition = layout::check_report();
-  const std::vector<layout::Reference> references =
-      layout::report_references(definition, variables.sources());
+  const report::ReportDefinition& definition = layout::check_report();
+  const std::vector<report::Reference> references = check_run::report_references(variables.sources());
   std::map<std::tuple<std::string_view, int, int>, FloorFont> fonts;
   const std::vector<FloorControl> controls = floor_controls(definition, references, fonts, writer);
 

@@ -7,6 +7,7 @@
 
 #include "alignment_page.h"
 #include "calibration_settings.h"
+#include "check_run/report_bindings.h"
 #include "check_run/working_record.h"
 #include "commands.h"
 #include "dk71/backend.h"
@@ -15,7 +16,6 @@
 #include "dk71/globals.h"
 #include "frontend/console_front_end.h"
 #include "frontend/front_end.h"
-#include "layout/report_bindings.h"
 #include "layout/report_definition.h"
 #include "printer/printer.h"
 #include "qt_application.h"
@@ -34,9 +34,9 @@ int fail(const std::string& reason) {
 std::string measured_controls(std::vector<report::PlacedControl>& controls) {
   check_run::WorkingRecord loc;
   check_run::CheckFields check;
-  const layout::ReportDefinition& definition = layout::check_report();
-  const report::ReportHandle report = report::prepare(
-      definition, layout::report_references(definition, {loc, check, dk71::MBC(), dk71::PRO(), dk71::GLO()}));
+  const report::ReportHandle report =
+      report::prepare(layout::check_report(),
+                      check_run::report_references({loc, check, dk71::MBC(), dk71::PRO(), dk71::GLO()}));
   if (std::string error = report::open(*report); !error.empty()) return error;
   controls = report::placed_controls(*report);
   return report::close(*report);

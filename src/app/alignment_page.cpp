@@ -17,10 +17,10 @@ const wmf::Font kLabel{.face = "Arial", .points = 6};
 const wmf::Font kInches{.face = "Arial", .points = 8, .weight = 700};
 
 // Where the check ends on the sheet: the layout's first line, which the stock's perforation follows.
-const layout::Control* check_edge(const layout::ReportDefinition& definition) {
-  const layout::Control* edge = nullptr;
-  for (const layout::Control& control : definition.detail.controls)
-    if (control.kind == layout::Kind::line && (edge == nullptr || control.y < edge->y)) edge = &control;
+const report::Control* check_edge(const report::ReportDefinition& definition) {
+  const report::Control* edge = nullptr;
+  for (const report::Control& control : definition.detail.controls)
+    if (control.kind == report::Kind::line && (edge == nullptr || control.y < edge->y)) edge = &control;
   return edge;
 }
 
@@ -56,20 +56,20 @@ bool cross(wmf::Page& page, wmf::Point at, std::string& error) {
 
 }  // namespace
 
-std::string write_alignment_page(const layout::ReportDefinition& definition,
+std::string write_alignment_page(const report::ReportDefinition& definition,
                                  const std::vector<report::PlacedControl>& controls,
                                  const std::string& path) {
-  const layout::Control* edge = check_edge(definition);
+  const report::Control* edge = check_edge(definition);
   if (edge == nullptr) return "the layout has no line where the check ends";
-  const layout::Point corner = layout::on_sheet(definition, *edge);
+  const report::Point corner = report::on_sheet(definition, *edge);
   const int bottom = corner.y;
   wmf::Page page;
   std::string error;
   if (!wmf::begin_page(page, definition.paper_width, definition.paper_height, error) || !rulers(page, error))
     return error;
   for (const report::PlacedControl& control : controls) {
-    const bool shows_text = control.kind == layout::Kind::text || control.kind == layout::Kind::field;
-    const layout::Rect& b = control.box;
+    const bool shows_text = control.kind == report::Kind::text || control.kind == report::Kind::field;
+    const report::Rect& b = control.box;
     if (!shows_text || b.y + b.height > bottom || b.width <= 0) continue;
     if (!wmf::draw_rectangle(page, kBox, kHollow, {b.x, b.y, b.x + b.width, b.y + std::max(b.height, 1)},
                              error) ||

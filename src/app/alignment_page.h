@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "layout/report_definition.h"
 #include "report/report.h"
+#include "report/report_definition.h"
 
 namespace kmp27::app {
 
 // Writes the page image to `path`; "" or the reason.
-std::string write_alignment_page(const layout::ReportDefinition& definition,
+std::string write_alignment_page(const report::ReportDefinition& definition,
                                  const std::vector<report::PlacedControl>& controls, const std::string& path);
 
 }  // namespace kmp27::app

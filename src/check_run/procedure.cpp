@@ -10,6 +10,7 @@
 #include "check_run/check_register_steps.h"
 #include "check_run/output_destinations.h"
 #include "check_run/progress_display.h"
+#include "check_run/report_bindings.h"
 #include "check_run/run_state.h"
 #include "clock/day_clock.h"
 #include "dk71/dictionary.h"
@@ -20,7 +21,6 @@
 #include "frontend/run_refusal.h"
 #include "frontend/run_summary.h"
 #include "journal/journal.h"
-#include "layout/report_bindings.h"
 #include "layout/report_definition.h"
 #include "printer/printer.h"
 #include "report/report.h"
@@ -49,10 +49,9 @@ void start_up(RunState& state) {
   clear(state.check);
   frontend::progress_prepare(&state.Progress.Thermometer);
   state.progress_window_prepared = true;
-  const layout::ReportDefinition& definition = layout::check_report();
-  state.report = report::prepare(
-      definition, layout::report_references(
-                      definition, {*state.loc, state.check, dk71::MBC(), dk71::PRO(), dk71::GLO()}));
+  state.report =
+      report::prepare(layout::check_report(),
+                      report_references({*state.loc, state.check, dk71::MBC(), dk71::PRO(), dk71::GLO()}));
   state.print_preview_queue.clear();
   state.counters = std::make_unique<LoopCounters>();
   state.progress_divisor = 0;

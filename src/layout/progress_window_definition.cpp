@@ -17,11 +17,11 @@ const ProgressWindowDefinition& progress_window() {
           {.number = progress_control::USERSTRING,
            .kind = ProgressControlKind::text,
            .box = {0, 3, 141, 10},
-           .justification = Justification::centre},
+           .justification = report::Justification::centre},
           {.number = progress_control::PCTTEXT,
            .kind = ProgressControlKind::text,
            .box = {0, 30, 141, 10},
-           .justification = Justification::centre},
+           .justification = report::Justification::centre},
           {.number = progress_control::CANCEL, .kind = button, .box = {45, 42, 50, 15}, .text = "Cancel"},
       }},
   };

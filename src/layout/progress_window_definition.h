@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "layout/justification.h"
+#include "report/justification.h"
 
 namespace kmp27::layout {
 
@@ -42,7 +42,7 @@ struct ProgressControl {
   ProgressControlKind kind = ProgressControlKind::text;
   DialogRect box;
   std::string_view text{};  // starting text or button caption
-  Justification justification = Justification::left;
+  report::Justification justification = report::Justification::left;
   std::optional<ValueRange> range{};  // the bar only
 };
 

@@ -7,6 +7,15 @@
 namespace kmp27::layout {
 namespace {
 
+using report::Background;
+using report::Control;
+using report::Font;
+using report::Justification;
+using report::kBold;
+using report::Kind;
+using report::kRegular;
+using report::Rect;
+
 constexpr Font tahoma(int points, int weight) {
   return {"Tahoma", points, weight};
 }
@@ -17,195 +26,94 @@ constexpr Font arial9 = {"Arial", 9, kRegular};
 
 constexpr Rect kBody = {271, 240, 7927, 10740};
 
-constexpr Control text(int number, std::string_view text, int x, int y, Font font) {
-  return {.number = number, .kind = Kind::text, .text = text, .x = x, .y = y, .font = font};
+// A control as the layout writes it: the engine's control, and for a field the variable it shows,
+// which becomes the field's index once every control is written.
+struct Spec {
+  Control control;
+  std::optional<Binding> binding{};
+};
+
+constexpr Spec text(int number, std::string_view text, int x, int y, Font font) {
+  return {{.number = number, .kind = Kind::text, .text = text, .x = x, .y = y, .font = font}};
 }
 
-constexpr Control line(int number, int x, int y, int length) {
-  return {.number = number, .kind = Kind::line, .x = x, .y = y, .width = length, .height = 0};
+constexpr Spec line(int number, int x, int y, int length) {
+  return {{.number = number, .kind = Kind::line, .x = x, .y = y, .width = length, .height = 0}};
+}
+
+// What a field has beyond its place, picture and font; the defaults are those most fields keep.
+struct Look {
+  std::optional<int> width{};  // nothing: the natural size
+  std::optional<int> height{};
+  Justification justification = Justification::left;
+  int indent = 0;
+  Background background = Background::transparent;
+};
+
+constexpr Spec field(int number, Binding binding, std::string_view picture, int x, int y, Font font,
+                     Look look = {}) {
+  return {{.number = number,
+           .kind = Kind::field,
+           .picture = picture,
+           .x = x,
+           .y = y,
+           .width = look.width,
+           .height = look.height,
+           .font = font,
+           .justification = look.justification,
+           .indent = look.indent,
+           .background = look.background},
+          binding};
 }
 
 // Everything outside the accounting grid, in the order of the layout's tables.
-std::vector<Control> fixed_controls() {
+std::vector<Spec> fixed_controls() {
   using enum Variable;
   using J = Justification;
   using B = Background;
   return {
       // Check area.
-      {.number = 13, .kind = Kind::image, .x = 167, .y = 94, .width = 1135, .height = 771},
-      {.number = 5,
-       .kind = Kind::field,
-       .binding = Binding{RPT_ANOPAG},
-       .picture = "n4b",
-       .x = 3115,
-       .y = 521,
-       .height = 219,
-       .font = tahoma(10, kBold),
-       .justification = J::right,
-       .indent = 20,
-       .background = B::opaque},
-      {.number = 6,
-       .kind = Kind::field,
-       .binding = Binding{RPT_MESPAG},
-       .picture = "n2b",
-       .x = 3698,
-       .y = 521,
-       .width = 229,
-       .height = 219,
-       .font = tahoma(10, kBold),
-       .justification = J::right,
-       .indent = 20,
-       .background = B::opaque},
-      {.number = 7,
-       .kind = Kind::field,
-       .binding = Binding{RPT_DIAPAG},
-       .picture = "n2b",
-       .x = 4052,
-       .y = 521,
-       .width = 229,
-       .height = 219,
-       .font = tahoma(10, kBold),
-       .justification = J::right,
-       .indent = 20,
-       .background = B::opaque},
-      {.number = 3,
-       .kind = Kind::field,
-       .binding = Binding{VLRNET},
-       .picture = "s25",
-       .x = 4490,
-       .y = 521,
-       .font = tahoma(11, kBold),
-       .background = B::opaque},
+      {{.number = 13, .kind = Kind::image, .x = 167, .y = 94, .width = 1135, .height = 771}},
+      field(5, {RPT_ANOPAG}, "n4b", 3115, 521, tahoma(10, kBold),
+            {.height = 219, .justification = J::right, .indent = 20, .background = B::opaque}),
+      field(6, {RPT_MESPAG}, "n2b", 3698, 521, tahoma(10, kBold),
+            {.width = 229, .height = 219, .justification = J::right, .indent = 20, .background = B::opaque}),
+      field(7, {RPT_DIAPAG}, "n2b", 4052, 521, tahoma(10, kBold),
+            {.width = 229, .height = 219, .justification = J::right, .indent = 20, .background = B::opaque}),
+      field(3, {VLRNET}, "s25", 4490, 521, tahoma(11, kBold), {.background = B::opaque}),
       text(4, "Paguese a:", 229, 969, tahoma(9, kBold)),
-      {.number = 8,
-       .kind = Kind::field,
-       .binding = Binding{LOC_RAZONSOCIAL},
-       .picture = "s60",
-       .x = 990,
-       .y = 969,
-       .width = 4469,
-       .height = 167,
-       .font = garamond(11, kBold),
-       .indent = 4,
-       .background = B::opaque},
+      field(8, {LOC_RAZONSOCIAL}, "s60", 990, 969, garamond(11, kBold),
+            {.width = 4469, .height = 167, .indent = 4, .background = B::opaque}),
       text(9, "La Suma de:", 135, 1198, tahoma(9, kBold)),
-      {.number = 10,
-       .kind = Kind::field,
-       .binding = Binding{LINMNT1},
-       .picture = "s90",
-       .x = 990,
-       .y = 1208,
-       .width = 6604,
-       .height = 167,
-       .font = garamond(11, kBold),
-       .indent = 4,
-       .background = B::opaque},
-      {.number = 11,
-       .kind = Kind::field,
-       .binding = Binding{LINMNT2},
-       .picture = "s100",
-       .x = 302,
-       .y = 1490,
-       .width = 7458,
-       .height = 167,
-       .font = garamond(11, kBold),
-       .indent = 4,
-       .background = B::opaque},
-      {.number = 27,
-       .kind = Kind::field,
-       .binding = Binding{LOC_DSC_FPF},
-       .picture = "s30",
-       .x = 6125,
-       .y = 1844,
-       .font = tahoma(8, kRegular)},
+      field(10, {LINMNT1}, "s90", 990, 1208, garamond(11, kBold),
+            {.width = 6604, .height = 167, .indent = 4, .background = B::opaque}),
+      field(11, {LINMNT2}, "s100", 302, 1490, garamond(11, kBold),
+            {.width = 7458, .height = 167, .indent = 4, .background = B::opaque}),
+      field(27, {LOC_DSC_FPF}, "s30", 6125, 1844, tahoma(8, kRegular)),
       line(12, 83, 2021, 7719),
 
       // Voucher header.
       text(43, "Beneficiario:", 583, 2042, tahoma(9, kBold)),
-      {.number = 42,
-       .kind = Kind::field,
-       .binding = Binding{LOC_RAZONSOCIAL},
-       .picture = "s60",
-       .x = 1406,
-       .y = 2042,
-       .width = 3823,
-       .height = 177,
-       .font = tahoma(8, kRegular)},
+      field(42, {LOC_RAZONSOCIAL}, "s60", 1406, 2042, tahoma(8, kRegular), {.width = 3823, .height = 177}),
       text(20, "Nit:", 5333, 2042, tahoma(9, kBold)),
-      {.number = 44,
-       .kind = Kind::field,
-       .binding = Binding{PRO_NIT},
-       .picture = "s20",
-       .x = 5573,
-       .y = 2042,
-       .font = tahoma(8, kRegular)},
+      field(44, {PRO_NIT}, "s20", 5573, 2042, tahoma(8, kRegular)),
       text(41, "Otro Beneficiario:", 250, 2198, tahoma(9, kBold)),
-      {.number = 40,
-       .kind = Kind::field,
-       .binding = Binding{LOC_BENEFICIARIO},
-       .picture = "s80",
-       .x = 1406,
-       .y = 2198,
-       .width = 4563,
-       .height = 188,
-       .font = tahoma(8, kRegular)},
+      field(40, {LOC_BENEFICIARIO}, "s80", 1406, 2198, tahoma(8, kRegular), {.width = 4563, .height = 188}),
       text(18, "Banco Gira:", 625, 2385, tahoma(9, kBold)),
-      {.number = 17,
-       .kind = Kind::field,
-       .binding = Binding{LOC_BCO_DESCRIPCION},
-       .picture = "s25",
-       .x = 1406,
-       .y = 2385,
-       .width = 1729,
-       .height = 188,
-       .font = tahoma(8, kRegular),
-       .indent = 1,
-       .background = B::opaque},
+      field(17, {LOC_BCO_DESCRIPCION}, "s25", 1406, 2385, tahoma(8, kRegular),
+            {.width = 1729, .height = 188, .indent = 1, .background = B::opaque}),
       text(14, "COMPROBANTE DE EGRESO", 5740, 2427, tahoma(10, kBold)),
       text(39, "Cuenta Bco. Gira :", 219, 2573, tahoma(9, kBold)),
-      {.number = 19,
-       .kind = Kind::field,
-       .binding = Binding{MBC_CTA_BCO},
-       .picture = "s20",
-       .x = 1406,
-       .y = 2573,
-       .font = tahoma(8, kRegular)},
+      field(19, {MBC_CTA_BCO}, "s20", 1406, 2573, tahoma(8, kRegular)),
       text(15, "Nro.", 5760, 2635, tahoma(10, kBold)),
-      {.number = 16,
-       .kind = Kind::field,
-       .binding = Binding{LOC_DOCUMENTO},
-       .picture = "s16",
-       .x = 6094,
-       .y = 2635,
-       .font = tahoma(10, kBold),
-       .background = B::opaque},
+      field(16, {LOC_DOCUMENTO}, "s16", 6094, 2635, tahoma(10, kBold), {.background = B::opaque}),
       text(21, "Cheque Nro:", 573, 2771, tahoma(9, kBold)),
-      {.number = 22,
-       .kind = Kind::field,
-       .binding = Binding{MBC_N_CHEQUE},
-       .picture = "s20",
-       .x = 1406,
-       .y = 2771,
-       .font = tahoma(8, kRegular)},
+      field(22, {MBC_N_CHEQUE}, "s20", 1406, 2771, tahoma(8, kRegular)),
       text(24, "Cuenta Bco. Prov. :", 125, 2948, tahoma(9, kBold)),
-      {.number = 26,
-       .kind = Kind::field,
-       .binding = Binding{LOC_CUENTA_PRO},
-       .picture = "s55",
-       .x = 1406,
-       .y = 2958,
-       .width = 3531,
-       .height = 167,
-       .font = tahoma(8, kRegular),
-       .background = B::opaque},
+      field(26, {LOC_CUENTA_PRO}, "s55", 1406, 2958, tahoma(8, kRegular),
+            {.width = 3531, .height = 167, .background = B::opaque}),
       text(23, "Cbte Contable :", 5031, 2958, tahoma(9, kBold)),
-      {.number = 25,
-       .kind = Kind::field,
-       .binding = Binding{LOC_CBTE_CNT},
-       .picture = "s20",
-       .x = 6094,
-       .y = 2958,
-       .font = tahoma(8, kRegular)},
+      field(25, {LOC_CBTE_CNT}, "s20", 6094, 2958, tahoma(8, kRegular)),
 
       // Headings of the accounting grid.
       line(28, 83, 3156, 7719),
@@ -221,31 +129,11 @@ std::vector<Control> fixed_controls() {
       text(37, "Ccosto", 7219, 3229, arial9),
 
       // Observations and signature boxes.
-      {.number = 134,
-       .kind = Kind::field,
-       .binding = Binding{LOC_OBSERVACIONES, 1},
-       .picture = "s130",
-       .x = 125,
-       .y = 5292,
-       .width = 7240,
-       .height = 167,
-       .font = tahoma(9, kRegular)},
-      {.number = 135,
-       .kind = Kind::field,
-       .binding = Binding{LOC_OBSERVACIONES, 2},
-       .picture = "s130",
-       .x = 125,
-       .y = 5469,
-       .width = 7240,
-       .height = 167,
-       .font = tahoma(9, kRegular)},
-      {.number = 167,
-       .kind = Kind::field,
-       .binding = Binding{GLO_USUARIO},
-       .picture = "s15",
-       .x = 313,
-       .y = 5698,
-       .font = garamond(11, kBold)},
+      field(134, {LOC_OBSERVACIONES, 1}, "s130", 125, 5292, tahoma(9, kRegular),
+            {.width = 7240, .height = 167}),
+      field(135, {LOC_OBSERVACIONES, 2}, "s130", 125, 5469, tahoma(9, kRegular),
+            {.width = 7240, .height = 167}),
+      field(167, {GLO_USUARIO}, "s15", 313, 5698, garamond(11, kBold)),
       line(168, 292, 5917, 1135),
       line(170, 1573, 5917, 1135),
       line(169, 2760, 5917, 1135),
@@ -312,61 +200,75 @@ constexpr GridCell kGridCells[24][5] = {
 
 // The grid takes the numbers 45 to 166 that the observation lines leave free, line by line and
 // column by column.
-void add_grid(std::vector<Control>& controls) {
+void add_grid(std::vector<Spec>& specs) {
   int number = 45;
   for (std::size_t line = 1; line <= 24; ++line) {
     for (std::size_t column = 0; column < kGridColumns.size(); ++column) {
       while (number == 134 || number == 135) ++number;
       const GridColumn& c = kGridColumns[column];
       const GridCell& cell = kGridCells[line - 1][column];
-      controls.push_back({.number = number++,
-                          .kind = Kind::field,
-                          .binding = Binding{c.variable, line},
-                          .picture = c.picture,
-                          .x = cell.x,
-                          .y = cell.y,
-                          .width = cell.width,
-                          .height = cell.height,
-                          .font = c.font,
-                          .justification = c.justification,
-                          .indent = c.indent});
+      specs.push_back(field(number++, {c.variable, line}, c.picture, cell.x, cell.y, c.font,
+                            {.width = cell.width,
+                             .height = cell.height,
+                             .justification = c.justification,
+                             .indent = c.indent}));
     }
   }
 }
 
-ReportDefinition build() {
-  ReportDefinition report{
-      .paper_width = 8500,
-      .paper_height = 11000,
-      .body = kBody,
-      .font = tahoma(9, kRegular),
-      // The grid's fixed boxes are natural ones of its Garamond 9: 573 for a cost centre's "s10"
-      // and 781 for an account's "s14" are 11 and 15 characters of 5/12 em.
-      .picture_characters = {{"Garamond", 5.0 / 12}},
-      .group = {1, Variable::MBC_CNSMBC},
-      .detail = {2, {10, 10, 7906, 6406}, fixed_controls()},
-      .footer = {177, {0, 0, kBody.width, 52}},
+// The index of `binding` among `fields`, added at the end when it is not there yet.
+std::size_t index_of(std::vector<Binding>& fields, const Binding& binding) {
+  const auto found = std::ranges::find(fields, binding);
+  if (found != fields.end()) return static_cast<std::size_t>(found - fields.begin());
+  fields.push_back(binding);
+  return fields.size() - 1;
+}
+
+struct CheckReport {
+  report::ReportDefinition definition;
+  std::vector<Binding> fields;
+};
+
+CheckReport build() {
+  CheckReport report{
+      .definition =
+          {
+              .paper_width = 8500,
+              .paper_height = 11000,
+              .body = kBody,
+              .font = tahoma(9, kRegular),
+              // The grid's fixed boxes are natural ones of its Garamond 9: 573 for a cost centre's "s10"
+              // and 781 for an account's "s14" are 11 and 15 characters of 5/12 em.
+              .picture_characters = {{"Garamond", 5.0 / 12}},
+              .group = {1, 0},
+              .detail = {2, {10, 10, 7906, 6406}, {}},
+              .footer = {177, {0, 0, kBody.width, 52}},
+          },
+      .fields = {{Variable::MBC_CNSMBC}},
   };
-  add_grid(report.detail.controls);
-  std::ranges::sort(report.detail.controls, {}, &Control::number);
+  std::vector<Spec> specs = fixed_controls();
+  add_grid(specs);
+  std::ranges::sort(specs, {}, [](const Spec& spec) { return spec.control.number; });
+  for (Spec& spec : specs) {
+    if (spec.binding) spec.control.field = index_of(report.fields, *spec.binding);
+    report.definition.detail.controls.push_back(spec.control);
+  }
+  return report;
+}
+
+const CheckReport& the_check_report() {
+  static const CheckReport report = build();
   return report;
 }
 
 }  // namespace
 
-const ReportDefinition& check_report() {
-  static const ReportDefinition report = build();
-  return report;
+const report::ReportDefinition& check_report() {
+  return the_check_report().definition;
 }
 
-const Control* find_control(const ReportDefinition& report, int number) {
-  const auto& controls = report.detail.controls;
-  const auto it = std::ranges::lower_bound(controls, number, {}, &Control::number);
-  return it != controls.end() && it->number == number ? &*it : nullptr;
-}
-
-Point on_sheet(const ReportDefinition& report, const Control& control) {
-  return {report.body.x + report.detail.box.x + control.x, report.body.y + report.detail.box.y + control.y};
+const std::vector<Binding>& check_report_fields() {
+  return the_check_report().fields;
 }
 
 }  // namespace kmp27::layout

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -60,11 +61,17 @@ const std::set<std::pair<int, int>> kOverlappingBoxes = {
     {101, 102}, {102, 104}, {103, 162}, {165, 166},
 };
 
+// The variable a field of the check report shows; nothing for any other control.
+std::optional<layout::Binding> binding_of(const report::Control& c) {
+  if (!c.field) return std::nullopt;
+  return layout::check_report_fields()[*c.field];
+}
+
 // A control that draws a text, with what the layout and the font files say of it.
 struct Control {
-  const layout::Control* control = nullptr;
-  layout::Font font;
-  layout::Rect box;  // on the sheet
+  const report::Control* control = nullptr;
+  report::Font font;
+  report::Rect box;  // on the sheet
   double baseline = 0;
   std::string postscript_name;  // of the face's file
   int row = 0;                  // of the accounting grid, 1 to 12; 0 outside it
@@ -118,10 +125,10 @@ class DemoPage : public ::testing::Test {
     ASSERT_TRUE(std::filesystem::exists(image()));
     ASSERT_TRUE(std::filesystem::exists(pdf()));
     std::map<std::pair<std::string_view, int>, std::pair<double, std::string>> faces;
-    const layout::ReportDefinition& d = layout::check_report();
-    for (const layout::Control& c : d.detail.controls) {
-      if (c.kind != layout::Kind::text && c.kind != layout::Kind::field) continue;
-      const layout::Font font = c.font.value_or(d.font);
+    const report::ReportDefinition& d = layout::check_report();
+    for (const report::Control& c : d.detail.controls) {
+      if (c.kind != report::Kind::text && c.kind != report::Kind::field) continue;
+      const report::Font font = c.font.value_or(d.font);
       auto& [ascent, name] = faces[{font.face, font.weight}];
       if (name.empty()) {
         const std::string file = ::kmp27::testing::face_file(std::string(font.face), font.weight);
@@ -130,11 +137,12 @@ class DemoPage : public ::testing::Test {
         ascent = cell->ascent;
         name = ::kmp27::testing::face_property(std::string(font.face), font.weight, "%{postscriptname}");
       }
-      const layout::Rect box = report::test::box_of(c.number);
+      const report::Rect box = report::test::box_of(c.number);
+      const std::optional<layout::Binding> binding = binding_of(c);
       const bool grid =
-          c.binding && c.binding->entry > 0 && c.binding->variable != layout::Variable::LOC_OBSERVACIONES;
+          binding && binding->entry > 0 && binding->variable != layout::Variable::LOC_OBSERVACIONES;
       controls.push_back({&c, font, box, box.y + ascent * font.points * 1000 / 72, name,
-                          grid ? int((c.binding->entry - 1) % 12 + 1) : 0});
+                          grid ? int((binding->entry - 1) % 12 + 1) : 0});
     }
   }
 
@@ -254,8 +262,10 @@ void expect_page_rules(const std::vector<Assigned>& texts, const std::vector<Pie
   // block but line 11, whose box the layout puts 11 units left of the others.
   std::map<int, std::vector<double>> twice_middles;  // by the box's left edge
   for (const Assigned& t : texts) {
-    const layout::Control& c = *t.control->control;
-    if (!c.binding || c.binding->variable != layout::Variable::LOC_CCOSTO) continue;
+    const report::Control& c = *t.control->control;
+    if (const std::optional<layout::Binding> binding = binding_of(c);
+        !binding || binding->variable != layout::Variable::LOC_CCOSTO)
+      continue;
     twice_middles[t.control->box.x].push_back(t.piece.left + t.piece.right);
     EXPECT_NEAR(t.piece.left + t.piece.right, 2 * t.control->box.x + t.control->box.width, 2) << t.piece.text;
   }

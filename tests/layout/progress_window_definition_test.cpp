@@ -5,6 +5,7 @@
 namespace {
 
 using namespace kmp27::layout;
+using kmp27::report::Justification;
 
 TEST(ProgressWindowDefinition, WindowAndControlsAsLaidOut) {
   const ProgressWindowDefinition& w = progress_window();

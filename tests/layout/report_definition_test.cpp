@@ -5,14 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
 
 using namespace kmp27::layout;
+using namespace kmp27::report;
 
 const ReportDefinition& report = check_report();
+
+// The variable a field shows; nothing for any other control.
+std::optional<Binding> binding_of(const Control& c) {
+  if (!c.field) return std::nullopt;
+  return check_report_fields().at(*c.field);
+}
 
 const Control& control(int number) {
   const Control* c = find_control(report, number);
@@ -22,7 +31,7 @@ const Control& control(int number) {
 
 const Control& bound_to(Variable variable, std::size_t entry) {
   for (const Control& c : report.detail.controls) {
-    if (c.binding && c.binding->variable == variable && c.binding->entry == entry) return c;
+    if (binding_of(c) == Binding{variable, entry}) return c;
   }
   throw std::out_of_range("no control bound to that entry");
 }
@@ -44,7 +53,22 @@ TEST(ReportDefinition, OneDetailBandAndTheFooterFitTheBodyTwoBandsNever) {
   EXPECT_LE(f.width, b.width);
   EXPECT_LE(d.y + d.height + f.height, b.height);
   EXPECT_GT(2 * d.height, b.height);
-  EXPECT_EQ(report.group.key, Variable::MBC_CNSMBC) << "a group per movement";
+  EXPECT_EQ(check_report_fields().at(report.group.key), Binding{Variable::MBC_CNSMBC})
+      << "a group per movement";
+}
+
+// Each field index stands for one variable and entry, and every one is shown: the group key's, then
+// the fields' (the payee twice, under one index).
+TEST(ReportDefinition, EachFieldIndexStandsForOneShownVariable) {
+  const std::vector<Binding>& fields = check_report_fields();
+  ASSERT_EQ(fields.size(), 1u + 139u);
+  std::vector<bool> shown(fields.size());
+  shown.at(report.group.key) = true;
+  for (const Control& c : report.detail.controls)
+    if (c.field) shown.at(*c.field) = true;
+  EXPECT_EQ(std::ranges::count(shown, false), 0);
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    for (std::size_t j = i + 1; j < fields.size(); ++j) EXPECT_FALSE(fields[i] == fields[j]) << i << " " << j;
 }
 
 // The bands' numbers are not the controls': the engine tells them apart by number.
@@ -71,14 +95,14 @@ TEST(ReportDefinition, EachKindCarriesWhatItNeeds) {
       case Kind::field:
         ++fields;
         EXPECT_FALSE(c.picture.empty());
-        EXPECT_TRUE(c.binding.has_value());
+        EXPECT_TRUE(c.field.has_value());
         EXPECT_TRUE(c.font.has_value());
         EXPECT_TRUE(c.text.empty());
         break;
       case Kind::text:
         EXPECT_FALSE(c.text.empty());
         EXPECT_TRUE(c.picture.empty());
-        EXPECT_FALSE(c.binding.has_value());
+        EXPECT_FALSE(c.field.has_value());
         EXPECT_TRUE(c.font.has_value());
         break;
       case Kind::line:
@@ -91,7 +115,7 @@ TEST(ReportDefinition, EachKindCarriesWhatItNeeds) {
         break;
     }
     if (c.kind == Kind::line || c.kind == Kind::image) {
-      EXPECT_FALSE(c.binding.has_value());
+      EXPECT_FALSE(c.field.has_value());
       EXPECT_FALSE(c.font.has_value());
     }
   }
@@ -143,9 +167,10 @@ TEST(ReportDefinition, FieldsShowTheirVariables) {
   };
   for (const auto& [number, binding] : cases) {
     SCOPED_TRACE(number);
-    ASSERT_TRUE(control(number).binding.has_value());
-    EXPECT_EQ(control(number).binding->variable, binding.variable);
-    EXPECT_EQ(control(number).binding->entry, binding.entry);
+    const std::optional<Binding> shown = binding_of(control(number));
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->variable, binding.variable);
+    EXPECT_EQ(shown->entry, binding.entry);
   }
 }
 
@@ -159,7 +184,7 @@ double picture_character(std::string_view face, int points) {
 bool in_the_grid(const Control& c) {
   for (const Variable v : {Variable::LOC_CUENTA, Variable::LOC_VR_CUENTA, Variable::LOC_TIPO,
                            Variable::LOC_DCS_FCT, Variable::LOC_CCOSTO})
-    if (c.binding && c.binding->variable == v) return true;
+    if (const std::optional<Binding> binding = binding_of(c); binding && binding->variable == v) return true;
   return false;
 }
 

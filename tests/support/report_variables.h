@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "check_run/report_bindings.h"
 #include "check_run/working_record.h"
 #include "dk71/globals.h"
 #include "dk71/records.h"
-#include "layout/report_bindings.h"
 
 namespace kmp27::testing {
 
@@ -18,7 +18,7 @@ struct ReportVariables {
   dk71::PRORecord pro;
   dk71::Globals glo;
 
-  layout::BindingSources sources() const { return {*loc, check, mbc, pro, glo}; }
+  check_run::BindingSources sources() const { return {*loc, check, mbc, pro, glo}; }
 };
 
 }  // namespace kmp27::testing

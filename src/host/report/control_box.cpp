@@ -13,14 +13,14 @@ bool same_face(std::string_view a, std::string_view b) {
       a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-double picture_character(const layout::ReportDefinition& definition, std::string_view face,
+double picture_character(const ReportDefinition& definition, std::string_view face,
                          const FontMetrics& metrics) {
-  for (const layout::PictureCharacter& character : definition.picture_characters)
+  for (const PictureCharacter& character : definition.picture_characters)
     if (same_face(character.face, face)) return character.em * metrics.em;
   return metrics.average_width;
 }
 
-int natural_width(const layout::ReportDefinition& definition, const ReportControl& control) {
+int natural_width(const ReportDefinition& definition, const ReportControl& control) {
   const FontMetrics* metrics = control.font.metrics;
   if (metrics == nullptr) return 0;
   if (!control.picture) return text_width(control.text, *metrics);
@@ -34,7 +34,7 @@ int natural_height(const ReportControl& control) {
 
 }  // namespace
 
-int natural_field_width(const layout::ReportDefinition& definition, const picture::Picture& picture,
+int natural_field_width(const ReportDefinition& definition, const picture::Picture& picture,
                         std::string_view face, const FontMetrics& metrics) {
   const auto characters = static_cast<double>(picture.width);
   if (picture.kind == picture::Picture::Kind::number)
@@ -42,9 +42,9 @@ int natural_field_width(const layout::ReportDefinition& definition, const pictur
   return static_cast<int>(std::lround((characters + 1) * picture_character(definition, face, metrics)));
 }
 
-layout::Rect control_box(const layout::ReportDefinition& definition, const ReportControl& control) {
-  const layout::Control& c = *control.control;
-  const layout::Point at = layout::on_sheet(definition, c);
+Rect control_box(const ReportDefinition& definition, const ReportControl& control) {
+  const Control& c = *control.control;
+  const Point at = on_sheet(definition, c);
   return {at.x, at.y, c.width ? *c.width : natural_width(definition, control),
           c.height ? *c.height : natural_height(control)};
 }

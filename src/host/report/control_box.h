@@ -15,19 +15,19 @@
 
 #include <string_view>
 
-#include "layout/report_definition.h"
 #include "picture/picture.h"
 #include "report/font_metrics.h"
+#include "report/report_definition.h"
 #include "report/report_state.h"
 
 namespace kmp27::report {
 
 // The natural width of a field shown through `picture` in `face` (Windows-1252, as the control
 // names it), measured by `metrics`.
-int natural_field_width(const layout::ReportDefinition& definition, const picture::Picture& picture,
+int natural_field_width(const ReportDefinition& definition, const picture::Picture& picture,
                         std::string_view face, const FontMetrics& metrics);
 
 // For a band that starts at the top of the body.
-layout::Rect control_box(const layout::ReportDefinition& definition, const ReportControl& control);
+Rect control_box(const ReportDefinition& definition, const ReportControl& control);
 
 }  // namespace kmp27::report

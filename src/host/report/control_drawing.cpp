@@ -15,7 +15,7 @@ std::string formatted_value(const ReportControl& control) {
   const picture::Picture& picture = *control.picture;
   return std::visit(
       [&](const auto& reference) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(reference)>, layout::TextRef>) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(reference)>, TextRef>) {
           return picture::format_text(picture, reference.view());
         } else {
           return picture::format_number(picture, *reference);
@@ -24,20 +24,19 @@ std::string formatted_value(const ReportControl& control) {
       *control.reference);
 }
 
-layout::Rect moved(layout::Rect box, int down) {
+Rect moved(Rect box, int down) {
   box.y += down;
   return box;
 }
 
-bool draw_text_control(Report& report, const ReportControl& control, const layout::Rect& box,
-                       std::string& error) {
+bool draw_text_control(Report& report, const ReportControl& control, const Rect& box, std::string& error) {
   const std::string_view shown = shown_text(control, report.shown);
   if (shown.empty()) return true;
-  const layout::Control& c = *control.control;
+  const Control& c = *control.control;
   const FontMetrics& metrics = *control.font.metrics;
   const PlacedText placed = place_text(shown, metrics, box, c.justification, c.indent, report.placement);
   if (placed.text.empty()) return true;
-  if (c.background == layout::Background::opaque &&
+  if (c.background == Background::opaque &&
       !wmf::draw_rectangle(report.page, kNoPen, kWhiteBrush,
                            {box.x, box.y, box.x + box.width, box.y + box.height}, error)) {
     return false;
@@ -63,15 +62,15 @@ std::string_view shown_text(const ReportControl& control, std::string& buffer) {
 }
 
 bool draw_control(Report& report, const ReportControl& control, int band_top, std::string& error) {
-  const layout::Rect box = moved(control.box, band_top);
+  const Rect box = moved(control.box, band_top);
   switch (control.control->kind) {
-    case layout::Kind::text:
-    case layout::Kind::field:
+    case Kind::text:
+    case Kind::field:
       return draw_text_control(report, control, box, error);
-    case layout::Kind::line:
+    case Kind::line:
       return wmf::draw_line(report.page, kLinePen, {box.x, box.y}, {box.x + box.width, box.y + box.height},
                             error);
-    case layout::Kind::image:
+    case Kind::image:
       if (!report.logo_error.empty()) {
         error = report.logo_error;
         return false;

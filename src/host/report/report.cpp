@@ -26,8 +26,8 @@ void release(Report* report) {
   delete report;
 }
 
-bool draws_text(const layout::Control& control) {
-  return control.kind == layout::Kind::text || control.kind == layout::Kind::field;
+bool draws_text(const Control& control) {
+  return control.kind == Kind::text || control.kind == Kind::field;
 }
 
 ReportControl* find(Report& report, int number) {
@@ -37,7 +37,7 @@ ReportControl* find(Report& report, int number) {
 }
 
 bool is_band(const Report& report, int number) {
-  const layout::ReportDefinition& d = *report.definition;
+  const ReportDefinition& d = *report.definition;
   return number == d.group.number || number == d.detail.number || number == d.footer.number;
 }
 
@@ -45,8 +45,8 @@ constexpr int kMax16 = 32767;
 
 // The box of a band that starts as low in the body as a detail band can, so that every place the
 // control is drawn at stays inside the page image's coordinates.
-bool within_page_image(const Report& report, const layout::Rect& box) {
-  const layout::ReportDefinition& d = *report.definition;
+bool within_page_image(const Report& report, const Rect& box) {
+  const ReportDefinition& d = *report.definition;
   const int lowest_band = std::max(0, d.body.height - d.detail.box.height);
   return box.x >= -kMax16 && box.y >= -kMax16 && box.x + box.width <= kMax16 &&
          box.y + box.height + lowest_band <= kMax16;
@@ -69,7 +69,7 @@ std::string measure(const Report& report, ReportControl& control, ControlFont fo
   return {};
 }
 
-ControlFont definition_font(const layout::Font& font) {
+ControlFont definition_font(const Font& font) {
   return {{.face = std::string(font.face), .points = double(font.points), .weight = font.weight},
           static_cast<wmf::Color>(font.color)};
 }
@@ -80,28 +80,26 @@ std::string not_open() {
 
 }  // namespace
 
-ReportHandle prepare(const layout::ReportDefinition& definition, std::vector<layout::Reference> references) {
+ReportHandle prepare(const ReportDefinition& definition, std::vector<Reference> references) {
   ReportHandle report(new Report, release);
   report->definition = &definition;
   report->references = std::move(references);
-  std::size_t next = 1;
-  for (const layout::Control& c : definition.detail.controls) {
+  if (definition.group.key >= report->references.size())
+    throw std::invalid_argument("the group key has no reference");
+  for (const Control& c : definition.detail.controls) {
     ReportControl control{.control = &c, .text = std::string(c.text)};
-    if (c.kind == layout::Kind::field) {
+    if (c.kind == Kind::field) {
       control.picture = picture::parse_picture(c.picture);
       if (!control.picture) {
         throw std::invalid_argument("control " + std::to_string(c.number) +
                                     " has no picture the engine shows");
       }
-      if (next >= report->references.size()) {
-        throw std::invalid_argument("fewer references than the report has fields");
+      if (!c.field || *c.field >= report->references.size()) {
+        throw std::invalid_argument("control " + std::to_string(c.number) + " has no reference");
       }
-      control.reference = &report->references[next++];
+      control.reference = &report->references[*c.field];
     }
     report->controls.push_back(std::move(control));
-  }
-  if (report->references.empty() || next != report->references.size()) {
-    throw std::invalid_argument("the references are not the group key and one for each field");
   }
   return report;
 }
@@ -109,7 +107,7 @@ ReportHandle prepare(const layout::ReportDefinition& definition, std::vector<lay
 std::string open(Report& report) {
   if (report.opened) return "the report is already open";
   for (ReportControl& control : report.controls) {
-    const layout::Control& c = *control.control;
+    const Control& c = *control.control;
     if (!draws_text(c)) {
       control.box = control_box(*report.definition, control);
       continue;
@@ -129,12 +127,11 @@ std::string open(Report& report) {
 std::string set_control_text(Report& report, int number, std::string_view text) {
   if (!report.opened) return not_open();
   ReportControl* control = find(report, number);
-  if (control == nullptr ||
-      (control->control->kind != layout::Kind::text && control->control->kind != layout::Kind::image)) {
+  if (control == nullptr || (control->control->kind != Kind::text && control->control->kind != Kind::image)) {
     return "control " + std::to_string(number) + " is neither a text nor the image";
   }
   control->text = std::string(text);
-  if (control->control->kind == layout::Kind::image) {
+  if (control->control->kind == Kind::image) {
     report.logo.reset();
     report.logo_error.clear();
     if (const std::optional<wmf::RgbImage> image = load_logo(control->text))
@@ -162,7 +159,7 @@ ControlFont chosen_font(std::string_view face, int size, int color, int style) {
   const int weight = style & kWeightBits;
   return {{.face = std::string(face),
            .points = double(size),
-           .weight = weight == 0 ? layout::kRegular : weight,
+           .weight = weight == 0 ? kRegular : weight,
            .italic = (style & kItalic) != 0,
            .underline = (style & kUnderline) != 0,
            .strikeout = (style & kStrikeout) != 0},

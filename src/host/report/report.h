@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/report_bindings.h"
-#include "layout/report_definition.h"
+#include "report/reference.h"
+#include "report/report_definition.h"
 
 namespace kmp27::report {
 
@@ -25,11 +25,12 @@ struct Report;
 
 using ReportHandle = std::unique_ptr<Report, void (*)(Report*)>;
 
-// `references`: the group key first, then the variable of every field in the order of the
-// controls (layout::report_references). The definition and the variables must outlive the report.
-// Throws std::invalid_argument when the references do not match the definition's fields. The
-// deleter releases the report; a report released while open deletes its page images unprinted.
-ReportHandle prepare(const layout::ReportDefinition& definition, std::vector<layout::Reference> references);
+// `references`: the value of every field index the definition uses, at that index; a field shows
+// references[field], and the group key is references[group.key]. The definition and the variables
+// must outlive the report. Throws std::invalid_argument when an index the definition uses has no
+// reference. The deleter releases the report; a report released while open deletes its page
+// images unprinted.
+ReportHandle prepare(const ReportDefinition& definition, std::vector<Reference> references);
 
 // Creates the private folder (mkdtemp under $TMPDIR, else /tmp) and measures every control in
 // the definition's fonts. Needs a QGuiApplication.
@@ -47,8 +48,8 @@ int last_control(const Report& report);
 // body): its number and box, texts and fields with their natural sizes.
 struct PlacedControl {
   int number = 0;
-  layout::Kind kind = layout::Kind::text;
-  layout::Rect box;
+  Kind kind = Kind::text;
+  Rect box;
 };
 std::vector<PlacedControl> placed_controls(const Report& report);
 

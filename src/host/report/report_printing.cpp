@@ -38,7 +38,7 @@ std::string finish_page(Report& report) {
 }
 
 std::string begin_page(Report& report) {
-  const layout::ReportDefinition& d = *report.definition;
+  const ReportDefinition& d = *report.definition;
   const int width = report.landscape ? d.paper_height : d.paper_width;
   const int height = report.landscape ? d.paper_width : d.paper_height;
   std::string error;
@@ -75,9 +75,8 @@ std::string place_footer(Report& report) {
   return place_band(report, height, top);
 }
 
-std::string group_value(const layout::Reference& key) {
-  if (const auto* text = std::get_if<layout::TextRef>(&key))
-    return std::string(text::trim_right(text->view()));
+std::string group_value(const Reference& key) {
+  if (const auto* text = std::get_if<TextRef>(&key)) return std::string(text::trim_right(text->view()));
   return std::to_string(*std::get<const double*>(key));
 }
 
@@ -85,8 +84,8 @@ std::string group_value(const layout::Reference& key) {
 
 std::string print_detail(Report& report) {
   if (!report.opened) return "the report is not open";
-  const layout::ReportDefinition& d = *report.definition;
-  std::string key = group_value(report.references.front());
+  const ReportDefinition& d = *report.definition;
+  std::string key = group_value(report.references[d.group.key]);
   if (report.previous_key && *report.previous_key != key) {
     if (std::string error = place_footer(report); !error.empty()) return error;
   }

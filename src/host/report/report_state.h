@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "layout/report_bindings.h"
-#include "layout/report_definition.h"
 #include "picture/picture.h"
 #include "report/font_metrics.h"
+#include "report/reference.h"
+#include "report/report_definition.h"
 #include "report/text_placement.h"
 #include "wmf/wmf_writer.h"
 
@@ -23,18 +23,18 @@ struct ControlFont {
 };
 
 struct ReportControl {
-  const layout::Control* control = nullptr;
-  std::optional<picture::Picture> picture{};     // fields
-  const layout::Reference* reference = nullptr;  // fields
-  std::string text{};                            // a text's text; the image's picture file
-  ControlFont font{};                            // texts and fields
-  layout::Rect box{};  // on the sheet, for a band that starts at the top of the body
+  const Control* control = nullptr;
+  std::optional<picture::Picture> picture{};  // fields
+  const Reference* reference = nullptr;       // fields
+  std::string text{};                         // a text's text; the image's picture file
+  ControlFont font{};                         // texts and fields
+  Rect box{};                                 // on the sheet, for a band that starts at the top of the body
 };
 
 struct Report {
-  const layout::ReportDefinition* definition = nullptr;
-  std::vector<layout::Reference> references;  // the group key, then the fields'
-  std::vector<ReportControl> controls;        // of the detail band, in the order they are drawn
+  const ReportDefinition* definition = nullptr;
+  std::vector<Reference> references;    // by field index
+  std::vector<ReportControl> controls;  // of the detail band, in the order they are drawn
   std::optional<wmf::Bitmap> logo;
   std::string logo_error;  // why the logo picture cannot be embedded: every page that shows it fails
 

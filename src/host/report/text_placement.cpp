@@ -27,14 +27,14 @@ void running_positions(std::string_view text, const FontMetrics& metrics, std::v
 
 // The indent is room left free beside the text; it gives way to a text that fits the box only
 // without it. A text wider than the box keeps it and is cut.
-int start_x(const layout::Rect& box, layout::Justification justification, int indent, int width) {
+int start_x(const Rect& box, Justification justification, int indent, int width) {
   if (width <= box.width) indent = std::min(indent, box.width - width);
   switch (justification) {
-    case layout::Justification::left:
+    case Justification::left:
       return box.x + indent;
-    case layout::Justification::right:
+    case Justification::right:
       return box.x + box.width - indent - width;
-    case layout::Justification::centre:
+    case Justification::centre:
       return box.x + (box.width - width) / 2;
   }
   return box.x;
@@ -48,8 +48,8 @@ int text_width(std::string_view text, const FontMetrics& metrics) {
   return rounded(total);
 }
 
-PlacedText place_text(std::string_view text, const FontMetrics& metrics, const layout::Rect& box,
-                      layout::Justification justification, int indent, PlacementBuffers& buffers) {
+PlacedText place_text(std::string_view text, const FontMetrics& metrics, const Rect& box,
+                      Justification justification, int indent, PlacementBuffers& buffers) {
   std::vector<int>& at = buffers.positions;
   running_positions(text, metrics, at);
   const std::size_t n = text.size();
@@ -59,7 +59,7 @@ PlacedText place_text(std::string_view text, const FontMetrics& metrics, const l
   while (first < n && x + at[first] < box.x) ++first;
   while (end > first && x + at[end] > box.x + box.width) --end;
   if (first == end) return {};
-  const bool recentre = justification == layout::Justification::centre && (first > 0 || end < n);
+  const bool recentre = justification == Justification::centre && (first > 0 || end < n);
   const int start = recentre ? start_x(box, justification, indent, at[end] - at[first]) : x + at[first];
   buffers.advances.resize(end - first);
   for (std::size_t i = first; i < end; ++i) buffers.advances[i - first] = at[i + 1] - at[i];

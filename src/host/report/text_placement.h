@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/justification.h"
-#include "layout/report_definition.h"
 #include "report/font_metrics.h"
+#include "report/justification.h"
+#include "report/report_definition.h"
 
 namespace kmp27::report {
 
@@ -35,7 +35,7 @@ int text_width(std::string_view text, const FontMetrics& metrics);
 // in the middle of the box (the indent is not used), an odd unit of room to the right; a text
 // wider than the box loses the bytes past either edge, and what is left stands in the middle, so
 // the centred texts of a column keep one middle.
-PlacedText place_text(std::string_view text, const FontMetrics& metrics, const layout::Rect& box,
-                      layout::Justification justification, int indent, PlacementBuffers& buffers);
+PlacedText place_text(std::string_view text, const FontMetrics& metrics, const Rect& box,
+                      Justification justification, int indent, PlacementBuffers& buffers);
 
 }  // namespace kmp27::report

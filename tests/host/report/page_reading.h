@@ -69,14 +69,14 @@ std::vector<Body> records_of(const wmf::Metafile& metafile) {
 
 // Where a control's text starts on a page printed at the top of the body.
 inline wmf::Point control_origin(int number) {
-  const layout::ReportDefinition& d = layout::check_report();
-  const layout::Point p = layout::on_sheet(d, *layout::find_control(d, number));
+  const report::ReportDefinition& d = layout::check_report();
+  const report::Point p = report::on_sheet(d, *report::find_control(d, number));
   return {p.x, p.y};
 }
 
 // The metrics of a control's font in the layout.
-inline const FontMetrics& metrics_of(const layout::Control& c) {
-  const layout::Font& f = c.font.value_or(layout::check_report().font);
+inline const FontMetrics& metrics_of(const report::Control& c) {
+  const report::Font& f = c.font.value_or(layout::check_report().font);
   return *font_metrics({std::string(f.face), f.points, f.weight, false});
 }
 
@@ -84,13 +84,13 @@ inline const FontMetrics& metrics_of(const layout::Control& c) {
 // fixed width, else the natural one: a text's own width; n + 1 characters of a text picture "sn",
 // each 5/12 em in Garamond and the face's average character elsewhere; n figures of a numeric
 // picture. The height is left out.
-inline layout::Rect box_of(int number) {
-  const layout::Control& c = *layout::find_control(layout::check_report(), number);
+inline report::Rect box_of(int number) {
+  const report::Control& c = *report::find_control(layout::check_report(), number);
   const wmf::Point at = control_origin(number);
-  layout::Rect box{at.x, at.y, c.width.value_or(0), 0};
+  report::Rect box{at.x, at.y, c.width.value_or(0), 0};
   if (c.width || !c.font) return box;
   const FontMetrics& m = metrics_of(c);
-  if (c.kind == layout::Kind::text) {
+  if (c.kind == report::Kind::text) {
     box.width = text_width(c.text, m);
     return box;
   }

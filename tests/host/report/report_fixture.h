@@ -15,11 +15,11 @@
 #include "../../support/offscreen_qt.h"
 #include "../../support/report_variables.h"
 #include "../frontend/temp_folder.h"
+#include "check_run/report_bindings.h"
 #include "check_run/working_record.h"
 #include "dk71/globals.h"
 #include "dk71/records.h"
 #include "fonts/font_setup.h"
-#include "layout/report_bindings.h"
 #include "layout/report_definition.h"
 #include "page_reading.h"
 #include "report/report.h"
@@ -115,8 +115,7 @@ class ReportTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
     fill_movement(vars);
-    report =
-        prepare(layout::check_report(), layout::report_references(layout::check_report(), vars.sources()));
+    report = prepare(layout::check_report(), check_run::report_references(vars.sources()));
     ASSERT_EQ(open(*report), "");
     direct_pages(*report, [this](const std::string& name) { pages.push_back(name); });
   }

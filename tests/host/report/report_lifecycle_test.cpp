@@ -200,8 +200,7 @@ TEST_F(Lifecycle, OnlyTextsAndTheImageTakeAText) {
 
 TEST(Prepare, RefusesReferencesThatDoNotMatchTheFields) {
   Variables vars;
-  std::vector<layout::Reference> references =
-      layout::report_references(layout::check_report(), vars.sources());
+  std::vector<report::Reference> references = check_run::report_references(vars.sources());
   references.pop_back();
   EXPECT_THROW(report::prepare(layout::check_report(), references), std::invalid_argument);
   EXPECT_THROW(report::prepare(layout::check_report(), {}), std::invalid_argument);

@@ -43,8 +43,9 @@ const DrawnText* text_at_row(const std::vector<DrawnText>& texts, wmf::Point ori
 
 // The number of the grid field of `variable` on accounting line `entry`.
 int grid_control(layout::Variable variable, std::size_t entry) {
-  for (const layout::Control& c : layout::check_report().detail.controls)
-    if (c.binding && c.binding->variable == variable && c.binding->entry == entry) return c.number;
+  for (const report::Control& c : layout::check_report().detail.controls)
+    if (c.field && layout::check_report_fields()[*c.field] == layout::Binding{variable, entry})
+      return c.number;
   return 0;
 }
 
@@ -125,7 +126,7 @@ TEST_F(ReportTest, NaturalBoxesCutTheTextAtTheirEdges) {
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.value);
-    const layout::Rect box = box_of(e.control);
+    const report::Rect box = box_of(e.control);
     const DrawnText* t = text_at_row(texts, {box.x, box.y}, box.x, box.x + box.width);
     ASSERT_NE(t, nullptr);
     EXPECT_NE(e.value.find(t->text), std::string::npos) << t->text;
@@ -136,7 +137,7 @@ TEST_F(ReportTest, NaturalBoxesCutTheTextAtTheirEdges) {
 }
 
 TEST_F(ReportTest, TextWiderThanAFixedBoxEndsInsideIt) {
-  const layout::Control& payee = *layout::find_control(layout::check_report(), 8);
+  const report::Control& payee = *report::find_control(layout::check_report(), 8);
   vars.loc->RAZONSOCIAL = std::string(60, 'W');
   const std::vector<DrawnText> texts = print_texts();
   const wmf::Point origin = control_origin(8);
@@ -166,7 +167,7 @@ TEST_F(ReportTest, OverflowingAmountShowsHashes) {
   ASSERT_NE(hashes, nullptr);
   ASSERT_NE(amount, nullptr);
   EXPECT_EQ(hashes->text, std::string(14, '#'));
-  const layout::Rect box = box_of(grid_control(layout::Variable::LOC_VR_CUENTA, 1));
+  const report::Rect box = box_of(grid_control(layout::Variable::LOC_VR_CUENTA, 1));
   EXPECT_GE(hashes->at.x, box.x);
   EXPECT_LE(box.x + box.width - hashes->end(), 1) << "the indent given up";
   EXPECT_EQ(amount->end(), box.x + box.width - 60);
@@ -177,7 +178,7 @@ TEST_F(ReportTest, CentredTextIsCutAtBothEdges) {
   const int number = grid_control(layout::Variable::LOC_CCOSTO, 9);
   vars.loc->CCOSTO[9] = "MMMMMMMMMM";
   const std::vector<DrawnText> texts = print_texts();
-  const layout::Control& centre = *layout::find_control(layout::check_report(), number);
+  const report::Control& centre = *report::find_control(layout::check_report(), number);
   const wmf::Point box = control_origin(number);
   const DrawnText* ms = text_at_row(texts, box, box.x, box.x + *centre.width);
   ASSERT_NE(ms, nullptr);
@@ -237,7 +238,7 @@ TEST_F(ReportTest, GridColumnsLineUp) {
 
   std::map<int, std::set<int>> middles;  // twice the middle, by the box's x
   for (std::size_t n = 1; n <= 24; ++n) {
-    const layout::Rect box = box_of(grid_control(layout::Variable::LOC_CCOSTO, n));
+    const report::Rect box = box_of(grid_control(layout::Variable::LOC_CCOSTO, n));
     const DrawnText* t = text_at_row(texts, {box.x, box.y}, box.x, box.x + box.width);
     ASSERT_NE(t, nullptr) << "line " << n;
     EXPECT_EQ(box.width, 573) << "line " << n;
@@ -256,10 +257,10 @@ TEST_F(ReportTest, GridColumnsLineUp) {
 }
 
 // The controls that draw a text, in the order their records are written.
-std::vector<const layout::Control*> text_controls() {
-  std::vector<const layout::Control*> controls;
-  for (const layout::Control& c : layout::check_report().detail.controls)
-    if (c.kind == layout::Kind::text || c.kind == layout::Kind::field) controls.push_back(&c);
+std::vector<const report::Control*> text_controls() {
+  std::vector<const report::Control*> controls;
+  for (const report::Control& c : layout::check_report().detail.controls)
+    if (c.kind == report::Kind::text || c.kind == report::Kind::field) controls.push_back(&c);
   return controls;
 }
 
@@ -267,10 +268,10 @@ std::vector<const layout::Control*> text_controls() {
 TEST_F(ReportTest, EveryTextEndsInsideItsBox) {
   fill_wide(vars);
   const std::vector<DrawnText> texts = print_texts();
-  const std::vector<const layout::Control*> controls = text_controls();
+  const std::vector<const report::Control*> controls = text_controls();
   ASSERT_EQ(texts.size(), controls.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const layout::Rect box = box_of(controls[i]->number);
+    const report::Rect box = box_of(controls[i]->number);
     SCOPED_TRACE("control " + std::to_string(controls[i]->number) + " " + texts[i].text);
     EXPECT_GE(texts[i].at.x, box.x);
     EXPECT_LE(texts[i].end(), box.x + box.width);
@@ -284,11 +285,11 @@ TEST_F(ReportTest, BaselinesStandTheWindowsAscentBelowTheBoxTop) {
   KMP27_NEED_TOOLS("fontconfig", "fc-match");
   fill_wide(vars);
   const std::vector<DrawnText> texts = print_texts();
-  const std::vector<const layout::Control*> shown = text_controls();
+  const std::vector<const report::Control*> shown = text_controls();
   ASSERT_EQ(shown.size(), texts.size());
   std::map<std::pair<std::string, int>, std::string> files;  // by face and weight
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const layout::Font& f = shown[i]->font.value_or(layout::check_report().font);
+    const report::Font& f = shown[i]->font.value_or(layout::check_report().font);
     std::string& file = files[{std::string(f.face), f.weight}];
     if (file.empty()) file = ::kmp27::testing::face_file(std::string(f.face), f.weight);
     const auto cell = ::kmp27::testing::windows_cell(file);

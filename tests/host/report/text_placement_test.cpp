@@ -10,8 +10,8 @@
 
 namespace {
 
-using kmp27::layout::Justification;
-using kmp27::layout::Rect;
+using kmp27::report::Justification;
+using kmp27::report::Rect;
 using namespace kmp27::report;
 
 // Every byte 10.4 units wide, "W" 30.

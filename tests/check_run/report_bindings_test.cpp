@@ -1,4 +1,4 @@
-#include "layout/report_bindings.h"
+#include "check_run/report_bindings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@ namespace {
 
 using namespace kmp27;
 using layout::Binding;
-using layout::Reference;
-using layout::TextRef;
 using layout::Variable;
+using report::Reference;
+using report::TextRef;
 
 using Variables = kmp27::testing::ReportVariables;
 
@@ -65,19 +65,19 @@ std::string_view shown(const Reference& r) {
 
 class ReportBindings : public ::testing::Test {
  protected:
-  const layout::ReportDefinition& report = layout::check_report();
+  const report::ReportDefinition& report = layout::check_report();
   Variables vars;
-  std::vector<Reference> refs = layout::report_references(report, vars.sources());
+  std::vector<Reference> refs = check_run::report_references(vars.sources());
 };
 
-TEST_F(ReportBindings, GroupKeyThenOneReferencePerField) {
-  ASSERT_EQ(refs.size(), 1u + 140u);
+TEST_F(ReportBindings, OneReferencePerFieldIndex) {
+  ASSERT_EQ(refs.size(), layout::check_report_fields().size());
   vars.mbc.CNSMBC = "M-1";
   vars.check.VLRNET = "**$1,000.00**";
   vars.glo.USUARIO = "ANA";
-  EXPECT_EQ(shown(refs.front()), "M-1");
-  EXPECT_EQ(shown(refs[1]), "**$1,000.00**");
-  EXPECT_EQ(shown(refs.back()), "ANA");
+  EXPECT_EQ(shown(refs[report.group.key]), "M-1");
+  EXPECT_EQ(shown(refs[*report::find_control(report, 3)->field]), "**$1,000.00**");
+  EXPECT_EQ(shown(refs[*report::find_control(report, 167)->field]), "ANA");
 }
 
 // Values written after the references were taken are what the references show: each field reads
@@ -93,30 +93,32 @@ TEST_F(ReportBindings, EachFieldReadsItsOwnVariableLive) {
   }
   for (std::size_t n = 1; n <= 24; ++n) vars.loc->VR_CUENTA[n] = n + 0.25;
 
-  EXPECT_EQ(shown(refs[0]), label({Variable::MBC_CNSMBC}));
-  std::size_t i = 1;
-  for (const layout::Control& c : report.detail.controls) {
-    if (!c.binding) continue;
+  EXPECT_EQ(shown(refs[report.group.key]), label({Variable::MBC_CNSMBC}));
+  std::size_t fields = 0;
+  for (const report::Control& c : report.detail.controls) {
+    if (!c.field) continue;
     SCOPED_TRACE(c.number);
-    ASSERT_LT(i, refs.size());
-    const Reference& r = refs[i++];
-    if (c.binding->variable == Variable::LOC_VR_CUENTA) {
-      EXPECT_EQ(*std::get<const double*>(r), c.binding->entry + 0.25);
+    ++fields;
+    ASSERT_LT(*c.field, refs.size());
+    const Reference& r = refs[*c.field];
+    const Binding& binding = layout::check_report_fields()[*c.field];
+    if (binding.variable == Variable::LOC_VR_CUENTA) {
+      EXPECT_EQ(*std::get<const double*>(r), binding.entry + 0.25);
     } else {
-      EXPECT_EQ(shown(r), label(*c.binding));
+      EXPECT_EQ(shown(r), label(binding));
     }
   }
-  EXPECT_EQ(i, refs.size());
+  EXPECT_EQ(fields, 140u);
 }
 
 TEST_F(ReportBindings, TextRefKeepsTheFieldKind) {
   vars.check.LINMNT1 = "UN";
   vars.loc->TIPO[3] = "DEBITO";
-  EXPECT_EQ(layout::resolve({Variable::LINMNT1}, vars.sources()).index(), 0u);
-  EXPECT_EQ(std::get<TextRef>(layout::resolve({Variable::LINMNT1}, vars.sources())).view(),
+  EXPECT_EQ(check_run::resolve({Variable::LINMNT1}, vars.sources()).index(), 0u);
+  EXPECT_EQ(std::get<TextRef>(check_run::resolve({Variable::LINMNT1}, vars.sources())).view(),
             "UN" + std::string(63, ' '));
-  EXPECT_EQ(std::get<TextRef>(layout::resolve({Variable::LOC_TIPO, 3}, vars.sources())).view(), "DE");
-  EXPECT_THROW(layout::resolve({Variable::LOC_CUENTA, 25}, vars.sources()), std::out_of_range);
+  EXPECT_EQ(std::get<TextRef>(check_run::resolve({Variable::LOC_TIPO, 3}, vars.sources())).view(), "DE");
+  EXPECT_THROW(check_run::resolve({Variable::LOC_CUENTA, 25}, vars.sources()), std::out_of_range);
 }
 
 }  // namespace

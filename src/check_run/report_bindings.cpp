@@ -1,15 +1,14 @@
-#include "layout/report_bindings.h"
+#include "check_run/report_bindings.h"
 
 #include <stdexcept>
 
-namespace kmp27::layout {
+namespace kmp27::check_run {
 
-std::string_view TextRef::view() const {
-  // FieldRef only reads here; it is the one place that knows how a field's value ends.
-  return text::FieldRef{const_cast<char*>(data), width, terminated}.view();
-}
+using layout::Variable;
+using report::Reference;
+using report::TextRef;
 
-Reference resolve(const Binding& binding, const BindingSources& sources) {
+Reference resolve(const layout::Binding& binding, const BindingSources& sources) {
   const auto& loc = sources.loc;
   const auto& check = sources.check;
   const std::size_t n = binding.entry;
@@ -66,12 +65,11 @@ Reference resolve(const Binding& binding, const BindingSources& sources) {
   throw std::out_of_range("unknown report variable");
 }
 
-std::vector<Reference> report_references(const ReportDefinition& report, const BindingSources& sources) {
-  std::vector<Reference> references{resolve({report.group.key}, sources)};
-  for (const Control& control : report.detail.controls) {
-    if (control.binding) references.push_back(resolve(*control.binding, sources));
-  }
+std::vector<Reference> report_references(const BindingSources& sources) {
+  std::vector<Reference> references;
+  for (const layout::Binding& binding : layout::check_report_fields())
+    references.push_back(resolve(binding, sources));
   return references;
 }
 
-}  // namespace kmp27::layout
+}  // namespace kmp27::check_run
