@@ -80,7 +80,7 @@ std::string framed(double amount) {
 }
 
 // The amount in words split at the last blank before 64 bytes, as on a check's two lines.
-void amount_lines(check_run::CheckFields& check, double amount) {
+void amount_lines(voucher::CheckFields& check, double amount) {
   const std::string words = trbz::MONTOESC(amount);
   std::size_t cut = words.size();
   if (cut > 64) {
@@ -97,8 +97,8 @@ void fill_page(PageVariables& v, int page) {
   Sequence random{static_cast<unsigned long long>(page) * 2654435761ULL + 17};
   const std::string_view payee = kPayees[page % kPayees.size()];
   double total = 0;
-  check_run::WorkingRecord& loc = *v.loc;
-  for (std::size_t n = 1; n < check_run::kAccountingLines; ++n) {
+  voucher::WorkingRecord& loc = *v.loc;
+  for (std::size_t n = 1; n < voucher::kAccountingLines; ++n) {
     loc.CUENTA[n] = printed("%u%04u", 5110 + random.next(80), random.next(10000));
     loc.VR_CUENTA[n] = random.next(4'000'000) + random.next(100) / 100.0;
     total += loc.VR_CUENTA[n];
@@ -106,7 +106,7 @@ void fill_page(PageVariables& v, int page) {
     loc.DCS_FCT[n] = kDescriptions[random.next(kDescriptions.size())];
     loc.CCOSTO[n] = kCostCentres[random.next(kCostCentres.size())];
   }
-  const std::size_t bank = check_run::kAccountingLines;
+  const std::size_t bank = voucher::kAccountingLines;
   loc.CUENTA[bank] = "11100501";
   loc.VR_CUENTA[bank] = total;
   loc.TIPO[bank] = "CR";

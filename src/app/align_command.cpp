@@ -7,13 +7,11 @@
 
 #include "alignment_page.h"
 #include "calibration_settings.h"
-#include "check_run/report_bindings.h"
-#include "check_run/working_record.h"
+#include "check_run/check_report_boxes.h"
 #include "commands.h"
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
-#include "dk71/globals.h"
 #include "frontend/console_front_end.h"
 #include "frontend/front_end.h"
 #include "layout/report_definition.h"
@@ -28,18 +26,6 @@ namespace {
 int fail(const std::string& reason) {
   std::fprintf(stderr, "kmp27: align: %s\n", reason.c_str());
   return 1;
-}
-
-// The check report's boxes as the engine measures them, with blank variables.
-std::string measured_controls(std::vector<report::PlacedControl>& controls) {
-  check_run::WorkingRecord loc;
-  check_run::CheckFields check;
-  const report::ReportHandle report =
-      report::prepare(layout::check_report(),
-                      check_run::report_references({loc, check, dk71::MBC(), dk71::PRO(), dk71::GLO()}));
-  if (std::string error = report::open(*report); !error.empty()) return error;
-  controls = report::placed_controls(*report);
-  return report::close(*report);
 }
 
 class AlignFolder {
@@ -74,7 +60,7 @@ int align_command(const AlignOptions& options) {
   if (!application) return fail(error);
 
   std::vector<report::PlacedControl> controls;
-  if (error = measured_controls(controls); !error.empty()) return fail(error);
+  if (error = check_run::measure_check_report(controls); !error.empty()) return fail(error);
   const AlignFolder folder;
   if (folder.path().empty()) return fail("cannot make a folder for the alignment page");
   const std::string page = folder.path() + "/alineacion.wmf";

@@ -128,13 +128,13 @@ void finish_check_register(RunState& state) {
   for (const PageCheck& page : state.page_checks) {
     const bool exported = page.page < state.exported_pages.size() && state.exported_pages[page.page];
     const bool reached = printed ? state.pages_printed : metafile && exported;
-    if (page.reprint) {
-      if (reached) reprinted.push_back(page.check);
+    if (page.printed.reprint) {
+      if (reached) reprinted.push_back(page.printed.check);
     } else if (reached) {
-      delivered.push_back(page.check);
-      asked.push_back(page.shown);
+      delivered.push_back(page.printed.check);
+      asked.push_back(page.printed.shown);
     } else {
-      undelivered.push_back(page.check);
+      undelivered.push_back(page.printed.check);
     }
   }
   state.page_checks.clear();

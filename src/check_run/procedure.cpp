@@ -45,15 +45,22 @@ void start_up(RunState& state) {
   state.RunResponse = 0;
   state.TablesOpened = 0;
   state.Progress = {};
-  state.loc = std::make_unique<WorkingRecord>();
-  clear(state.check);
+  voucher::Preparation& preparation = state.preparation;
+  preparation.loc = std::make_unique<voucher::WorkingRecord>();
+  clear(preparation.check);
   frontend::progress_prepare(&state.Progress.Thermometer);
   state.progress_window_prepared = true;
-  state.report =
-      report::prepare(layout::check_report(),
-                      report_references({*state.loc, state.check, dk71::MBC(), dk71::PRO(), dk71::GLO()}));
+  state.report = report::prepare(
+      layout::check_report(),
+      report_references({*preparation.loc, preparation.check, dk71::MBC(), dk71::PRO(), dk71::GLO()}));
   state.print_preview_queue.clear();
-  state.counters = std::make_unique<LoopCounters>();
+  preparation.counters = std::make_unique<voucher::LoopCounters>();
+  preparation.report = state.report.get();
+  preparation.on_prepared = [&state](std::int32_t prepared) { progress_prepared(state, prepared); };
+  preparation.on_printed_check = [&state](const voucher::PrintedCheck& printed) {
+    if (!state.print_preview_queue.empty())
+      state.page_checks.push_back({state.print_preview_queue.size() - 1, printed});
+  };
   state.progress_divisor = 0;
 }
 
@@ -78,10 +85,11 @@ bool open_report(RunState& state) {
   }
   const dk71::OutputSettings& wqn = dk71::WQN();
 
-  state.loc->LOGO =
+  voucher::WorkingRecord& loc = *state.preparation.loc;
+  loc.LOGO =
       trbz::LEERVSV("RPT:Logo", 1, "Logo de la Empresa para Reportes", "Alfanumerica", ".\\Tolvan.Jpg");
-  if (files::exists(state.loc->LOGO.trimmed()))
-    check(report::set_control_text(rpt, kLogoControl, state.loc->LOGO.trimmed()));
+  if (files::exists(loc.LOGO.trimmed()))
+    check(report::set_control_text(rpt, kLogoControl, loc.LOGO.trimmed()));
 
   if (wqn.SLCFONT != 0) {
     const std::string_view face = wqn.TYPEFACE.trimmed();
@@ -136,11 +144,11 @@ void shut_down(RunState& state) {
   if (state.TablesOpened == 1)
     for (Table t : kRelated) dk71::close_with_relations(t);
   dk71::GlobalResponse() = static_cast<std::uint8_t>(state.RunResponse != 0 ? state.RunResponse : 2);
-  state.counters.reset();
+  state.preparation.counters.reset();
   state.print_preview_queue.clear();
   state.report.reset();
   if (state.progress_window_prepared) frontend::progress_release();
-  state.loc.reset();
+  state.preparation.loc.reset();
 }
 
 void run(RunState& state) {
@@ -180,8 +188,9 @@ void run(RunState& state) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     close_text_file();
   });
-  voucher::run_selection(state);
-  frontend::set_run_summary(state.summary);
+  dk71::GLO().TREG = 0;
+  voucher::run_selection(state.preparation);
+  frontend::set_run_summary(state.preparation.summary);
   state.RunResponse = 1;
   finish(state);
   if (archivo) close_text_file();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dk71/globals.h"
 #include "frontend/front_end.h"
 #include "picture/picture.h"
 
@@ -30,6 +31,15 @@ void progress_step(RunState& state) {
   if (p.Percent == p.Thermometer) return;
   p.Thermometer = static_cast<std::uint8_t>(p.Percent);
   frontend::progress_set_text(kPercentText, picture::format_picture("N3", p.Percent) + "% Procesado");
+  frontend::progress_redraw();
+}
+
+void progress_prepared(RunState& state, std::int32_t prepared) {
+  dk71::GLO().TREG = state.progress_divisor != 0
+                         ? static_cast<std::int32_t>(std::int64_t{prepared} * 100 / state.progress_divisor)
+                         : 0;
+  frontend::progress_set_text(kUserString, "Generando Cheques " + std::to_string(dk71::GLO().TREG));
+  progress_step(state);
   frontend::progress_redraw();
 }
 

@@ -4,18 +4,18 @@
 
 #include <vector>
 
-#include "check_run/working_record.h"
 #include "dk71/globals.h"
 #include "dk71/records.h"
 #include "layout/report_definition.h"
 #include "report/reference.h"
+#include "voucher/working_record.h"
 
 namespace kmp27::check_run {
 
 // Where the bound variables live for the whole time the report is open.
 struct BindingSources {
-  const WorkingRecord& loc;
-  const CheckFields& check;
+  const voucher::WorkingRecord& loc;
+  const voucher::CheckFields& check;
   const dk71::MBCRecord& mbc;
   const dk71::PRORecord& pro;
   const dk71::Globals& glo;

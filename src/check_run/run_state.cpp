@@ -1,10 +1,6 @@
-#include "run_state.h"
+#include "check_run/run_state.h"
 
 namespace kmp27::check_run {
-
-std::int32_t& counter(RunState& state, Counter which) {
-  return (*state.counters)[static_cast<std::size_t>(which)];
-}
 
 files::TextFile& thread_text_file(bool* created) {
   thread_local std::unique_ptr<files::TextFile> asc4;

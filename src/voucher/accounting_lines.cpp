@@ -8,25 +8,22 @@
 
 namespace kmp27::voucher {
 
-using check_run::Counter;
-using check_run::counter;
-
-bool fill_accounting_lines(check_run::RunState& state) {
-  check_run::WorkingRecord& loc = *state.loc;
+bool fill_accounting_lines(Preparation& state) {
+  WorkingRecord& loc = *state.loc;
   const std::string query =
       "SELECT * FROM MBCD  WHERE MBCD.CNSMBC = " + trbz::FNSQLFMT(dk71::MBC().CNSMBC.view()) +
       " ORDER BY MBCD.CNSMBC,MBCD.ITEM";
   loc.FILTRADO = query;
   std::int32_t& rows = counter(state, Counter::RowCount);
   rows = 0;
-  dk71::send_sql(dk71::Table::MBCD, query, decltype(check_run::WorkingRecord::FILTRADO)::capacity);
+  dk71::send_sql(dk71::Table::MBCD, query, decltype(WorkingRecord::FILTRADO)::capacity);
   if (const dk71::ErrorState& e = dk71::error_state(); e.error_code != 0)
     if (!stop(state, std::to_string(e.error_code) + " " + e.file_error)) return false;
 
   const dk71::MBCDRecord& line = dk71::MBCD();
   dk71::CPBRecord& account = dk71::CPB();
   while (dk71::next_row(dk71::Table::MBCD) == 0) {
-    if (++rows > static_cast<std::int32_t>(check_run::kAccountingLines)) return true;
+    if (++rows > static_cast<std::int32_t>(kAccountingLines)) return true;
     dk71::clear(dk71::Table::CPB);
     account.CUENTA = line.CUENTA.trimmed();
     voucher::try_fetch(state, dk71::Table::CPB, dk71::Key::CPBLLAVE);

@@ -2,11 +2,11 @@
 // description from the chart of accounts, up to 24 of them.
 #pragma once
 
-#include "check_run/run_state.h"
+#include "voucher/preparation.h"
 
 namespace kmp27::voucher {
 
 // Whether the movement goes on after it (see fail() in database_errors.h).
-bool fill_accounting_lines(check_run::RunState& state);
+bool fill_accounting_lines(Preparation& state);
 
 }  // namespace kmp27::voucher

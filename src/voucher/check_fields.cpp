@@ -9,9 +9,6 @@
 
 namespace kmp27::voucher {
 
-using check_run::Counter;
-using check_run::counter;
-
 std::size_t words_cut_position(std::string_view words) {
   if (words.size() <= kWordsLine) return kWordsLine;
   const std::string_view first = text::trim_left(words).substr(0, kWordsLine);
@@ -32,10 +29,10 @@ std::string framed_figure(double amount) {
   return figure;
 }
 
-void fill_check_fields(check_run::RunState& state) {
+void fill_check_fields(Preparation& state) {
   const dk71::MBCRecord& mbc = dk71::MBC();
-  check_run::CheckFields& check = state.check;
-  check_run::WorkingRecord& loc = *state.loc;
+  CheckFields& check = state.check;
+  WorkingRecord& loc = *state.loc;
 
   // No date leaves the parts blank.
   if (mbc.FECHA.day > 0) {

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "check_run/run_state.h"
+#include "voucher/preparation.h"
 
 namespace kmp27::voucher {
 
 inline constexpr std::size_t kWordsLine = 65;
 
-void fill_check_fields(check_run::RunState& state);
+void fill_check_fields(Preparation& state);
 
 // Where the amount in words is split: 65 when it fits one line, else the last blank among the
 // first 65 characters of the words without leading blanks; 65 when there is none.

@@ -37,7 +37,7 @@ std::optional<dk71::CheckRef> movement_check() {
                         *number};
 }
 
-bool take_check_number(check_run::RunState& state) {
+bool take_check_number(Preparation& state) {
   state.taken_check.reset();
   if (!dk71::MBC().N_CHEQUE.blank()) return true;
   const dk71::CheckNumber taken = dk71::take_and_record_check_number(check_payee());

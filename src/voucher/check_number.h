@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "check_run/run_state.h"
+#include "voucher/preparation.h"
 
 namespace kmp27::voucher {
 
 // Whether the movement goes on after it (see fail() in database_errors.h). A number taken is kept in
 // state.taken_check until the movement's page is passed on.
-bool take_check_number(check_run::RunState& state);
+bool take_check_number(Preparation& state);
 
 // The name the check is made out to: the other beneficiary when the movement names one, else the
 // third party's name (Windows-1252, as stored).

@@ -32,7 +32,7 @@ std::optional<std::int64_t> cents_of(double amount) {
 
 }  // namespace
 
-std::string check_refusal(const check_run::CheckFields& check, double amount, std::string_view words) {
+std::string check_refusal(const CheckFields& check, double amount, std::string_view words) {
   if (check.VLRNET.view().find('#') != std::string_view::npos) return "VALOR NO CABE EN EL CHEQUE ";
   const std::string printed =
       single_blanks(std::string(check.LINMNT1.view()) + " " + std::string(check.LINMNT2.view()));

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "check_run/working_record.h"
+#include "voucher/working_record.h"
 
 namespace kmp27::voucher {
 
@@ -14,6 +14,6 @@ namespace kmp27::voucher {
 // EN LETRAS NO CABE EN EL CHEQUE " when the two lines do not hold the whole words, "VALOR EN LETRAS
 // NO COINCIDE CON EL VALOR " when the lines do not read back as the amount; the caller adds the
 // movement's key. Empty when the check can be printed.
-std::string check_refusal(const check_run::CheckFields& check, double amount, std::string_view words);
+std::string check_refusal(const CheckFields& check, double amount, std::string_view words);
 
 }  // namespace kmp27::voucher

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "check_run/progress_display.h"
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
 #include "dk71/movement_lock.h"
@@ -19,30 +18,22 @@
 namespace kmp27::voucher {
 namespace {
 
-using check_run::Counter;
-using check_run::counter;
 using dk71::Key;
 using dk71::Table;
 
 constexpr std::size_t kKeyLength = 40;
 
 // The bank named by `code` into the BCO buffer; an unknown one leaves the buffer cleared.
-void fetch_bank(check_run::RunState& state, std::string_view code) {
+void fetch_bank(Preparation& state, std::string_view code) {
   dk71::clear(Table::BCO);
   dk71::BCO().CODIGO = code;
   if (voucher::try_fetch(state, Table::BCO, Key::BCOLLAVE) != 0) dk71::clear(Table::BCO);
 }
 
-void show_progress(check_run::RunState& state) {
+void show_progress(Preparation& state) {
   std::int32_t& prepared = counter(state, Counter::PreparedCount);
   ++prepared;
-  dk71::GLO().TREG = state.progress_divisor != 0
-                         ? static_cast<std::int32_t>(std::int64_t{prepared} * 100 / state.progress_divisor)
-                         : 0;
-  frontend::progress_set_text(check_run::kUserString,
-                              "Generando Cheques " + std::to_string(dk71::GLO().TREG));
-  check_run::progress_step(state);
-  frontend::progress_redraw();
+  state.on_prepared(prepared);
 }
 
 // Held from the movement's fetch until its page is recorded, and let go on every way out.
@@ -55,7 +46,7 @@ struct MovementLock {
 
 // The movement of the queue entry into the MBC buffer, with this run holding its lock; what
 // another run recorded while this one waited is read with it.
-bool fetch_and_lock_movement(check_run::RunState& state) {
+bool fetch_and_lock_movement(Preparation& state) {
   dk71::MBCRecord& mbc = dk71::MBC();
   dk71::clear(Table::MBC);
   const std::string key(text::trim_right(dk71::QGCIG().buffer.key).substr(0, kKeyLength));
@@ -99,10 +90,10 @@ bool refused_first_printing() {
 
 // The page fields of the locked movement in the MBC buffer that come from reading alone; false
 // when the movement is skipped.
-bool fill_page_fields(check_run::RunState& state) {
-  check_run::WorkingRecord& loc = *state.loc;
+bool fill_page_fields(Preparation& state) {
+  WorkingRecord& loc = *state.loc;
   dk71::MBCRecord& mbc = dk71::MBC();
-  check_run::clear_movement_fields(loc, state.check);
+  clear_movement_fields(loc, state.check);
 
   dk71::clear(Table::FPF);
   dk71::FPF().CODIGO = std::string_view(mbc.FORMA_PAGO).substr(0, 16);
@@ -149,7 +140,7 @@ bool fill_page_fields(check_run::RunState& state) {
 }
 
 // True when the movement's page was passed on.
-bool prepare_movement(check_run::RunState& state) {
+bool prepare_movement(Preparation& state) {
   const MovementLock lock;
   if (!fetch_and_lock_movement(state)) return false;
   // A reprint shows the numbers the movement was printed with: it takes none and changes nothing.
@@ -170,10 +161,9 @@ std::string_view payment_form_text(std::string_view kind) {
   return {};
 }
 
-void run_selection(check_run::RunState& state) {
+void run_selection(Preparation& state) {
   std::int32_t& position = counter(state, Counter::QueuePosition);
   counter(state, Counter::PreparedCount) = 0;
-  dk71::GLO().TREG = 0;
   dk71::SelectionQueue& queue = dk71::QGCIG();
   const auto entries = static_cast<std::int32_t>(queue.records());
   state.summary = {};

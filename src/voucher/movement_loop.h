@@ -1,11 +1,11 @@
 // The selection: every queued movement that can be printed gets its page, in queue order.
 #pragma once
 
-#include "check_run/run_state.h"
+#include "voucher/preparation.h"
 
 namespace kmp27::voucher {
 
-void run_selection(check_run::RunState& state);
+void run_selection(Preparation& state);
 
 // The payment-form text for a kind letter (trailing blanks removed, any case); empty for a kind
 // that is not paid by this run.

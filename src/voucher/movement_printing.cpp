@@ -17,10 +17,8 @@
 namespace kmp27::voucher {
 namespace {
 
-using check_run::MovementFailure;
-
 // The detail band printed, its page written and held; false with the failure told or held.
-bool draw_page(check_run::RunState& state) {
+bool draw_page(Preparation& state) {
   frontend::halt_if_ending();
   const std::string error = report::print_detail(*state.report);
   if (error.empty()) return true;
@@ -32,8 +30,8 @@ bool draw_page(check_run::RunState& state) {
 }
 
 // The page just passed on carries `check`: its delivery decides the check's state.
-void note_page_check(check_run::RunState& state, const std::optional<dk71::CheckRef>& check, bool reprint) {
-  if (!check || state.print_preview_queue.empty()) return;
+void note_page_check(Preparation& state, const std::optional<dk71::CheckRef>& check, bool reprint) {
+  if (!check) return;
   const frontend::CheckToConfirm shown{
       .account = text::cp1252_from_utf8(check->account.number),
       .number = check->number,
@@ -41,10 +39,10 @@ void note_page_check(check_run::RunState& state, const std::optional<dk71::Check
       .amount = dk71::MBC().VALOR,
       .date = dk71::value_text(dk71::field_value(dk71::Table::MBC, "FECHA").value_or(dk71::Value{})),
       .note = {}};
-  state.page_checks.push_back({state.print_preview_queue.size() - 1, *check, reprint, shown});
+  state.on_printed_check({*check, reprint, shown});
 }
 
-bool numbers_lines_and_page(check_run::RunState& state) {
+bool numbers_lines_and_page(Preparation& state) {
   if (!take_check_number(state) || !update_status(state) || !number_voucher(state) ||
       !fill_accounting_lines(state))
     return false;
@@ -54,7 +52,7 @@ bool numbers_lines_and_page(check_run::RunState& state) {
 
 }  // namespace
 
-bool print_first_printing(check_run::RunState& state) {
+bool print_first_printing(Preparation& state) {
   report::Report& report = *state.report;
   state.movement_failure.reset();
   state.movement_writes_open = true;
@@ -80,7 +78,7 @@ bool print_first_printing(check_run::RunState& state) {
   return true;
 }
 
-bool print_reprint(check_run::RunState& state) {
+bool print_reprint(Preparation& state) {
   state.loc->DOCUMENTO = reprint_number(dk71::MBC().N_CBTE);
   fill_accounting_lines(state);
   split_observations(state);

@@ -4,13 +4,13 @@
 // told why. A reprint writes nothing and only prints.
 #pragma once
 
-#include "check_run/run_state.h"
+#include "voucher/preparation.h"
 
 namespace kmp27::voucher {
 
 // The page fields before the numbers are filled and the movement is in the MBC buffer, locked.
 // True when its page was passed on.
-bool print_first_printing(check_run::RunState& state);
-bool print_reprint(check_run::RunState& state);
+bool print_first_printing(Preparation& state);
+bool print_reprint(Preparation& state);
 
 }  // namespace kmp27::voucher

@@ -7,9 +7,6 @@
 namespace kmp27::voucher {
 namespace {
 
-using check_run::Counter;
-using check_run::counter;
-
 // Position (from 1) of the first carriage return at or after `start`; 0 when there is none.
 std::size_t find_break(std::string_view text, std::size_t start) {
   if (start > text.size()) return 0;
@@ -25,7 +22,7 @@ std::string_view take(std::string_view text, std::size_t from, std::size_t to) {
 
 }  // namespace
 
-void count_line_breaks(check_run::RunState& state) {
+void count_line_breaks(Preparation& state) {
   const std::string_view observations = text::trim_right(dk71::MBC().OBSERVACIONES);
   std::int32_t& breaks = state.loc->ENTERS;
   breaks = 0;
@@ -38,15 +35,15 @@ void count_line_breaks(check_run::RunState& state) {
   }
 }
 
-void split_observations(check_run::RunState& state) {
+void split_observations(Preparation& state) {
   count_line_breaks(state);
-  check_run::WorkingRecord& loc = *state.loc;
+  WorkingRecord& loc = *state.loc;
   const std::string_view observations = dk71::MBC().OBSERVACIONES;
   std::int32_t& start = counter(state, Counter::LineStart);
   std::int32_t& line = counter(state, Counter::LineNumber);
   std::int32_t& at = counter(state, Counter::BreakPosition);
   std::int32_t& index = counter(state, Counter::ClearIndex);
-  const auto lines = static_cast<std::int32_t>(check_run::kObservationLines);
+  const auto lines = static_cast<std::int32_t>(kObservationLines);
   start = 1;
   for (line = 1; line <= loc.ENTERS + 1; ++line) {
     at = static_cast<std::int32_t>(find_break(observations, static_cast<std::size_t>(start)));

@@ -1,11 +1,11 @@
 // The movement's observations cut at their CR LF breaks into the ten observation lines.
 #pragma once
 
-#include "check_run/run_state.h"
+#include "voucher/preparation.h"
 
 namespace kmp27::voucher {
 
-void count_line_breaks(check_run::RunState& state);
-void split_observations(check_run::RunState& state);
+void count_line_breaks(Preparation& state);
+void split_observations(Preparation& state);
 
 }  // namespace kmp27::voucher

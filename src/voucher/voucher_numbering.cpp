@@ -10,16 +10,15 @@ namespace {
 
 using trbz::FNSQLFMT;
 
-bool send_from_update_buffer(check_run::RunState& state, dk71::Table table, const std::string& statement,
+bool send_from_update_buffer(Preparation& state, dk71::Table table, const std::string& statement,
                              std::string_view stop_prefix) {
   state.loc->UPDATE = statement;
-  return send_update(state, table, statement, decltype(check_run::WorkingRecord::UPDATE)::capacity,
-                     stop_prefix);
+  return send_update(state, table, statement, decltype(WorkingRecord::UPDATE)::capacity, stop_prefix);
 }
 
 }  // namespace
 
-bool update_status(check_run::RunState& state) {
+bool update_status(Preparation& state) {
   const dk71::MBCRecord& mbc = dk71::MBC();
   const std::string statement = "UPDATE MBC SET MBC.ESTADO = " + FNSQLFMT("1") +
                                 " WHERE MBC.COMPANIA = " + FNSQLFMT(dk71::GLO().CIAUSR.view()) + " AND " +
@@ -40,9 +39,9 @@ std::string reprint_number(std::string_view stored) {
   return std::string(number.size() < kDigits ? kDigits - number.size() : 0, '0') + std::string(number);
 }
 
-bool number_voucher(check_run::RunState& state) {
+bool number_voucher(Preparation& state) {
   const dk71::MBCRecord& mbc = dk71::MBC();
-  check_run::WorkingRecord& loc = *state.loc;
+  WorkingRecord& loc = *state.loc;
   if (!text::is_blank(mbc.N_CBTE)) {
     loc.DOCUMENTO = mbc.N_CBTE;
     return true;
@@ -55,7 +54,7 @@ bool number_voucher(check_run::RunState& state) {
     if (e.error_code == dk71::kInvalidValue) return refuse_value(state, e.error_text);
     if (e.error_code != 0) return stop(state, "ERROR AL ACTUALIZAR GCSS " + error_tail());
     fail(state,
-         {check_run::MovementFailure::Kind::message,
+         {MovementFailure::Kind::message,
           "Revise Consecutivos para Prefijo " + std::string(glo.PREFIJOCNS.trimmed()), " Revise GCSP"});
     return false;
   }

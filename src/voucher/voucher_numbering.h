@@ -5,16 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "check_run/run_state.h"
+#include "voucher/preparation.h"
 
 namespace kmp27::voucher {
 
 // Each returns whether the movement goes on: false once a failure is held (see fail() in
 // database_errors.h).
-bool update_status(check_run::RunState& state);
+bool update_status(Preparation& state);
 // A series that gives no number refuses the movement: a voucher number made up in its place could
 // be made up again by another run.
-bool number_voucher(check_run::RunState& state);
+bool number_voucher(Preparation& state);
 
 // The voucher number a reprint shows: digits only with at least 8 digits (leading zeros), never
 // cut; any other stored number as it stands; blank stays blank.

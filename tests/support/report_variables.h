@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "check_run/report_bindings.h"
-#include "check_run/working_record.h"
 #include "dk71/globals.h"
 #include "dk71/records.h"
+#include "voucher/working_record.h"
 
 namespace kmp27::testing {
 
 struct ReportVariables {
-  std::unique_ptr<check_run::WorkingRecord> loc = std::make_unique<check_run::WorkingRecord>();
-  check_run::CheckFields check;
+  std::unique_ptr<voucher::WorkingRecord> loc = std::make_unique<voucher::WorkingRecord>();
+  voucher::CheckFields check;
   dk71::MBCRecord mbc;
   dk71::PRORecord pro;
   dk71::Globals glo;

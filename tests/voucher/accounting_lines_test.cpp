@@ -33,11 +33,11 @@ TEST_F(AccountingLines, UpTo24LinesInItemOrderAndNothingLeftFromTheMovementBefor
     const std::string key = "CE-" + std::to_string(c.stored);
     movement(key, c.stored);
     fetch_movement(key);
-    check_run::clear_movement_fields(*state_.loc, state_.check);
+    voucher::clear_movement_fields(*state_.loc, state_.check);
     voucher::fill_accounting_lines(state_);
-    EXPECT_EQ(state_.counters->at(static_cast<std::size_t>(check_run::Counter::RowCount)), c.rows_read);
+    EXPECT_EQ(state_.counters->at(static_cast<std::size_t>(voucher::Counter::RowCount)), c.rows_read);
     for (int n = 1; n <= 24; ++n) {
-      const check_run::WorkingRecord& loc = *state_.loc;
+      const voucher::WorkingRecord& loc = *state_.loc;
       const auto i = static_cast<std::size_t>(n);
       if (n <= c.shown) {
         EXPECT_EQ(loc.CUENTA[i], "1105" + std::to_string(n)) << key << " line " << n;
@@ -67,7 +67,7 @@ TEST_F(AccountingLines, LongTextsAreCutToTheirFields) {
   db_.exec("INSERT INTO CPB VALUES ('12345678901234567890', ?)", {std::string(40, 'd')});
   fetch_movement("K'1");
   voucher::fill_accounting_lines(state_);
-  const check_run::WorkingRecord& loc = *state_.loc;
+  const voucher::WorkingRecord& loc = *state_.loc;
   EXPECT_EQ(loc.CUENTA[1].view(), "1234567890123456");
   EXPECT_EQ(loc.CCOSTO[1].view(), "1234567890123456");
   EXPECT_EQ(loc.TIPO[1].view(), "DE");

@@ -12,10 +12,10 @@ namespace {
 
 using namespace kmp27;
 
-check_run::RunState fresh_state() {
-  check_run::RunState state;
-  state.loc = std::make_unique<check_run::WorkingRecord>();
-  state.counters = std::make_unique<check_run::LoopCounters>();
+voucher::Preparation fresh_state() {
+  voucher::Preparation state;
+  state.loc = std::make_unique<voucher::WorkingRecord>();
+  state.counters = std::make_unique<voucher::LoopCounters>();
   return state;
 }
 
@@ -34,7 +34,7 @@ TEST(CheckFields, DatePartsFigureAndWords) {
       {0, 0, 0, -12.5, "    ", "  ", "  ", "*****- 12.50******", "MENOS DOCE PESOS CON 50/100 M/CTE", ""},
   };
   for (const Case& c : cases) {
-    check_run::RunState state = fresh_state();
+    voucher::Preparation state = fresh_state();
     dk71::MBCRecord& mbc = dk71::MBC();
     mbc.FECHA.day = c.year == 0 ? 0 : dates::day_number(c.year, c.month, c.day);
     mbc.VALOR = c.amount;

@@ -32,9 +32,9 @@ TEST(ObservationLines, SplitAtCrLfIntoTenEntries) {
        11,
        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},  // lines after the tenth are dropped
   };
-  check_run::RunState state;
-  state.loc = std::make_unique<check_run::WorkingRecord>();
-  state.counters = std::make_unique<check_run::LoopCounters>();
+  voucher::Preparation state;
+  state.loc = std::make_unique<voucher::WorkingRecord>();
+  state.counters = std::make_unique<voucher::LoopCounters>();
   for (const Case& c : cases) {
     for (auto& line : state.loc->OBSERVACIONES) line = "left from before";
     dk71::MBC().OBSERVACIONES = c.text;

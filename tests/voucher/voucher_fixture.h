@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "../host/dk71/test_database.h"
-#include "check_run/run_state.h"
-#include "check_run/working_record.h"
 #include "dk71/dictionary.h"
 #include "frontend/console_front_end.h"
 #include "journal/journal.h"
+#include "voucher/preparation.h"
+#include "voucher/working_record.h"
 
 namespace kmp27::test {
 
@@ -30,8 +30,8 @@ class VoucherTest : public ::testing::Test {
     std::string error;
     journal_path_ = (db_.dir() / "journal.jsonl").string();
     ASSERT_TRUE(journal::open(journal_path_, error)) << error;
-    state_.loc = std::make_unique<check_run::WorkingRecord>();
-    state_.counters = std::make_unique<check_run::LoopCounters>();
+    state_.loc = std::make_unique<voucher::WorkingRecord>();
+    state_.counters = std::make_unique<voucher::LoopCounters>();
     for (dk71::Table t : {dk71::Table::MBC, dk71::Table::MBCD, dk71::Table::BCO, dk71::Table::GCSS})
       dk71::open_with_relations(t);
     for (dk71::Table t : {dk71::Table::FPF, dk71::Table::CPB, dk71::Table::PRO, dk71::Table::BCT})
@@ -59,7 +59,7 @@ class VoucherTest : public ::testing::Test {
   }
 
   TestDatabase db_;
-  check_run::RunState state_;
+  voucher::Preparation state_;
   std::string journal_path_;
   std::FILE* quiet_ = nullptr;
 };

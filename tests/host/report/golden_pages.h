@@ -19,9 +19,9 @@ inline constexpr const char* kWriteGoldenPages = "golden-pages";
 // Every field with a value of its own that it shows whole, on all 24 accounting lines, so that
 // each entry of each column is drawn where its own value can be told apart.
 inline void fill_every_field(Variables& v) {
-  check_run::WorkingRecord& loc = *v.loc;
+  voucher::WorkingRecord& loc = *v.loc;
   loc.BENEFICIARIO = "ANA P\xC9REZ G\xD3MEZ";
-  for (std::size_t n = 1; n <= check_run::kAccountingLines; ++n) {
+  for (std::size_t n = 1; n <= voucher::kAccountingLines; ++n) {
     const std::string line = (n < 10 ? "0" : "") + std::to_string(n);
     loc.CUENTA[n] = "5110" + line + "01";
     loc.VR_CUENTA[n] = static_cast<double>(n) * 1111.11;

@@ -16,13 +16,13 @@
 #include "../../support/report_variables.h"
 #include "../frontend/temp_folder.h"
 #include "check_run/report_bindings.h"
-#include "check_run/working_record.h"
 #include "dk71/globals.h"
 #include "dk71/records.h"
 #include "fonts/font_setup.h"
 #include "layout/report_definition.h"
 #include "page_reading.h"
 #include "report/report.h"
+#include "voucher/working_record.h"
 
 namespace kmp27::report::test {
 
@@ -42,7 +42,7 @@ inline void fill_movement(Variables& v) {
   v.check.VLRNET = "** 1,234,567.89***";
   v.check.LINMNT1 = "UN MILL\xD3N DOSCIENTOS TREINTA Y CUATRO MIL QUINIENTOS SESENTA Y SIETE ";
   v.check.LINMNT2 = "PESOS CON 89/100 M/CTE";
-  check_run::WorkingRecord& loc = *v.loc;
+  voucher::WorkingRecord& loc = *v.loc;
   loc.RAZONSOCIAL =
       "JOS\xC9 N\xDA\xD1"
       "EZ DISTRIBUCIONES S.A.S.";
@@ -79,7 +79,7 @@ inline void fill_wide(Variables& v) {
   v.check.VLRNET = w;
   v.check.LINMNT1 = w;
   v.check.LINMNT2 = w;
-  check_run::WorkingRecord& loc = *v.loc;
+  voucher::WorkingRecord& loc = *v.loc;
   loc.RAZONSOCIAL = w;
   loc.DSC_FPF = w;
   loc.BCO_DESCRIPCION = w;
@@ -89,7 +89,7 @@ inline void fill_wide(Variables& v) {
   loc.BENEFICIARIO = w;
   loc.OBSERVACIONES[1] = w;
   loc.OBSERVACIONES[2] = w;
-  for (std::size_t n = 1; n <= check_run::kAccountingLines; ++n) {
+  for (std::size_t n = 1; n <= voucher::kAccountingLines; ++n) {
     loc.CUENTA[n] = w;
     loc.TIPO[n] = w;
     loc.DCS_FCT[n] = w;

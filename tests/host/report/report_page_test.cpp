@@ -192,7 +192,7 @@ TEST_F(ReportTest, CentredTextIsCutAtBothEdges) {
 
 // Accounting lines of value 0 and the lines after the last one print nothing: no record at all.
 TEST_F(ReportTest, EmptyAccountingLinesWriteNoRecord) {
-  for (std::size_t n = 1; n <= check_run::kAccountingLines; ++n) {
+  for (std::size_t n = 1; n <= voucher::kAccountingLines; ++n) {
     vars.loc->CUENTA[n].clear();
     vars.loc->TIPO[n].clear();
     vars.loc->DCS_FCT[n].clear();

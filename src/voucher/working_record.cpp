@@ -1,6 +1,6 @@
-#include "working_record.h"
+#include "voucher/working_record.h"
 
-namespace kmp27::check_run {
+namespace kmp27::voucher {
 
 void clear(WorkingRecord& loc) {
   loc = WorkingRecord{};
@@ -28,4 +28,4 @@ void clear_movement_fields(WorkingRecord& loc, CheckFields& check) {
   clear(check);
 }
 
-}  // namespace kmp27::check_run
+}  // namespace kmp27::voucher

@@ -6,7 +6,7 @@
 
 #include "text/text_field.h"
 
-namespace kmp27::check_run {
+namespace kmp27::voucher {
 
 using text::Array1;
 using text::CString;
@@ -62,4 +62,4 @@ void clear(CheckFields& check);
 // buffers, LOGO and ENTERS keep their values.
 void clear_movement_fields(WorkingRecord& loc, CheckFields& check);
 
-}  // namespace kmp27::check_run
+}  // namespace kmp27::voucher

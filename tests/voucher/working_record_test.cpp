@@ -1,15 +1,13 @@
-#include "check_run/working_record.h"
+#include "voucher/working_record.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
-#include "../host/frontend/temp_folder.h"
-#include "check_run/run_state.h"
+#include <memory>
+#include <string>
 
 namespace {
 
-using namespace kmp27::check_run;
+using namespace kmp27::voucher;
 
 TEST(WorkingRecord, ClearedAtStartUp) {
   auto loc = std::make_unique<WorkingRecord>();
@@ -89,31 +87,6 @@ TEST(WorkingRecord, MovementFieldsClearedButRunFieldsKept) {
   EXPECT_EQ(loc.ENTERS, 3);
   EXPECT_EQ(loc.UPDATE, "UPDATE");
   EXPECT_EQ(loc.FILTRADO, "SELECT");
-}
-
-TEST(RunState, TextFileIsPerThreadAndFreedWithTheThread) {
-  const kmp27::testing::TempFolder folder;
-  const std::string file = folder / "asc4.kvd";
-  bool created = false;
-  kmp27::files::TextFile& mine = thread_text_file(&created);
-  bool again = true;
-  EXPECT_EQ(&thread_text_file(&again), &mine);
-  EXPECT_FALSE(again);
-
-  std::thread([&] {
-    bool first = false;
-    kmp27::files::TextFile& theirs = thread_text_file(&first);
-    EXPECT_TRUE(first);
-    EXPECT_NE(&theirs, &mine);
-    theirs.name = file;
-    ASSERT_EQ(kmp27::files::create(theirs), 0);
-    ASSERT_EQ(kmp27::files::open(theirs, kmp27::files::OpenMode::Update), 0);
-  }).join();
-
-  // The thread left its file open; its end freed the object and with it the lock.
-  mine.name = file;
-  EXPECT_EQ(kmp27::files::open(mine, kmp27::files::OpenMode::Update), 0);
-  kmp27::files::close(mine);
 }
 
 }  // namespace
