@@ -16,7 +16,7 @@
 #include "frontend/front_end.h"
 #include "layout/report_definition.h"
 #include "printer/printer.h"
-#include "qt_application.h"
+#include "qt_start.h"
 #include "report/report.h"
 #include "text/cp1252.h"
 
@@ -56,7 +56,7 @@ int align_command(const AlignOptions& options) {
     return fail(dk71::shown_database(options.db) + ": " + status.message);
   if (!missing.empty()) return fail(dk71::shown_database(options.db) + ": schema missing; run kmp27 init-db");
   std::string error;
-  const std::unique_ptr<QGuiApplication> application = start_qt(true, error);
+  const qt_front_end::Application application = start_drawing(error);
   if (!application) return fail(error);
 
   std::vector<report::PlacedControl> controls;

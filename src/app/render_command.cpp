@@ -10,7 +10,7 @@
 
 #include "commands.h"
 #include "player/page_output.h"
-#include "qt_application.h"
+#include "qt_start.h"
 
 namespace kmp27::app {
 namespace {
@@ -49,7 +49,7 @@ int render_command(const RenderOptions& options) {
   }
   // Drawing never needs a display.
   std::string error;
-  const std::unique_ptr<QGuiApplication> application = start_qt(true, error);
+  const qt_front_end::Application application = start_drawing(error);
   if (!application) return fail(error);
 
   if (options.pdf_file) {

@@ -16,9 +16,9 @@
 #include "journal/journal.h"
 #include "printer/calibration.h"
 #include "protected_run_files.h"
-#include "qt_application.h"
 #include "qt_front_end/device_dialog.h"
 #include "qt_front_end/qt_front_end.h"
+#include "qt_start.h"
 #include "run_setup.h"
 #include "wqn55/wqn55.h"
 
@@ -74,8 +74,7 @@ int run_command(const RunOptions& options) {
   // The report engine measures, and the printer draws, with the project's fonts through Qt; only
   // the Qt front end needs the display.
   std::string error;
-  const std::unique_ptr<QGuiApplication> application =
-      windows ? start_qt_windows(error) : start_qt(true, error);
+  const qt_front_end::Application application = windows ? start_windows(error) : start_drawing(error);
   if (!application) return fail("kmp27: run: " + error);
   if (windows) {
     qt_front_end::set_protected_files(protected_run_files(options));
