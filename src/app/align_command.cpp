@@ -1,25 +1,18 @@
 // kmp27 align: the alignment page printed on a printer with its calibration, so the clerk sees where
 // that printer puts each field of the check on the stock.
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "alignment_page.h"
+#include "alignment_printing.h"
 #include "calibration_settings.h"
-#include "check_run/working_record.h"
 #include "commands.h"
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
-#include "dk71/globals.h"
 #include "frontend/console_front_end.h"
 #include "frontend/front_end.h"
-#include "layout/report_bindings.h"
-#include "layout/report_definition.h"
 #include "printer/printer.h"
 #include "qt_application.h"
-#include "report/report.h"
 #include "text/cp1252.h"
 
 namespace kmp27::app {
@@ -29,37 +22,6 @@ int fail(const std::string& reason) {
   std::fprintf(stderr, "kmp27: align: %s\n", reason.c_str());
   return 1;
 }
-
-// The check report's boxes as the engine measures them, with blank variables.
-std::string measured_controls(std::vector<report::PlacedControl>& controls) {
-  check_run::WorkingRecord loc;
-  check_run::CheckFields check;
-  const layout::ReportDefinition& definition = layout::check_report();
-  const report::ReportHandle report = report::prepare(
-      definition, layout::report_references(definition, {loc, check, dk71::MBC(), dk71::PRO(), dk71::GLO()}));
-  if (std::string error = report::open(*report); !error.empty()) return error;
-  controls = report::placed_controls(*report);
-  return report::close(*report);
-}
-
-class AlignFolder {
- public:
-  AlignFolder() {
-    std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "kmp27-align-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~AlignFolder() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  AlignFolder(const AlignFolder&) = delete;
-  AlignFolder& operator=(const AlignFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace
 
@@ -73,24 +35,12 @@ int align_command(const AlignOptions& options) {
   const std::unique_ptr<QGuiApplication> application = start_qt(true, error);
   if (!application) return fail(error);
 
-  std::vector<report::PlacedControl> controls;
-  if (error = measured_controls(controls); !error.empty()) return fail(error);
-  const AlignFolder folder;
-  if (folder.path().empty()) return fail("cannot make a folder for the alignment page");
-  const std::string page = folder.path() + "/alineacion.wmf";
-  if (error = write_alignment_page(layout::check_report(), controls, page); !error.empty())
-    return fail(error);
-
   frontend::install(frontend::make_console_front_end({}));
   printer::set_calibration_source(stored_calibration);
-  printer::select_device(options.printer);
-  printer::set_print_to_file(options.output.has_value());
-  printer::set_print_file(options.output.value_or(""));
-  printer::set_output_base("alineacion");
-  printer::set_copies(1);
-  const bool delivered = printer::print_pages({page});
+  const AlignmentPrint print = print_alignment_page(options.printer, options.output);
   frontend::install(nullptr);
-  if (!delivered) return 4;
+  if (!print.error.empty()) return fail(print.error);
+  if (!print.delivered) return 4;
   std::printf("kmp27: align: the alignment page printed on %s%s\n",
               text::utf8_from_1252(options.printer).c_str(),
               options.output ? (" into " + *options.output).c_str() : "");
