@@ -17,7 +17,7 @@
 namespace kmp27::desk {
 
 struct PrintRequest {
-  std::vector<std::string> keys;  // as stored (UTF-8), in the order of the table
+  std::vector<std::string> keys{};  // as stored (UTF-8), in the order of the table
   bool reprint = false;
 };
 
@@ -42,15 +42,16 @@ struct ExportOutcome {
 // What the program does for the desk. Each action is called off the window thread, one at a time,
 // and may show the front end's windows meanwhile (the window thread's event loop runs).
 struct DeskActions {
-  std::function<PrintOutcome(const PrintRequest&)> print;
+  std::function<PrintOutcome(const PrintRequest&)> print{};
   // The alignment page on `printer` (Windows-1252), into the file `output` when given.
-  std::function<AlignmentOutcome(const std::string& printer, const std::optional<std::string>& output)> align;
+  std::function<AlignmentOutcome(const std::string& printer, const std::optional<std::string>& output)>
+      align{};
   // The positive-pay file of the account's checks dated `from` to `to` (YYYY-MM-DD) into `path`.
   std::function<ExportOutcome(const dk71::BankAccount& account, const std::string& from,
                               const std::string& to, const std::string& path)>
-      positive_pay;
+      positive_pay{};
   // Each printer's calibration, read and kept (the alignment window shows and edits it).
-  qt_front_end::CalibrationStore calibration;
+  qt_front_end::CalibrationStore calibration{};
 };
 
 struct DeskSetup {

@@ -60,11 +60,12 @@ class DeskTest : public kmp27::test::DatabaseTest {
     for (const Row& row : rows)
       db_->exec(
           "INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO, N_CHEQUE, TERCERO, FECHA, VALOR, OTRO_BENEF, "
-          "BENEFICIARIO, N_CBTE, FORMA_PAGO, COMPANIA, ESTADO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          "BENEFICIARIO, N_CBTE, FORMA_PAGO, COMPANIA, ESTADO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+          "?, ?)",
           {row.key, std::string(row.account == "111-1" ? "0001" : "0002"),
-           std::string(row.account == "111-1" ? "CTE" : "AHO"), row.account, row.check, row.third_party, row.date,
-           row.value, std::string(row.other_payee.empty() ? "" : "1"), row.other_payee, row.voucher, row.form,
-           row.company, row.status});
+           std::string(row.account == "111-1" ? "CTE" : "AHO"), row.account, row.check, row.third_party,
+           row.date, row.value, std::string(row.other_payee.empty() ? "" : "1"), row.other_payee, row.voucher,
+           row.form, row.company, row.status});
   }
   void add_payee(const std::string& code, const std::string& name) {
     db_->exec("INSERT INTO PRO (CODIGO, NOMBRE) VALUES (?, ?)", {code, name});
@@ -72,7 +73,8 @@ class DeskTest : public kmp27::test::DatabaseTest {
   void add_check(const std::string& account, std::int64_t number, const std::string& state,
                  const std::string& movement) {
     db_->exec(
-        "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, MOMENTO) VALUES (?, ?, ?, ?, ?, ?, "
+        "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, MOMENTO) VALUES (?, ?, ?, ?, ?, "
+        "?, "
         "'2024-06-01 10:00:00')",
         {std::string(account == "111-1" ? "0001" : "0002"), std::string(account == "111-1" ? "CTE" : "AHO"),
          account, number, state, movement});
@@ -81,8 +83,8 @@ class DeskTest : public kmp27::test::DatabaseTest {
   // The window for company `company`, once its accounts and first rows have come.
   MainWindow& open(const std::string& company = "01") {
     window_.reset();
-    session_ = std::make_unique<DeskSession>(DeskSetup{.company = company, .user = "ANA", .database = "prueba"},
-                                             DeskActions{});
+    session_ = std::make_unique<DeskSession>(
+        DeskSetup{.company = company, .user = "ANA", .database = "prueba"}, DeskActions{});
     window_ = std::make_unique<MainWindow>(*session_);
     window_->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return combo("account").isEnabled() && !model().reloading(); }, 10000));
@@ -92,7 +94,9 @@ class DeskTest : public kmp27::test::DatabaseTest {
   MovementTableModel& model() { return window_->model(); }
   QComboBox& combo(const char* name) { return child<QComboBox>(*window_, name); }
 
-  bool settled() { return QTest::qWaitFor([&] { return !model().reloading(); }, 10000); }
+  bool settled() {
+    return QTest::qWaitFor([&] { return !model().reloading(); }, 10000);
+  }
 
   std::vector<std::string> keys() {
     std::vector<std::string> shown;

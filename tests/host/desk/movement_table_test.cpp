@@ -28,7 +28,11 @@ class MovementTable : public DeskTest {
     add_payee("P2", "jos\u00e9 n\u00fa\u00f1ez ara\u00f1a");
     add_payee("P3", "DISTRIBUIDORA EL \u00c1GUILA 100%");
     add({{.key = "M01", .date = std::string("2024-01-10"), .value = 100},
-         {.key = "M02", .date = std::string("2024-02-15"), .third_party = "P2", .value = 12.5, .form = "EFECTIVO"},
+         {.key = "M02",
+          .date = std::string("2024-02-15"),
+          .third_party = "P2",
+          .value = 12.5,
+          .form = "EFECTIVO"},
          {.key = "M03", .date = dk71::Value{}, .third_party = "P3", .value = 5000},
          {.key = "M04",
           .account = "222-2",
@@ -76,13 +80,24 @@ struct FilterCase {
 const FilterCase kFilterCases[] = {
     {.name = "pending", .rows = {"A\u00d1O-2024", "M01", "M02", "M03", "M04", "M07"}},
     {.name = "printed", .printing = 1, .rows = {"M05", "M06"}},
-    {.name = "all", .printing = 2, .rows = {"A\u00d1O-2024", "M01", "M02", "M03", "M04", "M05", "M06", "M07"}},
+    {.name = "all",
+     .printing = 2,
+     .rows = {"A\u00d1O-2024", "M01", "M02", "M03", "M04", "M05", "M06", "M07"}},
     {.name = "one_account", .printing = 2, .account = "222-2", .rows = {"M04", "M06"}},
-    {.name = "from_a_date_leaves_out_no_date", .from = "2024-02-15", .rows = {"A\u00d1O-2024", "M02", "M04", "M07"}},
+    {.name = "from_a_date_leaves_out_no_date",
+     .from = "2024-02-15",
+     .rows = {"A\u00d1O-2024", "M02", "M04", "M07"}},
     {.name = "to_a_date_leaves_out_no_date", .to = "2024-02-15", .rows = {"M01", "M02"}},
-    {.name = "a_range", .printing = 2, .from = "2024-03-01", .to = "2024-04-30", .rows = {"M04", "M05", "M06", "M07"}},
+    {.name = "a_range",
+     .printing = 2,
+     .from = "2024-03-01",
+     .to = "2024-04-30",
+     .rows = {"M04", "M05", "M06", "M07"}},
     {.name = "payee_in_another_case", .printing = 2, .search = "JOS\u00c9", .rows = {"M02", "M06"}},
-    {.name = "accented_capitals_match_small", .printing = 2, .search = "n\u00da\u00d1ez", .rows = {"M02", "M06"}},
+    {.name = "accented_capitals_match_small",
+     .printing = 2,
+     .search = "n\u00da\u00d1ez",
+     .rows = {"M02", "M06"}},
     {.name = "the_movements_own_payee", .search = "p\u00e9rez", .rows = {"M04"}},
     {.name = "part_of_a_key", .printing = 2, .search = "\u00f1o-20", .rows = {"A\u00d1O-2024"}},
     {.name = "percent_is_a_character", .printing = 2, .search = "100%", .rows = {"M03", "M07"}},
@@ -125,7 +140,8 @@ void choose_account(QComboBox& accounts, const std::string& number) {
 
 void set_date(QWidget& window, const char* on, const char* date, const std::string& value) {
   child<QCheckBox>(window, on).setChecked(!value.empty());
-  if (!value.empty()) child<QDateEdit>(window, date).setDate(QDate::fromString(QString::fromStdString(value), Qt::ISODate));
+  if (!value.empty())
+    child<QDateEdit>(window, date).setDate(QDate::fromString(QString::fromStdString(value), Qt::ISODate));
 }
 
 TEST_P(MovementTable, EachFilterAndOrderShowsItsRows) {
@@ -139,9 +155,11 @@ TEST_P(MovementTable, EachFilterAndOrderShowsItsRows) {
     qt_front_end::test::type_into(window, "search", QString::fromStdString(c.search));
     window.table().sortByColumn(c.column, c.order);
     // The search waits for a pause in the typing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model().filter().search == c.search && !model().reloading(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model().filter().search == c.search && !model().reloading(); }, 10000));
     EXPECT_EQ(keys(), c.rows);
-    EXPECT_EQ(child<QLabel>(window, "count").text().toStdString(), std::to_string(c.rows.size()) + " movimientos");
+    EXPECT_EQ(child<QLabel>(window, "count").text().toStdString(),
+              std::to_string(c.rows.size()) + " movimientos");
   }
 }
 
@@ -152,21 +170,24 @@ TEST_P(MovementTable, TheCellsSayWhatTheCheckWillSay) {
   const std::vector<std::vector<std::string>> expected = {
       {"A\u00d1O-2024", "2024-05-05", "PE\u00d1ALOSA & C\u00cdA. S.A.S.", "$10.00", "TRANSF", "", "", "111-1",
        "pendiente", ""},
-      {"M01", "2024-01-10", "PE\u00d1ALOSA & C\u00cdA. S.A.S.", "$100.00", "TRANSF", "", "", "111-1", "pendiente", ""},
-      {"M02", "2024-02-15", "jos\u00e9 n\u00fa\u00f1ez ara\u00f1a", "$12.50", "EFECTIVO", "", "", "111-1", "pendiente",
+      {"M01", "2024-01-10", "PE\u00d1ALOSA & C\u00cdA. S.A.S.", "$100.00", "TRANSF", "", "", "111-1",
+       "pendiente", ""},
+      {"M02", "2024-02-15", "jos\u00e9 n\u00fa\u00f1ez ara\u00f1a", "$12.50", "EFECTIVO", "", "", "111-1",
+       "pendiente", ""},
+      {"M03", "sin fecha", "DISTRIBUIDORA EL \u00c1GUILA 100%", "$5,000.00", "TRANSF", "", "", "111-1",
+       "pendiente", ""},
+      {"M04", "2024-03-01", "ANA LUC\u00cdA P\u00c9REZ", "$0.50", "TRANSF-MIN", "", "", "222-2", "pendiente",
        ""},
-      {"M03", "sin fecha", "DISTRIBUIDORA EL \u00c1GUILA 100%", "$5,000.00", "TRANSF", "", "", "111-1", "pendiente",
-       ""},
-      {"M04", "2024-03-01", "ANA LUC\u00cdA P\u00c9REZ", "$0.50", "TRANSF-MIN", "", "", "222-2", "pendiente", ""},
-      {"M05", "2024-03-20", "PE\u00d1ALOSA & C\u00cdA. S.A.S.", "$2,000.00", "TRANSF", "701", "00000501", "111-1",
-       "impreso", "impreso"},
-      {"M06", "2024-04-02", "jos\u00e9 n\u00fa\u00f1ez ara\u00f1a", "$75.00", "TRANSF", "900", "", "222-2", "impreso",
-       "anulado"},
-      {"M07", "2024-04-30", "DISTRIBUIDORA EL \u00c1GUILA 100%", "$300.00", "TRANSF", "", "", "111-1", "pendiente",
-       "da\u00f1ado"},
+      {"M05", "2024-03-20", "PE\u00d1ALOSA & C\u00cdA. S.A.S.", "$2,000.00", "TRANSF", "701", "00000501",
+       "111-1", "impreso", "impreso"},
+      {"M06", "2024-04-02", "jos\u00e9 n\u00fa\u00f1ez ara\u00f1a", "$75.00", "TRANSF", "900", "", "222-2",
+       "impreso", "anulado"},
+      {"M07", "2024-04-30", "DISTRIBUIDORA EL \u00c1GUILA 100%", "$300.00", "TRANSF", "", "", "111-1",
+       "pendiente", "da\u00f1ado"},
   };
   ASSERT_EQ(model().rowCount(), static_cast<int>(expected.size()));
-  for (int row = 0; row < model().rowCount(); ++row) EXPECT_EQ(cells(row), expected[static_cast<std::size_t>(row)]);
+  for (int row = 0; row < model().rowCount(); ++row)
+    EXPECT_EQ(cells(row), expected[static_cast<std::size_t>(row)]);
   (void)window;
 }
 
@@ -212,7 +233,8 @@ TEST_P(MovementTable, TheSelectionIsKeptByKeyWhereItsMovementsAreStillListed) {
     SCOPED_TRACE(c.name);
     MainWindow& window = open();
     QItemSelectionModel& selection = *window.table().selectionModel();
-    selection.select(selection_of(model(), c.selected), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection.select(selection_of(model(), c.selected),
+                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (!c.change.empty()) db_->exec(c.change);
     combo("printing").setCurrentIndex(c.printing_after);
     window.table().sortByColumn(c.column_after, Qt::AscendingOrder);
@@ -245,7 +267,8 @@ TEST_P(MovementTable, TwoDesksOnOneDatabaseSeeEachOthersWorkOnRefresh) {
   DeskSession other_session(DeskSetup{.company = "01", .user = "LUIS", .database = "prueba"}, DeskActions{});
   MainWindow second(other_session);
   second.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !second.model().reloading() && second.model().rowCount() == 6; }, 10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !second.model().reloading() && second.model().rowCount() == 6; }, 10000));
   // What a print by the other desk leaves: the movement printed, its check in the register.
   db_->exec("UPDATE MBC SET ESTADO = '1', N_CHEQUE = '703' WHERE CNSMBC = 'M01'");
   add_check("111-1", 703, "IM", "M01");
@@ -266,7 +289,8 @@ TEST_P(MovementTable, TwoDesksOnOneDatabaseSeeEachOthersWorkOnRefresh) {
 // More rows than a page: the count comes at once, the other columns a page at a time as they are
 // asked for, and only so many pages are kept however far the user scrolls.
 TEST_P(MovementTable, RowsAreReadAPageAtATimeAndFewPagesAreKept) {
-  constexpr int kRows = (static_cast<int>(MovementTableModel::kKeptPages) + 2) * MovementTableModel::kPageRows + 7;
+  constexpr int kRows =
+      (static_cast<int>(MovementTableModel::kKeptPages) + 2) * MovementTableModel::kPageRows + 7;
   db_->exec(
       "INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO, TERCERO, VALOR, COMPANIA, ESTADO, FECHA) "
       "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " +
