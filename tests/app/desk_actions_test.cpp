@@ -122,6 +122,27 @@ TEST_P(DeskPrint, TheRunsRefusalsReachTheUserAsMessages) {
   EXPECT_EQ(db_->value("SELECT ESTADO || N_CHEQUE FROM MBC WHERE CNSMBC = 'M2'"), "");
 }
 
+// "Responder después" leaves the question open: the next print of the account asks it first, about
+// the checks of the earlier print, which has ended.
+TEST_P(DeskPrint, AQuestionLeftOpenIsAskedAtTheNextPrintOfTheAccount) {
+  db_->add({{.key = "M1"}, {.key = "M2"}});
+  print({.keys = {"M1"}}, {{"deviceDialog", kAccept},
+                           {"previewDialog", kPrint},
+                           {"checkConfirmation", [](QWidget& q) { click(q, "later"); }}});
+  EXPECT_EQ(db_->value("SELECT ESTADO || REVISADO FROM RCH WHERE NUMERO = 700"), "IM");
+  std::vector<std::string> questions;
+  print({.keys = {"M2"}}, {{"deviceDialog", kAccept},
+                           {"previewDialog", kPrint},
+                           {"checkConfirmation", [&questions](QWidget& q) {
+                              questions.push_back(q.windowTitle().toStdString());
+                              if (questions.size() == 1) click(q, "jammed0");
+                              click(q, "accept");
+                            }}});
+  EXPECT_EQ(questions, (std::vector<std::string>{"Cheques sin Confirmar", "Confirmar Impresi\u00f3n"}));
+  EXPECT_EQ(states(), "DA IM  ");
+  EXPECT_EQ(db_->value("SELECT ESTADO || N_CHEQUE FROM MBC WHERE CNSMBC = 'M1'"), "") << "pending again";
+}
+
 TEST_P(DeskPrint, ACancelledDeviceDialogPrintsNothing) {
   db_->add({{.key = "M1"}});
   const desk::PrintOutcome outcome =

@@ -9,7 +9,7 @@ namespace kmp27::desk {
 
 AccountChooser::AccountChooser(Worker& reads, bool with_all, QWidget* parent)
     : QComboBox(parent), with_all_(with_all) {
-  setMinimumContentsLength(34);
+  setMinimumContentsLength(40);
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   addItem(QStringLiteral("Leyendo cuentas…"));
   setEnabled(false);

@@ -77,7 +77,7 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->horizontalHeader()->setSortIndicator(MovementTableModel::Key, Qt::AscendingOrder);
   table_->setSortingEnabled(true);
-  const int widths[MovementTableModel::kColumns] = {110, 90, 300, 130, 110, 80, 100, 120, 80, 90};
+  const int widths[MovementTableModel::kColumns] = {100, 85, 270, 120, 105, 70, 95, 110, 75, 90};
   for (int column = 0; column < MovementTableModel::kColumns; ++column)
     table_->setColumnWidth(column, widths[column]);
   auto* table_label = new QLabel(QStringLiteral("Mo&vimientos:"), central);

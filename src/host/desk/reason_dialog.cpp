@@ -12,7 +12,7 @@
 namespace kmp27::desk {
 
 std::optional<QString> ask_reason(QWidget* parent, const QString& title, const QString& explanation,
-                                  const QStringList& items) {
+                                  const QStringList& items, const QString& note) {
   QDialog dialog(parent);
   dialog.setObjectName("reasonDialog");
   dialog.setWindowTitle(title);
@@ -26,6 +26,11 @@ std::optional<QString> ask_reason(QWidget* parent, const QString& title, const Q
   list->setSelectionMode(QAbstractItemView::NoSelection);
   list->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(list);
+  auto* left_alone = new QLabel(note, &dialog);
+  left_alone->setObjectName("note");
+  left_alone->setWordWrap(true);
+  left_alone->setVisible(!note.isEmpty());
+  layout->addWidget(left_alone);
   auto* form = new QFormLayout;
   auto* reason = new QLineEdit(&dialog);
   reason->setObjectName("reason");
@@ -46,6 +51,7 @@ std::optional<QString> ask_reason(QWidget* parent, const QString& title, const Q
   QObject::connect(reason, &QLineEdit::textChanged, ok,
                    [ok](const QString& value) { ok->setEnabled(!value.trimmed().isEmpty()); });
   layout->addWidget(buttons);
+  dialog.resize(680, 300);
   reason->setFocus();
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return reason->text().trimmed();

@@ -1,6 +1,7 @@
-// The window that asks, before a change of the register, for the reason it records: what is to
-// change, listed, and the reason, which may not be blank. Object names: the window "reasonDialog",
-// the list "items", the field "reason", the buttons "ok" and "cancel".
+// The window that asks, before a change of the register, for the reason it records: what the
+// change does, what is to change, listed, a note below the list (what is left alone), and the
+// reason, which may not be blank. Object names: the window "reasonDialog", the list "items", the
+// note "note", the field "reason", the buttons "ok" and "cancel".
 #pragma once
 
 #include <QString>
@@ -12,6 +13,6 @@ namespace kmp27::desk {
 
 // The reason given, or nothing when the user cancelled.
 std::optional<QString> ask_reason(QWidget* parent, const QString& title, const QString& explanation,
-                                  const QStringList& items);
+                                  const QStringList& items, const QString& note);
 
 }  // namespace kmp27::desk

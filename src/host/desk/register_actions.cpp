@@ -74,12 +74,13 @@ void tell(QWidget* parent, const QString& title, const QString& text, bool faile
 void change_checks(DeskSession& session, QWidget* parent, Change change,
                    const std::vector<ListedCheck>& checks, const QStringList& left_alone) {
   const Wording words = wording(change);
-  QString explanation = words.explanation;
-  if (!left_alone.isEmpty()) explanation += "\n\n" + words.left_alone + "\n" + left_alone.join("\n");
-  if (checks.empty()) return tell(parent, words.title, explanation, true);
+  const QString note = left_alone.isEmpty() ? QString() : words.left_alone + "\n" + left_alone.join("\n");
+  if (checks.empty())
+    return tell(parent, words.title,
+                note.isEmpty() ? QStringLiteral("Seleccione primero los cheques.") : note, true);
   QStringList items;
   for (const ListedCheck& listed : checks) items << described(listed);
-  const std::optional<QString> reason = ask_reason(parent, words.title, explanation, items);
+  const std::optional<QString> reason = ask_reason(parent, words.title, words.explanation, items, note);
   if (!reason) return;
   session.act<std::vector<ChangeResult>>(
       parent,
