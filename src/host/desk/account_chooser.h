@@ -22,7 +22,6 @@ class AccountChooser : public QComboBox {
   void choose(const dk71::BankAccount& account);
   // Called when the user, or choose(), changes the account, and once the accounts have come.
   void on_change(std::function<void()> callback) { changed_ = std::move(callback); }
-  bool ready() const { return ready_; }
 
  private:
   void show_accounts(const std::vector<dk71::ListedBankAccount>& accounts, const std::string& error);

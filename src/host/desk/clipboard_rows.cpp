@@ -14,13 +14,13 @@ QString line(const QStringList& cells) {
   return clean.join('\t') + '\n';
 }
 
-}  // namespace
-
 QString rows_text(const QStringList& titles, const std::vector<QStringList>& rows) {
   QString text = line(titles);
   for (const QStringList& row : rows) text += line(row);
   return text;
 }
+
+}  // namespace
 
 void copy_rows(const QStringList& titles, const std::vector<QStringList>& rows) {
   QGuiApplication::clipboard()->setText(rows_text(titles, rows));

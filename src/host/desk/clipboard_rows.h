@@ -7,7 +7,6 @@
 
 namespace kmp27::desk {
 
-QString rows_text(const QStringList& titles, const std::vector<QStringList>& rows);
 void copy_rows(const QStringList& titles, const std::vector<QStringList>& rows);
 
 }  // namespace kmp27::desk

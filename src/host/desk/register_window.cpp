@@ -153,7 +153,8 @@ void RegisterWindow::reissue_selected() {
   QStringList left_alone;
   for (const int row : selected_rows()) {
     const dk71::RegisterLine& line = model_->line(row);
-    if (line.row && !line.row->movement.empty() && reissuable(line.row->state))
+    // A check already replaced is not its movement's any more: reissuing the movement would void the new one.
+    if (line.row && !line.row->movement.empty() && line.row->replaced_by == 0 && reissuable(line.row->state))
       checks.push_back({line.row->check, line.row->movement, line.row->payee, line.row->amount});
     else
       left_alone << model_->cell(row, RegisterTableModel::Number) + " (" +

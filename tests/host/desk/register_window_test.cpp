@@ -172,5 +172,25 @@ TEST_P(RegisterWindowTest, AChangeThatDoesNotApplySaysSoAndChangesNothing) {
   EXPECT_EQ(state(702), "DA");
 }
 
+// A voided check already replaced is no longer its movement's: reissuing from it would void the new one.
+TEST_P(RegisterWindowTest, AReplacedCheckIsNotReissued) {
+  db_->exec("UPDATE RCH SET ESTADO = 'AN' WHERE NUMERO = 701");
+  add_check("111-1", 712, "IM", "M05");
+  db_->exec("UPDATE RCH SET REEMPLAZA = 701 WHERE NUMERO = 712");
+  db_->exec("UPDATE MBC SET N_CHEQUE = '712' WHERE CNSMBC = 'M05'");
+  db_->exec("UPDATE BCT SET CONSECUTIVO = 713 WHERE CUENTA = '111-1'");
+  QWidget& window = open_register();
+  WindowUser person(answers("no aplica"));
+  ASSERT_EQ(line(window, 0)[1], "anulado");
+  EXPECT_EQ(lines(window).cell(0, RegisterTableModel::Link).toStdString(), "reemplazado por 712");
+  select_row(window, 0);
+  window.findChild<QAction*>("reissueAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes_.size() == 1; }, 10000));
+  EXPECT_NE(outcomes_[0].find("que reemitir:\n701 (anulado)"), std::string::npos) << outcomes_[0];
+  EXPECT_EQ(state(712), "IM");
+  EXPECT_EQ(dk71::value_text(db_->value("SELECT ESTADO || '/' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M05'")),
+            "1/712");
+}
+
 }  // namespace
 }  // namespace kmp27::desk::test
