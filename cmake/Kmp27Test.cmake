@@ -1,11 +1,24 @@
-# One ctest entry per test file, named after the file, so a failure names its area.
-function(kmp27_add_test source)
+# A test program whose cases all passed but some skipped exits with this code, and ctest shows it as
+# skipped (tests/support/test_main.cpp); a skip means a tool or server this machine lacks.
+set(KMP27_TEST_SKIPPED 77)
+add_library(kmp27_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+target_link_libraries(kmp27_test_main PUBLIC GTest::gtest)
+target_compile_definitions(kmp27_test_main PRIVATE KMP27_TEST_SKIPPED=${KMP27_TEST_SKIPPED})
+
+# A test program, built but not run by ctest.
+function(kmp27_add_test_program source)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kmp27_test_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE KMP27_BINARY_DIR="${CMAKE_BINARY_DIR}"
                                              KMP27_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# One ctest entry per test file, named after the file, so a failure names its area.
+function(kmp27_add_test source)
+  kmp27_add_test_program(${source} ${ARGN})
+  get_filename_component(name ${source} NAME_WE)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE ${KMP27_TEST_SKIPPED})
 endfunction()

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "../host/frontend/temp_folder.h"
 #include "../host/wmf/wmf_fixture.h"
 #include "../support/kmp27_process.h"
+#include "../support/tools.h"
 #include "wmf/wmf_writer.h"
 
 namespace {
@@ -29,11 +31,11 @@ struct Outcome {
 };
 
 Outcome kmp27(const TempFolder& folder, const std::vector<std::string>& args,
-              const std::vector<std::string>& settings = {}) {
+              const std::vector<std::string>& settings = {}, const std::vector<std::string>& launcher = {}) {
   const std::string out_file = folder / ".stdout", err_file = folder / ".stderr";
   Outcome outcome;
   outcome.exit_code = kmp27::testing::wait_for_exit(
-      kmp27::testing::spawn_kmp27(folder.path(), args, out_file, err_file, settings));
+      kmp27::testing::spawn_kmp27(folder.path(), args, out_file, err_file, settings, launcher));
   outcome.out = read_all(out_file);
   outcome.err = read_lines(err_file);
   return outcome;
@@ -82,27 +84,89 @@ TEST_F(Program, GoodCommandLinesRunTheChecksToTheirEnd) {
   EXPECT_TRUE(std::filesystem::exists(folder / "cheques.wpl"));
 }
 
-// A journal that loses an event ends the run with its own code, whatever the run's own ending,
-// and says so once.
+// A journal that loses an event ends the run with its own code, whatever the run's own ending
+// (a refusal, a print that is not delivered), and says so once. The reprints print again each
+// time, on a queue of a print server that is not there.
 TEST_F(Program, AJournalThatCannotBeWrittenEndsTheRunWithFive) {
   struct Case {
     const char* name;
     std::string journal;
     std::string user;
+    bool print;
     int exit_code;
   };
   const Case cases[] = {
-      {"written", "run.jsonl", "DEMO", 0},
-      {"device_full", "/dev/full", "DEMO", 5},
-      {"refused_and_device_full", "/dev/full", "NADIE", 5},
-      {"refused_and_written", "run.jsonl", "NADIE", 2},
+      {"written", "run.jsonl", "DEMO", false, 0},
+      {"device_full", "/dev/full", "DEMO", false, 5},
+      {"refused_and_device_full", "/dev/full", "NADIE", false, 5},
+      {"refused_and_written", "run.jsonl", "NADIE", false, 2},
+      {"undelivered_and_written", "run.jsonl", "DEMO", true, 4},
+      {"undelivered_and_device_full", "/dev/full", "DEMO", true, 5},
   };
   const std::string told = "kmp27: --journal: cannot write /dev/full: No space left on device";
+  const std::vector<std::string> no_print_server = {"PRINTER=kmp27-no-queue",
+                                                    "CUPS_SERVER=" + folder / "no-cups.sock"};
   for (const Case& c : cases) {
-    const Outcome run = kmp27(folder, {"run", "--db", "demo.sqlite", "CE-0002", "--user", c.user, "--ui",
-                                       "console", "--journal", c.journal});
+    std::vector<std::string> args = {"run",  "--db", "demo.sqlite", "CE-0002",   "--user",
+                                     c.user, "--ui", "console",     "--journal", c.journal};
+    if (c.print) args.insert(args.end(), {"--reprint", "--destination", "Impresora", "--preview", "print"});
+    const Outcome run = kmp27(folder, args, c.print ? no_print_server : std::vector<std::string>{});
     EXPECT_EQ(run.exit_code, c.exit_code) << c.name;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), told), c.exit_code == 5 ? 1 : 0) << c.name;
+  }
+}
+
+// The one number a SQLite statement gives, or -1.
+int count_in(const std::string& database, const std::string& sql) {
+  sqlite3* handle = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  int count = -1;
+  if (sqlite3_open(database.c_str(), &handle) == SQLITE_OK &&
+      sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW)
+    count = sqlite3_column_int(statement, 0);
+  sqlite3_finalize(statement);
+  sqlite3_close(handle);
+  return count;
+}
+
+// A database that refuses what init-db writes into it, the movements it adds or a numbered
+// movement it takes over into the check register: one line, exit 1, and none of it written.
+TEST_F(Program, InitDbThatTheDatabaseRefusesExitsOne) {
+  const struct {
+    const char* name;
+    std::string arrange;
+    std::vector<std::string> args;
+    std::string written;  // counts what init-db would have written
+  } cases[] = {
+      {"movements_added",
+       "CREATE TRIGGER closed BEFORE INSERT ON MBC BEGIN SELECT RAISE(ABORT, 'libro cerrado'); END",
+       {"--movements", "3"},
+       "SELECT COUNT(*) FROM MBC WHERE CNSMBC LIKE 'GEN%'"},
+      {"numbered_movement_taken_over",
+       "UPDATE MBC SET N_CHEQUE = '9999' WHERE CNSMBC = 'CE-0001'; CREATE TRIGGER closed BEFORE INSERT ON "
+       "RCH "
+       "BEGIN SELECT RAISE(ABORT, 'libro cerrado'); END",
+       {},
+       "SELECT COUNT(*) FROM RCH WHERE NUMERO = 9999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string database = std::string(c.name) + ".sqlite";
+    ASSERT_EQ(kmp27(folder, {"init-db", "--db", database, "--demo"}).exit_code, 0);
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / database).c_str(), &handle), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(handle, c.arrange.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(handle);
+    std::vector<std::string> args = {"init-db", "--db", database};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome init = kmp27(folder, args);
+    EXPECT_EQ(init.exit_code, 1);
+    ASSERT_EQ(init.err.size(), 1u);
+    EXPECT_TRUE(init.err.front().starts_with("kmp27: init-db: " + database + ": ")) << init.err.front();
+    EXPECT_NE(init.err.front().find("libro cerrado"), std::string::npos) << init.err.front();
+    EXPECT_EQ(init.out, "");
+    EXPECT_EQ(count_in(folder / database, c.written), 0);
   }
 }
 
@@ -259,6 +323,7 @@ struct UntouchedCase {
   std::vector<std::string> args;  // run in a folder holding the demo database and keys.txt
   std::string line;  // the whole line, or its start when it ends with "..."; $FOLDER: the folder's real path
   std::function<void(const TempFolder&)> arrange = {};
+  std::vector<std::string> launcher = {};  // of the refused run
 };
 
 // Each refusal before the run prints: exit 1, one line, and the database file byte for byte as it
@@ -272,7 +337,7 @@ void expect_untouched(const UntouchedCase& c) {
   const std::string before = read_all(folder / "demo.sqlite");
   std::vector<std::string> args = {"run", "--ui", "console"};
   args.insert(args.end(), c.args.begin(), c.args.end());
-  const Outcome outcome = kmp27(folder, args);
+  const Outcome outcome = kmp27(folder, args, {}, c.launcher);
   EXPECT_EQ(outcome.exit_code, 1);
   ASSERT_EQ(outcome.err.size(), 1u);
   const std::string& line = outcome.err.front();
@@ -313,9 +378,27 @@ TEST(ProgramRefusals, KeysTheKeyFieldCannotHoldAndFilesThatAreNoKeysFile) {
   for (const UntouchedCase& c : cases) expect_untouched(c);
 }
 
-// A lock file without write permission; the superuser may write it all the same.
+// The user a test that runs as root runs the program as, for permissions to count: the superuser
+// may write a file whatever they say.
+constexpr uid_t kNobody = 65534;
+
+// The folder and everything in it given to that user, when the test runs as root.
+void give_to_nobody(const TempFolder& folder) {
+  if (::geteuid() != 0) return;
+  ASSERT_EQ(::chown(folder.path().c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.path()))
+    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0)
+        << entry.path() << ": " << std::strerror(errno);
+}
+
+// A lock file without write permission, its folder and database the run's own.
 TEST(ProgramRefusals, ReadOnlyLockFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes a read-only file all the same";
+  std::vector<std::string> launcher;
+  if (::geteuid() == 0) {
+    KMP27_NEED_TOOLS("util-linux", "setpriv");
+    launcher = {kmp27::testing::find_tool("setpriv"), "--reuid=" + std::to_string(kNobody),
+                "--regid=" + std::to_string(kNobody), "--clear-groups"};
+  }
   expect_untouched({"read_only_lock_file",
                     {"--db", "demo.sqlite", "--pending"},
                     "kmp27: database demo.sqlite: cannot open the lock file demo.sqlite.locks for writing: "
@@ -323,7 +406,9 @@ TEST(ProgramRefusals, ReadOnlyLockFile) {
                     [](const TempFolder& f) {
                       std::ofstream(f / "demo.sqlite.locks");
                       fs::permissions(f / "demo.sqlite.locks", fs::perms::owner_read);
-                    }});
+                      give_to_nobody(f);
+                    },
+                    launcher});
 }
 
 TEST(ProgramRefusals, NothingTheRunWritesMayBeTheDatabaseOrTheKeysFile) {

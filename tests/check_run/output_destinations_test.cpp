@@ -1,7 +1,6 @@
 #include "check_run/output_destinations.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../host/frontend/temp_folder.h"
 #include "dk71/globals.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
@@ -21,19 +21,16 @@ using namespace kmp27::check_run;
 class OutputDestinations : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kmp27-out-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    base_ = (dir_ / "cheques").string();
+    base_ = folder_ / "cheques";
     kmp27::dk71::WQN().TMPFILE = base_;
     kmp27::frontend::clear_undelivered();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Page images with the given contents, queued in order; an empty content makes an empty file,
   // a null one names a file that does not exist.
   void queue_pages(const std::vector<const char*>& contents) {
     for (std::size_t i = 0; i < contents.size(); ++i) {
-      const fs::path page = dir_ / ("page" + std::to_string(i + 1) + ".tmp");
+      const fs::path page = folder_.path() / ("page" + std::to_string(i + 1) + ".tmp");
       if (contents[i] != nullptr) std::ofstream(page, std::ios::binary) << contents[i];
       PreviewEntry entry;
       entry.FILENAME = page.string();
@@ -52,7 +49,7 @@ class OutputDestinations : public ::testing::Test {
     return list;
   }
 
-  fs::path dir_;
+  kmp27::testing::TempFolder folder_;
   std::string base_;
   RunState state_;
 };

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../host/frontend/temp_folder.h"
 #include "frontend/console_front_end.h"
 #include "journal/journal.h"
 
@@ -20,7 +20,8 @@ TEST(ProgressDisplay, FiveHundredStepsMakeAHundredPercent) {
   frontend::ConsoleOptions options;
   options.out = quiet;
   frontend::install(frontend::make_console_front_end(options));
-  const std::string path = (std::filesystem::temp_directory_path() / "kmp27-progress.jsonl").string();
+  const kmp27::testing::TempFolder folder;
+  const std::string path = folder / "progress.jsonl";
   std::string error;
   ASSERT_TRUE(journal::open(path, error)) << error;
 
@@ -58,7 +59,6 @@ TEST(ProgressDisplay, FiveHundredStepsMakeAHundredPercent) {
   journal::close();
   frontend::progress_release();
   std::fclose(quiet);
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <thread>
 
-#include <unistd.h>
-
+#include "../host/frontend/temp_folder.h"
 #include "check_run/run_state.h"
 
 namespace {
@@ -94,8 +92,8 @@ TEST(WorkingRecord, MovementFieldsClearedButRunFieldsKept) {
 }
 
 TEST(RunState, TextFileIsPerThreadAndFreedWithTheThread) {
-  namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / ("kmp27-asc4-" + std::to_string(getpid()) + ".kvd");
+  const kmp27::testing::TempFolder folder;
+  const std::string file = folder / "asc4.kvd";
   bool created = false;
   kmp27::files::TextFile& mine = thread_text_file(&created);
   bool again = true;
@@ -107,16 +105,15 @@ TEST(RunState, TextFileIsPerThreadAndFreedWithTheThread) {
     kmp27::files::TextFile& theirs = thread_text_file(&first);
     EXPECT_TRUE(first);
     EXPECT_NE(&theirs, &mine);
-    theirs.name = file.string();
+    theirs.name = file;
     ASSERT_EQ(kmp27::files::create(theirs), 0);
     ASSERT_EQ(kmp27::files::open(theirs, kmp27::files::OpenMode::Update), 0);
   }).join();
 
   // The thread left its file open; its end freed the object and with it the lock.
-  mine.name = file.string();
+  mine.name = file;
   EXPECT_EQ(kmp27::files::open(mine, kmp27::files::OpenMode::Update), 0);
   kmp27::files::close(mine);
-  fs::remove(file);
 }
 
 }  // namespace

@@ -613,9 +613,12 @@ TEST_P(CheckRun, ValuesTheCheckCannotBePrintedFromAreRefused) {
 }
 
 // A NUL stored inside a text is a blank in every field that shows it, as every control character
-// is: the payee line keeps its closing asterisks.
-TEST_P(CheckRun, ANulInsideATextIsABlankEverywhere) {
-  if (backend() == test::Backend::PostgreSQL) GTEST_SKIP() << "PostgreSQL's text holds no NUL";
+// is: the payee line keeps its closing asterisks. Only SQLite's text can hold a NUL.
+class SQLiteCheckRun : public test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(SQLite, SQLiteCheckRun, ::testing::Values(test::Backend::SQLite),
+                         test::backend_name);
+
+TEST_P(SQLiteCheckRun, ANulInsideATextIsABlankEverywhere) {
   CheckRunFolder db(backend());
   db.add({{.key = "M1", .observations = std::string("UNO\0DOS\r\nTRES", 14)}});
   db.exec("UPDATE PRO SET NOMBRE = ?", {std::string("ANTES\0DESPUES", 13)});

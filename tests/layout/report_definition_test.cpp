@@ -1,8 +1,11 @@
+// The check-and-voucher layout as data. Where the body, the band and every control are drawn, with
+// which font, justification, indent and background, the golden page dumps pin
+// (tests/host/report/golden); these tests check what the data must hold that no drawn page shows.
 #include "layout/report_definition.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -24,25 +27,32 @@ const Control& bound_to(Variable variable, std::size_t entry) {
   throw std::out_of_range("no control bound to that entry");
 }
 
-TEST(ReportDefinition, PageBodyAndBands) {
-  EXPECT_EQ(report.paper_width, 8500);
-  EXPECT_EQ(report.paper_height, 11000);
-  EXPECT_EQ((std::array{report.body.x, report.body.y, report.body.width, report.body.height}),
-            (std::array{271, 240, 7927, 10740}));
-  EXPECT_EQ(report.font.face, "Tahoma");
-  EXPECT_EQ(report.font.points, 9);
-  EXPECT_EQ(report.font.weight, kRegular);
-  EXPECT_EQ(report.group.number, 1);
-  EXPECT_EQ(report.group.key, Variable::MBC_CNSMBC);
+// The bands are not drawn; what they must hold is that each movement's band, with the group
+// footer after it, fits the body of one sheet and two bands never do, so that every movement
+// starts a page of its own.
+TEST(ReportDefinition, OneDetailBandAndTheFooterFitTheBodyTwoBandsNever) {
+  const Rect& b = report.body;
+  EXPECT_GE(b.x, 0);
+  EXPECT_GE(b.y, 0);
+  EXPECT_LE(b.x + b.width, report.paper_width);
+  EXPECT_LE(b.y + b.height, report.paper_height);
   const Rect& d = report.detail.box;
-  EXPECT_EQ(report.detail.number, 2);
-  EXPECT_EQ((std::array{d.x, d.y, d.width, d.height}), (std::array{10, 10, 7906, 6406}));
+  EXPECT_GE(d.x, 0);
+  EXPECT_GE(d.y, 0);
+  EXPECT_LE(d.x + d.width, b.width);
   const Rect& f = report.footer.box;
-  EXPECT_EQ(report.footer.number, 177);
-  EXPECT_EQ((std::array{f.x, f.y, f.width, f.height}), (std::array{0, 0, report.body.width, 52}));
-  // One detail band and one footer fit the body, two detail bands never do.
-  EXPECT_LE(d.height + f.height, report.body.height);
-  EXPECT_GT(2 * d.height, report.body.height);
+  EXPECT_LE(f.width, b.width);
+  EXPECT_LE(d.y + d.height + f.height, b.height);
+  EXPECT_GT(2 * d.height, b.height);
+  EXPECT_EQ(report.group.key, Variable::MBC_CNSMBC) << "a group per movement";
+}
+
+// The bands' numbers are not the controls': the engine tells them apart by number.
+TEST(ReportDefinition, BandNumbersAreNoControlNumbers) {
+  for (const int band : {report.group.number, report.detail.number, report.footer.number}) {
+    SCOPED_TRACE(band);
+    EXPECT_EQ(find_control(report, band), nullptr);
+  }
 }
 
 TEST(ReportDefinition, ControlsThreeTo176EachOnceInDrawingOrder) {
@@ -90,81 +100,22 @@ TEST(ReportDefinition, EachKindCarriesWhatItNeeds) {
   EXPECT_EQ(images, 1);
 }
 
-struct Spot {
-  int number;
-  Kind kind;
-  std::string_view text;
-  std::string_view picture;
-  int x;
-  int y;
-  std::optional<int> width;
-  std::optional<int> height;
-  std::string_view face;
-  int points;
-  int weight;
-  Justification justification;
-  int indent;
-  Background background;
-};
-
-constexpr auto L = Justification::left;
-constexpr auto R = Justification::right;
-constexpr auto T = Background::transparent;
-constexpr auto O = Background::opaque;
-constexpr std::optional<int> natural;
-
-const Spot kSpots[] = {
-    {3, Kind::field, "", "s25", 4490, 521, natural, natural, "Tahoma", 11, kBold, L, 0, O},
-    {5, Kind::field, "", "n4b", 3115, 521, natural, 219, "Tahoma", 10, kBold, R, 20, O},
-    {7, Kind::field, "", "n2b", 4052, 521, 229, 219, "Tahoma", 10, kBold, R, 20, O},
-    {8, Kind::field, "", "s60", 990, 969, 4469, 167, "Garamond", 11, kBold, L, 4, O},
-    {11, Kind::field, "", "s100", 302, 1490, 7458, 167, "Garamond", 11, kBold, L, 4, O},
-    {27, Kind::field, "", "s30", 6125, 1844, natural, natural, "Tahoma", 8, kRegular, L, 0, T},
-    {17, Kind::field, "", "s25", 1406, 2385, 1729, 188, "Tahoma", 8, kRegular, L, 1, O},
-    {16, Kind::field, "", "s16", 6094, 2635, natural, natural, "Tahoma", 10, kBold, L, 0, O},
-    {26, Kind::field, "", "s55", 1406, 2958, 3531, 167, "Tahoma", 8, kRegular, L, 0, O},
-    {14, Kind::text, "COMPROBANTE DE EGRESO", "", 5740, 2427, natural, natural, "Tahoma", 10, kBold, L, 0, T},
-    {24, Kind::text, "Cuenta Bco. Prov. :", "", 125, 2948, natural, natural, "Tahoma", 9, kBold, L, 0, T},
-    {32, Kind::text, "Descripci\xF3n", "", 2583, 3219, natural, natural, "Arial", 9, kRegular, L, 0, T},
-    {36, Kind::text, "Descripci\xF3n", "", 5875, 3219, natural, natural, "Arial", 9, kRegular, L, 0, T},
-    {37, Kind::text, "Ccosto", "", 7219, 3229, natural, natural, "Arial", 9, kRegular, L, 0, T},
-    {134, Kind::field, "", "s130", 125, 5292, 7240, 167, "Tahoma", 9, kRegular, L, 0, T},
-    {135, Kind::field, "", "s130", 125, 5469, 7240, 167, "Tahoma", 9, kRegular, L, 0, T},
-    {167, Kind::field, "", "s15", 313, 5698, natural, natural, "Garamond", 11, kBold, L, 0, T},
-    {175, Kind::text, "Firma y Sello del Beneficiario", "", 4979, 5969, natural, natural, "Tahoma", 9, kBold,
-     L, 0, T},
-    {176, Kind::text, "C.C / NIT", "", 4990, 6167, natural, natural, "Tahoma", 9, kBold, L, 0, T},
-};
-
-void expect_matches(const Control& c, const Spot& s) {
-  EXPECT_EQ(c.kind, s.kind);
-  EXPECT_EQ(c.text, s.text);
-  EXPECT_EQ(c.picture, s.picture);
-  EXPECT_EQ(c.x, s.x);
-  EXPECT_EQ(c.y, s.y);
-  EXPECT_EQ(c.width, s.width);
-  EXPECT_EQ(c.height, s.height);
-  ASSERT_TRUE(c.font.has_value());
-  EXPECT_EQ(c.font->face, s.face);
-  EXPECT_EQ(c.font->points, s.points);
-  EXPECT_EQ(c.font->weight, s.weight);
-  EXPECT_EQ(c.font->color, 0);
-  EXPECT_EQ(c.justification, s.justification);
-  EXPECT_EQ(c.indent, s.indent);
-  EXPECT_EQ(c.background, s.background);
-}
-
-TEST(ReportDefinition, ControlsAsLaidOut) {
-  for (const Spot& s : kSpots) {
-    SCOPED_TRACE(s.number);
-    expect_matches(control(s.number), s);
+// Every control starts inside the detail band and a box of fixed size ends inside it too: no box
+// reaches into the next band's place or off the sheet. Natural boxes end where the engine's
+// measures put them; the drawn page checks that their texts end inside them.
+TEST(ReportDefinition, EveryControlLiesInsideTheDetailBand) {
+  const Rect& band = report.detail.box;
+  for (const Control& c : report.detail.controls) {
+    SCOPED_TRACE(c.number);
+    EXPECT_GE(c.x, 0);
+    EXPECT_GE(c.y, 0);
+    EXPECT_LE(c.x + c.width.value_or(0), band.width);
+    EXPECT_LE(c.y + c.height.value_or(0), band.height);
+    EXPECT_GE(c.width.value_or(1), 1);
+    if (c.kind != Kind::line) {
+      EXPECT_GE(c.height.value_or(1), 1);
+    }
   }
-  EXPECT_EQ(control(32).text, std::string_view("Descripci\xF3n", 11));
-  EXPECT_EQ(static_cast<unsigned char>(control(32).text[9]), 0xF3);
-
-  const Control& logo = control(13);
-  EXPECT_EQ(logo.kind, Kind::image);
-  EXPECT_EQ((std::array{logo.x, logo.y, *logo.width, *logo.height}), (std::array{167, 94, 1135, 771}));
 }
 
 TEST(ReportDefinition, FieldsShowTheirVariables) {
@@ -198,34 +149,36 @@ TEST(ReportDefinition, FieldsShowTheirVariables) {
   }
 }
 
-TEST(ReportDefinition, GridCellsAsLaidOut) {
-  // Cuenta of line 23 is the one cell of its column with a size; the cost centres of lines 9 to 12
-  // and 14 to 24 have theirs, and the left block's line 11 sits 11 units left of the others.
-  const std::tuple<Variable, std::size_t, int, int, std::optional<int>, std::optional<int>> cases[] = {
-      {Variable::LOC_CUENTA, 1, 135, 3427, natural, natural},
-      {Variable::LOC_CUENTA, 23, 3875, 4979, 781, 167},
-      {Variable::LOC_CUENTA, 22, 3875, 4813, natural, natural},
-      {Variable::LOC_VR_CUENTA, 12, 896, 5125, natural, natural},
-      {Variable::LOC_VR_CUENTA, 23, 4656, 4969, natural, natural},
-      {Variable::LOC_TIPO, 6, 1854, 4208, natural, natural},
-      {Variable::LOC_TIPO, 24, 5635, 5146, natural, natural},
-      {Variable::LOC_DCS_FCT, 5, 2542, 4042, natural, natural},
-      {Variable::LOC_DCS_FCT, 21, 5813, 4667, natural, natural},
-      {Variable::LOC_CCOSTO, 8, 1969, 4500, natural, natural},
-      {Variable::LOC_CCOSTO, 9, 1969, 4656, 573, 156},
-      {Variable::LOC_CCOSTO, 11, 1958, 4969, 573, 156},
-      {Variable::LOC_CCOSTO, 13, 7135, 3427, natural, natural},
-      {Variable::LOC_CCOSTO, 14, 7135, 3583, 573, 135},
-      {Variable::LOC_CCOSTO, 23, 7135, 4979, 573, 135},
-  };
-  for (const auto& [variable, entry, x, y, width, height] : cases) {
-    SCOPED_TRACE(entry);
-    const Control& c = bound_to(variable, entry);
-    EXPECT_EQ(c.x, x);
-    EXPECT_EQ(c.y, y);
-    EXPECT_EQ(c.width, width);
-    EXPECT_EQ(c.height, height);
+// The picture character of a face the layout gives one, in thousandths of an inch at `points`.
+double picture_character(std::string_view face, int points) {
+  for (const PictureCharacter& character : report.picture_characters)
+    if (character.face == face) return character.em * points * 1000 / 72;
+  return 0;
+}
+
+bool in_the_grid(const Control& c) {
+  for (const Variable v : {Variable::LOC_CUENTA, Variable::LOC_VR_CUENTA, Variable::LOC_TIPO,
+                           Variable::LOC_DCS_FCT, Variable::LOC_CCOSTO})
+    if (c.binding && c.binding->variable == v) return true;
+  return false;
+}
+
+// A grid cell that has a width of its own has the one its natural box would have ("sN" is N + 1
+// picture characters): on the page a fixed box and a natural one of the same width cut and place
+// a text alike, so only the data can show that the cells of a column agree.
+TEST(ReportDefinition, FixedGridCellsAreAsWideAsTheirNaturalBox) {
+  int fixed = 0;
+  for (const Control& c : report.detail.controls) {
+    if (!in_the_grid(c) || !c.width) continue;
+    SCOPED_TRACE(c.number);
+    ++fixed;
+    ASSERT_EQ(c.picture.front(), 's');
+    const int characters = std::stoi(std::string(c.picture.substr(1)));
+    const double character = picture_character(c.font->face, c.font->points);
+    ASSERT_GT(character, 0) << c.font->face << " has no picture character";
+    EXPECT_EQ(*c.width, std::lround((characters + 1) * character));
   }
+  EXPECT_GT(fixed, 0);
 }
 
 TEST(ReportDefinition, GridColumnsShareTheirLook) {
@@ -237,10 +190,10 @@ TEST(ReportDefinition, GridColumnsShareTheirLook) {
     int indent;
   };
   const Column columns[] = {
-      {Variable::LOC_CUENTA, "s14", "Garamond", L, 0},
-      {Variable::LOC_VR_CUENTA, "N14.2B", "Arial", R, 60},
-      {Variable::LOC_TIPO, "s2", "Garamond", L, 0},
-      {Variable::LOC_DCS_FCT, "s25", "Garamond", L, 0},
+      {Variable::LOC_CUENTA, "s14", "Garamond", Justification::left, 0},
+      {Variable::LOC_VR_CUENTA, "N14.2B", "Arial", Justification::right, 60},
+      {Variable::LOC_TIPO, "s2", "Garamond", Justification::left, 0},
+      {Variable::LOC_DCS_FCT, "s25", "Garamond", Justification::left, 0},
       {Variable::LOC_CCOSTO, "s10", "Garamond", Justification::centre, 0},
   };
   for (const Column& column : columns) {
@@ -255,28 +208,19 @@ TEST(ReportDefinition, GridColumnsShareTheirLook) {
       EXPECT_EQ(c.font->weight, kRegular);
       EXPECT_EQ(c.justification, column.justification);
       EXPECT_EQ(c.indent, column.indent);
-      EXPECT_EQ(c.background, T);
+      EXPECT_EQ(c.background, Background::transparent);
     }
   }
 }
 
-TEST(ReportDefinition, SixHorizontalLines) {
-  const std::map<int, std::array<int, 3>> expected = {
-      {12, {83, 2021, 7719}},    {28, {83, 3156, 7719}},    {168, {292, 5917, 1135}},
-      {169, {2760, 5917, 1135}}, {170, {1573, 5917, 1135}}, {171, {4271, 5917, 2969}},
-  };
-  std::map<int, std::array<int, 3>> lines;
-  for (const Control& c : report.detail.controls) {
-    if (c.kind == Kind::line) lines[c.number] = {c.x, c.y, *c.width};
-  }
-  EXPECT_EQ(lines, expected);
-}
-
 TEST(ReportDefinition, PlaceOnTheSheetAddsBodyBandAndControl) {
-  const Point p = on_sheet(report, control(3));
-  EXPECT_EQ(p.x, 4771);
-  EXPECT_EQ(p.y, 771);
-  EXPECT_EQ(find_control(report, 177), nullptr);
+  ReportDefinition small = report;
+  small.body = {271, 240, 7000, 9000};
+  small.detail.box = {10, 20, 6000, 5000};
+  const Control c{.number = 3, .x = 4490, .y = 501};
+  const Point p = on_sheet(small, c);
+  EXPECT_EQ(p.x, 271 + 10 + 4490);
+  EXPECT_EQ(p.y, 240 + 20 + 501);
 }
 
 }  // namespace

@@ -16,12 +16,17 @@ extern char** environ;
 namespace kmp27::testing {
 
 // The child's process id, or -1 when it could not start. `settings` ("NAME=value") replace what
-// the environment has of those names.
+// the environment has of those names; `launcher`, when given, is the command that runs the program
+// (its first word a full path).
 inline pid_t spawn_kmp27(const std::string& folder, const std::vector<std::string>& args,
                          const std::string& out_file, const std::string& err_file,
-                         const std::vector<std::string>& settings = {}) {
-  const std::string program = KMP27_BINARY_DIR "/bin/kmp27";
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+                         const std::vector<std::string>& settings = {},
+                         const std::vector<std::string>& launcher = {}) {
+  const std::string kmp27 = KMP27_BINARY_DIR "/bin/kmp27";
+  const std::string& program = launcher.empty() ? kmp27 : launcher.front();
+  std::vector<char*> argv;
+  for (const std::string& word : launcher) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(const_cast<char*>(kmp27.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   std::vector<std::string> dropped = {"KMP27_DB=", "DISPLAY=", "WAYLAND_DISPLAY="};

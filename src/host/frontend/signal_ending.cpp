@@ -39,7 +39,7 @@ void end_on_signals() {
     if (sigwait(&signals, &signal) != 0) return;
     ending = true;
     dk71::hold_commits();
-    journal::write("end", journal::Object().number("response", 0).utf8("signal", signal_name(signal)));
+    journal::write_last("end", journal::Object().number("response", 0).utf8("signal", signal_name(signal)));
     end_process(128 + signal);
   }).detach();
 }

@@ -48,10 +48,14 @@ void stop_message(std::string_view text) {
   dk71::abandon_work_group();
   count_told();
   const StopAnswer answer = current().stop_message(text);
-  journal::write("stop", journal::Object()
-                             .text("text", text)
-                             .utf8("answer", answer == StopAnswer::Continue ? "continue" : "end"));
-  if (answer == StopAnswer::Continue) return;
+  const journal::Object stop = journal::Object()
+                                   .text("text", text)
+                                   .utf8("answer", answer == StopAnswer::Continue ? "continue" : "end");
+  if (answer == StopAnswer::Continue) {
+    journal::write("stop", stop);
+    return;
+  }
+  journal::write_last("stop", stop);
   end_process(kEndedAtStop);
 }
 

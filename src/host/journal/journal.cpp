@@ -47,6 +47,18 @@ void close_file() {
   journal_fd = -1;
 }
 
+std::string line_of(std::string_view event, const Object& fields) {
+  std::string line = "{\"event\":";
+  append_json_string(line, event);
+  const std::string& body = fields.json();
+  if (body.size() > 1) {
+    line += ',';
+    line.append(body, 1);
+  }
+  line += "}\n";
+  return line;
+}
+
 }  // namespace
 
 bool open(const std::string& path, std::string& error) {
@@ -74,16 +86,16 @@ bool is_open() {
 }
 
 void write(std::string_view event, const Object& fields) {
-  std::string line = "{\"event\":";
-  append_json_string(line, event);
-  const std::string& body = fields.json();
-  if (body.size() > 1) {
-    line += ',';
-    line.append(body, 1);
-  }
-  line += "}\n";
+  const std::string line = line_of(event, fields);
   std::lock_guard lock(journal_mutex);
   if (journal_fd >= 0 && !journal_failed) write_line(journal_fd, line);
+}
+
+void write_last(std::string_view event, const Object& fields) {
+  const std::string line = line_of(event, fields);
+  std::lock_guard lock(journal_mutex);
+  if (journal_fd >= 0 && !journal_failed) write_line(journal_fd, line);
+  close_file();
 }
 
 bool failed() {

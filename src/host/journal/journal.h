@@ -37,6 +37,9 @@ bool is_open();
 // began, told once on stderr ("kmp27: --journal: cannot write PATH: reason"), and ends the journal:
 // no later event is written, so the journal never holds part of a line, nor lines after a gap.
 void write(std::string_view event, const Object& fields = {});
+// The same as the journal's last line: written and the journal closed in one step, so no event of
+// another thread comes after it.
+void write_last(std::string_view event, const Object& fields = {});
 
 // True once a line could not be written whole (or the file could not be closed), until the next
 // open().

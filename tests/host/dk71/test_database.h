@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../frontend/temp_folder.h"
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
@@ -30,9 +31,7 @@ using Rows = std::vector<std::vector<Value>>;
 class TestDatabase {
  public:
   explicit TestDatabase(Backend backend = Backend::SQLite) {
-    char pattern[] = "/tmp/kmp27-dk71-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    path_ = (dir_ / "test.sqlite").string();
+    path_ = folder_ / "test.sqlite";
     if (backend == Backend::PostgreSQL) {
       std::string why;
       server_ = std::make_unique<PostgresDatabase>(postgres_server_url(why));
@@ -49,13 +48,12 @@ class TestDatabase {
     dk71::disconnect();
     side_.reset();
     server_.reset();
-    std::filesystem::remove_all(dir_);
   }
 
   // The database's URL: the SQLite file's path, or the PostgreSQL database's URL.
   const std::string& path() const { return path_; }
   bool is_postgres() const { return server_ != nullptr; }
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return folder_.path(); }
   dk71::Connection& side() { return *side_; }
 
   void exec(const std::string& sql, const std::vector<Value>& params = {}) {
@@ -124,7 +122,7 @@ class TestDatabase {
   }
 
  private:
-  std::filesystem::path dir_;
+  kmp27::testing::TempFolder folder_;
   std::string path_;
   std::unique_ptr<PostgresDatabase> server_;
   std::unique_ptr<dk71::Connection> side_;

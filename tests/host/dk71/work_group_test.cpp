@@ -95,8 +95,11 @@ TEST_P(WorkGroup, ARollbackUndoesEveryWrite) {
 
 // PostgreSQL locks rows one by one, so another run can hold the account while this group writes
 // elsewhere (SQLite's group holds the whole database from its first write).
-TEST_P(WorkGroup, AWriteThatWaitedTooLongForARowUndoesTheWholeGroup) {
-  if (!postgres()) GTEST_SKIP() << "SQLite locks the whole database, not a row";
+class RowLockingWorkGroup : public WorkGroup {};
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, RowLockingWorkGroup, ::testing::Values(kmp27::test::Backend::PostgreSQL),
+                         kmp27::test::backend_name);
+
+TEST_P(RowLockingWorkGroup, AWriteThatWaitedTooLongForARowUndoesTheWholeGroup) {
   in_run([&] {
     begin_movement();
     send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "../frontend/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,19 +19,14 @@ using kmp27::files::TextFile;
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kmp27-files-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return folder_ / name; }
   static std::string contents(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  fs::path dir_;
+  kmp27::testing::TempFolder folder_;
 };
 
 TEST_F(TextFileTest, RecreatesAndAddsLinesEndedByCrLf) {
@@ -57,9 +54,9 @@ TEST_F(TextFileTest, CopiesByteForByteAndAcceptsBackslashes) {
   const std::string payload("\xD7\xCD\xC6\x9A\0\x01\r\n\xFF", 9);
   std::ofstream(path("page.wmf"), std::ios::binary) << payload;
   TextFile f;
-  f.name = dir_.string() + "\\page.wmf";
+  f.name = folder_.path().string() + "\\page.wmf";
   EXPECT_TRUE(kmp27::files::exists(f.name.view()));
-  EXPECT_EQ(copy(f, dir_.string() + "\\base001.wmf"), 0);
+  EXPECT_EQ(copy(f, folder_.path().string() + "\\base001.wmf"), 0);
   EXPECT_EQ(contents(path("base001.wmf")), payload);
   EXPECT_EQ(copy(f, path("no-such-dir/x.wmf")), ENOENT);
 }
@@ -78,7 +75,7 @@ TEST_F(TextFileTest, SharedCopiesReplaceTheTargetAndFallBackToCopying) {
   // Memory-backed /dev/shm is another file system: no link can reach it.
   std::error_code error;
   if (fs::is_directory("/dev/shm", error)) {
-    const fs::path other = fs::path("/dev/shm") / dir_.filename();
+    const fs::path other = fs::path("/dev/shm") / folder_.path().filename();
     fs::create_directory(other);
     EXPECT_EQ(share_copy(f, (other / "base002.wmf").string()), 0);
     EXPECT_EQ(contents((other / "base002.wmf").string()), payload);

@@ -1,10 +1,13 @@
-// A private folder for one test's files, removed with everything in it at the end.
+// A private folder for one test's files, under $TMPDIR (else /tmp) with a name of its own, removed
+// with everything in it at the end. Every test's temporary files go into one.
 #pragma once
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace kmp27::testing {
@@ -13,7 +16,9 @@ class TempFolder {
  public:
   TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kmp27-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::system_error(errno, std::generic_category(), "cannot make a folder like " + pattern);
+    path_ = pattern;
   }
   ~TempFolder() { std::filesystem::remove_all(path_); }
   TempFolder(const TempFolder&) = delete;

@@ -15,10 +15,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../frontend/temp_folder.h"
 #include "tools.h"
 
 namespace kmp27::printer::test {
@@ -32,9 +34,8 @@ class CupsServer {
 
   // Empty when the server answers on its socket; else why it does not.
   std::string start() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kmp27-cups-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return "no temporary folder";
-    root_ = pattern;
+    folder_ = std::make_unique<kmp27::testing::TempFolder>();
+    root_ = folder_->path().string();
     ::chmod(root_.c_str(), 0755);
     for (const char* folder : {"etc/ppd", "spool/tmp", "cache", "run", "log", "out"})
       std::filesystem::create_directories(root_ + "/" + folder);
@@ -117,7 +118,7 @@ class CupsServer {
       }
       pid_ = -1;
     }
-    if (!root_.empty()) std::filesystem::remove_all(root_);
+    folder_.reset();
     root_.clear();
   }
 
@@ -144,7 +145,8 @@ class CupsServer {
     return count;
   }
 
-  std::string root_;
+  std::unique_ptr<kmp27::testing::TempFolder> folder_;
+  std::string root_;  // the folder's path, empty while stopped
   std::string socket_;
   pid_t pid_ = -1;
 };

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <QGuiApplication>
+#include <QImage>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +14,7 @@
 
 #include "../../support/offscreen_qt.h"
 #include "../../support/report_variables.h"
+#include "../frontend/temp_folder.h"
 #include "check_run/working_record.h"
 #include "dk71/globals.h"
 #include "dk71/records.h"
@@ -67,6 +68,47 @@ inline void fill_movement(Variables& v) {
   }
 }
 
+// Every field filled past what its box can hold: capital Ws in every text, a large amount on
+// every accounting line; the date parts stay as the movement has them.
+inline void fill_wide(Variables& v) {
+  const std::string w(300, 'W');
+  v.mbc.CTA_BCO = w;
+  v.mbc.N_CHEQUE = w;
+  v.pro.NIT = w;
+  v.glo.USUARIO = w;
+  v.check.VLRNET = w;
+  v.check.LINMNT1 = w;
+  v.check.LINMNT2 = w;
+  check_run::WorkingRecord& loc = *v.loc;
+  loc.RAZONSOCIAL = w;
+  loc.DSC_FPF = w;
+  loc.BCO_DESCRIPCION = w;
+  loc.DOCUMENTO = w;
+  loc.CUENTA_PRO = w;
+  loc.CBTE_CNT = w;
+  loc.BENEFICIARIO = w;
+  loc.OBSERVACIONES[1] = w;
+  loc.OBSERVACIONES[2] = w;
+  for (std::size_t n = 1; n <= check_run::kAccountingLines; ++n) {
+    loc.CUENTA[n] = w;
+    loc.TIPO[n] = w;
+    loc.DCS_FCT[n] = w;
+    loc.CCOSTO[n] = w;
+    loc.VR_CUENTA[n] = 98765432109.99;
+  }
+}
+
+// A small PNG logo: a blue square on white, with a transparent corner.
+inline std::filesystem::path write_logo(const std::filesystem::path& folder) {
+  QImage image(40, 20, QImage::Format_ARGB32);
+  image.fill(QColor(20, 40, 110));
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x) image.setPixelColor(x, y, Qt::transparent);
+  const std::filesystem::path path = folder / "logo.png";
+  EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+  return path;
+}
+
 // An open report on fresh variables, its page images collected as they are finished.
 class ReportTest : public ::testing::Test {
  protected:
@@ -99,14 +141,6 @@ class ReportTest : public ::testing::Test {
   std::vector<std::string> pages;
 };
 
-// A folder for files a test makes, removed with it.
-struct ScratchFolder {
-  std::filesystem::path path;
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kmp27-report-test-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path); }
-};
+using kmp27::testing::TempFolder;
 
 }  // namespace kmp27::report::test

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include <QImage>
@@ -19,24 +21,33 @@ using namespace kmp27;
 using namespace kmp27::report::test;
 namespace fs = std::filesystem;
 
+// The report's folder goes into a temporary folder of the test's, named by TMPDIR for the test's
+// length; the TMPDIR the test program was given comes back after it.
 class Lifecycle : public ReportTest {
  protected:
   void SetUp() override {
-    setenv("TMPDIR", tmp.path.c_str(), 1);
+    if (const char* given = std::getenv("TMPDIR")) given_tmpdir_ = given;
+    setenv("TMPDIR", tmp.path().c_str(), 1);
     ReportTest::SetUp();
   }
   void TearDown() override {
     ReportTest::TearDown();
-    unsetenv("TMPDIR");
+    if (given_tmpdir_)
+      setenv("TMPDIR", given_tmpdir_->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
   }
 
-  ScratchFolder tmp;
+  TempFolder tmp;
+
+ private:
+  std::optional<std::string> given_tmpdir_;
 };
 
 TEST_F(Lifecycle, PagesLiveInAPrivateFolderUntilClose) {
   const fs::path folder = report::temporary_folder(*report);
   ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(folder.parent_path(), tmp.path);
+  EXPECT_EQ(folder.parent_path(), tmp.path());
   struct stat info {};
   ASSERT_EQ(stat(folder.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -70,36 +81,36 @@ TEST_F(Lifecycle, PagesLiveInAPrivateFolderUntilClose) {
 TEST_F(Lifecycle, FoldersOfEndedRunsAreRemovedWhenTheNextReportOpens) {
   ASSERT_EQ(close(*report), "");
   const auto folder_with_owner = [&](const std::string& name) {
-    fs::create_directory(tmp.path / name);
-    std::ofstream(tmp.path / name / "page-0001.wmf") << "page";
-    return ::open((tmp.path / name / ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fs::create_directory(tmp.path() / name);
+    std::ofstream(tmp.path() / name / "page-0001.wmf") << "page";
+    return ::open((tmp.path() / name / ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   };
   ::close(folder_with_owner("kmp27-pages-ended"));
   const int live = folder_with_owner("kmp27-pages-alive");
   struct flock whole {};
   whole.l_type = F_WRLCK;
   ASSERT_EQ(::fcntl(live, F_OFD_SETLK, &whole), 0);
-  fs::create_directory(tmp.path / "kmp27-pages-young");
-  fs::create_directory(tmp.path / "other");
+  fs::create_directory(tmp.path() / "kmp27-pages-young");
+  fs::create_directory(tmp.path() / "other");
 
   ASSERT_EQ(open(*report), "");
-  EXPECT_FALSE(fs::exists(tmp.path / "kmp27-pages-ended"));
-  EXPECT_TRUE(fs::exists(tmp.path / "kmp27-pages-alive" / "page-0001.wmf"));
-  EXPECT_TRUE(fs::exists(tmp.path / "kmp27-pages-young"));
-  EXPECT_TRUE(fs::exists(tmp.path / "other"));
+  EXPECT_FALSE(fs::exists(tmp.path() / "kmp27-pages-ended"));
+  EXPECT_TRUE(fs::exists(tmp.path() / "kmp27-pages-alive" / "page-0001.wmf"));
+  EXPECT_TRUE(fs::exists(tmp.path() / "kmp27-pages-young"));
+  EXPECT_TRUE(fs::exists(tmp.path() / "other"));
   ::close(live);
 }
 
 TEST_F(Lifecycle, CloseWithoutMarkPrintsNothing) {
   ASSERT_NE(print_page(), "");
   ASSERT_EQ(close(*report), "");
-  EXPECT_TRUE(fs::is_empty(tmp.path));
+  EXPECT_TRUE(fs::is_empty(tmp.path()));
 }
 
 TEST_F(Lifecycle, ReleasingAnOpenReportLeavesNoPages) {
   ASSERT_NE(print_page(), "");
   report.reset();
-  EXPECT_TRUE(fs::is_empty(tmp.path));
+  EXPECT_TRUE(fs::is_empty(tmp.path()));
 }
 
 TEST_F(Lifecycle, APageThatCannotBeWrittenIsReportedAndItsNumberTakenByTheNext) {
@@ -140,7 +151,7 @@ TEST_F(Lifecycle, HeldPagesArePassedOnOrDropped) {
 
 TEST_F(Lifecycle, ABandThatCannotBeDrawnLeavesNoPage) {
   // Wider than a metafile's bitmap can be: the logo fails after the controls before it are drawn.
-  const std::string logo = (tmp.path / "wide.png").string();
+  const std::string logo = (tmp.path() / "wide.png").string();
   ASSERT_TRUE(QImage(40000, 1, QImage::Format_RGB888).save(QString::fromStdString(logo)));
   ASSERT_EQ(set_control_text(*report, 13, logo), "");
   const std::string error = print_detail(*report);

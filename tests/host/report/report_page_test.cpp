@@ -1,7 +1,6 @@
 // Pages of the check-and-voucher report rendered with known values and read back from their page
-// images: the whole page against a checked-in dump, then the layout rules one by one.
+// images: the golden pages against their checked-in dumps, then the layout rules one by one.
 #include <gtest/gtest.h>
-#include <QImage>
 
 #include <algorithm>
 #include <fstream>
@@ -10,8 +9,7 @@
 #include <set>
 
 #include "../fonts/font_file.h"
-#include "report_fixture.h"
-#include "wmf/wmf_dump.h"
+#include "golden_pages.h"
 
 namespace {
 
@@ -25,36 +23,16 @@ std::string contents(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A small PNG logo: a blue square on white, with a transparent corner.
-fs::path write_logo(const fs::path& folder) {
-  QImage image(40, 20, QImage::Format_ARGB32);
-  image.fill(QColor(20, 40, 110));
-  for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 5; ++x) image.setPixelColor(x, y, Qt::transparent);
-  const fs::path path = folder / "logo.png";
-  EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
-  return path;
-}
-
-bool update_golden() {
-  const char* update = std::getenv("KMP27_UPDATE_GOLDEN");
-  return update != nullptr && std::string(update) == "1";
-}
-
-// The whole page: every record with its font, position, text and advances. A missing golden file
-// fails; KMP27_UPDATE_GOLDEN=1 writes it anew, to be looked at and checked in.
-TEST_F(ReportTest, PageMatchesTheGoldenDump) {
-  ScratchFolder scratch;
-  ASSERT_EQ(set_control_text(*report, 13, write_logo(scratch.path).string()), "");
-  const std::string dump = wmf::dump(read_page(print_page()));
-  const fs::path golden = fs::path(KMP27_SOURCE_DIR) / "tests/host/report/golden/check_page.txt";
-  if (update_golden()) {
-    std::ofstream(golden, std::ios::binary) << dump;
-    GTEST_SKIP() << "wrote " << golden;
-  }
-  ASSERT_TRUE(fs::exists(golden)) << golden << " is missing; run with KMP27_UPDATE_GOLDEN=1 to write it";
+// Each golden page, record by record, against its checked-in dump. A missing dump fails.
+TEST_P(GoldenPageTest, MatchesItsCheckedInDump) {
+  const std::string dump = drawn_dump();
+  const fs::path golden = golden_file(GetParam());
+  ASSERT_TRUE(fs::exists(golden)) << golden << " is missing; write it with cmake --build build --target "
+                                  << kWriteGoldenPages;
   EXPECT_EQ(dump, contents(golden));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, GoldenPageTest, ::testing::ValuesIn(kGoldenPages), golden_page_name);
 
 // The control whose text starts at `origin`'s row: texts whose baseline lies in the box's line.
 const DrawnText* text_at_row(const std::vector<DrawnText>& texts, wmf::Point origin, int left, int right) {
@@ -277,36 +255,6 @@ TEST_F(ReportTest, GridColumnsLineUp) {
   }
 }
 
-// Every field filled past what its box can hold: capital Ws in every text, a large amount on
-// every accounting line; the date parts stay as the movement has them.
-void fill_wide(Variables& v) {
-  const std::string w(300, 'W');
-  v.mbc.CTA_BCO = w;
-  v.mbc.N_CHEQUE = w;
-  v.pro.NIT = w;
-  v.glo.USUARIO = w;
-  v.check.VLRNET = w;
-  v.check.LINMNT1 = w;
-  v.check.LINMNT2 = w;
-  check_run::WorkingRecord& loc = *v.loc;
-  loc.RAZONSOCIAL = w;
-  loc.DSC_FPF = w;
-  loc.BCO_DESCRIPCION = w;
-  loc.DOCUMENTO = w;
-  loc.CUENTA_PRO = w;
-  loc.CBTE_CNT = w;
-  loc.BENEFICIARIO = w;
-  loc.OBSERVACIONES[1] = w;
-  loc.OBSERVACIONES[2] = w;
-  for (std::size_t n = 1; n <= check_run::kAccountingLines; ++n) {
-    loc.CUENTA[n] = w;
-    loc.TIPO[n] = w;
-    loc.DCS_FCT[n] = w;
-    loc.CCOSTO[n] = w;
-    loc.VR_CUENTA[n] = 98765432109.99;
-  }
-}
-
 // The controls that draw a text, in the order their records are written.
 std::vector<const layout::Control*> text_controls() {
   std::vector<const layout::Control*> controls;
@@ -416,8 +364,8 @@ TEST_F(ReportTest, LandscapePagesAreElevenByEightAndAHalf) {
 }
 
 TEST_F(ReportTest, LogoIsStretchedIntoItsBox) {
-  ScratchFolder scratch;
-  ASSERT_EQ(set_control_text(*report, 13, write_logo(scratch.path).string()), "");
+  TempFolder scratch;
+  ASSERT_EQ(set_control_text(*report, 13, write_logo(scratch.path()).string()), "");
   const auto bitmaps = records_of<wmf::StretchDib>(read_page(print_page()));
   ASSERT_EQ(bitmaps.size(), 1u);
   const wmf::Point origin = control_origin(13);
@@ -428,9 +376,9 @@ TEST_F(ReportTest, LogoIsStretchedIntoItsBox) {
 
 // A logo file that is missing, or that no decoder takes, leaves the box empty without a word.
 TEST_F(ReportTest, UnusableLogoLeavesTheBoxEmpty) {
-  ScratchFolder scratch;
-  std::ofstream(scratch.path / "broken.jpg") << "not a picture";
-  for (const fs::path& logo : {scratch.path / "missing.jpg", scratch.path / "broken.jpg"}) {
+  TempFolder scratch;
+  std::ofstream(scratch.path() / "broken.jpg") << "not a picture";
+  for (const fs::path& logo : {scratch.path() / "missing.jpg", scratch.path() / "broken.jpg"}) {
     ASSERT_EQ(set_control_text(*report, 13, logo.string()), "");
     const wmf::Metafile page = read_page(print_page());
     EXPECT_TRUE(records_of<wmf::StretchDib>(page).empty()) << logo;

@@ -48,15 +48,15 @@ class Readers : public ReportTest {
     page = print_page();
     texts = drawn_texts(read_page(page));
   }
-  ScratchFolder scratch;
+  TempFolder scratch;
   std::string page;
   std::vector<DrawnText> texts;
 };
 
 TEST_F(Readers, Wmf2SvgPlacesEveryByte) {
   if (missing("/usr/bin/wmf2svg", "libwmf-bin")) GTEST_SKIP();
-  const fs::path svg = scratch.path / "page.svg";
-  const fs::path errors = scratch.path / "stderr.txt";
+  const fs::path svg = scratch.path() / "page.svg";
+  const fs::path errors = scratch.path() / "stderr.txt";
   ASSERT_EQ(run("/usr/bin/wmf2svg -o '" + svg.string() + "' '" + page + "' 2> '" + errors.string() + "'"), 0);
   EXPECT_EQ(contents(errors), "");
   const std::vector<Glyph> glyphs = svg_glyphs(contents(svg), 8500, 11000);
@@ -106,14 +106,14 @@ const Word* find_word(const std::vector<Word>& words, const std::string& text) {
 TEST_F(Readers, LibreOfficePutsEveryTextAtItsPlace) {
   if (missing("/usr/bin/soffice", "libreoffice-draw-nogui") || missing("/usr/bin/pdftotext", "poppler-utils"))
     GTEST_SKIP();
-  const fs::path pdf = scratch.path / fs::path(page).filename().replace_extension(".pdf");
-  const fs::path profile = scratch.path / "profile";
+  const fs::path pdf = scratch.path() / fs::path(page).filename().replace_extension(".pdf");
+  const fs::path profile = scratch.path() / "profile";
   ASSERT_EQ(run("/usr/bin/soffice -env:UserInstallation=file://" + profile.string() +
-                " --headless --convert-to pdf --outdir '" + scratch.path.string() + "' '" + page +
+                " --headless --convert-to pdf --outdir '" + scratch.path().string() + "' '" + page +
                 "' > /dev/null 2>&1"),
             0);
   ASSERT_TRUE(fs::exists(pdf)) << "LibreOffice exits 0 even when it wrote nothing";
-  const fs::path words_file = scratch.path / "words.html";
+  const fs::path words_file = scratch.path() / "words.html";
   ASSERT_EQ(run("/usr/bin/pdftotext -bbox '" + pdf.string() + "' '" + words_file.string() + "'"), 0);
   const std::vector<Word> words = pdf_words(contents(words_file));
 

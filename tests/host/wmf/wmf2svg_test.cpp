@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../frontend/temp_folder.h"
 #include "sample_page.h"
 
 namespace {
@@ -92,25 +93,20 @@ class Wmf2Svg : public ::testing::Test {
         FAIL() << kWmf2Svg << " is missing: install Debian's libwmf-bin (and fonts-urw-base35)";
       GTEST_SKIP() << kWmf2Svg << " is missing (Debian package libwmf-bin)";
     }
-    char tmpl[] = "/tmp/kmp27-wmf2svg-XXXXXX";
-    dir_ = mkdtemp(tmpl);
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  kmp27::testing::TempFolder folder_;
 };
 
 TEST_F(Wmf2Svg, PlacesEveryTextLineAndBitmapOfThePage) {
   Page page;
   std::string error;
   ASSERT_TRUE(sample_page(page, error)) << error;
-  ASSERT_TRUE(write_page(page, (dir_ / "page.wmf").string(), error)) << error;
-  const std::string command =
-      "cd '" + dir_.string() + "' && " + kWmf2Svg + " -o page.svg page.wmf 2> stderr.txt > stdout.txt";
-  ASSERT_EQ(std::system(command.c_str()), 0) << contents(dir_ / "stderr.txt");
-  EXPECT_EQ(contents(dir_ / "stderr.txt"), "");
-  const std::string svg = contents(dir_ / "page.svg");
+  ASSERT_TRUE(write_page(page, (folder_.path() / "page.wmf").string(), error)) << error;
+  const std::string command = "cd '" + folder_.path().string() + "' && " + kWmf2Svg +
+                              " -o page.svg page.wmf 2> stderr.txt > stdout.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << contents(folder_.path() / "stderr.txt");
+  EXPECT_EQ(contents(folder_.path() / "stderr.txt"), "");
+  const std::string svg = contents(folder_.path() / "page.svg");
 
   // The white page rectangle, drawn first, gives the scale from SVG units back to layout units.
   const std::vector<Element> rects = elements(svg, "rect");

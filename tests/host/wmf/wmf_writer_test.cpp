@@ -3,19 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "../frontend/temp_folder.h"
 #include "sample_page.h"
 #include "wmf/wmf_dump.h"
 #include "wmf/wmf_reader.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace kmp27::wmf;
 using namespace kmp27::wmf::test;
 
@@ -157,18 +155,16 @@ TEST(WmfWriter, FillsFaceNamesStringsAndRowsWithZeros) {
 }
 
 TEST(WmfWriter, SameCallsGiveTheSameBytes) {
-  char tmpl[] = "/tmp/kmp27-wmf-XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
+  const kmp27::testing::TempFolder folder;
   std::vector<std::vector<std::uint8_t>> files;
   for (const char* name : {"a.wmf", "b.wmf"}) {
     Page page;
     std::string error;
     ASSERT_TRUE(sample_page(page, error)) << error;
-    ASSERT_TRUE(write_page(page, (dir / name).string(), error)) << error;
-    std::ifstream in(dir / name, std::ios::binary);
+    ASSERT_TRUE(write_page(page, folder / name, error)) << error;
+    std::ifstream in(folder / name, std::ios::binary);
     files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  fs::remove_all(dir);
   EXPECT_EQ(files[0], files[1]);
   EXPECT_EQ(files[0], sample_bytes());
 }
