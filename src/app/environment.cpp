@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace kmp27::app {
 
@@ -25,6 +26,15 @@ Environment process_environment() {
   };
   environment.display = set("DISPLAY") || set("WAYLAND_DISPLAY");
   return environment;
+}
+
+bool windows_possible() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') return true;
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform == nullptr || *platform == '\0') return false;
+  const std::string_view name(platform);
+  return !name.starts_with("offscreen") && !name.starts_with("minimal");
 }
 
 }  // namespace kmp27::app

@@ -11,4 +11,8 @@ namespace kmp27::app {
 std::string login_name();
 Environment process_environment();
 
+// A display, or a Qt platform named outright that shows windows somewhere: on offscreen or
+// minimal nobody could answer them.
+bool windows_possible();
+
 }  // namespace kmp27::app

@@ -108,6 +108,7 @@ Commands:
   reissue       void a movement's check and make the movement pending for a new number
   register      list an account's check numbers with their states
   positive-pay  write the issued and voided checks of a period as a CSV for the bank
+  desk          open the treasury desk: choose payments, print their checks, keep the register
 See kmp27 COMMAND --help for the options of each.
 )";
 
@@ -159,6 +160,21 @@ bank's positive pay: account,check_number,issue_date,amount,payee,status (issued
 standard output unless --output.
 )";
 
+constexpr const char* kDesk = R"(usage: kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]
+
+Opens the treasury desk, the window "Cheques": the company's movements with filters, their checks
+printed (and reprinted) through the same check run and windows as kmp27 run --ui qt, the check
+register per account with void, spoiled blank forms and reissue, the alignment page and the
+positive-pay file. Needs a display. The permission is checked as a run does, before any window opens.
+  --db URL         as for init-db (default: $KMP27_DB, else kmp27.sqlite)
+  --user CODE      user code for the permission check and the register, printed above "Preparado",
+                   at most 30 characters (default: the login name)
+  --app CODE       application code, at most 12 characters (default: TESORERIA)
+  --company CODE   the user's company, at most 20 characters (default: the only company of the
+                   movements)
+Exit codes: 0 closed, 2 permission refused, 3 ended at a stop message, 1 usage or set-up error.
+)";
+
 }  // namespace
 
 std::string help_text(const std::string& command) {
@@ -167,6 +183,7 @@ std::string help_text(const std::string& command) {
   if (command == "render") return kRender;
   if (command == "calibrate") return kCalibrate;
   if (command == "align") return kAlign;
+  if (command == "desk") return kDesk;
   for (const auto& [name, text] : {std::pair{"void", kVoid},
                                    {"spoil", kSpoil},
                                    {"reissue", kReissue},

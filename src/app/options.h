@@ -136,8 +136,18 @@ struct PositivePayOptions {
   std::optional<std::string> output;  // nothing: standard output
 };
 
-using Command = std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions, AlignOptions,
-                             VoidOptions, SpoilOptions, ReissueOptions, RegisterOptions, PositivePayOptions>;
+// kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]: the run's suite options; the
+// user code also stands above "Preparado", as a run's does when no --user-name is given.
+struct DeskOptions {
+  std::string db;
+  std::string user;  // Windows-1252, at most 30 characters
+  std::string app = "TESORERIA";
+  std::optional<std::string> company;  // nothing: the only company of the movements
+};
+
+using Command =
+    std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions, AlignOptions,
+                 VoidOptions, SpoilOptions, ReissueOptions, RegisterOptions, PositivePayOptions, DeskOptions>;
 
 struct Parsed {
   Command command;

@@ -433,11 +433,32 @@ Parsed parse_positive_pay(const std::vector<std::string>& args, const Environmen
       });
 }
 
+Parsed parse_desk(const std::vector<std::string>& args, const Environment& environment) {
+  DeskOptions options;
+  std::optional<std::string> db;
+  const std::vector<Option> table = {
+      {"--db", true, path_of(db)},
+      {"--user", true, text_of(options.user, 30)},
+      {"--app", true, text_of(options.app, 12)},
+      {"--company", true, text_of(options.company, 20)},
+  };
+  std::string error = walk(args, "desk", table, no_positional("desk"));
+  options.db = db.value_or(default_database(environment));
+  if (error.empty() && options.user.empty()) {
+    const std::optional<std::string> login = text::cp1252_exactly_from_utf8(environment.login);
+    if (!login || login->empty() || login->size() > 30)
+      error = "kmp27: --user: the login name cannot serve as user code; give --user";
+    else
+      options.user = *login;
+  }
+  return {options, error};
+}
+
 }  // namespace
 
 Parsed parse_command_line(const std::vector<std::string>& args, const Environment& environment) {
   constexpr const char* kCommands =
-      "(init-db, run, render, calibrate, align, void, spoil, reissue, register, positive-pay)";
+      "(init-db, run, render, calibrate, align, void, spoil, reissue, register, positive-pay, desk)";
   if (args.empty())
     return {HelpRequest{}, "kmp27: no command given " + std::string(kCommands) + "; see kmp27 --help"};
   const std::string& command = args.front();
@@ -450,7 +471,8 @@ Parsed parse_command_line(const std::vector<std::string>& args, const Environmen
                                                          {"spoil", parse_spoil},
                                                          {"reissue", parse_reissue},
                                                          {"register", parse_register},
-                                                         {"positive-pay", parse_positive_pay}};
+                                                         {"positive-pay", parse_positive_pay},
+                                                         {"desk", parse_desk}};
   Parser command_parser = nullptr;
   for (const auto& [name, parser] : parsers)
     if (command == name) command_parser = parser;

@@ -33,26 +33,13 @@ std::string grouped_amount(double amount) {
   return grouped + std::string(digits.substr(whole));
 }
 
-std::string link_text(const dk71::RegisterRow& row) {
-  std::string link;
-  if (row.replaces != 0) link = "reemplaza " + std::to_string(row.replaces);
-  if (row.replaced_by != 0)
-    link += (link.empty() ? "" : "; ") + std::string("reemplazado por ") + std::to_string(row.replaced_by);
-  if (row.taken_over) link += (link.empty() ? "" : "; ") + std::string("heredado");
-  return link;
-}
-
-std::string state_text(const RegisterLine& line) {
-  if (!line.row) return "(sin estado)";
-  return std::string(dk71::state_name(line.row->state)) + (line.old_taken ? " (corrida terminada)" : "");
-}
-
-std::string numbers_text(const RegisterLine& line) {
+std::string numbers_text(const dk71::RegisterLine& line) {
   return line.from == line.to ? std::to_string(line.from)
                               : std::to_string(line.from) + "-" + std::to_string(line.to);
 }
 
-std::string table(const ListedAccount& listed, const std::vector<RegisterLine>& lines, bool gaps_only) {
+std::string table(const dk71::ListedAccount& listed, const std::vector<dk71::RegisterLine>& lines,
+                  bool gaps_only) {
   const dk71::BankAccount& account = listed.account;
   std::string out = "Cuenta " + account.number + " (banco " + account.bank + ", " + account.key2 + ")";
   if (listed.first <= listed.last)
@@ -64,8 +51,8 @@ std::string table(const ListedAccount& listed, const std::vector<RegisterLine>& 
   out += padded("Número", 13) + padded("Estado", 30) + padded("Fecha", 12) + padded("Valor", 18, true) +
          "  " + padded("Beneficiario", 32) + padded("Movimiento", 12) + padded("Usuario", 10) +
          padded("Momento", 21) + padded("Enlace", 28) + "Motivo\n";
-  for (const RegisterLine& line : lines) {
-    std::string text = padded(numbers_text(line), 13) + padded(state_text(line), 30);
+  for (const dk71::RegisterLine& line : lines) {
+    std::string text = padded(numbers_text(line), 13) + padded(dk71::state_text(line), 30);
     if (!line.row) {
       text += std::to_string(line.to - line.from + 1) + (line.to == line.from ? " número" : " números");
     } else {
@@ -73,7 +60,7 @@ std::string table(const ListedAccount& listed, const std::vector<RegisterLine>& 
       const bool has_check = !row.movement.empty();
       text += padded(row.date, 12) + padded(has_check ? grouped_amount(row.amount) : "", 18, true) + "  " +
               padded(row.payee, 32) + padded(row.movement, 12) + padded(row.user, 10) + padded(row.time, 21) +
-              padded(link_text(row), 28) + row.reason;
+              padded(dk71::link_text(row), 28) + row.reason;
     }
     while (text.ends_with(' ')) text.pop_back();
     out += text + "\n";
@@ -87,7 +74,7 @@ struct Field {
   bool number = false;
 };
 
-std::vector<Field> fields(const ListedAccount& listed, const RegisterLine& line) {
+std::vector<Field> fields(const dk71::ListedAccount& listed, const dk71::RegisterLine& line) {
   const dk71::RegisterRow empty;
   const dk71::RegisterRow& row = line.row ? *line.row : empty;
   return {{"cuenta", listed.account.number},
@@ -108,11 +95,11 @@ std::vector<Field> fields(const ListedAccount& listed, const RegisterLine& line)
           {"heredado", row.taken_over ? "true" : "false", true}};
 }
 
-std::string csv(const ListedAccount& listed, const std::vector<RegisterLine>& lines) {
+std::string csv(const dk71::ListedAccount& listed, const std::vector<dk71::RegisterLine>& lines) {
   std::string out;
   for (const Field& field : fields(listed, {})) out += (out.empty() ? "" : ",") + std::string(field.name);
   out += "\r\n";
-  for (const RegisterLine& line : lines) {
+  for (const dk71::RegisterLine& line : lines) {
     std::string text;
     for (const Field& field : fields(listed, line))
       text += (text.empty() ? "" : ",") + csv_field(field.value);
@@ -121,7 +108,7 @@ std::string csv(const ListedAccount& listed, const std::vector<RegisterLine>& li
   return out;
 }
 
-std::string json(const ListedAccount& listed, const std::vector<RegisterLine>& lines) {
+std::string json(const dk71::ListedAccount& listed, const std::vector<dk71::RegisterLine>& lines) {
   std::string out = "[";
   for (std::size_t k = 0; k < lines.size(); ++k) {
     out += k == 0 ? "\n  {" : ",\n  {";
@@ -143,27 +130,7 @@ std::string json(const ListedAccount& listed, const std::vector<RegisterLine>& l
 
 }  // namespace
 
-std::vector<RegisterLine> register_lines(const std::vector<dk71::RegisterRow>& rows,
-                                         const std::vector<bool>& ended, std::int64_t first,
-                                         std::int64_t last, bool gaps_only) {
-  std::vector<RegisterLine> lines;
-  std::int64_t expected = first;
-  const auto gap_to = [&](std::int64_t before) {
-    if (before > expected) lines.push_back({expected, before - 1, std::nullopt, false});
-  };
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const dk71::RegisterRow& row = rows[k];
-    if (row.check.number < first || row.check.number > last) continue;
-    gap_to(row.check.number);
-    const bool old_taken = row.state == dk71::CheckState::Taken && ended[k];
-    if (!gaps_only || old_taken) lines.push_back({row.check.number, row.check.number, row, old_taken});
-    expected = row.check.number + 1;
-  }
-  gap_to(last + 1);
-  return lines;
-}
-
-std::string format_register(const ListedAccount& account, const std::vector<RegisterLine>& lines,
+std::string format_register(const dk71::ListedAccount& account, const std::vector<dk71::RegisterLine>& lines,
                             RegisterFormat format, bool gaps_only) {
   switch (format) {
     case RegisterFormat::Csv:

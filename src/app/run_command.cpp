@@ -1,13 +1,12 @@
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "calibration_settings.h"
 #include "check_run/kmp27.h"
 #include "commands.h"
 #include "dk71/globals.h"
+#include "environment.h"
 #include "frontend/console_front_end.h"
 #include "frontend/delivery.h"
 #include "frontend/run_refusal.h"
@@ -15,10 +14,8 @@
 #include "frontend/signal_ending.h"
 #include "journal/journal.h"
 #include "printer/calibration.h"
-#include "protected_run_files.h"
-#include "qt_front_end/device_dialog.h"
-#include "qt_front_end/qt_front_end.h"
 #include "qt_start.h"
+#include "qt_windows.h"
 #include "run_setup.h"
 #include "wqn55/wqn55.h"
 
@@ -40,17 +37,6 @@ std::string console_answer_given(const RunOptions& options) {
   if (options.confirm) return "--confirm";
   if (options.confirm_earlier) return "--confirm-earlier";
   return {};
-}
-
-// A display, or a platform named outright that shows windows somewhere: on offscreen or minimal
-// nobody could answer them.
-bool windows_possible() {
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') return true;
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform == nullptr || *platform == '\0') return false;
-  const std::string_view name(platform);
-  return !name.starts_with("offscreen") && !name.starts_with("minimal");
 }
 
 std::string qt_front_end_refusal(const RunOptions& options) {
@@ -77,12 +63,7 @@ int run_command(const RunOptions& options) {
   const qt_front_end::Application application = windows ? start_windows(error) : start_drawing(error);
   if (!application) return fail("kmp27: run: " + error);
   if (windows) {
-    qt_front_end::set_protected_files(protected_run_files(options));
-    qt_front_end::set_calibration_store(
-        {stored_calibration, [](std::string_view printer, const printer::Calibration& calibration) {
-           return store_calibration(printer, calibration).message;
-         }});
-    frontend::install(qt_front_end::make_qt_front_end(options.device));
+    install_qt_windows(options);
   } else {
     frontend::install(frontend::make_console_front_end({.preview = options.preview,
                                                         .on_stop = options.on_stop,

@@ -24,8 +24,19 @@ std::string database_error(const RunOptions& options, const std::string& reason)
   return "kmp27: database " + dk71::shown_database(options.db) + ": " + reason;
 }
 
-// The company given, or the only one the movements belong to.
-std::string resolve_company(const RunOptions& options, std::string& company) {
+// The pending movements whose keys the key field holds whole, appended to `keys`.
+std::string select_pending(const RunOptions& options, const std::string& company,
+                           std::vector<std::string>& keys, std::vector<std::string>& left_out) {
+  std::vector<std::string> stored;
+  if (const dk71::DbStatus status = dk71::pending_movements(company, stored); !status.ok())
+    return database_error(options, status.message);
+  carry_keys(stored, keys, left_out);
+  return {};
+}
+
+}  // namespace
+
+std::string run_company(const RunOptions& options, std::string& company) {
   if (options.company) {
     company = *options.company;
     return {};
@@ -40,14 +51,8 @@ std::string resolve_company(const RunOptions& options, std::string& company) {
   return {};
 }
 
-// The pending movements whose keys the key field holds whole, in Windows-1252, appended to `keys`;
-// for each of the others the message that tells the user it was left out. A key carried in part
-// would select another movement, or a movement twice.
-std::string select_pending(const RunOptions& options, const std::string& company,
-                           std::vector<std::string>& keys, std::vector<std::string>& left_out) {
-  std::vector<std::string> stored;
-  if (const dk71::DbStatus status = dk71::pending_movements(company, stored); !status.ok())
-    return database_error(options, status.message);
+void carry_keys(const std::vector<std::string>& stored, std::vector<std::string>& keys,
+                std::vector<std::string>& left_out) {
   for (const std::string& key : stored) {
     std::string cp1252;
     if (carried_key(key, cp1252).empty())
@@ -55,19 +60,9 @@ std::string select_pending(const RunOptions& options, const std::string& company
     else
       left_out.push_back("LLAVE DE MOVIMIENTO NO VALIDA " + text::cp1252_shown(key));
   }
-  return {};
 }
 
-}  // namespace
-
-std::string prepare_run(const RunOptions& options, std::vector<std::string>& left_out) {
-  left_out.clear();
-  if (std::string refusal = overwrite_refusal(options, protected_run_files(options)); !refusal.empty())
-    return refusal;
-  std::vector<std::string> keys = options.keys;
-  if (options.keys_file)
-    if (std::string error = read_keys_file(*options.keys_file, keys); !error.empty()) return error;
-
+std::string open_run_database(const RunOptions& options) {
   dk71::set_database(options.db);
   dk71::set_lock_timeout(options.lock_timeout);
   std::vector<std::string> missing;
@@ -78,9 +73,21 @@ std::string prepare_run(const RunOptions& options, std::vector<std::string>& lef
   if (const std::optional<std::string> file = dk71::sqlite_file(options.db))
     if (const dk71::DbStatus status = dk71::check_lock_side_file(*file); !status.ok())
       return database_error(options, status.message);
+  return {};
+}
+
+std::string prepare_run(const RunOptions& options, std::vector<std::string>& left_out) {
+  left_out.clear();
+  if (std::string refusal = overwrite_refusal(options, protected_run_files(options)); !refusal.empty())
+    return refusal;
+  std::vector<std::string> keys = options.keys;
+  if (options.keys_file)
+    if (std::string error = read_keys_file(*options.keys_file, keys); !error.empty()) return error;
+
+  if (std::string error = open_run_database(options); !error.empty()) return error;
 
   std::string company;
-  if (std::string error = resolve_company(options, company); !error.empty()) return error;
+  if (std::string error = run_company(options, company); !error.empty()) return error;
   if (options.pending)
     if (std::string error = select_pending(options, company, keys, left_out); !error.empty()) return error;
 

@@ -15,4 +15,16 @@ namespace kmp27::app {
 // its key whole, to be shown before the check run.
 std::string prepare_run(const RunOptions& options, std::vector<std::string>& left_out);
 
+// Two of its steps, which the treasury desk takes once at its start: the database of the options
+// set as the process's, its schema and its lock side file checked; and the company given, or the
+// only one the movements belong to. Each returns the error line, or nothing.
+std::string open_run_database(const RunOptions& options);
+std::string run_company(const RunOptions& options, std::string& company);
+
+// The keys as stored (UTF-8) that the key field holds whole, in Windows-1252, appended to `keys`;
+// for each of the others the message that tells the user it was left out. A key carried in part
+// would select another movement, or a movement twice.
+void carry_keys(const std::vector<std::string>& stored, std::vector<std::string>& keys,
+                std::vector<std::string>& left_out);
+
 }  // namespace kmp27::app

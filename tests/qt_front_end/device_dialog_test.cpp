@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -391,6 +393,12 @@ TEST_F(DeviceDialogTest, TheFileChooserFillsInTheBase) {
                       press_ok(d);
                     }},
                    {"QFileDialog", [&](QWidget& files) {
+                      // The dialog fills its name field in as it reads the folder, on a thread
+                      // of its own: the name is typed once the folder is read.
+                      auto& dialog = static_cast<QFileDialog&>(files);
+                      const auto* model = dialog.findChild<QFileSystemModel*>();
+                      ASSERT_NE(model, nullptr);
+                      QTRY_VERIFY(model->rowCount(model->index(dialog.directory().absolutePath())) > 0);
                       type_into(files, "fileNameEdit", chosen);
                       QTest::keyClick(&child(files, "fileNameEdit"), Qt::Key_Return);
                     }}});

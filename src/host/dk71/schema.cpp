@@ -93,6 +93,9 @@ std::vector<std::string> create_schema_statements(std::string_view (*column_type
   // still to be confirmed, which a run's deliveries take from those it took.
   statements.emplace_back("CREATE INDEX IF NOT EXISTS RCH_CNSMBC ON RCH (CNSMBC)");
   statements.emplace_back("CREATE INDEX IF NOT EXISTS RCH_REVISION ON RCH (REVISADO, ESTADO, CORRIDA)");
+  // A movement's last check on its account, which the desk lists beside every movement.
+  statements.emplace_back(
+      "CREATE INDEX IF NOT EXISTS RCH_MOVIMIENTO ON RCH (CNSMBC, BANCO, CTA_LLAVE2, CUENTA, NUMERO)");
   return statements;
 }
 

@@ -35,6 +35,8 @@ QTableWidget* check_table(const std::vector<frontend::CheckToConfirm>& checks, Q
   table->setHorizontalHeaderLabels(headers);
   table->verticalHeader()->hide();
   table->setSelectionMode(QAbstractItemView::NoSelection);
+  // Tab goes from box to box, so the checks can be marked from the keyboard (Tab, then Space).
+  table->setTabKeyNavigation(false);
   const QLocale money(QLocale::English, QLocale::UnitedStates);
   for (int row = 0; row < static_cast<int>(checks.size()); ++row) {
     const frontend::CheckToConfirm& check = checks[static_cast<std::size_t>(row)];

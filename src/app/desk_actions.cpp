@@ -1,0 +1,69 @@
+#include "desk_actions.h"
+
+#include <vector>
+
+#include "alignment_printing.h"
+#include "check_run/kmp27.h"
+#include "dk71/globals.h"
+#include "frontend/delivery.h"
+#include "frontend/front_end.h"
+#include "frontend/run_refusal.h"
+#include "frontend/run_summary.h"
+#include "positive_pay_file.h"
+#include "qt_windows.h"
+#include "run_setup.h"
+#include "wqn55/wqn55.h"
+
+namespace kmp27::app {
+
+desk::PrintOutcome print_from_desk(const RunOptions& run, const desk::PrintRequest& request) {
+  RunOptions options = run;
+  options.reprint = request.reprint;
+  std::vector<std::string> left_out;
+  carry_keys(request.keys, options.keys, left_out);
+  for (const std::string& message : left_out) frontend::message_box(message, "Imprimir");
+  if (options.keys.empty()) {
+    frontend::RunSummary none;
+    none.selected = request.keys.size();
+    none.told = left_out.size();
+    return {.summary = none};
+  }
+  std::vector<std::string> pending_left_out;
+  if (std::string error = prepare_run(options, pending_left_out); !error.empty()) return {.refusal = error};
+  // What an earlier print of this process left behind says nothing of this one.
+  frontend::clear_run_refusal();
+  frontend::clear_run_summary();
+  frontend::clear_undelivered();
+
+  KMP27();
+
+  desk::PrintOutcome outcome{.refusal = frontend::run_refusal(),
+                             .undelivered = frontend::undelivered(),
+                             .summary = frontend::run_summary()};
+  if (dk71::GlobalResponse() == 2 && outcome.refusal.empty()) {
+    // The run names itself in WQN:PROCESO before the dialog, which blanks it on a cancel.
+    outcome.cancelled = dk71::WQN().PROCESO.blank();
+    if (!outcome.cancelled) outcome.refusal = wqn55::refusal();
+  }
+  return outcome;
+}
+
+desk::DeskActions desk_actions(const RunOptions& run) {
+  return {.print = [run](const desk::PrintRequest& request) { return print_from_desk(run, request); },
+          .align =
+              [](const std::string& printer, const std::optional<std::string>& output) {
+                const AlignmentPrint print = print_alignment_page(printer, output);
+                return desk::AlignmentOutcome{print.error, print.delivered};
+              },
+          .positive_pay =
+              [](const dk71::BankAccount& account, const std::string& from, const std::string& to,
+                 const std::string& path) {
+                PositivePayFile file;
+                const dk71::DbStatus status = read_positive_pay(account, from, to, file);
+                const std::string refusal = status.ok() ? write_positive_pay(file, path) : status.message;
+                return desk::ExportOutcome{refusal, file.listed, file.taken};
+              },
+          .calibration = settings_calibration_store()};
+}
+
+}  // namespace kmp27::app

@@ -1,0 +1,91 @@
+// kmp27 desk: the treasury desk, the suite's window around the check run. It starts as a run does
+// (the database and its schema, the company, the Qt front end, the KMP27 permission) before any
+// window of its own opens; a set-up error or a refusal is told in a message box and on stderr.
+#include <cstdio>
+
+#include "calibration_settings.h"
+#include "commands.h"
+#include "desk/desk.h"
+#include "desk_actions.h"
+#include "dk71/backend.h"
+#include "dk71/database.h"
+#include "environment.h"
+#include "frontend/front_end.h"
+#include "frontend/signal_ending.h"
+#include "printer/calibration.h"
+#include "qt_start.h"
+#include "qt_windows.h"
+#include "run_setup.h"
+#include "text/cp1252.h"
+#include "text/text_field.h"
+#include "wqn55/wqn55.h"
+
+namespace kmp27::app {
+namespace {
+
+// A desk opened from a menu has no terminal: the reason is shown too.
+int refuse(int code, const std::string& line, const std::string& shown, const char* caption) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  frontend::message_box(text::cp1252_from_utf8(shown), caption);
+  return code;
+}
+
+int open_desk(RunOptions& run) {
+  if (std::string error = open_run_database(run); !error.empty())
+    return refuse(1, error, "No se puede abrir la base de datos.\n" + error, "Cheques");
+  std::string company;
+  if (std::string error = run_company(run, company); !error.empty())
+    return refuse(1, error, "No se sabe la compañía.\n" + error, "Cheques");
+  run.company = company;
+  const std::size_t told = frontend::messages_told();
+  if (wqn55::O_VERIFI(run.user, run.app, "KMP27") == 0) {
+    const std::string line = "kmp27: desk: " + wqn55::refusal();
+    // A database error has been told already, in its own message box.
+    if (frontend::messages_told() != told) {
+      std::fprintf(stderr, "%s\n", line.c_str());
+      return 2;
+    }
+    return refuse(2, line,
+                  "El usuario " + text::utf8_from_1252(run.user) +
+                      " no tiene permiso para el proceso KMP27 de la "
+                      "aplicación " +
+                      text::utf8_from_1252(run.app) + ".",
+                  "Permisos");
+  }
+  return desk::run_desk({.company = text::utf8_from_1252(company),
+                         .user = text::utf8_from_1252(text::trim_right(run.user)),
+                         .database = dk71::shown_database(run.db)},
+                        desk_actions(run));
+}
+
+}  // namespace
+
+int desk_command(const DeskOptions& options) {
+  // Before any thread starts, so that every one of them leaves the signals to the ending thread.
+  frontend::end_on_signals();
+  if (!windows_possible()) {
+    std::fprintf(stderr, "kmp27: desk: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n");
+    return 1;
+  }
+  RunOptions run;
+  run.db = options.db;
+  run.user = options.user;
+  run.app = options.app;
+  run.company = options.company;
+  run.user_name = options.user;
+  run.ui = Ui::Qt;
+  std::string error;
+  const qt_front_end::Application application = start_windows(error);
+  if (!application) {
+    std::fprintf(stderr, "kmp27: desk: %s\n", error.c_str());
+    return 1;
+  }
+  install_qt_windows(run);
+  printer::set_calibration_source(stored_calibration);
+  const int code = open_desk(run);
+  // Its windows go with the application.
+  frontend::install(nullptr);
+  return code;
+}
+
+}  // namespace kmp27::app

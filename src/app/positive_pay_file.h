@@ -1,0 +1,27 @@
+// The positive-pay file: an account's issued and voided checks of a period, as the CSV file banks
+// take to pay only the checks the company issued (account,check_number,issue_date,amount,payee,
+// status; CRLF lines). `kmp27 positive-pay` and the treasury desk write it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "dk71/check_register.h"
+
+namespace kmp27::app {
+
+struct PositivePayFile {
+  std::string text;
+  std::size_t listed = 0;  // checks in the file
+  std::size_t taken = 0;   // taken checks of the period left out: whether they reached paper is not known
+};
+
+// The account's checks dated `from` to `to` (YYYY-MM-DD), read from the register through this
+// thread's connection.
+dk71::DbStatus read_positive_pay(const dk71::BankAccount& account, const std::string& from,
+                                 const std::string& to, PositivePayFile& file);
+
+// Writes the text into the file `path`; the refusal ("cannot write PATH"), or empty.
+std::string write_positive_pay(const PositivePayFile& file, const std::string& path);
+
+}  // namespace kmp27::app

@@ -1,0 +1,17 @@
+// The Qt front end as the program installs it for a run or for the treasury desk: the files no
+// output may write (the database's and the keys file), where each printer's calibration is kept,
+// and the device dialog's first values. Call on the thread that owns the QApplication.
+#pragma once
+
+#include "options.h"
+#include "qt_front_end/device_dialog.h"
+
+namespace kmp27::app {
+
+void install_qt_windows(const RunOptions& options);
+
+// Each printer's calibration read and kept as suite settings (calibration_settings.h), for the
+// windows that show and edit it.
+qt_front_end::CalibrationStore settings_calibration_store();
+
+}  // namespace kmp27::app

@@ -1,0 +1,127 @@
+#include "desk/alignment_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "desk/desk_text.h"
+#include "printer/calibration.h"
+#include "qt_front_end/printer_devices.h"
+#include "text/cp1252.h"
+
+namespace kmp27::desk {
+namespace {
+
+QSpinBox* offset_box(QWidget* parent, const char* name) {
+  auto* box = new QSpinBox(parent);
+  box->setObjectName(name);
+  box->setRange(-printer::kMaxOffset, printer::kMaxOffset);
+  box->setSuffix(QStringLiteral(" milésimas"));
+  return box;
+}
+
+}  // namespace
+
+AlignmentDialog::AlignmentDialog(DeskSession& session, QWidget* parent) : QDialog(parent), session_(session) {
+  setObjectName("alignmentDialog");
+  setWindowTitle(QStringLiteral("Alinear impresora"));
+  auto* layout = new QVBoxLayout(this);
+  auto* how = new QLabel(
+      QStringLiteral(
+          "Imprima la página de alineación en papel en blanco puesto sobre un cheque preimpreso. "
+          "Mida cuánto se apartan las cruces de las marcas del cheque (en milésimas de pulgada: "
+          "x hacia la derecha, y hacia abajo), guarde esa calibración e imprima de nuevo hasta que "
+          "coincidan. Cada impresora guarda la suya; las páginas de los cheques se mueven con ella."),
+      this);
+  how->setWordWrap(true);
+  layout->addWidget(how);
+  auto* form = new QFormLayout;
+  printer_ = new QComboBox(this);
+  printer_->setObjectName("printer");
+  for (const std::string& device : qt_front_end::printer_devices()) printer_->addItem(shown(device));
+  dx_ = offset_box(this, "dx");
+  dy_ = offset_box(this, "dy");
+  output_ = new QLineEdit(QStringLiteral("alineacion.pdf"), this);
+  output_->setObjectName("output");
+  output_->setToolTip(QStringLiteral("En blanco: en la impresora misma (PDF escribe alineacion.pdf)"));
+  form->addRow(QStringLiteral("&Impresora:"), printer_);
+  form->addRow(QStringLiteral("Desplazamiento &x:"), dx_);
+  form->addRow(QStringLiteral("Desplazamiento &y:"), dy_);
+  form->addRow(QStringLiteral("&Archivo de salida:"), output_);
+  layout->addLayout(form);
+  status_ = new QLabel(this);
+  status_->setObjectName("status");
+  status_->setWordWrap(true);
+  layout->addWidget(status_);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* keep =
+      buttons->addButton(QStringLiteral("&Guardar calibración"), QDialogButtonBox::ActionRole);
+  keep->setObjectName("keep");
+  QPushButton* print = buttons->addButton(QStringLiteral("Im&primir página"), QDialogButtonBox::ActionRole);
+  print->setObjectName("print");
+  buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole)->setObjectName("close");
+  connect(keep, &QPushButton::clicked, this, [this] { keep_calibration(); });
+  connect(print, &QPushButton::clicked, this, [this] { print_page(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  connect(printer_, &QComboBox::currentTextChanged, this, [this] { read_calibration(); });
+  read_calibration();
+}
+
+std::string AlignmentDialog::printer() const {
+  return text::cp1252_from_utf8(stored(printer_->currentText()));
+}
+
+void AlignmentDialog::read_calibration() {
+  const printer::CalibrationSource read = session_.actions().calibration.read;
+  if (!read) return;
+  status_->setText(QStringLiteral("Leyendo la calibración…"));
+  session_.reads().post([self = QPointer<QObject>(this), read, printer = printer()] {
+    std::string error;
+    const std::optional<printer::Calibration> calibration = read(printer, error);
+    deliver(self, [self, calibration, error] {
+      auto* dialog = static_cast<AlignmentDialog*>(self.data());
+      if (!calibration) return dialog->status_->setText("No se pudo leer la calibración: " + shown(error));
+      dialog->dx_->setValue(calibration->dx);
+      dialog->dy_->setValue(calibration->dy);
+      dialog->status_->clear();
+    });
+  });
+}
+
+void AlignmentDialog::keep_calibration() {
+  const auto write = session_.actions().calibration.write;
+  if (!write) return;
+  const printer::Calibration calibration{dx_->value(), dy_->value()};
+  session_.act<std::string>(
+      this, [write, printer = printer(), calibration] { return write(printer, calibration); },
+      [this, calibration](std::string error) {
+        status_->setText(error.empty() ? QStringLiteral("Calibración guardada: dx %1, dy %2.")
+                                             .arg(calibration.dx)
+                                             .arg(calibration.dy)
+                                       : "No se pudo guardar la calibración: " + shown(error));
+      });
+}
+
+void AlignmentDialog::print_page() {
+  const std::optional<std::string> output =
+      output_->text().trimmed().isEmpty() ? std::nullopt : std::optional(stored(output_->text().trimmed()));
+  status_->setText(QStringLiteral("Imprimiendo la página de alineación…"));
+  session_.act<AlignmentOutcome>(
+      this,
+      [align = session_.actions().align, printer = printer(), output] { return align(printer, output); },
+      [this, output](AlignmentOutcome outcome) {
+        if (!outcome.error.empty())
+          return status_->setText("No se pudo hacer la página: " + shown(outcome.error));
+        if (!outcome.delivered) return status_->setText(QStringLiteral("La página no se entregó."));
+        status_->setText("Página de alineación impresa en " + printer_->currentText() +
+                         (output ? " en " + shown(*output) : QString()) + ".");
+      });
+}
+
+}  // namespace kmp27::desk

@@ -1,0 +1,67 @@
+// What the desk's windows share: who works and on which company, the program's actions, the
+// thread for reads and the thread for actions, and the word that the database changed so that
+// every window reads it again. One action at a time: while it runs every desk window is disabled
+// (the front end's windows of a print are windows of their own and stay usable).
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "desk/desk.h"
+#include "desk/worker.h"
+
+namespace kmp27::desk {
+
+class DeskSession {
+ public:
+  DeskSession(DeskSetup setup, DeskActions actions)
+      : setup_(std::move(setup)), actions_(std::move(actions)) {}
+
+  const DeskSetup& setup() const { return setup_; }
+  const DeskActions& actions() const { return actions_; }
+  Worker& reads() { return reads_; }
+  bool acting() const { return acting_; }
+
+  // A window to disable during actions and to reload when the database changed; forgotten when it
+  // is destroyed.
+  void add_window(QWidget* window, std::function<void()> reload);
+  // Every window reads the database again.
+  void changed();
+
+  // Runs `work` on the action thread, then `done` with its result on the window thread, if `asker`
+  // is still there; the windows are enabled again either way. False, doing nothing, while another
+  // action runs.
+  template <typename Result>
+  bool act(QObject* asker, std::function<Result()> work, std::function<void(Result)> done) {
+    if (acting_) return false;
+    set_acting(true);
+    QPointer<QObject> anchor(&anchor_), from(asker);
+    actions_thread_.post([this, anchor, from, work = std::move(work), done = std::move(done)] {
+      auto result = std::make_shared<Result>(work());
+      deliver(anchor, [this, from, done, result] {
+        set_acting(false);
+        if (from) done(std::move(*result));
+      });
+    });
+    return true;
+  }
+
+ private:
+  void set_acting(bool acting);
+
+  DeskSetup setup_;
+  DeskActions actions_;
+  bool acting_ = false;
+  std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> windows_;
+  QObject anchor_;
+  // Last: they stop, waiting for the job that runs, before the rest goes.
+  Worker reads_;
+  Worker actions_thread_;
+};
+
+}  // namespace kmp27::desk

@@ -1,0 +1,22 @@
+#include "desk/desk_text.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace kmp27::desk {
+
+QString shown(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string stored(const QString& text) {
+  return text.toStdString();
+}
+
+QString amount_text(double amount) {
+  static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+  const QString digits = "$" + grouped.toString(std::fabs(amount), 'f', 2);
+  return amount < 0 && digits != "$0.00" ? "-" + digits : digits;
+}
+
+}  // namespace kmp27::desk

@@ -1,0 +1,15 @@
+// How the desk writes the database's values on screen: texts as stored (UTF-8), amounts as the
+// check shows them ("$1,250,000.00", "-$12.50").
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace kmp27::desk {
+
+QString shown(std::string_view utf8);
+std::string stored(const QString& text);
+QString amount_text(double amount);
+
+}  // namespace kmp27::desk

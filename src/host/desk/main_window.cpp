@@ -1,0 +1,366 @@
+#include "desk/main_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "desk/account_chooser.h"
+#include "desk/alignment_dialog.h"
+#include "desk/clipboard_rows.h"
+#include "desk/desk_text.h"
+#include "desk/movement_selection.h"
+#include "desk/movement_table_model.h"
+#include "desk/positive_pay_dialog.h"
+#include "desk/register_actions.h"
+#include "desk/register_window.h"
+
+namespace kmp27::desk {
+namespace {
+
+// What a run did with the selection, as the user reads it.
+QString summary_text(const frontend::RunSummary& summary) {
+  const std::size_t skipped = summary.selected - summary.printed - summary.told - summary.not_found.size();
+  QString text = QStringLiteral("%1 seleccionados, %2 impresos, %3 con mensaje")
+                     .arg(summary.selected)
+                     .arg(summary.printed)
+                     .arg(summary.told);
+  if (skipped > 0) text += QStringLiteral(", %1 sin cheque por su forma de pago").arg(skipped);
+  if (!summary.not_found.empty()) text += QStringLiteral(", %1 no encontrados").arg(summary.not_found.size());
+  return text;
+}
+
+QDateEdit* date_box(QWidget* parent, const char* name) {
+  auto* box = new QDateEdit(QDate::currentDate(), parent);
+  box->setObjectName(name);
+  box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  box->setCalendarPopup(true);
+  box->setEnabled(false);
+  return box;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(DeskSession& session) : session_(session) {
+  setObjectName("deskWindow");
+  setWindowTitle(QStringLiteral("Cheques"));
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("kmp27-desk")));
+  resize(1180, 680);
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->addWidget(filter_bar());
+
+  model_ = new MovementTableModel(session.reads(), this);
+  table_ = new QTableView(central);
+  table_->setObjectName("movements");
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_->verticalHeader()->hide();
+  // Rows of one height: the view places 100,000 rows without measuring them.
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->horizontalHeader()->setSortIndicator(MovementTableModel::Key, Qt::AscendingOrder);
+  table_->setSortingEnabled(true);
+  const int widths[MovementTableModel::kColumns] = {100, 85, 270, 120, 105, 70, 95, 110, 75, 90};
+  for (int column = 0; column < MovementTableModel::kColumns; ++column)
+    table_->setColumnWidth(column, widths[column]);
+  auto* table_label = new QLabel(QStringLiteral("Mo&vimientos:"), central);
+  table_label->setBuddy(table_);
+  layout->addWidget(table_label);
+  layout->addWidget(table_);
+  setCentralWidget(central);
+
+  count_ = new QLabel(this);
+  count_->setObjectName("count");
+  summary_ = new QLabel(this);
+  summary_->setObjectName("selectionSummary");
+  const DeskSetup& setup = session.setup();
+  auto* who = new QLabel(
+      "Compañía " + shown(setup.company) + " · usuario " + shown(setup.user) + " · " + shown(setup.database),
+      this);
+  who->setObjectName("session");
+  statusBar()->addPermanentWidget(who);
+  statusBar()->addPermanentWidget(count_);
+  statusBar()->addPermanentWidget(summary_);
+  add_actions();
+
+  model_->on_reloaded([this] { reloaded(); });
+  model_->on_error([this](const std::string& error) {
+    statusBar()->showMessage("No se pudo leer la base de datos: " + shown(error));
+    count_->setText(QStringLiteral("%1 movimientos").arg(model_->rowCount()));
+  });
+  // The selection is kept by key across every reload, whatever started it (a filter, a sort, an action).
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    kept_selection_ = selected();
+    const QModelIndex current = table_->currentIndex();
+    kept_current_ = current.isValid() ? model_->key(current.row()) : std::string();
+  });
+  connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+          [this] { count_->setText(QStringLiteral("Leyendo movimientos…")); });
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { show_selection(); });
+  account_->on_change([this] { apply_filter(); });
+  session.add_window(this, [this] { reload(); });
+  apply_filter();
+  show_selection();
+  table_->setFocus();
+}
+
+QWidget* MainWindow::filter_bar() {
+  auto* bar = new QWidget(this);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  const auto labelled = [&](const QString& text, QWidget* field) {
+    auto* label = new QLabel(text, bar);
+    label->setBuddy(field);
+    row->addWidget(label);
+    row->addWidget(field);
+  };
+  account_ = new AccountChooser(session_.reads(), true, bar);
+  account_->setObjectName("account");
+  labelled(QStringLiteral("Cuen&ta:"), account_);
+  printing_ = new QComboBox(bar);
+  printing_->setObjectName("printing");
+  printing_->addItems({QStringLiteral("Pendientes"), QStringLiteral("Impresos"), QStringLiteral("Todos")});
+  labelled(QStringLiteral("Mo&strar:"), printing_);
+  from_on_ = new QCheckBox(QStringLiteral("&Desde"), bar);
+  from_on_->setObjectName("fromOn");
+  from_ = date_box(bar, "from");
+  to_on_ = new QCheckBox(QStringLiteral("&Hasta"), bar);
+  to_on_->setObjectName("toOn");
+  to_ = date_box(bar, "to");
+  for (QWidget* widget : std::initializer_list<QWidget*>{from_on_, from_, to_on_, to_})
+    row->addWidget(widget);
+  search_ = new QLineEdit(bar);
+  search_->setObjectName("search");
+  search_->setPlaceholderText(QStringLiteral("movimiento o beneficiario"));
+  search_->setClearButtonEnabled(true);
+  labelled(QStringLiteral("&Buscar:"), search_);
+  row->setStretch(row->count() - 1, 1);
+
+  // A search waits for a pause in the typing, so that each key does not read the movements again.
+  search_pause_ = new QTimer(this);
+  search_pause_->setSingleShot(true);
+  search_pause_->setInterval(300);
+  connect(search_pause_, &QTimer::timeout, this, [this] { apply_filter(); });
+  connect(search_, &QLineEdit::textChanged, search_pause_, qOverload<>(&QTimer::start));
+  connect(printing_, &QComboBox::currentIndexChanged, this, [this] { apply_filter(); });
+  for (auto [on, date] : {std::pair{from_on_, from_}, std::pair{to_on_, to_}}) {
+    connect(on, &QCheckBox::toggled, date, &QWidget::setEnabled);
+    connect(on, &QCheckBox::toggled, this, [this] { apply_filter(); });
+    connect(date, &QDateEdit::dateChanged, this, [this] { apply_filter(); });
+  }
+  return bar;
+}
+
+void MainWindow::add_actions() {
+  QToolBar* tools = addToolBar(QStringLiteral("Acciones"));
+  tools->setObjectName("actions");
+  tools->setMovable(false);
+  tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  const auto add = [&](QMenu* menu, const QString& text, const char* name, const QKeySequence& key, auto slot,
+                       bool on_tools) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, slot);
+    if (on_tools) tools->addAction(action);
+    return action;
+  };
+  QMenu* checks = menuBar()->addMenu(QStringLiteral("&Cheques"));
+  add(
+      checks, QStringLiteral("&Imprimir cheques"), "printAction", QKeySequence(Qt::CTRL | Qt::Key_P),
+      [this] { print(false); }, true);
+  add(
+      checks, QStringLiteral("&Reimprimir"), "reprintAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+      [this] { print(true); }, true);
+  checks->addSeparator();
+  add(
+      checks, QStringLiteral("&Copiar filas"), "copyAction", QKeySequence::Copy, [this] { copy_selected(); },
+      false);
+  add(
+      checks, QStringLiteral("&Buscar"), "searchAction", QKeySequence(Qt::CTRL | Qt::Key_F),
+      [this] {
+        search_->setFocus();
+        search_->selectAll();
+      },
+      false);
+  add(
+      checks, QStringLiteral("Act&ualizar"), "refreshAction", QKeySequence(Qt::Key_F5), [this] { reload(); },
+      true);
+  checks->addSeparator();
+  add(
+      checks, QStringLiteral("&Salir"), "quitAction", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); },
+      false);
+
+  QMenu* book = menuBar()->addMenu(QStringLiteral("&Registro"));
+  add(
+      book, QStringLiteral("&Registro de cheques"), "registerAction", QKeySequence(Qt::CTRL | Qt::Key_R),
+      [this] { open_register(); }, true);
+  add(
+      book, QStringLiteral("&Anular…"), "voidAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
+      [this] { void_checks_of(session_, this, selected()); }, true);
+  add(
+      book, QStringLiteral("&Dañado…"), "spoilAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+      [this] {
+        if (const std::optional<dk71::BankAccount> account = account_of_work())
+          return record_spoiled_forms(session_, this, *account, std::nullopt);
+        statusBar()->showMessage(QStringLiteral("Elija la cuenta de los formularios dañados."));
+      },
+      true);
+  add(
+      book, QStringLiteral("R&eemitir…"), "reissueAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+      [this] { reissue_checks_of(session_, this, selected()); }, true);
+  book->addSeparator();
+  add(
+      book, QStringLiteral("&Pago positivo…"), "positivePayAction", QKeySequence(Qt::CTRL | Qt::Key_E),
+      [this] { PositivePayDialog(session_, account_of_work(), this).exec(); }, true);
+
+  QMenu* printer = menuBar()->addMenu(QStringLiteral("&Impresora"));
+  add(
+      printer, QStringLiteral("&Alinear impresora…"), "alignAction", QKeySequence(Qt::CTRL | Qt::Key_L),
+      [this] { AlignmentDialog(session_, this).exec(); }, true);
+}
+
+void MainWindow::apply_filter() {
+  dk71::MovementFilter filter{
+      .company = session_.setup().company,
+      .account = account_->account(),
+      .printing = static_cast<dk71::PrintingFilter>(printing_->currentIndex()),
+      .from = from_on_->isChecked() ? stored(from_->date().toString(Qt::ISODate)) : "",
+      .to = to_on_->isChecked() ? stored(to_->date().toString(Qt::ISODate)) : "",
+      .search = stored(search_->text().trimmed())};
+  if (filter == model_->filter()) return;
+  count_->setText(QStringLiteral("Leyendo movimientos…"));
+  model_->set_filter(std::move(filter));
+}
+
+void MainWindow::reload() {
+  count_->setText(QStringLiteral("Leyendo movimientos…"));
+  model_->reload();
+}
+
+void MainWindow::reloaded() {
+  count_->setText(QStringLiteral("%1 movimientos").arg(model_->rowCount()));
+  table_->selectionModel()->select(selection_of(*model_, kept_selection_),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (const int row = kept_current_.empty() ? -1 : model_->row_of(kept_current_); row >= 0) {
+    table_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+    table_->scrollTo(model_->index(row, 0));
+  }
+  show_selection();
+}
+
+void MainWindow::show_selection() {
+  const SelectionSummary summary = summary_of(*model_, table_->selectionModel()->selection());
+  summary_->setText(
+      QStringLiteral("Seleccionados: %1 · Total: %2").arg(summary.count).arg(amount_text(summary.total)));
+  for (const char* name : {"printAction", "reprintAction", "voidAction", "reissueAction", "copyAction"})
+    if (auto* action = findChild<QAction*>(name)) action->setEnabled(summary.count > 0);
+}
+
+std::vector<std::string> MainWindow::selected() const {
+  return selected_keys(*model_, table_->selectionModel()->selection());
+}
+
+std::optional<dk71::BankAccount> MainWindow::account_of_work() const {
+  if (std::optional<dk71::BankAccount> chosen = account_->account()) return chosen;
+  const QModelIndex current = table_->currentIndex();
+  if (const dk71::MovementRow* row = current.isValid() ? model_->loaded(current.row()) : nullptr)
+    return row->account;
+  return std::nullopt;
+}
+
+void MainWindow::print(bool reprint) {
+  PrintRequest request{.keys = selected(), .reprint = reprint};
+  if (request.keys.empty()) return statusBar()->showMessage(QStringLiteral("Seleccione los movimientos."));
+  statusBar()->showMessage(reprint ? QStringLiteral("Reimprimiendo…") : QStringLiteral("Imprimiendo…"));
+  session_.act<PrintOutcome>(
+      this, [print = session_.actions().print, request] { return print(request); },
+      [this](PrintOutcome outcome) { printed(outcome); });
+}
+
+void MainWindow::printed(const PrintOutcome& outcome) {
+  session_.changed();
+  if (outcome.cancelled)
+    return statusBar()->showMessage(QStringLiteral("Impresión cancelada: no se imprimió nada."));
+  if (!outcome.refusal.empty()) {
+    statusBar()->showMessage(QStringLiteral("La impresión no se hizo."));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Imprimir"),
+                    "La impresión no se hizo: " + shown(outcome.refusal), QMessageBox::Ok, this);
+    box.setObjectName("outcome");
+    box.exec();
+    return;
+  }
+  QString text = outcome.summary ? "Impresión terminada: " + summary_text(*outcome.summary) + "."
+                                 : QStringLiteral("Impresión terminada.");
+  if (outcome.undelivered) text += QStringLiteral(" La impresión no se entregó.");
+  statusBar()->showMessage(text);
+}
+
+void MainWindow::open_register() {
+  const std::optional<dk71::BankAccount> account = account_of_work();
+  if (!register_) {
+    register_ = new RegisterWindow(session_, account, this);
+  } else if (account) {
+    register_->show_account(*account);
+  }
+  register_->show();
+  register_->raise();
+  register_->activateWindow();
+}
+
+// The rows may not all have been read: they are read for the copy.
+void MainWindow::copy_selected() {
+  std::vector<std::string> keys = selected();
+  if (keys.empty()) return;
+  statusBar()->showMessage(QStringLiteral("Copiando…"));
+  session_.reads().post([self = QPointer<QObject>(this), keys = std::move(keys)] {
+    std::vector<dk71::MovementRow> rows;
+    const dk71::DbStatus status = dk71::movement_rows(keys, rows);
+    deliver(self, [self, rows = std::move(rows), error = status.message] {
+      auto* window = static_cast<MainWindow*>(self.data());
+      if (!error.empty()) return window->statusBar()->showMessage("No se pudo copiar: " + shown(error));
+      QStringList titles;
+      for (int column = 0; column < MovementTableModel::kColumns; ++column)
+        titles << window->model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+      std::vector<QStringList> cells;
+      for (const dk71::MovementRow& row : rows) {
+        QStringList line;
+        for (int column = 0; column < MovementTableModel::kColumns; ++column)
+          line << MovementTableModel::cell(row, column);
+        cells.push_back(line);
+      }
+      copy_rows(titles, cells);
+      window->statusBar()->showMessage(QStringLiteral("%1 filas copiadas.").arg(cells.size()));
+    });
+  });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (session_.acting()) {
+    statusBar()->showMessage(QStringLiteral("Espere a que termine la impresión o el cambio en curso."));
+    event->ignore();
+    return;
+  }
+  if (register_) register_->close();
+  event->accept();
+}
+
+}  // namespace kmp27::desk

@@ -1,0 +1,73 @@
+// The desk's main window "Cheques": a chooser of the bank account, the filters (pending, printed
+// or all; a range of dates; a search over key and payee), the table of the company's movements
+// with the count and total of what is selected, and the actions on the selection, each with its
+// keyboard shortcut. The table reads the database again after every action, keeping the selection
+// where its movements are still listed.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <string>
+#include <vector>
+
+#include "desk/desk_session.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QTimer;
+
+namespace kmp27::desk {
+
+class AccountChooser;
+class MovementTableModel;
+class RegisterWindow;
+
+class MainWindow : public QMainWindow {
+ public:
+  explicit MainWindow(DeskSession& session);
+
+  MovementTableModel& model() { return *model_; }
+  QTableView& table() { return *table_; }
+
+ protected:
+  // Not while an action runs: its windows need this one's event loop.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* filter_bar();
+  void add_actions();
+  void apply_filter();
+  void reload();
+  void reloaded();
+  void show_selection();
+  std::vector<std::string> selected() const;
+  std::optional<dk71::BankAccount> account_of_work() const;
+  void print(bool reprint);
+  void printed(const PrintOutcome& outcome);
+  void open_register();
+  void copy_selected();
+
+  DeskSession& session_;
+  AccountChooser* account_ = nullptr;
+  QComboBox* printing_ = nullptr;
+  QCheckBox* from_on_ = nullptr;
+  QDateEdit* from_ = nullptr;
+  QCheckBox* to_on_ = nullptr;
+  QDateEdit* to_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QTimer* search_pause_ = nullptr;
+  QTableView* table_ = nullptr;
+  MovementTableModel* model_ = nullptr;
+  QLabel* summary_ = nullptr;
+  QLabel* count_ = nullptr;
+  QPointer<RegisterWindow> register_;
+  // What was selected before a reload, to select again once the new rows come.
+  std::vector<std::string> kept_selection_;
+  std::string kept_current_;
+};
+
+}  // namespace kmp27::desk

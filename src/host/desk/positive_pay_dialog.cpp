@@ -1,0 +1,105 @@
+#include "desk/positive_pay_dialog.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "desk/account_chooser.h"
+#include "desk/desk_text.h"
+
+namespace kmp27::desk {
+namespace {
+
+QDateEdit* date_box(QWidget* parent, const char* name, const QDate& date) {
+  auto* box = new QDateEdit(date, parent);
+  box->setObjectName(name);
+  box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  box->setCalendarPopup(true);
+  return box;
+}
+
+}  // namespace
+
+PositivePayDialog::PositivePayDialog(DeskSession& session, const std::optional<dk71::BankAccount>& account,
+                                     QWidget* parent)
+    : QDialog(parent), session_(session) {
+  setObjectName("positivePayDialog");
+  setWindowTitle(QStringLiteral("Pago positivo"));
+  auto* layout = new QVBoxLayout(this);
+  auto* what = new QLabel(
+      QStringLiteral(
+          "El archivo para el banco con los cheques emitidos (impresos o reimpresos) y los anulados "
+          "(anulados, dañados o sin usar) de la cuenta, fechados en el periodo. Los tomados quedan "
+          "fuera: aún no se sabe si llegaron al papel."),
+      this);
+  what->setWordWrap(true);
+  layout->addWidget(what);
+  auto* form = new QFormLayout;
+  account_ = new AccountChooser(session.reads(), false, this);
+  account_->setObjectName("account");
+  if (account) account_->choose(*account);
+  const QDate today = QDate::currentDate();
+  from_ = date_box(this, "from", QDate(today.year(), today.month(), 1));
+  to_ = date_box(this, "to", today);
+  file_ = new QLineEdit(QStringLiteral("pago-positivo.csv"), this);
+  file_->setObjectName("file");
+  auto* choose = new QPushButton(QStringLiteral("Elegi&r..."), this);
+  connect(choose, &QPushButton::clicked, this, [this] {
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Archivo de pago positivo"),
+                                                      file_->text(), QStringLiteral("CSV (*.csv)"));
+    if (!name.isEmpty()) file_->setText(name);
+  });
+  auto* file_row = new QHBoxLayout;
+  file_row->addWidget(file_);
+  file_row->addWidget(choose);
+  form->addRow(QStringLiteral("Cuen&ta:"), account_);
+  form->addRow(QStringLiteral("&Desde:"), from_);
+  form->addRow(QStringLiteral("&Hasta:"), to_);
+  form->addRow(QStringLiteral("&Archivo:"), file_row);
+  layout->addLayout(form);
+  status_ = new QLabel(this);
+  status_->setObjectName("status");
+  status_->setWordWrap(true);
+  layout->addWidget(status_);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* write = buttons->addButton(QStringLiteral("&Exportar"), QDialogButtonBox::ActionRole);
+  write->setObjectName("export");
+  write->setDefault(true);
+  buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole)->setObjectName("close");
+  connect(write, &QPushButton::clicked, this, [this] { export_file(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+}
+
+void PositivePayDialog::export_file() {
+  const std::optional<dk71::BankAccount> account = account_->account();
+  const QString file = file_->text().trimmed();
+  if (!account || file.isEmpty() || from_->date() > to_->date())
+    return status_->setText(
+        QStringLiteral("Elija la cuenta, un periodo cuyo inicio no pase de su fin, y el archivo."));
+  status_->setText(QStringLiteral("Escribiendo el archivo…"));
+  session_.act<ExportOutcome>(
+      this,
+      [write = session_.actions().positive_pay, account = *account,
+       from = stored(from_->date().toString(Qt::ISODate)), to = stored(to_->date().toString(Qt::ISODate)),
+       path = stored(file)] { return write(account, from, to, path); },
+      [this, file](ExportOutcome outcome) {
+        if (!outcome.refusal.empty())
+          return status_->setText("No se escribió el archivo: " + shown(outcome.refusal));
+        QString text = QStringLiteral("%1 cheques escritos en %2.").arg(outcome.listed).arg(file);
+        if (outcome.taken > 0)
+          text += QStringLiteral(
+                      " %1 tomados quedaron fuera: la próxima impresión de la cuenta pregunta por ellos.")
+                      .arg(outcome.taken);
+        status_->setText(text);
+      });
+}
+
+}  // namespace kmp27::desk

@@ -1,0 +1,190 @@
+#include "desk/register_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <set>
+
+#include "desk/account_chooser.h"
+#include "desk/clipboard_rows.h"
+#include "desk/desk_text.h"
+#include "desk/register_actions.h"
+#include "desk/register_table_model.h"
+
+namespace kmp27::desk {
+namespace {
+
+QString heading_of(const RegisterTableModel& model) {
+  const dk71::ListedAccount& listed = model.listed();
+  const dk71::BankAccount& account = listed.account;
+  QString text =
+      "Cuenta " + shown(account.number) + " (banco " + shown(account.bank) + ", " + shown(account.key2) + ")";
+  if (listed.first <= listed.last)
+    text += QStringLiteral(": números %1 a %2").arg(listed.first).arg(listed.last);
+  if (listed.next) text += QStringLiteral(", siguiente %1").arg(*listed.next);
+  std::int64_t without_state = 0, old_taken = 0;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const dk71::RegisterLine& line = model.line(row);
+    if (!line.row) without_state += line.to - line.from + 1;
+    if (line.old_taken) ++old_taken;
+  }
+  text += QStringLiteral(" · %1 sin estado · %2 tomados sin entregar").arg(without_state).arg(old_taken);
+  return text;
+}
+
+}  // namespace
+
+RegisterWindow::RegisterWindow(DeskSession& session, const std::optional<dk71::BankAccount>& account,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session) {
+  setObjectName("registerWindow");
+  setWindowTitle(QStringLiteral("Registro de Cheques"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(1100, 560);
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  account_ = new AccountChooser(session.reads(), false, this);
+  account_->setObjectName("account");
+  auto* account_label = new QLabel(QStringLiteral("Cuen&ta:"), this);
+  account_label->setBuddy(account_);
+  gaps_only_ = new QCheckBox(QStringLiteral("Solo &huecos y tomados sin entregar"), this);
+  gaps_only_->setObjectName("gapsOnly");
+  top->addWidget(account_label);
+  top->addWidget(account_);
+  top->addWidget(gaps_only_);
+  top->addStretch();
+  layout->addLayout(top);
+  heading_ = new QLabel(this);
+  heading_->setObjectName("heading");
+  layout->addWidget(heading_);
+
+  model_ = new RegisterTableModel(session.reads(), this);
+  table_ = new QTableView(this);
+  table_->setObjectName("register");
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(table_);
+
+  auto* buttons = new QHBoxLayout;
+  const auto add = [&](const QString& text, const char* name, const QKeySequence& key, auto slot) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+    auto* button = new QToolButton(this);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    buttons->addWidget(button);
+  };
+  add(QStringLiteral("&Anular…"), "voidAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
+      [this] { void_selected(); });
+  add(QStringLiteral("&Dañado…"), "spoilAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+      [this] { spoil_selected(); });
+  add(QStringLiteral("R&eemitir…"), "reissueAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+      [this] { reissue_selected(); });
+  add(QStringLiteral("&Copiar"), "copyAction", QKeySequence::Copy, [this] { copy_selected(); });
+  add(QStringLiteral("Act&ualizar"), "refreshAction", QKeySequence(Qt::Key_F5), [this] { load(); });
+  buttons->addStretch();
+  add(QStringLiteral("Cerrar"), "closeAction", QKeySequence(Qt::Key_Escape), [this] { close(); });
+  layout->addLayout(buttons);
+
+  model_->on_loaded([this](const std::string& error) { loaded(error); });
+  account_->on_change([this] { load(); });
+  connect(gaps_only_, &QCheckBox::toggled, this, [this] { load(); });
+  if (account) account_->choose(*account);
+  session.add_window(this, [this] { model_->reload(); });
+  table_->setFocus();
+}
+
+void RegisterWindow::show_account(const dk71::BankAccount& account) {
+  account_->choose(account);
+}
+
+void RegisterWindow::load() {
+  if (const std::optional<dk71::BankAccount> account = account_->account()) {
+    heading_->setText(QStringLiteral("Leyendo el registro…"));
+    model_->load(*account, gaps_only_->isChecked());
+  }
+}
+
+void RegisterWindow::loaded(const std::string& error) {
+  if (!error.empty()) {
+    heading_->setText("No se pudo leer el registro: " + shown(error));
+    return;
+  }
+  heading_->setText(heading_of(*model_));
+  table_->resizeColumnsToContents();
+}
+
+std::vector<int> RegisterWindow::selected_rows() const {
+  std::set<int> rows;
+  for (const QModelIndex& index : table_->selectionModel()->selectedIndexes()) rows.insert(index.row());
+  return {rows.begin(), rows.end()};
+}
+
+void RegisterWindow::void_selected() {
+  std::vector<ListedCheck> checks;
+  QStringList left_alone;
+  for (const int row : selected_rows()) {
+    const dk71::RegisterLine& line = model_->line(row);
+    if (line.row && voidable(line.row->state))
+      checks.push_back({line.row->check, line.row->movement, line.row->payee, line.row->amount});
+    else
+      left_alone << model_->cell(row, RegisterTableModel::Number) + " (" +
+                        model_->cell(row, RegisterTableModel::State) + ")";
+  }
+  void_checks(session_, this, checks, left_alone);
+}
+
+void RegisterWindow::reissue_selected() {
+  std::vector<ListedCheck> checks;
+  QStringList left_alone;
+  for (const int row : selected_rows()) {
+    const dk71::RegisterLine& line = model_->line(row);
+    // A check already replaced is not its movement's any more: reissuing the movement would void the new one.
+    if (line.row && !line.row->movement.empty() && line.row->replaced_by == 0 && reissuable(line.row->state))
+      checks.push_back({line.row->check, line.row->movement, line.row->payee, line.row->amount});
+    else
+      left_alone << model_->cell(row, RegisterTableModel::Number) + " (" +
+                        model_->cell(row, RegisterTableModel::State) + ")";
+  }
+  reissue_checks(session_, this, checks, left_alone);
+}
+
+// The first selected run of numbers with no state, if any, is the suggestion.
+void RegisterWindow::spoil_selected() {
+  const std::optional<dk71::BankAccount> account = account_->account();
+  if (!account) return;
+  std::optional<std::pair<std::int64_t, std::int64_t>> numbers;
+  for (const int row : selected_rows())
+    if (const dk71::RegisterLine& line = model_->line(row); !line.row && !numbers)
+      numbers = {line.from, line.to};
+  record_spoiled_forms(session_, this, *account, numbers);
+}
+
+void RegisterWindow::copy_selected() const {
+  QStringList titles;
+  for (int column = 0; column < RegisterTableModel::kColumns; ++column)
+    titles << model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  std::vector<QStringList> rows;
+  for (const int row : selected_rows()) {
+    QStringList cells;
+    for (int column = 0; column < RegisterTableModel::kColumns; ++column) cells << model_->cell(row, column);
+    rows.push_back(cells);
+  }
+  copy_rows(titles, rows);
+}
+
+}  // namespace kmp27::desk

@@ -1,0 +1,44 @@
+// The window "Registro de Cheques": one account's register, every number from its first to the
+// last its counter handed out with its state, the numbers with no state and the taken ones nobody
+// will deliver marked, and the register's changes on the selected lines: Anular, Dañado (the
+// selected numbers with no state, as blank forms destroyed) and Reemitir.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "desk/desk_session.h"
+
+class QCheckBox;
+class QLabel;
+class QTableView;
+
+namespace kmp27::desk {
+
+class AccountChooser;
+class RegisterTableModel;
+
+class RegisterWindow : public QWidget {
+ public:
+  // A window of its own, shown and closed with `parent`.
+  RegisterWindow(DeskSession& session, const std::optional<dk71::BankAccount>& account, QWidget* parent);
+  void show_account(const dk71::BankAccount& account);
+
+ private:
+  void load();
+  void loaded(const std::string& error);
+  std::vector<int> selected_rows() const;
+  void void_selected();
+  void reissue_selected();
+  void spoil_selected();
+  void copy_selected() const;
+
+  DeskSession& session_;
+  AccountChooser* account_;
+  QCheckBox* gaps_only_;
+  QLabel* heading_;
+  QTableView* table_;
+  RegisterTableModel* model_;
+};
+
+}  // namespace kmp27::desk

@@ -1,0 +1,65 @@
+#include "dk71/register_lines.h"
+
+#include <algorithm>
+
+#include "dk71/run_presence.h"
+
+namespace kmp27::dk71 {
+
+std::vector<RegisterLine> register_lines(const std::vector<RegisterRow>& rows, const std::vector<bool>& ended,
+                                         std::int64_t first, std::int64_t last, bool gaps_only) {
+  std::vector<RegisterLine> lines;
+  std::int64_t expected = first;
+  const auto gap_to = [&](std::int64_t before) {
+    if (before > expected) lines.push_back({expected, before - 1, std::nullopt, false});
+  };
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const RegisterRow& row = rows[k];
+    if (row.check.number < first || row.check.number > last) continue;
+    gap_to(row.check.number);
+    const bool old_taken = row.state == CheckState::Taken && ended[k];
+    if (!gaps_only || old_taken) lines.push_back({row.check.number, row.check.number, row, old_taken});
+    expected = row.check.number + 1;
+  }
+  gap_to(last + 1);
+  return lines;
+}
+
+DbStatus read_register(const BankAccount& account, std::optional<std::int64_t> from,
+                       std::optional<std::int64_t> to, bool gaps_only, ListedAccount& listed,
+                       std::vector<RegisterLine>& lines) {
+  listed = ListedAccount{};
+  listed.account = account;
+  lines.clear();
+  std::vector<RegisterRow> rows;
+  DbStatus status = next_check_number(account, listed.next);
+  if (status.ok()) status = register_rows(account, from, to, rows);
+  std::vector<bool> ended;
+  for (const RegisterRow& row : rows) {
+    bool alive = false;
+    if (status.ok() && row.state == CheckState::Taken) status = run_alive(row.run, alive);
+    ended.push_back(!alive);
+  }
+  if (!status.ok()) return status;
+  listed.first = from.value_or(rows.empty() ? listed.next.value_or(1) : rows.front().check.number);
+  const std::int64_t handed_out = listed.next ? *listed.next - 1 : 0;
+  listed.last = to.value_or(std::max(handed_out, rows.empty() ? 0 : rows.back().check.number));
+  lines = register_lines(rows, ended, listed.first, listed.last, gaps_only);
+  return status;
+}
+
+std::string state_text(const RegisterLine& line) {
+  if (!line.row) return "(sin estado)";
+  return std::string(state_name(line.row->state)) + (line.old_taken ? " (corrida terminada)" : "");
+}
+
+std::string link_text(const RegisterRow& row) {
+  std::string link;
+  if (row.replaces != 0) link = "reemplaza " + std::to_string(row.replaces);
+  if (row.replaced_by != 0)
+    link += (link.empty() ? "" : "; ") + std::string("reemplazado por ") + std::to_string(row.replaced_by);
+  if (row.taken_over) link += (link.empty() ? "" : "; ") + std::string("heredado");
+  return link;
+}
+
+}  // namespace kmp27::dk71

@@ -1,0 +1,187 @@
+// The desk's print as the program makes it: the same check run as `kmp27 run`, called off the
+// window thread with the Qt front end's windows, on both backends. The user works the windows;
+// the run's own refusals reach the user as message boxes; a jammed check marked in the question
+// after the print is spoiled and its movement pending again.
+#include "desk_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <filesystem>
+
+#include "../e2e/check_run_fixture.h"
+#include "../qt_front_end/window_user.h"
+#include "dk71/dictionary.h"
+#include "dk71/movement_lock.h"
+#include "frontend/front_end.h"
+#include "qt_windows.h"
+
+namespace kmp27::app {
+namespace {
+
+using e2e::CheckRunFolder;
+using qt_front_end::test::child;
+using qt_front_end::test::click;
+using qt_front_end::test::WindowUser;
+
+class DeskPrint : public kmp27::test::BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    ASSERT_EQ(qt_front_end::test::start_offscreen_widgets(), "");
+    db_ = std::make_unique<CheckRunFolder>(backend());
+    run_.db = db_->database_url();
+    run_.user = run_.user_name = e2e::kUser;
+    run_.company = "01";
+    run_.device.destination = "Disco";
+    run_.device.printer = "PDF";
+    run_.device.output = db_->path("cheques.pdf");
+    run_.lock_timeout = std::chrono::seconds(1);
+  }
+  void TearDown() override {
+    dk71::disconnect();
+    db_.reset();
+  }
+
+  // The print with the user working the windows; the messages shown are kept.
+  desk::PrintOutcome print(const desk::PrintRequest& request, std::map<QString, WindowUser::Action> actions) {
+    actions.emplace("messageBox", [this](QWidget& box) {
+      told_.push_back(static_cast<QMessageBox&>(box).text().toStdString());
+      click(box, "ok");
+    });
+    actions.emplace("progressWindow", [](QWidget&) {});
+    install_qt_windows(run_);
+    WindowUser person(std::move(actions));
+    desk::PrintOutcome outcome;
+    qt_front_end::test::on_second_thread([&] { outcome = print_from_desk(run_, request); });
+    frontend::install(nullptr);
+    shown_ = person.shown();
+    return outcome;
+  }
+
+  std::string states() {
+    std::string listed;
+    for (const int number :
+         {kmp27::e2e::kFirstCheck, kmp27::e2e::kFirstCheck + 1, kmp27::e2e::kFirstCheck + 2})
+      listed += db_->value("SELECT ESTADO FROM RCH WHERE NUMERO = ?", {std::int64_t{number}}) + " ";
+    return listed;
+  }
+
+  std::unique_ptr<CheckRunFolder> db_;
+  RunOptions run_;
+  std::vector<std::string> told_;
+  std::vector<std::string> shown_;
+};
+INSTANTIATE_TEST_SUITE_P(Backends, DeskPrint, kmp27::test::kBothBackends, kmp27::test::backend_name);
+
+const WindowUser::Action kAccept = [](QWidget& dialog) { click(dialog, "ok"); };
+const WindowUser::Action kPrint = [](QWidget& preview) {
+  preview.findChild<QAction*>("printAction")->trigger();
+};
+
+TEST_P(DeskPrint, AJammedCheckMarkedAfterThePrintIsSpoiledAndItsMovementPendingAgain) {
+  db_->add({{.key = "M1"}, {.key = "M2", .value = 20}, {.key = "M3", .value = 30}});
+  const desk::PrintOutcome outcome = print(
+      {.keys = {"M1", "M2", "M3"}},
+      {{"deviceDialog", kAccept}, {"previewDialog", kPrint}, {"checkConfirmation", [](QWidget& question) {
+                                                                click(question, "jammed1");
+                                                                click(question, "accept");
+                                                              }}});
+  EXPECT_EQ(outcome.refusal, "");
+  EXPECT_FALSE(outcome.cancelled);
+  EXPECT_FALSE(outcome.undelivered);
+  ASSERT_TRUE(outcome.summary);
+  EXPECT_EQ(outcome.summary->printed, 3u);
+  EXPECT_EQ(shown_, (std::vector<std::string>{"deviceDialog", "progressWindow", "previewDialog",
+                                              "checkConfirmation"}));
+  EXPECT_EQ(states(), "IM DA IM ");
+  EXPECT_EQ(db_->value("SELECT ESTADO || '/' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M2'"), "/");
+  EXPECT_EQ(db_->value("SELECT ESTADO || '/' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M3'"), "1/702");
+  EXPECT_GT(std::filesystem::file_size(db_->path("cheques.pdf")), 0u);
+}
+
+// Another desk printed M1 since this one read its table, and a run holds M2: the run says so for
+// each, and prints the third.
+TEST_P(DeskPrint, TheRunsRefusalsReachTheUserAsMessages) {
+  db_->add({{.key = "M1"}, {.key = "M2"}, {.key = "M3"}});
+  ASSERT_EQ(db_->run({.keys = {"M1"}, .extra = {"--confirm", "all"}}).exit_code, 0);
+  dk71::set_database(run_.db);
+  ASSERT_EQ(dk71::lock_movement("M2"), dk71::MovementLocking::held);
+  const desk::PrintOutcome outcome =
+      print({.keys = {"M1", "M2", "M3"}}, {{"deviceDialog", kAccept},
+                                           {"previewDialog", kPrint},
+                                           {"checkConfirmation", [](QWidget& q) { click(q, "accept"); }}});
+  dk71::unlock_movement();
+  EXPECT_EQ(told_, (std::vector<std::string>{"MOVIMIENTO YA IMPRESO M1", "MOVIMIENTO EN USO M2"}));
+  ASSERT_TRUE(outcome.summary);
+  EXPECT_EQ(outcome.summary->selected, 3u);
+  EXPECT_EQ(outcome.summary->printed, 1u);
+  EXPECT_EQ(outcome.summary->told, 2u);
+  EXPECT_EQ(db_->value("SELECT N_CHEQUE FROM MBC WHERE CNSMBC = 'M3'"), "701");
+  EXPECT_EQ(db_->value("SELECT ESTADO || N_CHEQUE FROM MBC WHERE CNSMBC = 'M2'"), "");
+}
+
+// "Responder después" leaves the question open: the next print of the account asks it first, about
+// the checks of the earlier print, which has ended.
+TEST_P(DeskPrint, AQuestionLeftOpenIsAskedAtTheNextPrintOfTheAccount) {
+  db_->add({{.key = "M1"}, {.key = "M2"}});
+  print({.keys = {"M1"}}, {{"deviceDialog", kAccept},
+                           {"previewDialog", kPrint},
+                           {"checkConfirmation", [](QWidget& q) { click(q, "later"); }}});
+  EXPECT_EQ(db_->value("SELECT ESTADO || REVISADO FROM RCH WHERE NUMERO = 700"), "IM");
+  std::vector<std::string> questions;
+  print({.keys = {"M2"}}, {{"deviceDialog", kAccept},
+                           {"previewDialog", kPrint},
+                           {"checkConfirmation", [&questions](QWidget& q) {
+                              questions.push_back(q.windowTitle().toStdString());
+                              if (questions.size() == 1) click(q, "jammed0");
+                              click(q, "accept");
+                            }}});
+  EXPECT_EQ(questions, (std::vector<std::string>{"Cheques sin Confirmar", "Confirmar Impresi\u00f3n"}));
+  EXPECT_EQ(states(), "DA IM  ");
+  EXPECT_EQ(db_->value("SELECT ESTADO || N_CHEQUE FROM MBC WHERE CNSMBC = 'M1'"), "") << "pending again";
+}
+
+TEST_P(DeskPrint, ACancelledDeviceDialogPrintsNothing) {
+  db_->add({{.key = "M1"}});
+  const desk::PrintOutcome outcome =
+      print({.keys = {"M1"}}, {{"deviceDialog", [](QWidget& dialog) { click(dialog, "cancel"); }}});
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_EQ(outcome.refusal, "");
+  EXPECT_EQ(shown_, std::vector<std::string>{"deviceDialog"});
+  EXPECT_EQ(db_->value("SELECT ESTADO || N_CHEQUE FROM MBC WHERE CNSMBC = 'M1'"), "");
+}
+
+TEST_P(DeskPrint, AReprintTakesNoNumber) {
+  db_->add({{.key = "M1", .check_number = "650", .status = "1"}});
+  const desk::PrintOutcome outcome =
+      print({.keys = {"M1"}, .reprint = true}, {{"deviceDialog", kAccept}, {"previewDialog", kPrint}});
+  ASSERT_TRUE(outcome.summary);
+  EXPECT_EQ(outcome.summary->printed, 1u);
+  EXPECT_EQ(db_->value("SELECT CONSECUTIVO FROM BCT"), std::to_string(kmp27::e2e::kFirstCheck));
+  EXPECT_EQ(db_->value("SELECT N_CHEQUE FROM MBC WHERE CNSMBC = 'M1'"), "650");
+}
+
+// A key the module's key field cannot hold whole is told and left out, never cut onto another.
+TEST_P(DeskPrint, AKeyTheKeyFieldCannotHoldIsToldAndLeftOut) {
+  const std::string long_key(41, 'K');
+  const desk::PrintOutcome outcome = print({.keys = {long_key}}, {});
+  EXPECT_EQ(told_, std::vector<std::string>{"LLAVE DE MOVIMIENTO NO VALIDA " + long_key});
+  EXPECT_EQ(shown_, std::vector<std::string>{"messageBox"}) << "no run without a key";
+  ASSERT_TRUE(outcome.summary);
+  EXPECT_EQ(outcome.summary->told, 1u);
+}
+
+TEST_P(DeskPrint, ARefusedPermissionIsTheOutcomesRefusal) {
+  db_->add({{.key = "M1"}});
+  run_.user = run_.user_name = "NADIE";
+  const desk::PrintOutcome outcome = print({.keys = {"M1"}}, {});
+  EXPECT_EQ(outcome.refusal,
+            "permission refused: user NADIE may not run process KMP27 of application TESORERIA");
+  EXPECT_FALSE(outcome.cancelled);
+  EXPECT_TRUE(shown_.empty());
+}
+
+}  // namespace
+}  // namespace kmp27::app

@@ -1,0 +1,227 @@
+// The desk's side of its actions, with the program's actions stood in for: what a print is asked
+// for and how its outcome is told, the windows held while an action runs, the alignment window's
+// calibration and page, and the positive-pay window's file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <atomic>
+#include <future>
+#include <mutex>
+
+#include "desk_fixture.h"
+
+namespace kmp27::desk::test {
+namespace {
+
+using qt_front_end::test::click;
+using qt_front_end::test::type_into;
+using qt_front_end::test::WindowUser;
+
+class DeskDialogs : public DeskTest {
+ protected:
+  void SetUp() override {
+    DeskTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    add_payee("P1", "PROVEEDOR UNO");
+    add({{.key = "M01"}, {.key = "M02"}, {.key = "M03"}, {.key = "M04", .account = "222-2"}});
+  }
+
+  // The window with these actions in place of the program's.
+  MainWindow& open_with(DeskActions actions) {
+    window_.reset();
+    session_ = std::make_unique<DeskSession>(DeskSetup{.company = "01", .user = "ANA", .database = "prueba"},
+                                             std::move(actions));
+    window_ = std::make_unique<MainWindow>(*session_);
+    window_->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo("account").isEnabled() && !model().reloading(); }, 10000));
+    return *window_;
+  }
+
+  void select(const std::vector<std::string>& keys) {
+    QItemSelection selection;
+    for (const std::string& key : keys)
+      selection.select(model().index(model().row_of(key), 0), model().index(model().row_of(key), 0));
+    window_->table().selectionModel()->select(
+        selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+
+  std::string status() { return window_->statusBar()->currentMessage().toStdString(); }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, DeskDialogs, kmp27::test::kBothBackends, kmp27::test::backend_name);
+
+frontend::RunSummary summary(std::size_t selected, std::size_t printed, std::size_t told,
+                             std::vector<std::string> not_found = {}) {
+  frontend::RunSummary made;
+  made.selected = selected;
+  made.printed = printed;
+  made.told = told;
+  made.not_found = std::move(not_found);
+  return made;
+}
+
+struct OutcomeCase {
+  const char* name;
+  PrintOutcome outcome;
+  std::string status;
+  std::string box{};  // the message box's text, when one is shown
+};
+
+TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
+  const OutcomeCase cases[] = {
+      {"printed_and_told",
+       {.summary = summary(2, 1, 1)},
+       "Impresi\u00f3n terminada: 2 seleccionados, 1 impresos, 1 con mensaje."},
+      {"skipped_and_not_found",
+       {.summary = summary(4, 1, 1, {"X"})},
+       "Impresi\u00f3n terminada: 4 seleccionados, 1 impresos, 1 con mensaje, 1 sin cheque por su forma de "
+       "pago, 1 no "
+       "encontrados."},
+      {"undelivered",
+       {.undelivered = true, .summary = summary(2, 2, 0)},
+       "Impresi\u00f3n terminada: 2 seleccionados, 2 impresos, 0 con mensaje. La impresi\u00f3n no se "
+       "entreg\u00f3."},
+      {"cancelled", {.cancelled = true}, "Impresi\u00f3n cancelada: no se imprimi\u00f3 nada."},
+      {"refused",
+       {.refusal = "permission refused: user ANA"},
+       "La impresi\u00f3n no se hizo.",
+       "La impresi\u00f3n no se hizo: permission refused: user ANA"},
+  };
+  std::mutex mutex;
+  std::vector<PrintRequest> asked;
+  const OutcomeCase* current = nullptr;
+  MainWindow& window = open_with({.print = [&](const PrintRequest& request) {
+    const std::lock_guard lock(mutex);
+    asked.push_back(request);
+    return current->outcome;
+  }});
+  std::vector<std::string> boxes;
+  WindowUser person({{"deskWindow", [](QWidget&) {}},
+                     {"outcome", [&](QWidget& box) {
+                        boxes.push_back(static_cast<QMessageBox&>(box).text().toStdString());
+                        static_cast<QMessageBox&>(box).accept();
+                      }}});
+  for (const OutcomeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    current = &c;
+    boxes.clear();
+    select({"M03", "M01"});
+    window.findChild<QAction*>(c.outcome.cancelled ? "reprintAction" : "printAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && window.isEnabled(); }, 10000));
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    const std::lock_guard lock(mutex);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().keys, (std::vector<std::string>{"M01", "M03"}));
+    EXPECT_EQ(asked.back().reprint, c.outcome.cancelled);
+  }
+}
+
+// The print's windows need this window's event loop: while it runs the window is disabled and will
+// not close.
+TEST_P(DeskDialogs, WhileAPrintRunsTheWindowIsHeldAndWillNotClose) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> running{false};
+  MainWindow& window = open_with({.print = [&](const PrintRequest&) {
+    running = true;
+    released.wait();
+    return PrintOutcome{.cancelled = true};
+  }});
+  select({"M01"});
+  window.findChild<QAction*>("printAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running.load(); }, 10000));
+  EXPECT_FALSE(window.isEnabled());
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  window.findChild<QAction*>("printAction")->trigger();  // a second print waits for nothing: it is refused
+  release.set_value();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isEnabled(); }, 10000));
+  EXPECT_TRUE(window.close());
+}
+
+TEST_P(DeskDialogs, TheAlignmentWindowShowsKeepsTheCalibrationAndPrintsThePage) {
+  std::mutex mutex;
+  std::vector<std::string> calls;
+  MainWindow& window = open_with(
+      {.align =
+           [&](const std::string& printer, const std::optional<std::string>& output) {
+             const std::lock_guard lock(mutex);
+             calls.push_back("align " + printer + " " + output.value_or("(none)"));
+             return AlignmentOutcome{.delivered = true};
+           },
+       .calibration = {[](std::string_view printer, std::string&) -> std::optional<printer::Calibration> {
+                         return printer == "PDF" ? printer::Calibration{12, -7} : printer::Calibration{};
+                       },
+                       [&](std::string_view printer, const printer::Calibration& calibration) {
+                         const std::lock_guard lock(mutex);
+                         calls.push_back("keep " + std::string(printer) + " " +
+                                         std::to_string(calibration.dx) + " " +
+                                         std::to_string(calibration.dy));
+                         return std::string();
+                       }}});
+  std::vector<std::string> statuses;
+  WindowUser person(
+      {{"deskWindow", [](QWidget&) {}},
+       {"alignmentDialog", [&](QWidget& dialog) {
+          auto& dx = child<QSpinBox>(dialog, "dx");
+          EXPECT_TRUE(QTest::qWaitFor([&] { return dx.value() == 12; }, 10000)) << "the stored offsets";
+          EXPECT_EQ(child<QSpinBox>(dialog, "dy").value(), -7);
+          dx.setValue(30);
+          auto& status = child<QLabel>(dialog, "status");
+          click(dialog, "keep");
+          EXPECT_TRUE(QTest::qWaitFor([&] { return status.text().startsWith("Calibraci"); }, 10000));
+          statuses.push_back(status.text().toStdString());
+          click(dialog, "print");
+          EXPECT_TRUE(QTest::qWaitFor([&] { return status.text().startsWith("P\u00e1gina"); }, 10000));
+          statuses.push_back(status.text().toStdString());
+          click(dialog, "close");
+        }}});
+  window.findChild<QAction*>("alignAction")->trigger();
+  EXPECT_EQ(statuses,
+            (std::vector<std::string>{"Calibraci\u00f3n guardada: dx 30, dy -7.",
+                                      "P\u00e1gina de alineaci\u00f3n impresa en PDF en alineacion.pdf."}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"keep PDF 30 -7", "align PDF alineacion.pdf"}));
+}
+
+TEST_P(DeskDialogs, ThePositivePayWindowWritesTheAccountsPeriod) {
+  std::mutex mutex;
+  std::vector<std::string> calls;
+  MainWindow& window =
+      open_with({.positive_pay = [&](const dk71::BankAccount& account, const std::string& from,
+                                     const std::string& to, const std::string& path) {
+        const std::lock_guard lock(mutex);
+        calls.push_back(account.bank + "/" + account.key2 + "/" + account.number + " " + from + " " + to +
+                        " " + path);
+        return ExportOutcome{.listed = 2, .taken = 1};
+      }});
+  std::string told;
+  WindowUser person({{"deskWindow", [](QWidget&) {}},
+                     {"positivePayDialog", [&](QWidget& dialog) {
+                        auto& accounts = child<QComboBox>(dialog, "account");
+                        EXPECT_TRUE(QTest::qWaitFor([&] { return accounts.isEnabled(); }, 10000));
+                        accounts.setCurrentIndex(accounts.findText("222-2", Qt::MatchStartsWith));
+                        child<QDateEdit>(dialog, "from").setDate(QDate(2024, 1, 1));
+                        child<QDateEdit>(dialog, "to").setDate(QDate(2024, 6, 30));
+                        type_into(dialog, "file", "pp.csv");
+                        click(dialog, "export");
+                        auto& status = child<QLabel>(dialog, "status");
+                        EXPECT_TRUE(QTest::qWaitFor([&] { return status.text().startsWith("2 "); }, 10000));
+                        told = status.text().toStdString();
+                        click(dialog, "close");
+                      }}});
+  window.findChild<QAction*>("positivePayAction")->trigger();
+  EXPECT_EQ(calls, std::vector<std::string>{"0002/AHO/222-2 2024-01-01 2024-06-30 pp.csv"});
+  EXPECT_EQ(
+      told,
+      "2 cheques escritos en pp.csv. 1 tomados quedaron fuera: la pr\u00f3xima impresi\u00f3n de la cuenta "
+      "pregunta por ellos.");
+}
+
+}  // namespace
+}  // namespace kmp27::desk::test

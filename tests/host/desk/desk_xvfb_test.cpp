@@ -1,0 +1,187 @@
+// `kmp27 desk` on the demo database on a real X server, worked with the keyboard as a clerk does:
+// three pending checks of one account printed to the PDF device, one marked as jammed in the
+// question after the print; the register then shows two printed and one spoiled, the jammed
+// movement is pending again, and the PDF reads back with pdftotext. What the windows show is read
+// from the clipboard, where the desk copies the rows selected (Ctrl+C).
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStringList>
+#include <memory>
+
+#include "../../qt_front_end/x_session.h"
+#include "../frontend/temp_folder.h"
+
+namespace kmp27::desk::test {
+namespace {
+
+using namespace std::chrono_literals;
+using qt_front_end::test::start_program;
+using qt_front_end::test::visible_window;
+using qt_front_end::test::wait_exit;
+using qt_front_end::test::wait_for_window;
+using qt_front_end::test::xdotool;
+using qt_front_end::test::XServer;
+
+const std::string kProgram = KMP27_BINARY_DIR "/bin/kmp27";
+
+// One X server for the whole file, and this process's own connection to it, to read the clipboard.
+class DeskOnX : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    x_ = std::make_unique<XServer>(folder_->path().string(), 1280, 1024);
+    if (x_->display().empty()) return;
+    ::setenv("DISPLAY", x_->display().c_str(), 1);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static int argc = 1;
+    static char name[] = "desk_xvfb_test";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+  }
+
+  void SetUp() override {
+    KMP27_NEED_TOOLS("xvfb xdotool poppler-utils", "Xvfb", "xdotool", "pdftotext", "pdfinfo");
+    ASSERT_FALSE(x_->display().empty()) << kmp27::testing::read_all(folder_->path() / "xvfb.log");
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    ASSERT_EQ(kmp27::testing::run_tool({kProgram, "init-db", "--db", folder / "demo.sqlite", "--demo"}), 0);
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) wait_exit(pid_, 10s);
+  }
+
+  pid_t start_desk(const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv = {kProgram, "desk", "--db", "demo.sqlite"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    pid_ = start_program(
+        argv, folder.path().string(),
+        {"DISPLAY=" + x_->display(), "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + folder / "runtime"},
+        folder / "desk.log");
+    return pid_;
+  }
+
+  std::string log() { return kmp27::testing::read_all(folder / "desk.log"); }
+
+  // Presses the keys in the window, once it has the focus.
+  static void keys(const std::string& window, const std::vector<std::string>& names) {
+    xdotool({"windowfocus", "--sync", window});
+    std::vector<std::string> args = {"key", "--delay", "80"};
+    args.insert(args.end(), names.begin(), names.end());
+    xdotool(args);
+  }
+
+  // Ctrl+C in the window, then the clipboard's lines once `ready` holds for them.
+  static QStringList copied(const std::string& window, const std::function<bool(const QStringList&)>& ready) {
+    QStringList lines;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+      keys(window, {"ctrl+a", "ctrl+c"});
+      std::this_thread::sleep_for(300ms);
+      QCoreApplication::processEvents();
+      lines = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+      if (ready(lines)) break;
+    }
+    return lines;
+  }
+
+  static QStringList starting(const QStringList& lines, const QString& start) {
+    QStringList found;
+    for (const QString& line : lines)
+      if (line.startsWith(start)) found << line;
+    return found;
+  }
+
+  static inline std::unique_ptr<kmp27::testing::TempFolder> folder_ =
+      std::make_unique<kmp27::testing::TempFolder>();
+  static inline std::unique_ptr<XServer> x_;
+  kmp27::testing::TempFolder folder;
+  pid_t pid_ = -1;
+};
+
+TEST_F(DeskOnX, ThreeChecksPrintedOneJammedTheRegisterAndTheTableShowIt) {
+  start_desk();
+  const std::string desk = wait_for_window("^Cheques$", 20s);
+  ASSERT_FALSE(desk.empty()) << log();
+  // The account's pending movements, read once the table holds them: CE-0001, CE-0002, CE-0005, ...
+  keys(desk, {"alt+t"});
+  xdotool({"type", "--delay", "20", "110-1"});
+  keys(desk, {"alt+v"});
+  const QStringList pending = copied(desk, [](const QStringList& lines) {
+    return lines.size() == 6 && lines[1].startsWith("CE-0001") && lines[3].startsWith("CE-0005");
+  });
+  ASSERT_EQ(pending.size(), 6) << pending.join('\n').toStdString() << log();
+
+  keys(desk, {"Home", "shift+Down", "shift+Down", "ctrl+p"});
+  const std::string dialog = wait_for_window("^Dispositivo de Salida$", 20s);
+  ASSERT_FALSE(dialog.empty()) << log();
+  const std::string pdf = folder / "cheques.pdf";
+  keys(dialog, {"ctrl+a"});
+  xdotool({"type", "--delay", "5", pdf});
+  keys(dialog, {"alt+d", "Return"});
+  const std::string preview = wait_for_window("^Vista Previa$", 30s);
+  ASSERT_FALSE(preview.empty()) << log();
+  keys(preview, {"ctrl+p"});
+  const std::string question = wait_for_window("^Confirmar Impresi\u00f3n$", 30s);
+  ASSERT_FALSE(question.empty()) << log();
+  // The second check, CE-0002's, jammed: the first box has the focus, Tab goes to the second, Space
+  // marks it, Enter answers.
+  keys(question, {"Tab", "space", "Return"});
+
+  ASSERT_TRUE(qt_front_end::test::wait_for_window("^Cheques$", 10s) == desk);
+  keys(desk, {"ctrl+r"});
+  const std::string book = wait_for_window("^Registro de Cheques$", 20s);
+  ASSERT_FALSE(book.empty()) << log();
+  const QStringList lines = copied(book, [](const QStringList& lines) { return lines.size() > 3; });
+  const QStringList printed =
+      starting(lines, "1001\t") + starting(lines, "1002\t") + starting(lines, "1003\t");
+  ASSERT_EQ(printed.size(), 3) << lines.join('\n').toStdString();
+  EXPECT_TRUE(printed[0].startsWith("1001\timpreso\t2024-03-15\t$1,250,000.00\tPE\u00d1ALOSA"))
+      << printed[0].toStdString();
+  EXPECT_TRUE(printed[1].startsWith("1002\tda\u00f1ado\t2024-03-18\t$12.50\tJOS\u00c9"))
+      << printed[1].toStdString();
+  EXPECT_TRUE(printed[2].startsWith("1003\timpreso\t2024-05-02\t$0.50\tANA")) << printed[2].toStdString();
+  keys(book, {"Escape"});
+  keys(desk, {"alt+v"});
+
+  // The table read again after the print: CE-0002 pending again, its check spoiled; the other two gone.
+  const QStringList after = copied(desk, [](const QStringList& lines) { return lines.size() == 4; });
+  ASSERT_EQ(after.size(), 4) << after.join('\n').toStdString();
+  EXPECT_TRUE(after[1].startsWith("CE-0002\t2024-03-18")) << after[1].toStdString();
+  EXPECT_TRUE(after[1].endsWith("\tpendiente\tda\u00f1ado")) << after[1].toStdString();
+  EXPECT_TRUE(starting(after, "CE-0001").isEmpty());
+  EXPECT_TRUE(starting(after, "CE-0005").isEmpty());
+
+  keys(desk, {"ctrl+q"});
+  EXPECT_EQ(wait_exit(pid_, 20s), std::optional<int>(0)) << log();
+  pid_ = -1;
+
+  std::string info, text;
+  ASSERT_EQ(kmp27::testing::run_tool({"pdfinfo", pdf}, &info), 0);
+  EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  ASSERT_EQ(kmp27::testing::run_tool({"pdftotext", "-layout", pdf, "-"}, &text), 0);
+  for (const char* words :
+       {"PE\u00d1ALOSA & C\u00cdA. S.A.S.", "JOS\u00c9 N\u00da\u00d1EZ ARA\u00d1A",
+        "ANA LUC\u00cdA P\u00c9REZ (APODERADA)", "COMPROBANTE DE EGRESO", "1001", "1002", "1003"})
+    EXPECT_NE(text.find(words), std::string::npos) << words;
+}
+
+// The permission is checked before any window of the desk opens; the refusal is a message and exit 2.
+TEST_F(DeskOnX, ARefusedPermissionIsToldBeforeAnyWindowAndExitsWith2) {
+  start_desk({"--user", "NADIE"});
+  const std::string refusal = wait_for_window("^Permisos$", 20s);
+  ASSERT_FALSE(refusal.empty()) << log();
+  EXPECT_TRUE(visible_window("^Cheques$").empty());
+  keys(refusal, {"Return"});
+  EXPECT_EQ(wait_exit(pid_, 20s), std::optional<int>(2)) << log();
+  pid_ = -1;
+  EXPECT_NE(
+      log().find(
+          "kmp27: desk: permission refused: user NADIE may not run process KMP27 of application TESORERIA"),
+      std::string::npos)
+      << log();
+}
+
+}  // namespace
+}  // namespace kmp27::desk::test

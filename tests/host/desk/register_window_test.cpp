@@ -1,0 +1,196 @@
+// The register window and the register's changes as the desk makes them, on both backends: an
+// account's numbers with their states, the numbers with no state and the taken ones nobody will
+// deliver; Anular on a printed check, Dañado on numbers with no state, Reemitir on a movement,
+// each asking its reason and telling what happened.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSpinBox>
+
+#include "desk/register_table_model.h"
+#include "desk_fixture.h"
+
+namespace kmp27::desk::test {
+namespace {
+
+using qt_front_end::test::click;
+using qt_front_end::test::type_into;
+using qt_front_end::test::WindowUser;
+
+class RegisterWindowTest : public DeskTest {
+ protected:
+  // Account 111-1 handed out 701 to 711: 701 printed (M05), 702 spoiled (M07), 703 to 710 never
+  // recorded, 711 taken by a run that died.
+  void SetUp() override {
+    DeskTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    add_payee("P1", "PROVEEDOR UNO");
+    add({{.key = "M05", .value = 2000, .status = "1", .check = "701"},
+         {.key = "M07", .value = 300},
+         {.key = "M09", .value = 9, .status = "", .check = "711"}});
+    db_->exec("UPDATE BCT SET CONSECUTIVO = 712 WHERE CUENTA = '111-1'");
+    add_check("111-1", 701, "IM", "M05");
+    add_check("111-1", 702, "DA", "M07");
+    add_check("111-1", 711, "TO", "M09");
+    db_->exec(
+        "UPDATE RCH SET VALOR = 2000, BENEFICIARIO = 'PROVEEDOR UNO', REVISADO = '1' WHERE NUMERO = 701");
+    db_->exec("UPDATE RCH SET CORRIDA = 's1-1-20240601T100000' WHERE NUMERO = 711");
+  }
+
+  // The register window of account 111-1, once its lines have come.
+  QWidget& open_register() {
+    MainWindow& window = open();
+    choose_account(combo("account"));
+    window.findChild<QAction*>("registerAction")->trigger();
+    QWidget* found = window.findChild<QWidget*>("registerWindow");
+    EXPECT_NE(found, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heading(*found).startsWith("Cuenta"); }, 10000));
+    return *found;
+  }
+
+  void choose_account(QComboBox& accounts) {
+    for (int item = 0; item < accounts.count(); ++item)
+      if (accounts.itemText(item).startsWith("111-1")) accounts.setCurrentIndex(item);
+    EXPECT_TRUE(settled());
+  }
+
+  static QString heading(QWidget& window) { return child<QLabel>(window, "heading").text(); }
+  static RegisterTableModel& lines(QWidget& window) {
+    return static_cast<RegisterTableModel&>(*child<QTableView>(window, "register").model());
+  }
+  static std::vector<std::string> line(QWidget& window, int row) {
+    std::vector<std::string> cells;
+    for (const int column :
+         {RegisterTableModel::Number, RegisterTableModel::State, RegisterTableModel::Payee})
+      cells.push_back(lines(window).cell(row, column).toStdString());
+    return cells;
+  }
+  static void select_row(QWidget& window, int row) {
+    auto& table = child<QTableView>(window, "register");
+    table.selectionModel()->select(table.model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+
+  std::string state(std::int64_t number) {
+    return dk71::value_text(db_->value("SELECT ESTADO FROM RCH WHERE NUMERO = ?", {number}));
+  }
+
+  // The person answering the windows a change opens: the reason given and each outcome read.
+  std::map<QString, WindowUser::Action> answers(const QString& reason) {
+    return {
+        {"deskWindow", [](QWidget&) {}},
+        {"registerWindow", [](QWidget&) {}},
+        {"reasonDialog",
+         [reason](QWidget& dialog) {
+           type_into(dialog, "reason", reason);
+           click(dialog, "ok");
+         }},
+        {"spoilDialog",
+         [this, reason](QWidget& dialog) {
+           spoil_range_ = {child<QSpinBox>(dialog, "from").value(), child<QSpinBox>(dialog, "to").value()};
+           type_into(dialog, "reason", reason);
+           click(dialog, "ok");
+         }},
+        {"outcome", [this](QWidget& box) {
+           outcomes_.push_back(static_cast<QMessageBox&>(box).text().toStdString());
+           static_cast<QMessageBox&>(box).accept();
+         }}};
+  }
+
+  std::pair<int, int> spoil_range_{};
+  std::vector<std::string> outcomes_;
+};
+INSTANTIATE_TEST_SUITE_P(Backends, RegisterWindowTest, kmp27::test::kBothBackends, kmp27::test::backend_name);
+
+TEST_P(RegisterWindowTest, ShowsEveryNumberWithItsStateTheGapsAndTheTakenNobodyWillDeliver) {
+  QWidget& window = open_register();
+  EXPECT_EQ(
+      heading(window).toStdString(),
+      "Cuenta 111-1 (banco 0001, CTE): n\u00fameros 701 a 711, siguiente 712 \u00b7 8 sin estado \u00b7 1 "
+      "tomados sin entregar");
+  ASSERT_EQ(lines(window).rowCount(), 4);
+  EXPECT_EQ(line(window, 0), (std::vector<std::string>{"701", "impreso", "PROVEEDOR UNO"}));
+  EXPECT_EQ(line(window, 1), (std::vector<std::string>{"702", "da\u00f1ado", ""}));
+  EXPECT_EQ(line(window, 2), (std::vector<std::string>{"703-710", "(sin estado)", "8 n\u00fameros"}));
+  EXPECT_EQ(line(window, 3), (std::vector<std::string>{"711", "tomado (corrida terminada)", ""}));
+  child<QCheckBox>(window, "gapsOnly").setChecked(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lines(window).rowCount() == 2; }, 10000));
+  EXPECT_EQ(line(window, 0)[0], "703-710");
+  EXPECT_EQ(line(window, 1)[0], "711");
+}
+
+TEST_P(RegisterWindowTest, VoidSpoiledFormsAndReissueAskTheirReasonAndTellWhatHappened) {
+  QWidget& window = open_register();
+  WindowUser person(answers("cheque extraviado"));
+
+  select_row(window, 0);
+  window.findChild<QAction*>("voidAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes_.size() == 1; }, 10000));
+  EXPECT_EQ(outcomes_[0], "Anulados:\n111-1 n.\u00ba 701 \u00b7 M05 \u00b7 PROVEEDOR UNO \u00b7 $2,000.00");
+  EXPECT_EQ(state(701), "AN");
+  EXPECT_EQ(dk71::value_text(db_->value("SELECT MOTIVO FROM RCH WHERE NUMERO = 701")), "cheque extraviado");
+  EXPECT_EQ(dk71::value_text(db_->value("SELECT USUARIO FROM RCH WHERE NUMERO = 701")), "ANA");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return line(window, 0)[1] == "anulado"; }, 10000))
+      << "the window reads it again";
+
+  select_row(window, 2);
+  window.findChild<QAction*>("spoilAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes_.size() == 2; }, 10000));
+  EXPECT_EQ(spoil_range_, (std::pair{703, 710})) << "the selected numbers with no state";
+  EXPECT_EQ(outcomes_[1], "N\u00fameros 703 a 710 registrados como \u00absin usar\u00bb.");
+  for (std::int64_t number = 703; number <= 710; ++number) EXPECT_EQ(state(number), "SU") << number;
+
+  // A voided check reissued from the table of movements: its movement goes back to pending.
+  MainWindow& desk = *window_;
+  combo("printing").setCurrentIndex(1);
+  ASSERT_TRUE(settled());
+  desk.table().selectionModel()->select(model().index(model().row_of("M05"), 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  desk.findChild<QAction*>("reissueAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes_.size() == 3; }, 10000));
+  EXPECT_EQ(outcomes_[2],
+            "Reemitidos (pendientes de nuevo):\n111-1 n.\u00ba 701 \u00b7 M05 \u00b7 PROVEEDOR UNO \u00b7 "
+            "$2,000.00");
+  EXPECT_EQ(dk71::value_text(db_->value("SELECT ESTADO || '/' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M05'")),
+            "/");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model().row_of("M05") == -1; }, 10000)) << "no longer printed";
+}
+
+// A change that does not apply to what is selected changes nothing and names it.
+TEST_P(RegisterWindowTest, AChangeThatDoesNotApplySaysSoAndChangesNothing) {
+  QWidget& window = open_register();
+  WindowUser person(answers("no aplica"));
+  select_row(window, 1);
+  window.findChild<QAction*>("voidAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes_.size() == 1; }, 10000));
+  EXPECT_NE(outcomes_[0].find("Sin cheque impreso o reimpreso que anular:\n702 (da\u00f1ado)"),
+            std::string::npos)
+      << outcomes_[0];
+  EXPECT_EQ(state(702), "DA");
+}
+
+// A voided check already replaced is no longer its movement's: reissuing from it would void the new one.
+TEST_P(RegisterWindowTest, AReplacedCheckIsNotReissued) {
+  db_->exec("UPDATE RCH SET ESTADO = 'AN' WHERE NUMERO = 701");
+  add_check("111-1", 712, "IM", "M05");
+  db_->exec("UPDATE RCH SET REEMPLAZA = 701 WHERE NUMERO = 712");
+  db_->exec("UPDATE MBC SET N_CHEQUE = '712' WHERE CNSMBC = 'M05'");
+  db_->exec("UPDATE BCT SET CONSECUTIVO = 713 WHERE CUENTA = '111-1'");
+  QWidget& window = open_register();
+  WindowUser person(answers("no aplica"));
+  ASSERT_EQ(line(window, 0)[1], "anulado");
+  EXPECT_EQ(lines(window).cell(0, RegisterTableModel::Link).toStdString(), "reemplazado por 712");
+  select_row(window, 0);
+  window.findChild<QAction*>("reissueAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes_.size() == 1; }, 10000));
+  EXPECT_NE(outcomes_[0].find("que reemitir:\n701 (anulado)"), std::string::npos) << outcomes_[0];
+  EXPECT_EQ(state(712), "IM");
+  EXPECT_EQ(dk71::value_text(db_->value("SELECT ESTADO || '/' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M05'")),
+            "1/712");
+}
+
+}  // namespace
+}  // namespace kmp27::desk::test
