@@ -28,7 +28,7 @@ int fail(const std::string& reason) {
 int align_command(const AlignOptions& options) {
   dk71::set_database(options.db);
   std::vector<std::string> missing;
-  if (const dk71::DbStatus status = dk71::missing_tables(missing); !status.ok())
+  if (const dk71::DbError status = dk71::missing_tables(missing); !status.ok())
     return fail(dk71::shown_database(options.db) + ": " + status.message);
   if (!missing.empty()) return fail(dk71::shown_database(options.db) + ": schema missing; run kmp27 init-db");
   std::string error;

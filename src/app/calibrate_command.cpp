@@ -22,13 +22,13 @@ int fail(const std::string& reason) {
 int calibrate_command(const CalibrateOptions& options) {
   dk71::set_database(options.db);
   std::vector<std::string> missing;
-  if (const dk71::DbStatus status = dk71::missing_tables(missing); !status.ok())
+  if (const dk71::DbError status = dk71::missing_tables(missing); !status.ok())
     return fail(dk71::shown_database(options.db) + ": " + status.message);
   if (!missing.empty()) return fail(dk71::shown_database(options.db) + ": schema missing; run kmp27 init-db");
   const std::string printer = text::utf8_from_1252(options.printer);
   if (!options.show) {
     const printer::Calibration calibration{*options.dx, *options.dy};
-    if (const dk71::DbStatus status = store_calibration(options.printer, calibration); !status.ok())
+    if (const dk71::DbError status = store_calibration(options.printer, calibration); !status.ok())
       return fail(printer + ": " + status.message);
   }
   std::string error;

@@ -24,7 +24,7 @@ bool read_offset(std::string_view& text, int& offset) {
 
 std::optional<printer::Calibration> stored_calibration(std::string_view printer, std::string& error) {
   std::optional<std::string> value;
-  if (const dk71::DbStatus status = dk71::read_setting(key_of(printer), value); !status.ok()) {
+  if (const dk71::DbError status = dk71::read_setting(key_of(printer), value); !status.ok()) {
     error = status.message;
     return std::nullopt;
   }
@@ -40,7 +40,7 @@ std::optional<printer::Calibration> stored_calibration(std::string_view printer,
   return calibration;
 }
 
-dk71::DbStatus store_calibration(std::string_view printer, const printer::Calibration& calibration) {
+dk71::DbError store_calibration(std::string_view printer, const printer::Calibration& calibration) {
   return dk71::write_setting(
       key_of(printer), std::to_string(calibration.dx) + " " + std::to_string(calibration.dy),
       text::cp1252_from_utf8("Calibración de la impresora (milésimas de pulgada)"), "Numerica");

@@ -15,6 +15,6 @@ namespace kmp27::app {
 // The printer's offsets (Windows-1252 name) from the database set with dk71::set_database; nothing,
 // with the reason, when the setting cannot be read or does not hold two offsets in range.
 std::optional<printer::Calibration> stored_calibration(std::string_view printer, std::string& error);
-dk71::DbStatus store_calibration(std::string_view printer, const printer::Calibration& calibration);
+dk71::DbError store_calibration(std::string_view printer, const printer::Calibration& calibration);
 
 }  // namespace kmp27::app

@@ -60,7 +60,7 @@ class Batch {
     if (error_.ok()) error_.message = std::move(message);
   }
 
-  dk71::DbStatus finish() {
+  dk71::DbError finish() {
     if (connection_) {
       if (error_.ok()) error_ = connection_->commit();
       if (!error_.ok()) connection_->rollback();
@@ -293,8 +293,8 @@ std::string logo_bmp() {
 
 }  // namespace
 
-dk71::DbStatus write_demo(const std::string& url, const std::string& login, const std::string& logo_dir,
-                          bool replace_movements) {
+dk71::DbError write_demo(const std::string& url, const std::string& login, const std::string& logo_dir,
+                         bool replace_movements) {
   Batch batch(url);
   const std::vector<Value> company = {std::string(kCompany)};
   const auto existing = batch.rows("SELECT COUNT(*) FROM MBC WHERE COMPANIA = ?", company);
@@ -354,7 +354,7 @@ dk71::DbStatus write_demo(const std::string& url, const std::string& login, cons
   return batch.finish();
 }
 
-dk71::DbStatus add_movements(const std::string& url, long count) {
+dk71::DbError add_movements(const std::string& url, long count) {
   if (count < 0) return {"el número de movimientos no puede ser negativo"};
   Batch batch(url);
   const auto last = batch.rows(

@@ -12,10 +12,10 @@ namespace kmp27::app {
 // `logo_dir` whose absolute path is stored under "RPT:Logo". Where the demo company has movements
 // already, they are replaced only when `replace_movements` is set; otherwise nothing is written
 // and the message says how many there are.
-dk71::DbStatus write_demo(const std::string& url, const std::string& login, const std::string& logo_dir,
-                          bool replace_movements);
+dk71::DbError write_demo(const std::string& url, const std::string& login, const std::string& logo_dir,
+                         bool replace_movements);
 
 // `count` generated movements of the demo company for benchmarks and load tests.
-dk71::DbStatus add_movements(const std::string& url, long count);
+dk71::DbError add_movements(const std::string& url, long count);
 
 }  // namespace kmp27::app

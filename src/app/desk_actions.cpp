@@ -59,7 +59,7 @@ desk::DeskActions desk_actions(const RunOptions& run) {
               [](const dk71::BankAccount& account, const std::string& from, const std::string& to,
                  const std::string& path) {
                 PositivePayFile file;
-                const dk71::DbStatus status = read_positive_pay(account, from, to, file);
+                const dk71::DbError status = read_positive_pay(account, from, to, file);
                 const std::string refusal = status.ok() ? write_positive_pay(file, path) : status.message;
                 return desk::ExportOutcome{refusal, file.listed, file.taken};
               },

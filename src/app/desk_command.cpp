@@ -11,11 +11,11 @@
 #include "dk71/database.h"
 #include "environment.h"
 #include "frontend/front_end.h"
-#include "frontend/signal_ending.h"
 #include "printer/calibration.h"
 #include "qt_start.h"
 #include "qt_windows.h"
 #include "run_setup.h"
+#include "signal_ending.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
 #include "wqn55/wqn55.h"
@@ -62,7 +62,7 @@ int open_desk(RunOptions& run) {
 
 int desk_command(const DeskOptions& options) {
   // Before any thread starts, so that every one of them leaves the signals to the ending thread.
-  frontend::end_on_signals();
+  end_on_signals();
   if (!windows_possible()) {
     std::fprintf(stderr, "kmp27: desk: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n");
     return 1;

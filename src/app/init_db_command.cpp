@@ -11,7 +11,7 @@
 namespace kmp27::app {
 namespace {
 
-int failed(const InitDbOptions& options, const dk71::DbStatus& status) {
+int failed(const InitDbOptions& options, const dk71::DbError& status) {
   std::fprintf(stderr, "kmp27: init-db: %s: %s\n", dk71::shown_database(options.db).c_str(),
                status.message.c_str());
   return 1;
@@ -20,22 +20,22 @@ int failed(const InitDbOptions& options, const dk71::DbStatus& status) {
 }  // namespace
 
 int init_db_command(const InitDbOptions& options) {
-  if (const dk71::DbStatus status = dk71::create_schema(options.db); !status.ok())
+  if (const dk71::DbError status = dk71::create_schema(options.db); !status.ok())
     return failed(options, status);
   std::string summary = "kmp27: init-db: schema ready in " + dk71::shown_database(options.db);
   if (options.demo) {
-    const dk71::DbStatus status =
+    const dk71::DbError status =
         write_demo(options.db, options.login, logo_folder(options.db).string(), options.replace_demo);
     if (!status.ok()) return failed(options, status);
     summary += "; demo company written (user " + options.login + " and DEMO may run KMP27)";
   }
   if (options.movements > 0) {
-    if (const dk71::DbStatus status = add_movements(options.db, options.movements); !status.ok())
+    if (const dk71::DbError status = add_movements(options.db, options.movements); !status.ok())
       return failed(options, status);
     summary += "; " + std::to_string(options.movements) + " movements added";
   }
   std::size_t entered = 0, left_out = 0;
-  if (const dk71::DbStatus status = dk71::take_over_numbered_movements(options.db, entered, left_out);
+  if (const dk71::DbError status = dk71::take_over_numbered_movements(options.db, entered, left_out);
       !status.ok())
     return failed(options, status);
   if (entered > 0)

@@ -6,7 +6,9 @@
 
 #include "commands.h"
 #include "environment.h"
+#include "frontend/ending.h"
 #include "options.h"
+#include "program_end.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ struct Dispatch : Handlers... {
 
 int main(int argc, char** argv) {
   using namespace kmp27::app;
+  kmp27::frontend::install_program_end(end_in_mid_run);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const Parsed parsed = parse_command_line(args, process_environment());
   if (!parsed.error.empty()) {

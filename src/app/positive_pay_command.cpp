@@ -13,7 +13,7 @@ int positive_pay_command(const PositivePayOptions& options) {
   dk71::BankAccount account;
   if (!find_account("positive-pay", options.account, account)) return 1;
   PositivePayFile file;
-  const dk71::DbStatus status = read_positive_pay(account, options.from, options.to, file);
+  const dk71::DbError status = read_positive_pay(account, options.from, options.to, file);
   journal::Object details =
       journal::Object().utf8("account", options.account).utf8("from", options.from).utf8("to", options.to);
   if (!status.ok()) return finish_register("positive-pay", details, status, {});

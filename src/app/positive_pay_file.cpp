@@ -32,11 +32,11 @@ std::string check_date(const dk71::RegisterRow& row) {
 
 }  // namespace
 
-dk71::DbStatus read_positive_pay(const dk71::BankAccount& account, const std::string& from,
-                                 const std::string& to, PositivePayFile& file) {
+dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::string& from,
+                                const std::string& to, PositivePayFile& file) {
   file = {.text = "account,check_number,issue_date,amount,payee,status\r\n"};
   std::vector<dk71::RegisterRow> rows;
-  const dk71::DbStatus status = dk71::register_rows(account, std::nullopt, std::nullopt, rows);
+  const dk71::DbError status = dk71::register_rows(account, std::nullopt, std::nullopt, rows);
   for (const dk71::RegisterRow& row : rows) {
     const std::string date = check_date(row);
     if (date < from || date > to) continue;

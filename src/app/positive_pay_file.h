@@ -18,8 +18,8 @@ struct PositivePayFile {
 
 // The account's checks dated `from` to `to` (YYYY-MM-DD), read from the register through this
 // thread's connection.
-dk71::DbStatus read_positive_pay(const dk71::BankAccount& account, const std::string& from,
-                                 const std::string& to, PositivePayFile& file);
+dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::string& from,
+                                const std::string& to, PositivePayFile& file);
 
 // Writes the text into the file `path`; the refusal ("cannot write PATH"), or empty.
 std::string write_positive_pay(const PositivePayFile& file, const std::string& path);

@@ -28,13 +28,13 @@ int open_register(const RegisterAccess& access, std::string_view command) {
       return fail(command, "--journal: cannot create " + *access.journal + ": " + reason);
   }
   std::vector<std::string> missing;
-  if (const dk71::DbStatus status = dk71::missing_tables(missing); !status.ok())
+  if (const dk71::DbError status = dk71::missing_tables(missing); !status.ok())
     return fail(command, "database " + dk71::shown_database(access.db) + ": " + status.message);
   if (!missing.empty()) {
     std::string names;
     for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-    return fail(command, "database " + dk71::shown_database(access.db) + ": schema missing (no table " + names +
-                             "); run kmp27 init-db");
+    return fail(command, "database " + dk71::shown_database(access.db) + ": schema missing (no table " +
+                             names + "); run kmp27 init-db");
   }
   if (wqn55::O_VERIFI(access.user, access.app, "KMP27") == 0) {
     std::fprintf(stderr, "kmp27: %.*s: %s\n", static_cast<int>(command.size()), command.data(),
@@ -47,7 +47,7 @@ int open_register(const RegisterAccess& access, std::string_view command) {
 
 bool find_account(std::string_view command, const std::string& number, dk71::BankAccount& account) {
   std::vector<dk71::BankAccount> accounts;
-  const dk71::DbStatus status = dk71::accounts_numbered(number, accounts);
+  const dk71::DbError status = dk71::accounts_numbered(number, accounts);
   std::string reason;
   if (!status.ok()) {
     reason = status.message;
@@ -71,7 +71,7 @@ bool find_account(std::string_view command, const std::string& number, dk71::Ban
   return false;
 }
 
-int finish_register(std::string_view command, journal::Object fields, const dk71::DbStatus& status,
+int finish_register(std::string_view command, journal::Object fields, const dk71::DbError& status,
                     const std::string& refusal) {
   const std::string reason = status.ok() ? refusal : status.message;
   journal::write("register", journal::Object()

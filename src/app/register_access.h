@@ -22,7 +22,7 @@ bool find_account(std::string_view command, const std::string& number, dk71::Ban
 // Journals a "register" event with the command, `fields` and the outcome (ok, and the refusal, ""
 // when none), closes the journal and returns the exit code: 0, or 1 with the refusal or the
 // database's failure printed as the command's one line.
-int finish_register(std::string_view command, journal::Object fields, const dk71::DbStatus& status,
+int finish_register(std::string_view command, journal::Object fields, const dk71::DbError& status,
                     const std::string& refusal);
 
 // The user code as the register records it (UTF-8).

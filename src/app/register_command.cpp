@@ -13,7 +13,7 @@ int register_command(const RegisterOptions& options) {
   if (!find_account("register", options.account, account)) return 1;
   dk71::ListedAccount listed;
   std::vector<dk71::RegisterLine> lines;
-  const dk71::DbStatus status =
+  const dk71::DbError status =
       dk71::read_register(account, options.from, options.to, options.gaps, listed, lines);
   const journal::Object details = journal::Object().utf8("account", options.account);
   if (!status.ok()) return finish_register("register", details, status, {});

@@ -11,7 +11,7 @@ int reissue_command(const ReissueOptions& options) {
   if (const int code = open_register(options.access, "reissue"); code != 0) return code;
   std::string refusal;
   dk71::CheckRef voided;
-  const dk71::DbStatus status =
+  const dk71::DbError status =
       dk71::reissue_movement(options.key, register_user(options.access), options.reason, voided, refusal);
   const int code = finish_register(
       "reissue", journal::Object().utf8("movement", options.key).utf8("reason", options.reason), status,

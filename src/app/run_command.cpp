@@ -11,12 +11,12 @@
 #include "frontend/delivery.h"
 #include "frontend/run_refusal.h"
 #include "frontend/run_summary.h"
-#include "frontend/signal_ending.h"
 #include "journal/journal.h"
 #include "printer/calibration.h"
 #include "qt_start.h"
 #include "qt_windows.h"
 #include "run_setup.h"
+#include "signal_ending.h"
 #include "wqn55/wqn55.h"
 
 namespace kmp27::app {
@@ -51,7 +51,7 @@ std::string qt_front_end_refusal(const RunOptions& options) {
 
 int run_command(const RunOptions& options) {
   // Before any thread starts, so that every one of them leaves the signals to the ending thread.
-  frontend::end_on_signals();
+  end_on_signals();
   const bool windows = options.ui == Ui::Qt;
   if (windows)
     if (const std::string refusal = qt_front_end_refusal(options); !refusal.empty()) return fail(refusal);

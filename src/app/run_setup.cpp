@@ -28,7 +28,7 @@ std::string database_error(const RunOptions& options, const std::string& reason)
 std::string select_pending(const RunOptions& options, const std::string& company,
                            std::vector<std::string>& keys, std::vector<std::string>& left_out) {
   std::vector<std::string> stored;
-  if (const dk71::DbStatus status = dk71::pending_movements(company, stored); !status.ok())
+  if (const dk71::DbError status = dk71::pending_movements(company, stored); !status.ok())
     return database_error(options, status.message);
   carry_keys(stored, keys, left_out);
   return {};
@@ -42,7 +42,7 @@ std::string run_company(const RunOptions& options, std::string& company) {
     return {};
   }
   std::vector<std::string> companies;
-  if (const dk71::DbStatus status = dk71::movement_companies(companies); !status.ok())
+  if (const dk71::DbError status = dk71::movement_companies(companies); !status.ok())
     return database_error(options, status.message);
   if (companies.size() != 1)
     return "kmp27: --company: the database holds movements of " + std::to_string(companies.size()) +
@@ -66,12 +66,12 @@ std::string open_run_database(const RunOptions& options) {
   dk71::set_database(options.db);
   dk71::set_lock_timeout(options.lock_timeout);
   std::vector<std::string> missing;
-  if (const dk71::DbStatus status = dk71::missing_tables(missing); !status.ok())
+  if (const dk71::DbError status = dk71::missing_tables(missing); !status.ok())
     return database_error(options, status.message);
   if (!missing.empty())
     return database_error(options, "schema missing (no table " + joined(missing) + "); run kmp27 init-db");
   if (const std::optional<std::string> file = dk71::sqlite_file(options.db))
-    if (const dk71::DbStatus status = dk71::check_lock_side_file(*file); !status.ok())
+    if (const dk71::DbError status = dk71::check_lock_side_file(*file); !status.ok())
       return database_error(options, status.message);
   return {};
 }

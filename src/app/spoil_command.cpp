@@ -11,8 +11,8 @@ int spoil_command(const SpoilOptions& options) {
   dk71::BankAccount account;
   if (!find_account("spoil", options.account, account)) return 1;
   std::string refusal;
-  const dk71::DbStatus status = dk71::skip_numbers(account, options.from, options.to,
-                                                   register_user(options.access), options.reason, refusal);
+  const dk71::DbError status = dk71::skip_numbers(account, options.from, options.to,
+                                                  register_user(options.access), options.reason, refusal);
   const int code = finish_register("spoil",
                                    journal::Object()
                                        .utf8("account", options.account)
@@ -22,7 +22,7 @@ int spoil_command(const SpoilOptions& options) {
                                    status, refusal);
   if (code != 0) return code;
   std::optional<std::int64_t> next;
-  const dk71::DbStatus read = dk71::next_check_number(account, next);
+  const dk71::DbError read = dk71::next_check_number(account, next);
   std::printf("kmp27: spoil: numbers %lld to %lld of account %s recorded as sin usar%s\n",
               static_cast<long long>(options.from), static_cast<long long>(options.to),
               options.account.c_str(),

@@ -11,7 +11,7 @@ int void_command(const VoidOptions& options) {
   dk71::BankAccount account;
   if (!find_account("void", options.account, account)) return 1;
   std::string refusal;
-  const dk71::DbStatus status =
+  const dk71::DbError status =
       dk71::void_check({account, options.number}, register_user(options.access), options.reason, refusal);
   const int code = finish_register("void",
                                    journal::Object()

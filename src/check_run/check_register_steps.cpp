@@ -20,7 +20,7 @@ std::string user() {
   return text::utf8_from_1252(text::trim_right(dk71::WQN().USUARIO));
 }
 
-void tell_failure(const dk71::DbStatus& status) {
+void tell_failure(const dk71::DbError& status) {
   if (!status.ok())
     frontend::stop_message("ERROR AL ACTUALIZAR RCH " + text::cp1252_from_utf8(status.message) + "  " +
                            std::to_string(dk71::kFileSystemError));
@@ -38,7 +38,7 @@ void settle(const std::vector<dk71::CheckRef>& checks, const frontend::CheckAnsw
 
 // Runs that ended: their taken numbers will never be delivered by them, and their printed ones
 // will never be confirmed by them.
-std::vector<dk71::RegisterRow> of_ended_runs(std::vector<dk71::RegisterRow> rows, dk71::DbStatus& status) {
+std::vector<dk71::RegisterRow> of_ended_runs(std::vector<dk71::RegisterRow> rows, dk71::DbError& status) {
   std::map<std::string, bool> alive;
   std::vector<dk71::RegisterRow> ended;
   for (dk71::RegisterRow& row : rows) {
@@ -55,7 +55,7 @@ std::vector<dk71::RegisterRow> of_ended_runs(std::vector<dk71::RegisterRow> rows
 
 // The rows of accounts that a movement of the selection is paid from.
 std::vector<dk71::RegisterRow> of_selected_accounts(std::vector<dk71::RegisterRow> rows,
-                                                    dk71::DbStatus& status) {
+                                                    dk71::DbError& status) {
   std::set<std::string> selected;
   for (const dk71::SelectionEntry& entry : dk71::QGCIG().entries)
     selected.insert(text::utf8_from_1252(text::trim_right(entry.key)));
@@ -88,7 +88,7 @@ frontend::CheckToConfirm shown(const dk71::RegisterRow& row) {
 
 void ask_about_earlier_checks() {
   std::vector<dk71::RegisterRow> rows;
-  dk71::DbStatus status = dk71::unconfirmed_rows(rows);
+  dk71::DbError status = dk71::unconfirmed_rows(rows);
   if (status.ok()) rows = of_ended_runs(std::move(rows), status);
   if (status.ok()) rows = of_selected_accounts(std::move(rows), status);
   if (!status.ok() || rows.empty()) return tell_failure(status);
@@ -112,7 +112,7 @@ std::string numbers_of(const std::vector<dk71::CheckRef>& checks) {
 }  // namespace
 
 bool start_check_register(RunState&) {
-  if (const dk71::DbStatus status = dk71::begin_run_presence(); !status.ok()) {
+  if (const dk71::DbError status = dk71::begin_run_presence(); !status.ok()) {
     frontend::refuse_run(status.message);
     return false;
   }
@@ -138,7 +138,7 @@ void finish_check_register(RunState& state) {
     }
   }
   state.page_checks.clear();
-  const dk71::DbStatus status = dk71::record_delivery(
+  const dk71::DbError status = dk71::record_delivery(
       dk71::current_run(), undelivered.empty() && !delivered.empty(), delivered, reprinted);
   if (!status.ok()) return tell_failure(status);
   if (!undelivered.empty() && frontend::undelivered())

@@ -17,6 +17,7 @@
 #include "dk71/globals.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
+#include "frontend/ending.h"
 #include "frontend/front_end.h"
 #include "frontend/run_refusal.h"
 #include "frontend/run_summary.h"

@@ -4,8 +4,8 @@
 
 #include "dk71/dictionary.h"
 #include "dk71/row_values.h"
+#include "frontend/ending.h"
 #include "frontend/front_end.h"
-#include "frontend/signal_ending.h"
 #include "report/report.h"
 #include "text/cp1252.h"
 #include "voucher/accounting_lines.h"
@@ -56,18 +56,18 @@ bool print_first_printing(Preparation& state) {
   report::Report& report = *state.report;
   state.movement_failure.reset();
   state.movement_writes_open = true;
-  dk71::begin_work_group();
+  dk71::WorkGroup writes;
   const bool drawn = numbers_lines_and_page(state);
   state.movement_writes_open = false;
   if (!drawn) {
     report::drop_held_pages(report);
-    const bool rolled_back = dk71::rollback_work_group();
+    const bool rolled_back = writes.roll_back();
     if (state.movement_failure) tell(*state.movement_failure);
     state.movement_failure.reset();
     if (!rolled_back) frontend::stop_message("ERROR AL DESHACER MBC " + error_tail());
     return false;
   }
-  if (!dk71::commit_work_group()) {
+  if (!writes.commit()) {
     // Its numbers are not recorded: a check printed with them could be printed again.
     report::drop_held_pages(report);
     frontend::stop_message("ERROR AL ACTUALIZAR MBC " + error_tail());

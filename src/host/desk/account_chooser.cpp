@@ -18,7 +18,7 @@ AccountChooser::AccountChooser(Worker& reads, bool with_all, QWidget* parent)
   });
   reads.post([self = QPointer<QObject>(this)] {
     std::vector<dk71::ListedBankAccount> accounts;
-    const dk71::DbStatus status = dk71::listed_bank_accounts(accounts);
+    const dk71::DbError status = dk71::listed_bank_accounts(accounts);
     deliver(self, [self, accounts = std::move(accounts), error = status.message] {
       static_cast<AccountChooser*>(self.data())->show_accounts(accounts, error);
     });

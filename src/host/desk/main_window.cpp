@@ -333,7 +333,7 @@ void MainWindow::copy_selected() {
   statusBar()->showMessage(QStringLiteral("Copiando…"));
   session_.reads().post([self = QPointer<QObject>(this), keys = std::move(keys)] {
     std::vector<dk71::MovementRow> rows;
-    const dk71::DbStatus status = dk71::movement_rows(keys, rows);
+    const dk71::DbError status = dk71::movement_rows(keys, rows);
     deliver(self, [self, rows = std::move(rows), error = status.message] {
       auto* window = static_cast<MainWindow*>(self.data());
       if (!error.empty()) return window->statusBar()->showMessage("No se pudo copiar: " + shown(error));

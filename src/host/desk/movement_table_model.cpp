@@ -70,7 +70,7 @@ void MovementTableModel::reload() {
   reloading_ = true;
   reads_.post([self = self_, filter = filter_, order = order_, generation] {
     std::vector<dk71::ListedMovement> movements;
-    dk71::DbStatus status = dk71::list_movements(filter, order, movements);
+    dk71::DbError status = dk71::list_movements(filter, order, movements);
     std::vector<std::string> keys;
     for (std::size_t k = 0; k < movements.size() && k < kPageRows; ++k) keys.push_back(movements[k].key);
     std::vector<dk71::MovementRow> first_page;
@@ -136,7 +136,7 @@ void MovementTableModel::load_next() const {
   reading_ = page;
   reads_.post([self = self_, keys = page_keys(page), generation = generation_, page] {
     std::vector<dk71::MovementRow> rows;
-    const dk71::DbStatus status = dk71::movement_rows(keys, rows);
+    const dk71::DbError status = dk71::movement_rows(keys, rows);
     deliver(self, [self, generation, page, rows = std::move(rows), error = status.message] {
       static_cast<MovementTableModel*>(self.data())->page_read(generation, page, rows, error);
     });

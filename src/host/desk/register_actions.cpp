@@ -54,7 +54,7 @@ struct ChangeResult {
 ChangeResult change_one(Change change, const ListedCheck& listed, const std::string& user,
                         const std::string& reason) {
   std::string refusal;
-  dk71::DbStatus status;
+  dk71::DbError status;
   if (change == Change::Void) {
     status = dk71::void_check(listed.check, user, reason, refusal);
   } else {
@@ -117,7 +117,7 @@ void change_checks_of(DeskSession& session, QWidget* parent, Change change,
       parent,
       [keys] {
         std::vector<dk71::MovementRow> rows;
-        const dk71::DbStatus status = dk71::movement_rows(keys, rows);
+        const dk71::DbError status = dk71::movement_rows(keys, rows);
         return std::pair{rows, status.message};
       },
       [&session, parent, change](std::pair<std::vector<dk71::MovementRow>, std::string> read) {
@@ -173,7 +173,7 @@ void record_spoiled_forms(DeskSession& session, QWidget* parent, const dk71::Ban
       parent,
       [account] {
         std::optional<std::int64_t> next;
-        const dk71::DbStatus status = dk71::next_check_number(account, next);
+        const dk71::DbError status = dk71::next_check_number(account, next);
         return std::pair{next, status.message};
       },
       [&session, parent, account, numbers, title](std::pair<std::optional<std::int64_t>, std::string> read) {
@@ -188,7 +188,7 @@ void record_spoiled_forms(DeskSession& session, QWidget* parent, const dk71::Ban
             parent,
             [account, forms = *forms, user = session.setup().user] {
               std::string refusal;
-              const dk71::DbStatus status =
+              const dk71::DbError status =
                   dk71::skip_numbers(account, forms.from, forms.to, user, stored(forms.reason), refusal);
               return status.ok() ? refusal : status.message;
             },

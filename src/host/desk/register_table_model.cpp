@@ -30,7 +30,7 @@ void RegisterTableModel::reload() {
   reads_.post([self = self_, account = *account_, gaps_only = gaps_only_, generation] {
     dk71::ListedAccount listed;
     std::vector<dk71::RegisterLine> lines;
-    const dk71::DbStatus status =
+    const dk71::DbError status =
         dk71::read_register(account, std::nullopt, std::nullopt, gaps_only, listed, lines);
     deliver(self, [self, generation, listed, lines = std::move(lines), error = status.message]() mutable {
       auto* model = static_cast<RegisterTableModel*>(self.data());

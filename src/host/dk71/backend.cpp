@@ -22,7 +22,31 @@ bool has_scheme(std::string_view url) {
   return true;
 }
 
+// The statement's rows, whose failures name it.
+class NamedCursor final : public Cursor {
+ public:
+  NamedCursor(std::unique_ptr<Cursor> rows, std::string_view sql) : rows_(std::move(rows)), sql_(sql) {}
+  const std::vector<std::string>& columns() const override { return rows_->columns(); }
+  bool next(std::vector<Value>& row, DbError& error) override {
+    const bool got = rows_->next(row, error);
+    if (!error.ok() && error.statement.empty()) error.statement = sql_;
+    return got;
+  }
+
+ private:
+  std::unique_ptr<Cursor> rows_;
+  std::string sql_;
+};
+
 }  // namespace
+
+DbError Connection::run(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
+                        std::int64_t* changes) {
+  DbError error = run_statement(sql, params, rows, changes);
+  if (!error.ok() && error.statement.empty()) error.statement = sql;
+  if (rows) rows = std::make_unique<NamedCursor>(std::move(rows), sql);
+  return error;
+}
 
 DbError execute(Connection& connection, std::string_view sql, std::span<const Value> params,
                 std::int64_t* changes) {
@@ -30,17 +54,35 @@ DbError execute(Connection& connection, std::string_view sql, std::span<const Va
   return connection.run(sql, params, rows, changes);
 }
 
-DbError in_write_transaction(Connection& connection, const std::function<DbError()>& work) {
-  DbError error = connection.begin_write();
-  if (!error.ok()) return error;
-  error = work();
+WriteTransaction::WriteTransaction(Connection& connection)
+    : connection_(connection), begun_(connection.begin_write()), open_(begun_.ok()) {}
+
+WriteTransaction::~WriteTransaction() {
+  // A failure here has nobody to tell: the scope was left by a way that reports its own.
+  if (open_) connection_.rollback();
+}
+
+DbError WriteTransaction::commit() {
+  DbError error = connection_.commit();
   if (error.ok()) {
-    error = connection.commit();
-    if (error.ok()) return error;
+    open_ = false;
+    return error;
   }
-  if (const DbError failed = connection.rollback(); !failed.ok())
-    error.message += "; ROLLBACK: " + failed.message;
-  return error;
+  return roll_back(std::move(error));
+}
+
+DbError WriteTransaction::roll_back(DbError failure) {
+  open_ = false;
+  if (const DbError failed = connection_.rollback(); !failed.ok())
+    failure.message += "; ROLLBACK: " + failed.message;
+  return failure;
+}
+
+DbError in_write_transaction(Connection& connection, const std::function<DbError()>& work) {
+  WriteTransaction transaction(connection);
+  if (!transaction.begun().ok()) return transaction.begun();
+  if (DbError error = work(); !error.ok()) return transaction.roll_back(std::move(error));
+  return transaction.commit();
 }
 
 DbError query_rows(Connection& connection, std::string_view sql, std::span<const Value> params,

@@ -13,20 +13,12 @@
 #include <variant>
 #include <vector>
 
+#include "dk71/db_error.h"
+
 namespace kmp27::dk71 {
 
 // A parameter or a column value; texts are UTF-8.
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
-
-// A database failure: the database's own message and its code (SQLite: the extended result code in
-// decimal; PostgreSQL: the SQLSTATE). `lock_timeout` when the wait for another run's lock ran out.
-struct DbError {
-  std::string message;
-  std::string code;
-  bool lock_timeout = false;
-  bool invalid_value = false;  // a stored number is none: `message` names the column and the value
-  bool ok() const { return message.empty(); }
-};
 
 // The rows of one statement, read one at a time.
 class Cursor {
@@ -88,9 +80,10 @@ class Connection {
 
   // Runs one statement. A statement that yields columns gives its rows in `rows`, read lazily (a
   // statement that changes data is run to its end first); any other runs to its end and leaves
-  // `rows` null. `changes` receives the number of rows written when not null.
-  virtual DbError run(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
-                      std::int64_t* changes = nullptr) = 0;
+  // `rows` null. `changes` receives the number of rows written when not null. A failure, here or
+  // while its rows are read, carries the statement as written here.
+  DbError run(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
+              std::int64_t* changes = nullptr);
 
   // A write transaction, begun once the other connections' writes are done (up to the lock
   // timeout); inside an open one, a savepoint instead, so that what follows can be undone alone.
@@ -115,13 +108,40 @@ class Connection {
   // transaction, part of it); nothing for an unknown prefix. A stored value that is not a whole
   // number is an error with `invalid_value` set, and changes nothing.
   virtual DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) = 0;
+
+ protected:
+  // The backend's own run, behind run().
+  virtual DbError run_statement(std::string_view sql, std::span<const Value> params,
+                                std::unique_ptr<Cursor>& rows, std::int64_t* changes) = 0;
 };
 
 // Runs a statement and drops any rows it yields.
 DbError execute(Connection& connection, std::string_view sql, std::span<const Value> params = {},
                 std::int64_t* changes = nullptr);
-// Runs `work` in a write transaction (a savepoint inside an open one): committed when it succeeds,
-// undone when it or the commit fails; a rollback that fails too is added to the error.
+// A write transaction (a savepoint inside an open one) for one scope: rolled back when the scope
+// ends before commit(), so that no way out of it leaves the transaction open.
+class WriteTransaction {
+ public:
+  explicit WriteTransaction(Connection& connection);
+  ~WriteTransaction();
+  WriteTransaction(const WriteTransaction&) = delete;
+  WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+  // Why the transaction could not begin; ok when it is open.
+  const DbError& begun() const { return begun_; }
+  // A commit that fails is rolled back; a rollback that fails too is added to the error.
+  DbError commit();
+  // Undoes the work after `failure`, which is returned, with a rollback that fails added to it.
+  DbError roll_back(DbError failure);
+
+ private:
+  Connection& connection_;
+  DbError begun_;
+  bool open_;
+};
+
+// Runs `work` in a write transaction: committed when it succeeds, undone when it or the commit
+// fails.
 DbError in_write_transaction(Connection& connection, const std::function<DbError()>& work);
 // Runs a query and reads all its rows.
 DbError query_rows(Connection& connection, std::string_view sql, std::span<const Value> params,

@@ -70,24 +70,24 @@ struct RegisterRow {
 std::string register_time();
 
 // The accounts whose BCT.CUENTA is `number` (trailing blanks ignored).
-DbStatus accounts_numbered(std::string_view number, std::vector<BankAccount>& accounts);
+DbError accounts_numbered(std::string_view number, std::vector<BankAccount>& accounts);
 // BCT.CONSECUTIVO of the account: its next number; nothing when the account has no row.
-DbStatus next_check_number(const BankAccount& account, std::optional<std::int64_t>& next);
+DbError next_check_number(const BankAccount& account, std::optional<std::int64_t>& next);
 
 // The account's rows from `from` to `to` (either open), by number, each with the number that
 // replaced it.
-DbStatus register_rows(const BankAccount& account, std::optional<std::int64_t> from,
-                       std::optional<std::int64_t> to, std::vector<RegisterRow>& rows);
+DbError register_rows(const BankAccount& account, std::optional<std::int64_t> from,
+                      std::optional<std::int64_t> to, std::vector<RegisterRow>& rows);
 // Rows whose printing is still to be confirmed, of every account: taken ones, and printed ones not
 // reviewed. The caller tells by their runs which are of runs no longer alive.
-DbStatus unconfirmed_rows(std::vector<RegisterRow>& rows);
+DbError unconfirmed_rows(std::vector<RegisterRow>& rows);
 // The keys of the movements paid from the account.
-DbStatus movements_of_account(const BankAccount& account, std::vector<std::string>& keys);
+DbError movements_of_account(const BankAccount& account, std::vector<std::string>& keys);
 
 // A run's pages delivered: its taken numbers `first_printings` become printed (all of the run's
 // taken ones when `all_of_run`), and the `reprints` reprinted; one transaction.
-DbStatus record_delivery(std::string_view run, bool all_of_run, std::span<const CheckRef> first_printings,
-                         std::span<const CheckRef> reprints);
+DbError record_delivery(std::string_view run, bool all_of_run, std::span<const CheckRef> first_printings,
+                        std::span<const CheckRef> reprints);
 
 // How the user answered for a check whose printing was to be confirmed.
 struct CheckAnswer {
@@ -99,29 +99,29 @@ struct CheckAnswer {
 // check number (its voucher number stays: it is the same payment), so that the next run prints it
 // under a new number. `changed` lists, in the order given, whether each check was still in a state
 // the answer applies to (another run may have answered first).
-DbStatus settle_checks(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
-                       std::vector<bool>& changed);
+DbError settle_checks(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
+                      std::vector<bool>& changed);
 
 // The commands' changes. Each is one transaction; `refusal` says in one line what could not be
 // done, and then nothing changed.
 // A printed or reprinted check becomes voided; its movement keeps its number.
-DbStatus void_check(const CheckRef& check, std::string_view user, std::string_view reason,
-                    std::string& refusal);
+DbError void_check(const CheckRef& check, std::string_view user, std::string_view reason,
+                   std::string& refusal);
 // Numbers `from` to `to` of the account, none of them in the register, become unused; numbers from
 // the counter on advance it past `to`. A range starting past the counter would leave numbers with
 // no state, and is refused.
-DbStatus skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t to, std::string_view user,
-                      std::string_view reason, std::string& refusal);
+DbError skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t to, std::string_view user,
+                     std::string_view reason, std::string& refusal);
 // The movement's printed or reprinted check becomes voided (a check voided before stays so) and the
 // movement goes back to pending with a blank check number; its next check replaces this one.
 // `voided` receives the check.
-DbStatus reissue_movement(std::string_view movement, std::string_view user, std::string_view reason,
-                          CheckRef& voided, std::string& refusal);
+DbError reissue_movement(std::string_view movement, std::string_view user, std::string_view reason,
+                         CheckRef& voided, std::string& refusal);
 
 // Movements numbered before the register existed enter it as printed and reviewed, marked as taken
 // over, with their amount, payee and date as they stand: a check number of digits whose account and
 // number the register does not hold yet. `entered` counts them; `left_out` counts numbered
 // movements that could not enter (a check number that is not one, or one another movement holds).
-DbStatus take_over_numbered_movements(const std::string& url, std::size_t& entered, std::size_t& left_out);
+DbError take_over_numbered_movements(const std::string& url, std::size_t& entered, std::size_t& left_out);
 
 }  // namespace kmp27::dk71

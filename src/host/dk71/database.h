@@ -9,40 +9,36 @@
 #include <string_view>
 #include <vector>
 
+#include "dk71/db_error.h"
+
 namespace kmp27::dk71 {
 
-// Outcome of a host operation: empty message on success.
-struct DbStatus {
-  std::string message;  // UTF-8, one line, never a password or a connection string
-  bool ok() const { return message.empty(); }
-};
-
 // Creates every table of the schema that does not exist yet in the database of `url`.
-DbStatus create_schema(const std::string& url);
+DbError create_schema(const std::string& url);
 
 // The host's own queries on the database set with set_database(), through this thread's
 // connection, which the run then goes on using; texts are Windows-1252.
 // Tables of the schema that the database lacks (columns are not checked). Fails when the database
 // cannot be reached.
-DbStatus missing_tables(std::vector<std::string>& missing);
+DbError missing_tables(std::vector<std::string>& missing);
 // A PERMISOS row for user, application and process (trailing blanks ignored).
-DbStatus has_permission(std::string_view user, std::string_view application, std::string_view process,
-                        bool& granted);
+DbError has_permission(std::string_view user, std::string_view application, std::string_view process,
+                       bool& granted);
 // VSV:VALOR of a setting; nothing when there is no row or its VALOR is blank, so that a caller's
 // default applies.
-DbStatus read_setting(std::string_view key, std::optional<std::string>& value);
+DbError read_setting(std::string_view key, std::optional<std::string>& value);
 // Sets a setting's VSV row, adding it when there is none.
-DbStatus write_setting(std::string_view key, std::string_view value, std::string_view description,
-                       std::string_view type);
+DbError write_setting(std::string_view key, std::string_view value, std::string_view description,
+                      std::string_view type);
 // The current value of a series, advanced by one in the same atomic step; nothing for an unknown
 // prefix. Waits for other runs up to the lock timeout. Leaves the thread's error state set after a
 // failure and clear otherwise.
-DbStatus next_in_series(std::string_view prefix, std::optional<std::int64_t>& value);
+DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value);
 
 // The distinct MBC.COMPANIA values, sorted by their bytes. Texts come without trailing blanks.
-DbStatus movement_companies(std::vector<std::string>& companies);
+DbError movement_companies(std::vector<std::string>& companies);
 // Keys of the company's movements whose ESTADO is not "1", sorted by key, as stored (UTF-8, without
 // trailing blanks), so that the caller can tell a key the key field cannot hold whole.
-DbStatus pending_movements(std::string_view company, std::vector<std::string>& keys);
+DbError pending_movements(std::string_view company, std::vector<std::string>& keys);
 
 }  // namespace kmp27::dk71

@@ -109,6 +109,29 @@ bool rollback_work_group();
 // group is open.
 void abandon_work_group();
 
+// A work group for one scope: begun here, rolled back when the scope ends before commit() or
+// roll_back(), so that no way out of a first printing leaves its writes open.
+class WorkGroup {
+ public:
+  WorkGroup() { begin_work_group(); }
+  ~WorkGroup() {
+    if (open_) rollback_work_group();
+  }
+  WorkGroup(const WorkGroup&) = delete;
+  WorkGroup& operator=(const WorkGroup&) = delete;
+  bool commit() {
+    open_ = false;
+    return commit_work_group();
+  }
+  bool roll_back() {
+    open_ = false;
+    return rollback_work_group();
+  }
+
+ private:
+  bool open_ = true;
+};
+
 // From now on no work group of any thread commits: one committing finishes first, later ones wait
 // for good. For a process that is ending: what it had not committed stays undone.
 void hold_commits();

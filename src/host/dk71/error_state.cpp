@@ -43,6 +43,11 @@ std::string database_message(const DbError& error) {
   return (error.lock_timeout ? lock_wait_note() : std::string()) + error.message;
 }
 
+DbError shown_failure(DbError error) {
+  if (!error.ok()) error.message = database_message(error);
+  return error;
+}
+
 void set_database_error(const DbError& error) {
   if (error.invalid_value) {
     set_error(kInvalidValue, error.message, error.message);

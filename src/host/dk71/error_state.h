@@ -17,7 +17,9 @@ void set_not_open(Table table);
 // A database failure: kFileSystemError, the database's message, and its code in the file error;
 // a lock wait that ran out says so.
 void set_database_error(const DbError& error);
-// The same failure as one line for a DbStatus.
+// The same failure as one line, as a message shows it.
 std::string database_message(const DbError& error);
+// The failure as the host's own operations return it: its message as a message shows it.
+DbError shown_failure(DbError error);
 
 }  // namespace kmp27::dk71

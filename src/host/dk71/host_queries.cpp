@@ -16,66 +16,62 @@ Value parameter(std::string_view cp1252) {
   return text::utf8_from_1252(text::trim_right(cp1252));
 }
 
-DbStatus status_of(const DbError& error) {
-  return {error.ok() ? std::string() : database_message(error)};
-}
-
-DbStatus query(std::string_view sql, std::span<const Value> params, std::vector<std::vector<Value>>& rows) {
+DbError query(std::string_view sql, std::span<const Value> params, std::vector<std::vector<Value>>& rows) {
   DbError error;
   Connection* connection = thread_connection(error);
   if (connection != nullptr) error = query_rows(*connection, sql, params, rows);
-  return status_of(error);
+  return shown_failure(error);
 }
 
 // The first column's texts as stored (UTF-8), without trailing blanks.
-DbStatus stored_texts_of_first_column(std::string_view sql, std::span<const Value> params,
-                                      std::vector<std::string>& texts) {
+DbError stored_texts_of_first_column(std::string_view sql, std::span<const Value> params,
+                                     std::vector<std::string>& texts) {
   texts.clear();
   std::vector<std::vector<Value>> rows;
-  const DbStatus status = query(sql, params, rows);
+  const DbError status = query(sql, params, rows);
   for (const auto& row : rows) texts.push_back(std::string(text::trim_right(value_text(row.at(0)))));
   return status;
 }
 
-DbStatus texts_of_first_column(std::string_view sql, std::span<const Value> params,
-                               std::vector<std::string>& texts) {
-  const DbStatus status = stored_texts_of_first_column(sql, params, texts);
+DbError texts_of_first_column(std::string_view sql, std::span<const Value> params,
+                              std::vector<std::string>& texts) {
+  const DbError status = stored_texts_of_first_column(sql, params, texts);
   for (std::string& value : texts) value = text::cp1252_from_utf8(value);
   return status;
 }
 
 }  // namespace
 
-DbStatus missing_tables(std::vector<std::string>& missing) {
+DbError missing_tables(std::vector<std::string>& missing) {
   missing.clear();
   DbError error;
   Connection* connection = thread_connection(error);
   if (connection != nullptr) error = connection->missing_tables(missing);
-  return status_of(error);
+  return shown_failure(error);
 }
 
-DbStatus create_schema(const std::string& url) {
+DbError create_schema(const std::string& url) {
   DbError error;
   const auto connection = connect(url, {.lock_timeout = lock_timeout(), .create = true}, error);
   if (connection) error = connection->create_schema();
-  return status_of(error);
+  return shown_failure(error);
 }
 
-DbStatus has_permission(std::string_view user, std::string_view application, std::string_view process,
-                        bool& granted) {
+DbError has_permission(std::string_view user, std::string_view application, std::string_view process,
+                       bool& granted) {
   std::vector<std::vector<Value>> rows;
   const Value params[] = {parameter(user), parameter(application), parameter(process)};
-  const DbStatus status =
+  const DbError status =
       query("SELECT 1 FROM PERMISOS WHERE USUARIO = ? AND APLICACION = ? AND PROCESO = ?", params, rows);
   granted = status.ok() && !rows.empty();
   return status;
 }
 
-DbStatus read_setting(std::string_view key, std::optional<std::string>& value) {
+DbError read_setting(std::string_view key, std::optional<std::string>& value) {
   value.reset();
   std::vector<std::vector<Value>> rows;
   const Value params[] = {parameter(key)};
-  const DbStatus status = query("SELECT VALOR FROM VSV WHERE CLAVE = ?", params, rows);
+  const DbError status = query("SELECT VALOR FROM VSV WHERE CLAVE = ?", params, rows);
   if (status.ok() && !rows.empty()) {
     std::string stored = text::cp1252_from_utf8(value_text(rows.front().at(0)));
     if (!text::is_blank(stored)) value = std::move(stored);
@@ -83,21 +79,22 @@ DbStatus read_setting(std::string_view key, std::optional<std::string>& value) {
   return status;
 }
 
-DbStatus write_setting(std::string_view key, std::string_view value, std::string_view description,
-                       std::string_view type) {
+DbError write_setting(std::string_view key, std::string_view value, std::string_view description,
+                      std::string_view type) {
   const Value params[] = {parameter(key), parameter(value), parameter(description), parameter(type)};
   DbError error;
   Connection* connection = thread_connection(error);
   if (connection != nullptr)
-    error = execute(*connection,
-                    "INSERT INTO VSV (CLAVE, VALOR, DESCRIPCION, TIPO) VALUES (?, ?, ?, ?) "
-                    "ON CONFLICT (CLAVE) DO UPDATE SET VALOR = excluded.VALOR, DESCRIPCION = excluded.DESCRIPCION, "
-                    "TIPO = excluded.TIPO",
-                    params);
-  return status_of(error);
+    error = execute(
+        *connection,
+        "INSERT INTO VSV (CLAVE, VALOR, DESCRIPCION, TIPO) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (CLAVE) DO UPDATE SET VALOR = excluded.VALOR, DESCRIPCION = excluded.DESCRIPCION, "
+        "TIPO = excluded.TIPO",
+        params);
+  return shown_failure(error);
 }
 
-DbStatus next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) {
+DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) {
   value.reset();
   DbError error;
   Connection* connection = thread_connection(error);
@@ -110,14 +107,14 @@ DbStatus next_in_series(std::string_view prefix, std::optional<std::int64_t>& va
   } else {
     set_database_error(error);
   }
-  return status_of(error);
+  return shown_failure(error);
 }
 
-DbStatus movement_companies(std::vector<std::string>& companies) {
+DbError movement_companies(std::vector<std::string>& companies) {
   return texts_of_first_column("SELECT DISTINCT COMPANIA FROM MBC ORDER BY COMPANIA", {}, companies);
 }
 
-DbStatus pending_movements(std::string_view company, std::vector<std::string>& keys) {
+DbError pending_movements(std::string_view company, std::vector<std::string>& keys) {
   const Value params[] = {parameter(company)};
   return stored_texts_of_first_column(
       "SELECT CNSMBC FROM MBC WHERE COMPANIA = ? AND ESTADO <> '1' ORDER BY CNSMBC", params, keys);

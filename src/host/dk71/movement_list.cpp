@@ -84,7 +84,7 @@ std::string folded(std::string_view utf8) {
 
 }  // namespace
 
-DbStatus listed_bank_accounts(std::vector<ListedBankAccount>& accounts) {
+DbError listed_bank_accounts(std::vector<ListedBankAccount>& accounts) {
   accounts.clear();
   return on_connection([&](Connection& connection) {
     std::vector<std::vector<Value>> rows;
@@ -99,8 +99,8 @@ DbStatus listed_bank_accounts(std::vector<ListedBankAccount>& accounts) {
   });
 }
 
-DbStatus list_movements(const MovementFilter& filter, const MovementOrder& order,
-                        std::vector<ListedMovement>& movements) {
+DbError list_movements(const MovementFilter& filter, const MovementOrder& order,
+                       std::vector<ListedMovement>& movements) {
   movements.clear();
   const bool searching = !filter.search.empty();
   std::vector<Value> params;
@@ -123,7 +123,7 @@ DbStatus list_movements(const MovementFilter& filter, const MovementOrder& order
   });
 }
 
-DbStatus movement_rows(std::span<const std::string> keys, std::vector<MovementRow>& rows) {
+DbError movement_rows(std::span<const std::string> keys, std::vector<MovementRow>& rows) {
   rows.clear();
   if (keys.empty()) return {};
   std::string marks;

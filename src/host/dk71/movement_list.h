@@ -23,7 +23,7 @@ struct ListedBankAccount {
 };
 
 // Every BCT account, by number, bank and key.
-DbStatus listed_bank_accounts(std::vector<ListedBankAccount>& accounts);
+DbError listed_bank_accounts(std::vector<ListedBankAccount>& accounts);
 
 enum class PrintingFilter { Pending, Printed, All };  // MBC.ESTADO not "1", "1", either
 
@@ -65,8 +65,8 @@ struct ListedMovement {
   double amount = 0;
 };
 
-DbStatus list_movements(const MovementFilter& filter, const MovementOrder& order,
-                        std::vector<ListedMovement>& movements);
+DbError list_movements(const MovementFilter& filter, const MovementOrder& order,
+                       std::vector<ListedMovement>& movements);
 
 struct MovementRow {
   std::string key;
@@ -86,6 +86,6 @@ struct MovementRow {
 
 // The rows of the movements with these keys, in the order of `keys`; a key that no movement has any
 // more is left out.
-DbStatus movement_rows(std::span<const std::string> keys, std::vector<MovementRow>& rows);
+DbError movement_rows(std::span<const std::string> keys, std::vector<MovementRow>& rows);
 
 }  // namespace kmp27::dk71

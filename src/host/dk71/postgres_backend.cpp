@@ -92,8 +92,8 @@ class PostgresConnection final : public Connection {
         missing);
   }
 
-  DbError run(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
-              std::int64_t* changes) override {
+  DbError run_statement(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
+                        std::int64_t* changes) override {
     rows.reset();
     if (changes != nullptr) *changes = 0;
     if (PQstatus(conn_.get()) != CONNECTION_OK) return lost_connection(conn_.get());

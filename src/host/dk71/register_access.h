@@ -29,6 +29,6 @@ std::vector<Value> check_values(const CheckRef& check);
 std::vector<Value> joined(std::vector<Value> head, const std::vector<Value>& tail);
 
 // Runs `work` on this thread's connection; its failure as a status.
-DbStatus on_connection(const std::function<DbError(Connection&)>& work);
+DbError on_connection(const std::function<DbError(Connection&)>& work);
 
 }  // namespace kmp27::dk71

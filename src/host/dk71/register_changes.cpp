@@ -48,7 +48,7 @@ DbError back_to_pending(Connection& connection, std::string_view movement, std::
                  params);
 }
 
-DbError in_transaction(const std::function<DbError(Connection&)>& work, DbStatus& status) {
+DbError in_transaction(const std::function<DbError(Connection&)>& work, DbError& status) {
   DbError failure;
   status = on_connection([&](Connection& connection) {
     failure = in_write_transaction(connection, [&] { return work(connection); });
@@ -63,11 +63,11 @@ std::string refused_state(const CheckRef& check, CheckState state, std::string_v
 
 }  // namespace
 
-DbStatus record_delivery(std::string_view run, bool all_of_run, std::span<const CheckRef> first_printings,
-                         std::span<const CheckRef> reprints) {
+DbError record_delivery(std::string_view run, bool all_of_run, std::span<const CheckRef> first_printings,
+                        std::span<const CheckRef> reprints) {
   if (!all_of_run && first_printings.empty() && reprints.empty()) return {};
   const std::string now = register_time();
-  DbStatus status;
+  DbError status;
   in_transaction(
       [&](Connection& connection) {
         DbError error;
@@ -95,11 +95,11 @@ DbStatus record_delivery(std::string_view run, bool all_of_run, std::span<const 
   return status;
 }
 
-DbStatus settle_checks(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
-                       std::vector<bool>& changed) {
+DbError settle_checks(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
+                      std::vector<bool>& changed) {
   changed.assign(answers.size(), false);
   if (answers.empty()) return {};
-  DbStatus status;
+  DbError status;
   in_transaction(
       [&](Connection& connection) {
         const std::string now = register_time();
@@ -130,10 +130,10 @@ DbStatus settle_checks(std::span<const CheckAnswer> answers, std::string_view us
   return status;
 }
 
-DbStatus void_check(const CheckRef& check, std::string_view user, std::string_view reason,
-                    std::string& refusal) {
+DbError void_check(const CheckRef& check, std::string_view user, std::string_view reason,
+                   std::string& refusal) {
   refusal.clear();
-  DbStatus status;
+  DbError status;
   in_transaction(
       [&](Connection& connection) {
         std::optional<CheckState> state;
@@ -152,8 +152,8 @@ DbStatus void_check(const CheckRef& check, std::string_view user, std::string_vi
   return status;
 }
 
-DbStatus skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t to, std::string_view user,
-                      std::string_view reason, std::string& refusal) {
+DbError skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t to, std::string_view user,
+                     std::string_view reason, std::string& refusal) {
   refusal.clear();
   if (from < 1 || to < from) {
     refusal = "the numbers must run upward from 1";
@@ -163,7 +163,7 @@ DbStatus skip_numbers(const BankAccount& account, std::int64_t from, std::int64_
     refusal = "at most " + std::to_string(kLargestSkip) + " numbers at once";
     return {};
   }
-  DbStatus status;
+  DbError status;
   in_transaction(
       [&](Connection& connection) {
         std::vector<std::vector<Value>> rows;
@@ -219,12 +219,12 @@ DbStatus skip_numbers(const BankAccount& account, std::int64_t from, std::int64_
   return status;
 }
 
-DbStatus reissue_movement(std::string_view movement, std::string_view user, std::string_view reason,
-                          CheckRef& voided, std::string& refusal) {
+DbError reissue_movement(std::string_view movement, std::string_view user, std::string_view reason,
+                         CheckRef& voided, std::string& refusal) {
   refusal.clear();
   voided = {};
   const std::string key(text::trim_right(movement));
-  DbStatus status;
+  DbError status;
   in_transaction(
       [&](Connection& connection) {
         std::vector<std::vector<Value>> rows;

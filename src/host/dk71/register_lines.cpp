@@ -25,14 +25,14 @@ std::vector<RegisterLine> register_lines(const std::vector<RegisterRow>& rows, c
   return lines;
 }
 
-DbStatus read_register(const BankAccount& account, std::optional<std::int64_t> from,
-                       std::optional<std::int64_t> to, bool gaps_only, ListedAccount& listed,
-                       std::vector<RegisterLine>& lines) {
+DbError read_register(const BankAccount& account, std::optional<std::int64_t> from,
+                      std::optional<std::int64_t> to, bool gaps_only, ListedAccount& listed,
+                      std::vector<RegisterLine>& lines) {
   listed = ListedAccount{};
   listed.account = account;
   lines.clear();
   std::vector<RegisterRow> rows;
-  DbStatus status = next_check_number(account, listed.next);
+  DbError status = next_check_number(account, listed.next);
   if (status.ok()) status = register_rows(account, from, to, rows);
   std::vector<bool> ended;
   for (const RegisterRow& row : rows) {

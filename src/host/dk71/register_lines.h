@@ -35,9 +35,9 @@ struct ListedAccount {
 // The account's lines from `from` (else its first number in the register, else its counter) to
 // `to` (else the last number its counter handed out, or its last in the register if that is
 // higher), through this thread's connection.
-DbStatus read_register(const BankAccount& account, std::optional<std::int64_t> from,
-                       std::optional<std::int64_t> to, bool gaps_only, ListedAccount& listed,
-                       std::vector<RegisterLine>& lines);
+DbError read_register(const BankAccount& account, std::optional<std::int64_t> from,
+                      std::optional<std::int64_t> to, bool gaps_only, ListedAccount& listed,
+                      std::vector<RegisterLine>& lines);
 
 // A line's state in Spanish: "(sin estado)" for numbers with none, "tomado (corrida terminada)"
 // for an old taken one.

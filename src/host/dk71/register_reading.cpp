@@ -46,14 +46,14 @@ std::vector<Value> joined(std::vector<Value> head, const std::vector<Value>& tai
   return head;
 }
 
-DbStatus on_connection(const std::function<DbError(Connection&)>& work) {
+DbError on_connection(const std::function<DbError(Connection&)>& work) {
   DbError error;
   Connection* const connection = thread_connection(error);
   if (connection != nullptr) error = work(*connection);
-  return {error.ok() ? std::string() : database_message(error)};
+  return shown_failure(error);
 }
 
-DbStatus accounts_numbered(std::string_view number, std::vector<BankAccount>& accounts) {
+DbError accounts_numbered(std::string_view number, std::vector<BankAccount>& accounts) {
   accounts.clear();
   return on_connection([&](Connection& connection) {
     std::vector<std::vector<Value>> rows;
@@ -67,7 +67,7 @@ DbStatus accounts_numbered(std::string_view number, std::vector<BankAccount>& ac
   });
 }
 
-DbStatus next_check_number(const BankAccount& account, std::optional<std::int64_t>& next) {
+DbError next_check_number(const BankAccount& account, std::optional<std::int64_t>& next) {
   next.reset();
   return on_connection([&](Connection& connection) {
     std::vector<std::vector<Value>> rows;
@@ -79,8 +79,8 @@ DbStatus next_check_number(const BankAccount& account, std::optional<std::int64_
   });
 }
 
-DbStatus register_rows(const BankAccount& account, std::optional<std::int64_t> from,
-                       std::optional<std::int64_t> to, std::vector<RegisterRow>& rows) {
+DbError register_rows(const BankAccount& account, std::optional<std::int64_t> from,
+                      std::optional<std::int64_t> to, std::vector<RegisterRow>& rows) {
   rows.clear();
   return on_connection([&](Connection& connection) {
     const std::vector<Value> params =
@@ -98,7 +98,7 @@ DbStatus register_rows(const BankAccount& account, std::optional<std::int64_t> f
   });
 }
 
-DbStatus unconfirmed_rows(std::vector<RegisterRow>& rows) {
+DbError unconfirmed_rows(std::vector<RegisterRow>& rows) {
   rows.clear();
   return on_connection([&](Connection& connection) {
     std::vector<std::vector<Value>> found;
@@ -113,7 +113,7 @@ DbStatus unconfirmed_rows(std::vector<RegisterRow>& rows) {
   });
 }
 
-DbStatus movements_of_account(const BankAccount& account, std::vector<std::string>& keys) {
+DbError movements_of_account(const BankAccount& account, std::vector<std::string>& keys) {
   keys.clear();
   return on_connection([&](Connection& connection) {
     std::vector<std::vector<Value>> rows;

@@ -66,7 +66,7 @@ DbError take_over(Connection& connection, std::size_t& entered, std::size_t& lef
 
 }  // namespace
 
-DbStatus take_over_numbered_movements(const std::string& url, std::size_t& entered, std::size_t& left_out) {
+DbError take_over_numbered_movements(const std::string& url, std::size_t& entered, std::size_t& left_out) {
   entered = left_out = 0;
   DbError error;
   const auto connection = connect(url, {.lock_timeout = lock_timeout(), .create = false}, error);
@@ -76,7 +76,7 @@ DbStatus take_over_numbered_movements(const std::string& url, std::size_t& enter
       return take_over(*connection, entered, left_out);
     });
   if (!error.ok()) entered = left_out = 0;
-  return {error.ok() ? std::string() : database_message(error)};
+  return shown_failure(error);
 }
 
 }  // namespace kmp27::dk71

@@ -74,15 +74,15 @@ bool byte_lock(int fd, short type, off_t offset, int command) {
   return ::fcntl(fd, command, &lock) == 0 && (command != F_OFD_GETLK || lock.l_type == F_UNLCK);
 }
 
-int open_side_file(const std::string& database_file, DbStatus& status) {
+int open_side_file(const std::string& database_file, DbError& status) {
   const std::string path = lock_side_file(database_file);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) status.message = "no se pudo abrir " + path + ": " + std::strerror(errno);
   return fd;
 }
 
-DbStatus begin_on_file(const std::string& database_file) {
-  DbStatus status;
+DbError begin_on_file(const std::string& database_file) {
+  DbError status;
   presence.fd = open_side_file(database_file, status);
   if (presence.fd < 0) return status;
   for (int attempt = 0; attempt < kTries; ++attempt) {
@@ -112,7 +112,7 @@ DbError release_advisory(Connection& connection, std::uint32_t number) {
   return execute(connection, "SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))", key);
 }
 
-DbStatus begin_in_session(const std::string& url) {
+DbError begin_in_session(const std::string& url) {
   DbError error;
   presence.connection = connect(url, {.lock_timeout = lock_timeout(), .create = false}, error);
   for (int attempt = 0; presence.connection && attempt < kTries; ++attempt) {
@@ -130,7 +130,7 @@ DbStatus begin_in_session(const std::string& url) {
 
 }  // namespace
 
-DbStatus begin_run_presence() {
+DbError begin_run_presence() {
   end_run_presence();
   const std::lock_guard lock(presence.mutex);
   presence.url = current_database();
@@ -151,7 +151,7 @@ std::string current_run() {
   return presence.name;
 }
 
-DbStatus run_alive(std::string_view run, bool& alive) {
+DbError run_alive(std::string_view run, bool& alive) {
   alive = false;
   const std::lock_guard lock(presence.mutex);
   if (!presence.name.empty() && run == presence.name) {
@@ -162,7 +162,7 @@ DbStatus run_alive(std::string_view run, bool& alive) {
   if (const std::optional<std::string> file = sqlite_file(url)) {
     const std::optional<std::uint32_t> number = lock_number(run, 's');
     if (!number || *number >= kRunBytes) return {};
-    DbStatus status;
+    DbError status;
     const int fd = presence.fd >= 0 && presence.url == url ? presence.fd : open_side_file(*file, status);
     if (fd < 0) return status;
     alive = !byte_lock(fd, F_WRLCK, kFirstRunByte + *number, F_OFD_GETLK);
@@ -177,7 +177,7 @@ DbStatus run_alive(std::string_view run, bool& alive) {
   if (connection != nullptr) error = try_advisory(*connection, *number, got);
   if (error.ok() && got) error = release_advisory(*connection, *number);
   alive = error.ok() && !got;
-  return {error.ok() ? std::string() : database_message(error)};
+  return shown_failure(error);
 }
 
 }  // namespace kmp27::dk71

@@ -14,7 +14,7 @@ namespace kmp27::dk71 {
 // Starts this process's run on the database set with set_database(): takes its lock and makes the
 // name the register records. SQLite: one byte of the database's side lock file, beyond the bytes of
 // the movement locks; PostgreSQL: a session advisory lock, on a connection of its own.
-DbStatus begin_run_presence();
+DbError begin_run_presence();
 // Lets the lock go; nothing when none is held.
 void end_run_presence();
 // The name of this process's run; empty when none is begun.
@@ -22,6 +22,6 @@ std::string current_run();
 
 // Whether the run named `run` still holds its lock (this process's own run does). A name that no
 // run could have made, the empty one included, is of no live run.
-DbStatus run_alive(std::string_view run, bool& alive);
+DbError run_alive(std::string_view run, bool& alive);
 
 }  // namespace kmp27::dk71

@@ -202,8 +202,8 @@ class SqliteConnection final : public Connection {
     return missing_from(*this, "SELECT name FROM sqlite_schema WHERE type = 'table'", missing);
   }
 
-  DbError run(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
-              std::int64_t* changes) override {
+  DbError run_statement(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
+                        std::int64_t* changes) override {
     rows.reset();
     if (changes != nullptr) *changes = 0;
     finish_pending_rows();

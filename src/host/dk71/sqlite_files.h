@@ -23,6 +23,6 @@ std::vector<std::string> sqlite_files(const std::string& database_file);
 
 // Opens the side file of the movement locks for writing as the locks do, creating it when missing:
 // a side file that cannot be opened would otherwise turn every movement into one "in use".
-DbStatus check_lock_side_file(const std::string& database_file);
+DbError check_lock_side_file(const std::string& database_file);
 
 }  // namespace kmp27::dk71

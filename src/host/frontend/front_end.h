@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,15 +46,9 @@ FrontEnd& current();
 // failures after its writes are rolled back, so that this never happens to a movement that would
 // otherwise print.
 void message_box(std::string_view text, std::string_view caption, Icon icon = Icon::Information);
-// Returns when the user goes on. When the user ends the program, the end actions run and the
-// process exits with code 3; this call does not return.
+// Returns when the user goes on. When the user ends the program, the program's end runs with exit
+// code 3 (frontend/ending.h); this call does not return.
 void stop_message(std::string_view text);
-// Actions run before the process ends in the middle of a run, at a stop message or on a signal
-// (temporary folders, file locks). Returns an id for remove_end_action.
-int add_end_action(std::function<void()> action);
-void remove_end_action(int id);
-// Runs the end actions, closes the journal and ends the process with `exit_code` at once.
-[[noreturn]] void end_process(int exit_code);
 
 // How many message boxes and stop messages the user has been shown so far, in this process.
 std::size_t messages_told();

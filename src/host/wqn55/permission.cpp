@@ -10,7 +10,7 @@ namespace kmp27::wqn55 {
 
 std::uint8_t O_VERIFI(std::string_view user, std::string_view application, std::string_view process) {
   bool granted = false;
-  const dk71::DbStatus status = dk71::has_permission(user, application, process, granted);
+  const dk71::DbError status = dk71::has_permission(user, application, process, granted);
   if (!status.ok()) {
     granted = false;
     frontend::message_box("ERROR AL VERIFICAR PERMISOS " + text::cp1252_from_utf8(status.message),

@@ -111,7 +111,7 @@ TEST(UnreachableDatabase, IsReportedOnOneLineWithoutBeingCreated) {
                                  std::string("postgresql://ana:secret@127.0.0.1:1/treasury")}) {
     set_database(url);
     std::vector<std::string> missing;
-    const DbStatus status = missing_tables(missing);
+    const DbError status = missing_tables(missing);
     EXPECT_FALSE(status.ok()) << url;
     EXPECT_EQ(status.message.find('\n'), std::string::npos) << status.message;
     EXPECT_EQ(status.message.find("secret"), std::string::npos) << status.message;

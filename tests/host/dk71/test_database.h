@@ -37,7 +37,7 @@ class TestDatabase {
       server_ = std::make_unique<PostgresDatabase>(postgres_server_url(why));
       path_ = server_->url();
     }
-    const dk71::DbStatus status = dk71::create_schema(path_);
+    const dk71::DbError status = dk71::create_schema(path_);
     EXPECT_TRUE(status.ok()) << status.message;
     dk71::set_database(path_);
     dk71::DbError error;

@@ -206,4 +206,55 @@ TEST_P(WorkGroup, WithoutAGroupEveryWriteCommitsAtOnce) {
   });
 }
 
+// Every way out of a scope that did not commit undoes its writes: a write transaction of the
+// connection, and a first printing's work group.
+TEST_P(WorkGroup, AScopeLeftUncommittedRollsBack) {
+  DbError error;
+  const auto c = connect(db_->path(), {}, error);
+  ASSERT_TRUE(c) << error.message;
+  {
+    WriteTransaction transaction(*c);
+    ASSERT_TRUE(transaction.begun().ok()) << transaction.begun().message;
+    ASSERT_TRUE(execute(*c, "UPDATE MBC SET ESTADO = '1'").ok());
+  }
+  EXPECT_FALSE(c->in_transaction());
+  EXPECT_EQ(seen(), "/ 700 40");
+  {
+    WriteTransaction transaction(*c);
+    ASSERT_TRUE(execute(*c, "UPDATE BCT SET CONSECUTIVO = 9").ok());
+    EXPECT_TRUE(transaction.commit().ok());
+  }
+  EXPECT_EQ(seen(), "/ 9 40");
+  in_run([&] {
+    open_with_relations(Table::MBC);
+    {
+      const kmp27::dk71::WorkGroup writes;
+      send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M1'");
+    }
+    EXPECT_EQ(seen(), "/ 9 40");
+    send_sql(Table::MBC, "UPDATE MBC SET N_CHEQUE = '9' WHERE MBC.CNSMBC = 'M1'");
+    EXPECT_EQ(seen(), "9/ 9 40") << "the group ended with its scope";
+  });
+}
+
+// A failure names the statement that failed, as the caller wrote it, whether it failed as it ran
+// or as its rows were read.
+TEST_P(WorkGroup, AFailureCarriesItsStatement) {
+  DbError error;
+  const auto c = connect(db_->path(), {}, error);
+  ASSERT_TRUE(c) << error.message;
+  const std::string update = "UPDATE MBC SET NO_SUCH_COLUMN = 1 WHERE CNSMBC = 'M1'";
+  const DbError failed = execute(*c, update);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_EQ(failed.statement, update);
+  EXPECT_FALSE(failed.code.empty());
+  const std::string query = "SELECT CNSMBC FROM NO_SUCH_TABLE WHERE CNSMBC = ?";
+  std::vector<std::vector<Value>> rows;
+  const std::vector<Value> key{std::string("M1")};
+  const DbError unread = query_rows(*c, query, key, rows);
+  EXPECT_FALSE(unread.ok());
+  EXPECT_EQ(unread.statement, query);
+  EXPECT_TRUE(execute(*c, "UPDATE MBC SET ESTADO = '1'").statement.empty()) << "nothing failed";
+}
+
 }  // namespace

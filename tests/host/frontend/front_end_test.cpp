@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "frontend/console_front_end.h"
+#include "frontend/ending.h"
 #include "journal/journal.h"
 #include "temp_folder.h"
 
@@ -124,38 +125,6 @@ TEST_F(FreeFunctions, ProgressJournalsWhatTheWindowShowsAtStartAndEveryRedraw) {
             (std::vector<std::string>{"prepare", "open", "text 3 0% Proceso", "caption Generando   Reporte",
                                       "text 2 ", "text 2 Generando Cheques 1", "redraw",
                                       "text 3   1% Procesado", "redraw", "release"}));
-}
-
-// The ending path runs in a child process: it must leave with code 3 after the stop event, run
-// the end actions newest first, and flush what the process had buffered.
-TEST(StopMessageEnd, EndsTheProcessWithCode3AfterTheEndActions) {
-  TempFolder folder;
-  const std::string journal_file = folder / "run.jsonl";
-  const std::string actions_file = folder / "actions.txt";
-  const std::string buffered_file = folder / "buffered.txt";
-  EXPECT_EXIT(
-      {
-        std::string error;
-        if (!journal::open(journal_file, error)) std::_Exit(10);
-        install(make_console_front_end({.on_stop = StopAnswer::End}));
-        std::FILE* buffered = std::fopen(buffered_file.c_str(), "w");
-        std::fputs("pending line", buffered);
-        std::FILE* actions = std::fopen(actions_file.c_str(), "w");
-        add_end_action([actions] { std::fputs("lock released;", actions); });
-        const int removed = add_end_action([actions] { std::fputs("removed;", actions); });
-        add_end_action([actions] { std::fputs("folder deleted;", actions); });
-        remove_end_action(removed);
-        message_box("ANTES", "Imprimir");
-        stop_message("ERROR AL LEER MBC no such table  90");
-        std::_Exit(11);
-      },
-      ::testing::ExitedWithCode(3), "ALTO: ERROR AL LEER MBC no such table  90 \\[terminar\\]");
-  EXPECT_EQ(read_lines(journal_file),
-            (std::vector<std::string>{
-                R"({"event":"message","text":"ANTES","caption":"Imprimir","icon":"information"})",
-                R"({"event":"stop","text":"ERROR AL LEER MBC no such table  90","answer":"end"})"}));
-  EXPECT_EQ(read_all(actions_file), "folder deleted;lock released;");
-  EXPECT_EQ(read_all(buffered_file), "pending line");
 }
 
 // What the console front end printed into a stream of its own.

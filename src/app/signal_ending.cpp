@@ -1,20 +1,17 @@
-#include "frontend/signal_ending.h"
+#include "signal_ending.h"
 
 #include <pthread.h>
 #include <signal.h>
 
-#include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "dk71/dictionary.h"
-#include "frontend/front_end.h"
+#include "frontend/ending.h"
 #include "journal/journal.h"
+#include "program_end.h"
 
-namespace kmp27::frontend {
+namespace kmp27::app {
 namespace {
-
-std::atomic<bool> ending{false};
 
 const char* signal_name(int signal) {
   switch (signal) {
@@ -37,15 +34,11 @@ void end_on_signals() {
   std::thread([signals] {
     int signal = 0;
     if (sigwait(&signals, &signal) != 0) return;
-    ending = true;
+    frontend::begin_ending();
     dk71::hold_commits();
     journal::write_last("end", journal::Object().number("response", 0).utf8("signal", signal_name(signal)));
-    end_process(128 + signal);
+    end_in_mid_run(128 + signal);
   }).detach();
 }
 
-void halt_if_ending() {
-  while (ending) std::this_thread::sleep_for(std::chrono::hours(1));
-}
-
-}  // namespace kmp27::frontend
+}  // namespace kmp27::app

@@ -4,14 +4,10 @@
 // the signal, and the process exits with 128 + the signal's number.
 #pragma once
 
-namespace kmp27::frontend {
+namespace kmp27::app {
 
 // Call before any other thread starts: the three signals are blocked in every thread and taken by
 // one thread of their own.
 void end_on_signals();
 
-// Blocks for good once the process has begun to end on a signal, so that the run writes no more
-// pages while its files are removed. Called before each page is drawn.
-void halt_if_ending();
-
-}  // namespace kmp27::frontend
+}  // namespace kmp27::app
