@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "test_database.h"
+#include "../host/dk71/test_database.h"
 
 namespace {
 
