@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "../e2e/check_run_fixture.h"
-#include "../qt_front_end/window_user.h"
+#include "../host/qt_front_end/window_user.h"
 #include "dk71/dictionary.h"
 #include "dk71/movement_lock.h"
 #include "frontend/front_end.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "../support/kmp27_process.h"
+#include "../support/wmf_dump.h"
 #include "dk71/schema.h"
 #include "text/cp1252.h"
-#include "wmf/wmf_dump.h"
 #include "wmf/wmf_reader.h"
 
 namespace kmp27::e2e {

@@ -1,5 +1,5 @@
-// Values shared by the metafile writer, reader and dump: record function numbers, the object
-// styles the pages use, colours and the plain pixel image bitmaps travel as.
+// Values shared by the metafile writer, reader and the tests' dump: record function numbers, the
+// object styles the pages use, colours and the plain pixel image bitmaps travel as.
 #pragma once
 
 #include <cstdint>

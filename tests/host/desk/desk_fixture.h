@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../../qt_front_end/window_user.h"
 #include "../dk71/test_database.h"
+#include "../qt_front_end/window_user.h"
 #include "desk/desk_session.h"
 #include "desk/main_window.h"
 #include "desk/movement_table_model.h"

@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "../../qt_front_end/x_session.h"
 #include "../frontend/temp_folder.h"
+#include "../qt_front_end/x_session.h"
 
 namespace kmp27::desk::test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/wmf_dump.h"
 #include "sample_page.h"
 #include "wmf/object_table.h"
-#include "wmf/wmf_dump.h"
 #include "wmf_fixture.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <map>
 
-#include "../host/frontend/temp_folder.h"
+#include "../frontend/temp_folder.h"
 #include "dk71/globals.h"
 #include "qt_front_end/device_dialog.h"
 #include "qt_front_end/qt_front_end.h"

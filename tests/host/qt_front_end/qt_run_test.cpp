@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../host/frontend/temp_folder.h"
-#include "../support/tools.h"
+#include "../../support/tools.h"
+#include "../frontend/temp_folder.h"
 #include "check_run/kmp27.h"
 #include "dk71/globals.h"
 #include "journal/journal.h"

@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <QToolBar>
 
-#include "../host/frontend/temp_folder.h"
+#include "../frontend/temp_folder.h"
 #include "qt_front_end/qt_front_end.h"
 #include "window_user.h"
 #include "wmf/wmf_writer.h"

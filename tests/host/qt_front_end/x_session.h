@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "../support/tools.h"
+#include "../../support/tools.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "test_database.h"
+#include "../host/dk71/test_database.h"
 
 namespace {
 
@@ -20,6 +20,18 @@ INSTANTIATE_TEST_SUITE_P(Backends, DemoDatabase, kmp27::test::kBothBackends, kmp
 
 std::int64_t count(TestDatabase& db, const std::string& sql) {
   return std::get<std::int64_t>(db.value(sql));
+}
+
+// How many movements of several lines do not balance: the last line credits the movement's value
+// to the bank ledger, the others debit it between them.
+std::int64_t unbalanced_movements(TestDatabase& db) {
+  return count(db,
+               "SELECT COUNT(*) FROM MBC WHERE (SELECT COUNT(*) FROM MBCD D WHERE D.CNSMBC = MBC.CNSMBC) > 1 "
+               "AND (NOT EXISTS (SELECT 1 FROM MBCD D WHERE D.CNSMBC = MBC.CNSMBC AND D.TIPO = 'CR' "
+               "AND D.CUENTA = '11100501' AND D.VALOR = MBC.VALOR "
+               "AND D.ITEM = (SELECT MAX(E.ITEM) FROM MBCD E WHERE E.CNSMBC = MBC.CNSMBC)) "
+               "OR ABS((SELECT SUM(D.VALOR) FROM MBCD D WHERE D.CNSMBC = MBC.CNSMBC AND D.TIPO = 'DB') "
+               "- MBC.VALOR) > 0.005)");
 }
 
 TEST_P(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgain) {
@@ -39,6 +51,7 @@ TEST_P(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgai
   std::map<std::int64_t, int> movements_by_lines;
   for (const auto& row : lines) ++movements_by_lines[std::get<std::int64_t>(row.at(0))];
   for (std::int64_t n : {0, 3, 24, 30}) EXPECT_GT(movements_by_lines[n], 0) << n << " lines";
+  EXPECT_EQ(unbalanced_movements(db), 0);
 
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE ESTADO <> ''"), 0);
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE N_CHEQUE <> ''"), 1);
@@ -164,6 +177,7 @@ TEST_P(DemoDatabase, AddedMovementsContinueTheKeysWithAboutEightLinesEach) {
   EXPECT_GE(std::get<std::int64_t>(per_movement[0][0]), 1);
   EXPECT_LE(std::get<std::int64_t>(per_movement[0][1]), 30);
   EXPECT_NEAR(std::get<double>(per_movement[0][2]), 8.0, 0.5);
+  EXPECT_EQ(unbalanced_movements(db), 0);
   const std::int64_t numbered =
       count(db, "SELECT COUNT(*) FROM MBC WHERE CNSMBC LIKE 'GEN%' AND (N_CHEQUE <> '' OR N_CBTE <> '')");
   EXPECT_GT(numbered, 60);

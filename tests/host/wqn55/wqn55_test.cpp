@@ -5,12 +5,12 @@
 
 #include <cstdio>
 
+#include "../frontend/temp_folder.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
 #include "frontend/console_front_end.h"
 #include "journal/journal.h"
-#include "temp_folder.h"
 
 namespace kmp27::wqn55 {
 namespace {

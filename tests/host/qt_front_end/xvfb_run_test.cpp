@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "../host/frontend/temp_folder.h"
-#include "../support/tools.h"
+#include "../../support/tools.h"
+#include "../frontend/temp_folder.h"
 #include "x_session.h"
 
 namespace kmp27::qt_front_end::test {
@@ -145,7 +145,7 @@ TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
                 {kProgram, "render", base + "001.wmf", base + "002.wmf", "--png", folder / "png"}),
             0);
   // Kept in the build folder for a look after the test.
-  std::filesystem::copy_file(screen, KMP27_BINARY_DIR "/tests/qt_front_end/xvfb-run-screen.png",
+  std::filesystem::copy_file(screen, KMP27_BINARY_DIR "/tests/host/qt_front_end/xvfb-run-screen.png",
                              std::filesystem::copy_options::overwrite_existing);
   QImage shot(QString::fromStdString(screen));
   ASSERT_FALSE(shot.isNull());
