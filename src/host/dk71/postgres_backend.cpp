@@ -10,6 +10,7 @@
 #include "dk71/numbering_steps.h"
 #include "dk71/postgres_url.h"
 #include "dk71/postgres_values.h"
+#include "dk71/round_trips.h"
 #include "dk71/schema.h"
 #include "text/text_field.h"
 
@@ -148,7 +149,7 @@ class PostgresConnection final : public Connection {
       if (in_transaction()) {
         // A deferred statement failed and the COMMIT behind it was skipped.
         const DbError error = result_error(result);
-        const Result ended(PQexec(conn_.get(), "ROLLBACK"));
+        const Result ended = exec("ROLLBACK");
         return error.ok() ? error_of(conn_.get(), ended.get()) : error;
       }
       DbError error = result_error(result);
@@ -235,12 +236,13 @@ class PostgresConnection final : public Connection {
     }
     const std::string text = name.empty() ? numbered_placeholders(sql) : std::string();
     if (deferred_.empty()) {
+      count_round_trip();
       if (!name.empty())
         return Result(PQexecPrepared(conn, name.c_str(), count, values.pointers.data(), nullptr, nullptr, 0));
       return Result(PQexecParams(conn, text.c_str(), count, values.types.data(), values.pointers.data(),
                                  nullptr, nullptr, 0));
     }
-    return round_trip([&] {
+    return round_trip(1, [&] {
       if (!name.empty())
         return PQsendQueryPrepared(conn, name.c_str(), count, values.pointers.data(), nullptr, nullptr, 0);
       return PQsendQueryParams(conn, text.c_str(), count, values.types.data(), values.pointers.data(),
@@ -266,6 +268,7 @@ class PostgresConnection final : public Connection {
       if (result_failed(flushed)) return flushed;
     }
     const std::string made_name = "kmp27_s" + std::to_string(prepared_.size() + 1);
+    count_round_trip();
     Result made(PQprepare(conn_.get(), made_name.c_str(), numbered_placeholders(sql).c_str(),
                           static_cast<int>(values.types.size()), values.types.data()));
     if (PQresultStatus(made.get()) != PGRES_COMMAND_OK) return made;
@@ -274,13 +277,17 @@ class PostgresConnection final : public Connection {
     return nullptr;
   }
 
+  Result exec(const std::string& sql) {
+    count_round_trip();
+    return Result(PQexec(conn_.get(), sql.c_str()));
+  }
+
   bool aborted() const { return PQtransactionStatus(conn_.get()) == PQTRANS_INERROR; }
 
   // The deferred statements and then these, in one round trip.
   Result with_deferred(const std::vector<std::string>& statements) {
-    if (deferred_.empty() && statements.size() == 1)
-      return Result(PQexec(conn_.get(), statements[0].c_str()));
-    return round_trip([&] {
+    if (deferred_.empty() && statements.size() == 1) return exec(statements[0]);
+    return round_trip(statements.size(), [&] {
       int sent = 1;
       for (std::size_t k = 0; k < statements.size() && sent == 1; ++k)
         sent =
@@ -289,10 +296,10 @@ class PostgresConnection final : public Connection {
     });
   }
 
-  // Sends the deferred statements, then what `send` sends, and waits once for all their results:
-  // the first failure's result, else the last command's. After a failure the server skips the
-  // rest up to the sync point.
-  Result round_trip(const std::function<int()>& send) {
+  // Sends the deferred statements, then the `statements` that `send` sends, and waits once for all
+  // their results: the first failure's result, else the last command's. After a failure the
+  // server skips the rest up to the sync point.
+  Result round_trip(std::size_t statements, const std::function<int()>& send) {
     PGconn* conn = conn_.get();
     std::vector<std::string> deferred;
     deferred.swap(deferred_);
@@ -303,6 +310,7 @@ class PostgresConnection final : public Connection {
         sent = PQsendQueryParams(conn, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     if (sent == 1) sent = send();
     if (sent == 1) sent = PQpipelineSync(conn);
+    count_round_trip(static_cast<int>(deferred.size() + statements));
     Result failure;
     Result last;
     for (int empty = 0; sent == 1 && empty < 2 && PQstatus(conn) == CONNECTION_OK;) {
@@ -336,7 +344,7 @@ class PostgresConnection final : public Connection {
 
   DbError apply_lock_timeout() {
     const std::string sql = "SET lock_timeout = " + std::to_string(timeout_);
-    const Result result(PQexec(conn_.get(), sql.c_str()));
+    const Result result = exec(sql);
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return error_of(conn_.get(), result.get());
     timeout_applied_ = !in_transaction();
     return {};
@@ -374,6 +382,7 @@ std::unique_ptr<Connection> open_postgres(const std::string& url, const ConnectO
     return nullptr;
   }
   PQsetNoticeProcessor(conn.get(), ignore_notice, nullptr);
+  count_round_trip();
   const Result set(PQexec(conn.get(),
                           "SET standard_conforming_strings = on; SET DateStyle = 'ISO, YMD'; "
                           "SET client_min_messages = warning"));
