@@ -12,24 +12,35 @@ std::string stored(const Value& value) {
   return std::string(text::trim_right(value_text(value)));
 }
 
-// The number's row of the register, linked to the spoiled or voided check of the same movement and
-// account that it replaces; nothing changes when the register holds the number already.
-DbError register_taken(Connection& connection, const std::vector<Value>& account, std::int64_t number,
-                       const CheckRequest& request, bool& entered) {
+// The writes that hand `number` out: its row of the register (linked to the spoiled or voided
+// check of the same movement and account that it replaces), the account's counter past it, and the
+// number on the movement; in one round trip where the backend has round trips. `entered` is false,
+// and nothing is written, when the register holds the number already.
+DbError hand_out(Connection& connection, const std::vector<Value>& account, std::int64_t number,
+                 const CheckRequest& request, bool& entered) {
   const PrintedCheck& printed = request.printed;
-  const Value row[] = {account[0],     account[1],    account[2],   number,           request.movement,
-                       printed.amount, printed.payee, printed.date, printed.user,     printed.time,
-                       account[0],     account[1],    account[2],   request.movement, printed.run};
-  std::int64_t changes = 0;
-  const DbError error = execute(connection,
-                                "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, VALOR, "
-                                "BENEFICIARIO, FECHA, USUARIO, MOMENTO, REEMPLAZA, CORRIDA) "
-                                "VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, ?, COALESCE((SELECT MAX(R.NUMERO) "
-                                "FROM RCH R WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND "
-                                "R.CNSMBC = ? AND R.ESTADO IN ('DA', 'AN')), 0), ?) ON CONFLICT DO NOTHING",
-                                row, &changes);
-  entered = changes == 1;
-  return error;
+  Statement writes[] = {
+      {"INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, VALOR, BENEFICIARIO, FECHA, "
+       "USUARIO, "
+       "MOMENTO, REEMPLAZA, CORRIDA) VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, ?, COALESCE((SELECT "
+       "MAX(R.NUMERO) "
+       "FROM RCH R WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND R.CNSMBC = ? AND R.ESTADO IN "
+       "('DA', 'AN')), 0), ?) ON CONFLICT DO NOTHING",
+       {account[0], account[1], account[2], number, request.movement, printed.amount, printed.payee,
+        printed.date, printed.user, printed.time, account[0], account[1], account[2], request.movement,
+        printed.run}},
+      {"UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
+       {number + 1, account[0], account[1], account[2]}},
+      {"UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''",
+       {std::to_string(number), request.movement}}};
+  // Sent whole before the register's answer is known: a number it holds already is undone here.
+  WriteTransaction attempt(connection);
+  if (!attempt.begun().ok()) return attempt.begun();
+  if (DbError error = connection.run_together(writes); !error.ok())
+    return attempt.roll_back(std::move(error));
+  entered = writes[0].changes == 1;
+  if (entered) return attempt.commit();
+  return attempt.roll_back({});
 }
 
 }  // namespace
@@ -75,22 +86,11 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
       result.counter = counter;
       return {};
     }
-    if (error = register_taken(connection, stored_account, counter, request, entered); !error.ok())
-      return error;
+    if (error = hand_out(connection, stored_account, counter, request, entered); !error.ok()) return error;
     if (entered) break;
   }
-
-  const Value advanced[] = {counter + 1, stored_account[0], stored_account[1], stored_account[2]};
-  error =
-      execute(connection, "UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
-              advanced);
-  if (!error.ok()) return error;
-  const std::string number = std::to_string(counter);
-  const Value recording[] = {number, request.movement};
-  error = execute(connection, "UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''", recording);
-  if (!error.ok()) return error;
-  result = {CheckTakingKind::Taken, number,     stored(row.at(0)), stored(row.at(1)),
-            stored(row.at(2)),      counter + 1};
+  result = {CheckTakingKind::Taken, std::to_string(counter), stored(row.at(0)),
+            stored(row.at(1)),      stored(row.at(2)),       counter + 1};
   return {};
 }
 

@@ -97,34 +97,85 @@ class PostgresConnection final : public Connection {
                         std::int64_t* changes) override {
     rows.reset();
     if (changes != nullptr) *changes = 0;
-    if (PQstatus(conn_.get()) != CONNECTION_OK) return lost_connection(conn_.get());
-    if (!timeout_applied_ && !in_transaction()) {
-      if (DbError error = apply_lock_timeout(); !error.ok()) return error;
-    }
+    if (DbError error = ready(); !error.ok()) return error;
     const PgParameters values(params);
-    Result result = execute_statement(sql, values);
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_TUPLES_OK) {
-      if (changes != nullptr && !std::string_view(PQcmdStatus(result.get())).starts_with("SELECT"))
-        *changes = pg_changed_rows(result.get());
-      rows = pg_rows(std::move(result));
-      return {};
-    }
-    if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
-      if (changes != nullptr) *changes = pg_changed_rows(result.get());
-      return {};
-    }
-    return error_of(conn_.get(), result.get());
+    Outgoing statement;
+    if (Result failed = outgoing(sql, values, statement)) return error_of(conn_.get(), failed.get());
+    if (deferred_.empty()) return take_result(exec(statement), rows, changes);
+    return take_result(first_failure_or_last(exchange({statement})), rows, changes);
   }
 
-  // Savepoints and their releases wait to go to the server with the next statement, in one round
-  // trip; a savepoint nothing ran under is never sent. An aborted transaction gets them at once,
-  // so that their failure is reported where it happens.
+  // One round trip: the statements, each after the one before; then, apart from them, the reads:
+  // under a savepoint inside a transaction (rolled back to when a read fails), after a sync point
+  // outside one (so that they run in a transaction of their own).
+  DbError run_statements(std::span<Statement> statements, std::span<Statement> reads) override {
+    for (const std::span<Statement> group : {statements, reads}) {
+      for (Statement& statement : group) {
+        statement.rows.reset();
+        statement.changes = 0;
+        statement.error = {};
+      }
+    }
+    if (DbError error = ready(); !error.ok()) return error;
+    const bool transaction = in_transaction();
+    const int depth = savepoints_ + 1;
+    std::vector<PgParameters> values;
+    values.reserve(statements.size() + reads.size());
+    std::vector<Outgoing> items;
+    const auto add = [&](const Statement& statement) {
+      values.emplace_back(statement.params);
+      items.emplace_back();
+      return outgoing(statement.sql, values.back(), items.back());
+    };
+    for (const Statement& statement : statements)
+      if (Result failed = add(statement)) return error_of(conn_.get(), failed.get());
+    if (!reads.empty())
+      items.push_back(transaction ? Outgoing{.text = savepoint_statement("SAVEPOINT ", depth)}
+                                  : Outgoing{.sync = true});
+    for (const Statement& read : reads)
+      if (Result failed = add(read)) return error_of(conn_.get(), failed.get());
+    if (!reads.empty() && transaction) items.push_back({.text = savepoint_statement("RELEASE ", depth)});
+
+    const std::size_t deferred = deferred_.size();
+    std::vector<Result> results = exchange(std::move(items));
+    if (results.empty()) return lost_connection(conn_.get());
+    auto next = results.begin();
+    // A deferred statement that failed took the place of the first statement.
+    for (; next != results.begin() + static_cast<std::ptrdiff_t>(deferred); ++next) {
+      if (*next && result_failed(*next)) {
+        const DbError error = error_of(conn_.get(), next->get());
+        if (!statements.empty()) statements.front().error = error;
+        return error;
+      }
+    }
+    for (Statement& statement : statements) {
+      statement.error = take_result(std::move(*next++), statement.rows, &statement.changes);
+      if (!statement.error.ok()) return statement.error;
+    }
+    if (reads.empty()) return {};
+    ++next;  // the savepoint or the sync point
+    bool failed = false;
+    for (Statement& read : reads) {
+      read.error = take_result(std::move(*next++), read.rows, &read.changes);
+      failed = failed || !read.error.ok();
+    }
+    if (!transaction) return {};
+    if (!failed) return result_error(*next);
+    // Until it is back at the savepoint, the transaction refuses every statement.
+    return result_error(
+        with_deferred({savepoint_statement("ROLLBACK TO ", depth), savepoint_statement("RELEASE ", depth)}));
+  }
+
+  // Savepoints and their releases, and the BEGIN itself, wait to go to the server with the next
+  // statement, in one round trip; a savepoint or a transaction nothing ran under is never sent. An
+  // aborted transaction gets them at once, so that their failure is reported where it happens.
   DbError begin_write() override {
     if (!in_transaction()) {
+      if (DbError error = ready(); !error.ok()) return error;
       savepoints_ = 0;
-      deferred_.clear();
-      return execute(*this, "BEGIN");
+      deferred_ = {"BEGIN"};
+      begin_deferred_ = true;
+      return {};
     }
     const std::string savepoint = savepoint_statement("SAVEPOINT ", savepoints_ + 1);
     if (!aborted()) {
@@ -145,6 +196,7 @@ class PostgresConnection final : public Connection {
       return {"no hay ninguna transacción abierta", kNoActiveTransaction, false};
     }
     if (savepoints_ == 0) {
+      if (begin_deferred_ && deferred_.size() == 1) return forget_transaction();
       const Result result = with_deferred({"COMMIT"});
       if (in_transaction()) {
         // A deferred statement failed and the COMMIT behind it was skipped.
@@ -177,6 +229,7 @@ class PostgresConnection final : public Connection {
   DbError rollback() override {
     if (!in_transaction()) return {};
     if (savepoints_ == 0) {
+      if (begin_deferred_) return forget_transaction();
       deferred_.clear();
       return execute(*this, "ROLLBACK");
     }
@@ -192,6 +245,7 @@ class PostgresConnection final : public Connection {
   }
 
   bool in_transaction() const override {
+    if (begin_deferred_) return PQstatus(conn_.get()) == CONNECTION_OK;
     switch (PQtransactionStatus(conn_.get())) {
       case PQTRANS_INTRANS:
       case PQTRANS_INERROR:
@@ -223,31 +277,44 @@ class PostgresConnection final : public Connection {
     return std::string(verb) + "kmp27_" + std::to_string(depth);
   }
 
+  // One statement of a round trip: prepared under `name`, or sent as `text`, with `values` (none
+  // when null); or a sync point, up to which the server skips what follows a failure.
+  struct Outgoing {
+    std::string text{};
+    std::string name{};
+    const PgParameters* values = nullptr;
+    bool sync = false;
+  };
+
+  // An outgoing statement's parameters as libpq takes them.
+  struct Arguments {
+    explicit Arguments(const Outgoing& statement)
+        : count(statement.values != nullptr ? static_cast<int>(statement.values->texts.size()) : 0),
+          types(count > 0 ? statement.values->types.data() : nullptr),
+          pointers(count > 0 ? statement.values->pointers.data() : nullptr) {}
+    int count;
+    const Oid* types;
+    const char* const* pointers;
+  };
+
+  // The connection up, and the lock timeout of a transaction about to begin in force.
+  DbError ready() {
+    if (PQstatus(conn_.get()) != CONNECTION_OK) return lost_connection(conn_.get());
+    if (!timeout_applied_ && !in_transaction()) return apply_lock_timeout();
+    return {};
+  }
+
   // The host's statements (those with parameters) come back again and again with other values:
   // each is prepared once per connection, so the server parses and plans it once. The module's own
-  // statements carry their values as literals and are sent as they are.
-  Result execute_statement(std::string_view sql, const PgParameters& values) {
-    PGconn* conn = conn_.get();
-    const int count = static_cast<int>(values.texts.size());
-    std::string name;
-    if (count > 0) {
-      Result failed = prepare(sql, values, name);
-      if (failed) return failed;
+  // statements carry their values as literals and are sent as they are. The failed preparation's
+  // result, if any.
+  Result outgoing(std::string_view sql, const PgParameters& values, Outgoing& statement) {
+    statement = {.values = &values};
+    if (!values.texts.empty()) {
+      if (Result failed = prepare(sql, values, statement.name)) return failed;
     }
-    const std::string text = name.empty() ? numbered_placeholders(sql) : std::string();
-    if (deferred_.empty()) {
-      count_round_trip();
-      if (!name.empty())
-        return Result(PQexecPrepared(conn, name.c_str(), count, values.pointers.data(), nullptr, nullptr, 0));
-      return Result(PQexecParams(conn, text.c_str(), count, values.types.data(), values.pointers.data(),
-                                 nullptr, nullptr, 0));
-    }
-    return round_trip(1, [&] {
-      if (!name.empty())
-        return PQsendQueryPrepared(conn, name.c_str(), count, values.pointers.data(), nullptr, nullptr, 0);
-      return PQsendQueryParams(conn, text.c_str(), count, values.types.data(), values.pointers.data(),
-                               nullptr, nullptr, 0);
-    });
+    if (statement.name.empty()) statement.text = numbered_placeholders(sql);
+    return nullptr;
   }
 
   // Sets `name` to the name the statement is prepared under on this connection (prepared now on
@@ -277,60 +344,114 @@ class PostgresConnection final : public Connection {
     return nullptr;
   }
 
+  // The dictionary's own statements of transactions and settings, as they are.
   Result exec(const std::string& sql) {
     count_round_trip();
     return Result(PQexec(conn_.get(), sql.c_str()));
   }
 
-  bool aborted() const { return PQtransactionStatus(conn_.get()) == PQTRANS_INERROR; }
-
-  // The deferred statements and then these, in one round trip.
-  Result with_deferred(const std::vector<std::string>& statements) {
-    if (deferred_.empty() && statements.size() == 1) return exec(statements[0]);
-    return round_trip(statements.size(), [&] {
-      int sent = 1;
-      for (std::size_t k = 0; k < statements.size() && sent == 1; ++k)
-        sent =
-            PQsendQueryParams(conn_.get(), statements[k].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-      return sent;
-    });
+  // A statement alone: in the extended protocol, which takes one statement only.
+  Result exec(const Outgoing& statement) {
+    const Arguments arguments(statement);
+    count_round_trip();
+    if (!statement.name.empty())
+      return Result(PQexecPrepared(conn_.get(), statement.name.c_str(), arguments.count, arguments.pointers,
+                                   nullptr, nullptr, 0));
+    return Result(PQexecParams(conn_.get(), statement.text.c_str(), arguments.count, arguments.types,
+                               arguments.pointers, nullptr, nullptr, 0));
   }
 
-  // Sends the deferred statements, then the `statements` that `send` sends, and waits once for all
-  // their results: the first failure's result, else the last command's. After a failure the
-  // server skips the rest up to the sync point.
-  Result round_trip(std::size_t statements, const std::function<int()>& send) {
-    PGconn* conn = conn_.get();
-    std::vector<std::string> deferred;
-    deferred.swap(deferred_);
-    if (PQenterPipelineMode(conn) != 1) return nullptr;
-    int sent = 1;
-    for (const std::string& statement : deferred)
-      if (sent == 1)
-        sent = PQsendQueryParams(conn, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    if (sent == 1) sent = send();
-    if (sent == 1) sent = PQpipelineSync(conn);
-    count_round_trip(static_cast<int>(deferred.size() + statements));
-    Result failure;
+  // Puts the statement into the pipeline; false when it could not be sent.
+  bool send(const Outgoing& statement) {
+    if (statement.sync) return PQpipelineSync(conn_.get()) == 1;
+    const Arguments arguments(statement);
+    if (!statement.name.empty())
+      return PQsendQueryPrepared(conn_.get(), statement.name.c_str(), arguments.count, arguments.pointers,
+                                 nullptr, nullptr, 0) == 1;
+    return PQsendQueryParams(conn_.get(), statement.text.c_str(), arguments.count, arguments.types,
+                             arguments.pointers, nullptr, nullptr, 0) == 1;
+  }
+
+  bool aborted() const { return !begin_deferred_ && PQtransactionStatus(conn_.get()) == PQTRANS_INERROR; }
+
+  // A transaction begun and left without a statement: the server never heard of it.
+  DbError forget_transaction() {
+    deferred_.clear();
+    begin_deferred_ = false;
+    return {};
+  }
+
+  // The deferred statements and then these, in one round trip: the first failure's result, else
+  // the last command's.
+  Result with_deferred(const std::vector<std::string>& statements) {
+    if (deferred_.empty() && statements.size() == 1) return exec(statements[0]);
+    std::vector<Outgoing> items;
+    for (const std::string& statement : statements) items.push_back({.text = statement});
+    return first_failure_or_last(exchange(std::move(items)));
+  }
+
+  static Result first_failure_or_last(std::vector<Result> results) {
     Result last;
-    for (int empty = 0; sent == 1 && empty < 2 && PQstatus(conn) == CONNECTION_OK;) {
+    for (Result& result : results) {
+      if (!result) continue;
+      if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR) return std::move(result);
+      last = std::move(result);
+    }
+    return last;
+  }
+
+  // Sends the deferred statements and then `items` in pipeline mode, with a sync point at the end,
+  // and waits once for all their answers: one result for each, in that order, null for a sync
+  // point and for a statement the server skipped after an earlier failure. Empty when the
+  // connection failed.
+  std::vector<Result> exchange(std::vector<Outgoing> items) {
+    PGconn* conn = conn_.get();
+    std::vector<Outgoing> all;
+    for (std::string& statement : deferred_) all.push_back({.text = std::move(statement)});
+    deferred_.clear();
+    begin_deferred_ = false;
+    std::move(items.begin(), items.end(), std::back_inserter(all));
+    all.push_back({.sync = true});
+    if (PQenterPipelineMode(conn) != 1) return {};
+    bool sent = true;
+    for (const Outgoing& statement : all) sent = sent && send(statement);
+    count_round_trip(static_cast<int>(std::ranges::count(all, false, &Outgoing::sync)));
+    std::vector<Result> results;
+    for (const Outgoing& statement : all) {
+      if (!sent) break;
       Result result(PQgetResult(conn));
-      if (!result) {
-        ++empty;
+      if (!result) break;
+      const ExecStatusType status = PQresultStatus(result.get());
+      if (statement.sync) {
+        if (status != PGRES_PIPELINE_SYNC) break;
+        results.emplace_back();
         continue;
       }
-      empty = 0;
-      const ExecStatusType status = PQresultStatus(result.get());
-      if (status == PGRES_PIPELINE_SYNC) break;
-      if (status == PGRES_PIPELINE_ABORTED) continue;
-      if (status == PGRES_FATAL_ERROR && !failure) {
-        failure = std::move(result);
-      } else {
-        last = std::move(result);
+      // Each statement's answer ends with a null result.
+      while (Result(PQgetResult(conn))) {
       }
+      results.push_back(status == PGRES_PIPELINE_ABORTED ? nullptr : std::move(result));
     }
     PQexitPipelineMode(conn);
-    return failure ? std::move(failure) : std::move(last);
+    if (results.size() != all.size()) return {};
+    results.pop_back();
+    return results;
+  }
+
+  // The rows, or the rows written, of a statement's result; its failure otherwise.
+  DbError take_result(Result result, std::unique_ptr<Cursor>& rows, std::int64_t* changes) {
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK) {
+      if (changes != nullptr && !std::string_view(PQcmdStatus(result.get())).starts_with("SELECT"))
+        *changes = pg_changed_rows(result.get());
+      rows = pg_rows(std::move(result));
+      return {};
+    }
+    if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
+      if (changes != nullptr) *changes = pg_changed_rows(result.get());
+      return {};
+    }
+    return error_of(conn_.get(), result.get());
   }
 
   static bool result_failed(const Result& result) {
@@ -354,7 +475,8 @@ class PostgresConnection final : public Connection {
 
   std::unique_ptr<PGconn, ConnDeleter> conn_;
   std::unordered_map<std::string, std::string> prepared_;  // statement and parameter types → name
-  std::vector<std::string> deferred_;                      // savepoint statements not sent yet
+  std::vector<std::string> deferred_;                      // BEGIN and savepoint statements not sent yet
+  bool begin_deferred_ = false;                            // the transaction's BEGIN is among them
   int savepoints_ = 0;                                     // open inside the current transaction
   std::chrono::milliseconds::rep timeout_ = 30000;
   bool timeout_applied_ = false;

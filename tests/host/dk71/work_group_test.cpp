@@ -160,6 +160,60 @@ TEST_P(WorkGroup, AFailedStatementOutsideASavepointIsReportedAtTheCommit) {
   }
 }
 
+// Statements run together, as the check number's writes and the reads ahead of a movement's fetches
+// are: each one's own rows and changes; a failed statement ends them all; a failed read ends only
+// the reads after it, and inside a transaction the transaction goes on.
+TEST_P(WorkGroup, StatementsRunTogetherAndAFailedReadUndoesNothing) {
+  DbError error;
+  const auto c = connect(db_->path(), {}, error);
+  ASSERT_TRUE(c) << error.message;
+  for (const bool transaction : {true, false}) {
+    SCOPED_TRACE(transaction ? "in a transaction" : "outside one");
+    db_->exec("UPDATE MBC SET ESTADO = '', N_CHEQUE = ''");
+    db_->exec("UPDATE BCT SET CONSECUTIVO = 700");
+    if (transaction) {
+      ASSERT_TRUE(c->begin_write().ok());
+    }
+    Statement statements[] = {{"UPDATE MBC SET ESTADO = '1' WHERE CNSMBC = ?", {std::string("M1")}},
+                              {"UPDATE BCT SET CONSECUTIVO = CONSECUTIVO + 1"}};
+    Statement reads[] = {{"SELECT CONSECUTIVO FROM BCT"}, {"SELECT NO_SUCH_COLUMN FROM MBC"}, {"SELECT 1"}};
+    EXPECT_TRUE(c->run_together(statements, reads).ok());
+    EXPECT_EQ(statements[0].changes, 1);
+    EXPECT_EQ(statements[1].changes, 1);
+    ASSERT_TRUE(reads[0].rows);
+    std::vector<Value> row;
+    ASSERT_TRUE(reads[0].rows->next(row, error));
+    EXPECT_EQ(row, std::vector<Value>{std::int64_t{701}});
+    EXPECT_FALSE(reads[1].error.ok());
+    EXPECT_EQ(reads[1].error.statement, "SELECT NO_SUCH_COLUMN FROM MBC");
+    EXPECT_FALSE(reads[2].rows) << "a read after a failed one gives nothing";
+    if (transaction) {
+      ASSERT_TRUE(execute(*c, "UPDATE MBC SET N_CHEQUE = '9'").ok()) << "the transaction goes on";
+      EXPECT_EQ(seen(), "/ 700 40");
+      ASSERT_TRUE(c->commit().ok());
+    }
+    EXPECT_EQ(value_text(db_->value("SELECT N_CHEQUE || '/' || ESTADO FROM MBC")),
+              transaction ? "9/1" : "/1");
+    EXPECT_EQ(value_text(db_->value("SELECT CONSECUTIVO FROM BCT")), "701");
+
+    Statement failing[] = {{"UPDATE MBC SET NO_SUCH_COLUMN = 1"}, {"UPDATE GCSS SET CONSECUTIVO = 41"}};
+    Statement read[] = {{"SELECT 1"}};
+    if (transaction) {
+      ASSERT_TRUE(c->begin_write().ok());
+    }
+    const DbError failed = c->run_together(failing, read);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.statement, "UPDATE MBC SET NO_SUCH_COLUMN = 1");
+    EXPECT_EQ(failing[1].changes, 0);
+    EXPECT_FALSE(read[0].rows);
+    if (transaction) {
+      EXPECT_TRUE(c->rollback().ok());
+    }
+    EXPECT_EQ(value_text(db_->value("SELECT CONSECUTIVO FROM GCSS")), "40")
+        << "nothing after the failure ran";
+  }
+}
+
 TEST_P(WorkGroup, AMessageAbandonsTheGroupAndItsCommitFails) {
   in_run([&] {
     open_with_relations(Table::MBC);
