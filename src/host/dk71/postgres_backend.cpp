@@ -107,7 +107,9 @@ class PostgresConnection final : public Connection {
 
   // One round trip: the statements, each after the one before; then, apart from them, the reads:
   // under a savepoint inside a transaction (rolled back to when a read fails), after a sync point
-  // outside one (so that they run in a transaction of their own).
+  // outside one (so that they run in a transaction of their own). A read not prepared yet is
+  // prepared there too, so that a preparation that fails (it takes the tables' locks) is a failed
+  // read and nothing more.
   DbError run_statements(std::span<Statement> statements, std::span<Statement> reads) override {
     for (const std::span<Statement> group : {statements, reads}) {
       for (Statement& statement : group) {
@@ -122,45 +124,70 @@ class PostgresConnection final : public Connection {
     std::vector<PgParameters> values;
     values.reserve(statements.size() + reads.size());
     std::vector<Outgoing> items;
-    const auto add = [&](const Statement& statement) {
+    for (const Statement& statement : statements) {
       values.emplace_back(statement.params);
       items.emplace_back();
-      return outgoing(statement.sql, values.back(), items.back());
+      if (Result failed = outgoing(statement.sql, values.back(), items.back()))
+        return error_of(conn_.get(), failed.get());
+    }
+    struct Preparing {
+      std::size_t item;
+      std::string key;
     };
-    for (const Statement& statement : statements)
-      if (Result failed = add(statement)) return error_of(conn_.get(), failed.get());
+    std::vector<Preparing> preparing;
+    std::vector<std::size_t> read_items;
     if (!reads.empty())
       items.push_back(transaction ? Outgoing{.text = savepoint_statement("SAVEPOINT ", depth)}
                                   : Outgoing{.sync = true});
-    for (const Statement& read : reads)
-      if (Result failed = add(read)) return error_of(conn_.get(), failed.get());
+    for (const Statement& read : reads) {
+      values.emplace_back(read.params);
+      Outgoing statement{.values = &values.back()};
+      std::string key = prepared_key(read.sql, values.back());
+      if (const auto kept = prepared_.find(key); kept != prepared_.end()) {
+        statement.name = kept->second;
+      } else if (!values.back().texts.empty() && prepared_.size() < kPreparedKept) {
+        statement.name = new_name();
+        preparing.push_back({items.size(), std::move(key)});
+        items.push_back({.text = numbered_placeholders(read.sql),
+                         .name = statement.name,
+                         .values = &values.back(),
+                         .prepare = true});
+      } else {
+        statement.text = numbered_placeholders(read.sql);
+      }
+      read_items.push_back(items.size());
+      items.push_back(std::move(statement));
+    }
     if (!reads.empty() && transaction) items.push_back({.text = savepoint_statement("RELEASE ", depth)});
 
     const std::size_t deferred = deferred_.size();
-    std::vector<Result> results = exchange(std::move(items));
+    std::vector<Result> results = exchange(items);
     if (results.empty()) return lost_connection(conn_.get());
-    auto next = results.begin();
     // A deferred statement that failed took the place of the first statement.
-    for (; next != results.begin() + static_cast<std::ptrdiff_t>(deferred); ++next) {
-      if (*next && result_failed(*next)) {
-        const DbError error = error_of(conn_.get(), next->get());
+    for (std::size_t k = 0; k < deferred; ++k) {
+      if (results[k] && result_failed(results[k])) {
+        const DbError error = error_of(conn_.get(), results[k].get());
         if (!statements.empty()) statements.front().error = error;
         return error;
       }
     }
-    for (Statement& statement : statements) {
-      statement.error = take_result(std::move(*next++), statement.rows, &statement.changes);
+    for (std::size_t k = 0; k < statements.size(); ++k) {
+      Statement& statement = statements[k];
+      statement.error = take_result(std::move(results[deferred + k]), statement.rows, &statement.changes);
       if (!statement.error.ok()) return statement.error;
     }
     if (reads.empty()) return {};
-    ++next;  // the savepoint or the sync point
+    for (Preparing& made : preparing)
+      if (!result_failed(results[deferred + made.item]))
+        prepared_.emplace(std::move(made.key), items[made.item].name);
     bool failed = false;
-    for (Statement& read : reads) {
-      read.error = take_result(std::move(*next++), read.rows, &read.changes);
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+      Statement& read = reads[k];
+      read.error = take_result(std::move(results[deferred + read_items[k]]), read.rows, &read.changes);
       failed = failed || !read.error.ok();
     }
     if (!transaction) return {};
-    if (!failed) return result_error(*next);
+    if (!failed) return result_error(results.back());
     // Until it is back at the savepoint, the transaction refuses every statement.
     return result_error(
         with_deferred({savepoint_statement("ROLLBACK TO ", depth), savepoint_statement("RELEASE ", depth)}));
@@ -278,11 +305,13 @@ class PostgresConnection final : public Connection {
   }
 
   // One statement of a round trip: prepared under `name`, or sent as `text`, with `values` (none
-  // when null); or a sync point, up to which the server skips what follows a failure.
+  // when null); `text` to be prepared under `name`, for the statements after it; or a sync point,
+  // up to which the server skips what follows a failure.
   struct Outgoing {
     std::string text{};
     std::string name{};
     const PgParameters* values = nullptr;
+    bool prepare = false;
     bool sync = false;
   };
 
@@ -322,8 +351,7 @@ class PostgresConnection final : public Connection {
   // preparation's result otherwise.
   Result prepare(std::string_view sql, const PgParameters& values, std::string& name) {
     if (prepared_.size() >= kPreparedKept) return nullptr;
-    std::string key(sql);
-    for (const Oid type : values.types) key += '\0' + std::to_string(type);
+    std::string key = prepared_key(sql, values);
     if (const auto kept = prepared_.find(key); kept != prepared_.end()) {
       name = kept->second;
       return nullptr;
@@ -334,7 +362,7 @@ class PostgresConnection final : public Connection {
       Result flushed = with_deferred({});
       if (result_failed(flushed)) return flushed;
     }
-    const std::string made_name = "kmp27_s" + std::to_string(prepared_.size() + 1);
+    const std::string made_name = new_name();
     count_round_trip();
     Result made(PQprepare(conn_.get(), made_name.c_str(), numbered_placeholders(sql).c_str(),
                           static_cast<int>(values.types.size()), values.types.data()));
@@ -343,6 +371,14 @@ class PostgresConnection final : public Connection {
     name = made_name;
     return nullptr;
   }
+
+  static std::string prepared_key(std::string_view sql, const PgParameters& values) {
+    std::string key(sql);
+    for (const Oid type : values.types) key += '\0' + std::to_string(type);
+    return key;
+  }
+
+  std::string new_name() { return "kmp27_s" + std::to_string(++names_made_); }
 
   // The dictionary's own statements of transactions and settings, as they are.
   Result exec(const std::string& sql) {
@@ -365,6 +401,9 @@ class PostgresConnection final : public Connection {
   bool send(const Outgoing& statement) {
     if (statement.sync) return PQpipelineSync(conn_.get()) == 1;
     const Arguments arguments(statement);
+    if (statement.prepare)
+      return PQsendPrepare(conn_.get(), statement.name.c_str(), statement.text.c_str(), arguments.count,
+                           arguments.types) == 1;
     if (!statement.name.empty())
       return PQsendQueryPrepared(conn_.get(), statement.name.c_str(), arguments.count, arguments.pointers,
                                  nullptr, nullptr, 0) == 1;
@@ -404,13 +443,13 @@ class PostgresConnection final : public Connection {
   // and waits once for all their answers: one result for each, in that order, null for a sync
   // point and for a statement the server skipped after an earlier failure. Empty when the
   // connection failed.
-  std::vector<Result> exchange(std::vector<Outgoing> items) {
+  std::vector<Result> exchange(const std::vector<Outgoing>& items) {
     PGconn* conn = conn_.get();
     std::vector<Outgoing> all;
     for (std::string& statement : deferred_) all.push_back({.text = std::move(statement)});
     deferred_.clear();
     begin_deferred_ = false;
-    std::move(items.begin(), items.end(), std::back_inserter(all));
+    all.insert(all.end(), items.begin(), items.end());
     all.push_back({.sync = true});
     if (PQenterPipelineMode(conn) != 1) return {};
     bool sent = true;
@@ -475,6 +514,7 @@ class PostgresConnection final : public Connection {
 
   std::unique_ptr<PGconn, ConnDeleter> conn_;
   std::unordered_map<std::string, std::string> prepared_;  // statement and parameter types → name
+  int names_made_ = 0;                                     // of prepared statements, on this connection
   std::vector<std::string> deferred_;                      // BEGIN and savepoint statements not sent yet
   bool begin_deferred_ = false;                            // the transaction's BEGIN is among them
   int savepoints_ = 0;                                     // open inside the current transaction
