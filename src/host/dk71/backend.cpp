@@ -117,10 +117,16 @@ DbError query_rows(Connection& connection, std::string_view sql, std::span<const
                    std::vector<std::vector<Value>>& rows) {
   rows.clear();
   std::unique_ptr<Cursor> cursor;
-  DbError error = connection.run(sql, params, cursor);
-  if (!error.ok() || !cursor) return error;
+  const DbError error = connection.run(sql, params, cursor);
+  if (!error.ok()) return error;
+  return read_all(cursor.get(), rows);
+}
+
+DbError read_all(Cursor* cursor, std::vector<std::vector<Value>>& rows) {
+  rows.clear();
+  DbError error;
   std::vector<Value> row;
-  while (cursor->next(row, error)) rows.push_back(std::move(row));
+  while (cursor != nullptr && cursor->next(row, error)) rows.push_back(std::move(row));
   return error;
 }
 

@@ -164,6 +164,8 @@ DbError in_write_transaction(Connection& connection, const std::function<DbError
 // Runs a query and reads all its rows.
 DbError query_rows(Connection& connection, std::string_view sql, std::span<const Value> params,
                    std::vector<std::vector<Value>>& rows);
+// Reads all the rows left (none from null).
+DbError read_all(Cursor* cursor, std::vector<std::vector<Value>>& rows);
 
 // A value as text (NULL: empty; numbers in their shortest decimal form), as an integer (a real is
 // cut toward zero; text must be an integer) and as a real; nothing when it is no number.

@@ -48,10 +48,18 @@ DbError hand_out(Connection& connection, const std::vector<Value>& account, std:
 DbError take_check_number_steps(Connection& connection, const CheckRequest& request, CheckTaking& result) {
   result = {};
   const std::string row_lock(connection.row_lock());
+  // The movement's row is locked first. The account's row is read, and locked, in the same round
+  // trip, but only for a movement whose row (locked by then) holds no number yet.
+  Statement reads[] = {
+      {"SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?" + row_lock, {request.movement}},
+      {"SELECT BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO FROM BCT WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA "
+       "= ? "
+       "AND EXISTS (SELECT 1 FROM MBC WHERE CNSMBC = ? AND (N_CHEQUE = '' OR N_CHEQUE IS NULL))" +
+           row_lock,
+       {request.bank, request.account_key2, request.account, request.movement}}};
+  DbError error = connection.run_together(reads);
   std::vector<std::vector<Value>> rows;
-  const Value movement[] = {request.movement};
-  DbError error = query_rows(connection, "SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?" + std::string(row_lock),
-                             movement, rows);
+  if (error.ok()) error = read_all(reads[0].rows.get(), rows);
   if (!error.ok() || rows.empty()) return error;
   const std::string recorded = stored(rows.front().at(0));
   if (!text::is_blank(recorded)) {
@@ -59,14 +67,7 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
     result.number = recorded;
     return {};
   }
-
-  const Value account[] = {request.bank, request.account_key2, request.account};
-  error = query_rows(connection,
-                     "SELECT BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO FROM BCT "
-                     "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?" +
-                         std::string(row_lock),
-                     account, rows);
-  if (!error.ok()) return error;
+  if (error = read_all(reads[1].rows.get(), rows); !error.ok()) return error;
   if (rows.empty()) {
     result.kind = CheckTakingKind::NoAccount;
     return {};

@@ -124,6 +124,35 @@ TEST_P(CheckNumberTaking, PassesOverNumbersTheRegisterHoldsAlready) {
             (Rows{{std::int64_t{1003}, std::string("TO"), std::string("M1")}}));
 }
 
+// PostgreSQL locks rows: the account's row is locked, until the movement's transaction ends, only
+// by a taking that numbers the movement; one that finds a number recorded leaves it to other runs.
+class AccountRowLock : public CheckNumberTaking {};
+INSTANTIATE_TEST_SUITE_P(Backends, AccountRowLock, ::testing::Values(kmp27::test::Backend::PostgreSQL),
+                         kmp27::test::backend_name);
+
+TEST_P(AccountRowLock, IsTakenOnlyByATakingThatNumbers) {
+  TestDatabase db(backend());
+  db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 10)");
+  db.exec(
+      "INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO, N_CHEQUE) VALUES ('M1', '0001', 'CTE', "
+      "'110-1', '000457'), ('M2', '0001', 'CTE', '110-1', '')");
+  const auto account_locked = [&] {
+    const DbError tried = execute(db.side(), "SELECT CONSECUTIVO FROM BCT FOR UPDATE NOWAIT");
+    EXPECT_TRUE(tried.ok() || tried.code == "55P03") << tried.message;
+    return !tried.ok();
+  };
+  std::thread([&] {
+    open_tables();
+    begin_work_group();
+    EXPECT_EQ(take_for("M1").outcome, CheckNumberOutcome::AlreadyRecorded);
+    EXPECT_FALSE(account_locked());
+    EXPECT_EQ(take_for("M2").outcome, CheckNumberOutcome::Taken);
+    EXPECT_TRUE(account_locked());
+    EXPECT_TRUE(rollback_work_group());
+    EXPECT_FALSE(account_locked());
+  }).join();
+}
+
 TEST_P(CheckNumberTaking, FailsWithoutTakingANumberWhileAnotherRunHoldsTheLock) {
   TestDatabase db(backend());
   db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 10)");
