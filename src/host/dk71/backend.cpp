@@ -74,6 +74,12 @@ DbError Connection::run_statements(std::span<Statement> statements, std::span<St
   return {};
 }
 
+DbError Connection::commit_then(std::string_view then, std::span<const Value> params) {
+  const DbError error = commit();
+  if (error.ok()) execute(*this, then, params);
+  return error;
+}
+
 DbError execute(Connection& connection, std::string_view sql, std::span<const Value> params,
                 std::int64_t* changes) {
   std::unique_ptr<Cursor> rows;

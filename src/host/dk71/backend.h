@@ -107,6 +107,10 @@ class Connection {
   virtual DbError begin_write() = 0;
   virtual DbError commit() = 0;
   virtual DbError rollback() = 0;
+  // commit() of the transaction itself (no savepoint open), and then, once it is committed, `then`:
+  // a statement whose result nobody waits for, in the same round trip where the backend has round
+  // trips. `then` does not run when the commit fails; a failure of its own is not returned.
+  virtual DbError commit_then(std::string_view then, std::span<const Value> params);
   // True while a transaction is open; false again once the database itself ended one on a failure.
   virtual bool in_transaction() const = 0;
 

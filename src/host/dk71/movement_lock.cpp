@@ -19,6 +19,7 @@
 
 #include "dk71/dictionary.h"
 #include "dk71/error_state.h"
+#include "dk71/held_movement.h"
 #include "dk71/read_ahead.h"
 #include "dk71/sqlite_files.h"
 #include "dk71/thread_connection.h"
@@ -104,16 +105,22 @@ MovementLocking lock_in_session(std::string_view key) {
   return MovementLocking::held;
 }
 
+constexpr std::string_view kUnlock = "SELECT pg_advisory_unlock(?)";
+
+void forget_session_lock() {
+  held.session = nullptr;
+  held.movement.clear();
+}
+
 // Fails only on a lost session, whose locks the server has dropped already.
 void unlock_in_session() {
   DbError error;
   Connection* connection = thread_connection(error);
   if (connection != nullptr && connection == held.session) {
     const Value lock_key[] = {held.advisory_key};
-    execute(*connection, "SELECT pg_advisory_unlock(?)", lock_key);
+    execute(*connection, kUnlock, lock_key);
   }
-  held.session = nullptr;
-  held.movement.clear();
+  forget_session_lock();
 }
 
 bool open_side_file(const std::string& path) {
@@ -153,6 +160,18 @@ void unlock_movement() {
   set_lock(F_UNLCK);
   held.offset = -1;
   held.movement.clear();
+}
+
+DbError commit_releasing_movement(Connection& connection) {
+  if (held.session == &connection) {
+    const Value lock_key[] = {held.advisory_key};
+    const DbError error = connection.commit_then(kUnlock, lock_key);
+    if (error.ok()) forget_session_lock();
+    return error;
+  }
+  const DbError error = connection.commit();
+  if (error.ok()) unlock_movement();
+  return error;
 }
 
 std::optional<std::string> locked_movement() {

@@ -1,11 +1,10 @@
 // A movement is prepared by one run at a time: a run holds the movement's lock from its fetch to
 // its last numbering statement. Other movements are never blocked by it. On PostgreSQL the round
 // trip that takes the lock reads the movement's row, and the rows it names, ahead of the fetches
-// that follow it (dk71/read_ahead.h).
+// that follow it (dk71/read_ahead.h). The commit of a work group lets go of the lock (on
+// PostgreSQL in the commit's round trip); unlock_movement() then has nothing left to do.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace kmp27::dk71 {
@@ -21,8 +20,5 @@ enum class MovementLocking {
 MovementLocking lock_movement(std::string_view key);
 // Releases this thread's movement lock; nothing when none is held.
 void unlock_movement();
-// The key of the movement whose lock this thread holds, without trailing blanks; nothing when it
-// holds none.
-std::optional<std::string> locked_movement();
 
 }  // namespace kmp27::dk71

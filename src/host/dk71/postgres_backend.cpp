@@ -224,18 +224,7 @@ class PostgresConnection final : public Connection {
     }
     if (savepoints_ == 0) {
       if (begin_deferred_ && deferred_.size() == 1) return forget_transaction();
-      const Result result = with_deferred({"COMMIT"});
-      if (in_transaction()) {
-        // A deferred statement failed and the COMMIT behind it was skipped.
-        const DbError error = result_error(result);
-        const Result ended = exec("ROLLBACK");
-        return error.ok() ? error_of(conn_.get(), ended.get()) : error;
-      }
-      DbError error = result_error(result);
-      if (error.ok() && std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
-        error = {"la transacción fue abortada por una instrucción fallida y se deshizo", kInFailedTransaction,
-                 false};
-      return error;
+      return end_transaction({{.text = "COMMIT"}});
     }
     const std::string savepoint = savepoint_statement("SAVEPOINT ", savepoints_);
     const std::string release = savepoint_statement("RELEASE ", savepoints_);
@@ -251,6 +240,23 @@ class PostgresConnection final : public Connection {
     }
     --savepoints_;
     return {};
+  }
+
+  // The COMMIT and `then` in one round trip. A transaction that a failed statement aborted, whose
+  // COMMIT would undo it without an error and let `then` run, is committed as commit() does.
+  DbError commit_then(std::string_view then, std::span<const Value> params) override {
+    if (!in_transaction() || savepoints_ > 0 || aborted() || (begin_deferred_ && deferred_.size() == 1))
+      return Connection::commit_then(then, params);
+    if (DbError error = ready(); !error.ok()) return error;
+    // Not prepared here: a preparation that failed would abort the transaction before its COMMIT.
+    const PgParameters values(params);
+    Outgoing after{.values = &values};
+    if (const auto kept = prepared_.find(prepared_key(then, values)); kept != prepared_.end()) {
+      after.name = kept->second;
+    } else {
+      after.text = numbered_placeholders(then);
+    }
+    return end_transaction({{.text = "COMMIT"}, after});
   }
 
   DbError rollback() override {
@@ -418,6 +424,27 @@ class PostgresConnection final : public Connection {
     deferred_.clear();
     begin_deferred_ = false;
     return {};
+  }
+
+  // The deferred statements and the COMMIT (the first of `items`), and the rest of `items` behind
+  // it, whose results are nobody's, in one round trip.
+  DbError end_transaction(const std::vector<Outgoing>& items) {
+    const std::size_t deferred = deferred_.size();
+    std::vector<Result> results = exchange(items);
+    if (results.size() < deferred + 1) return lost_connection(conn_.get());
+    results.resize(deferred + 1);
+    const Result result = first_failure_or_last(std::move(results));
+    if (in_transaction()) {
+      // A deferred statement failed and the COMMIT behind it was skipped.
+      const DbError error = result_error(result);
+      const Result ended = exec("ROLLBACK");
+      return error.ok() ? error_of(conn_.get(), ended.get()) : error;
+    }
+    DbError error = result_error(result);
+    if (error.ok() && std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
+      error = {"la transacción fue abortada por una instrucción fallida y se deshizo", kInFailedTransaction,
+               false};
+    return error;
   }
 
   // The deferred statements and then these, in one round trip: the first failure's result, else

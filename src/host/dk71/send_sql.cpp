@@ -7,7 +7,7 @@
 #include "dk71/dialect.h"
 #include "dk71/error_state.h"
 #include "dk71/file_objects.h"
-#include "dk71/movement_lock.h"
+#include "dk71/held_movement.h"
 #include "dk71/read_ahead.h"
 #include "dk71/row_values.h"
 #include "dk71/schema.h"

@@ -6,6 +6,7 @@
 
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
+#include "dk71/movement_lock.h"
 #include "test_database.h"
 #include "text/text_field.h"
 
@@ -212,6 +213,57 @@ TEST_P(WorkGroup, StatementsRunTogetherAndAFailedReadUndoesNothing) {
     EXPECT_EQ(value_text(db_->value("SELECT CONSECUTIVO FROM GCSS")), "40")
         << "nothing after the failure ran";
   }
+}
+
+// What the commit of a first printing carries along: a statement run once the commit is done, and
+// never after a commit that failed (PostgreSQL: an aborted transaction).
+TEST_P(WorkGroup, CommitThenRunsItsStatementOnlyOnceCommitted) {
+  DbError error;
+  const auto c = connect(db_->path(), {}, error);
+  ASSERT_TRUE(c) << error.message;
+  const Value by[] = {std::int64_t{2}};
+  ASSERT_TRUE(c->begin_write().ok());
+  ASSERT_TRUE(execute(*c, "UPDATE MBC SET ESTADO = '1'").ok());
+  EXPECT_TRUE(c->commit_then("UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + ?", by).ok());
+  EXPECT_FALSE(c->in_transaction());
+  EXPECT_EQ(seen(), "/1 700 42");
+  if (!postgres()) return;
+  ASSERT_TRUE(c->begin_write().ok());
+  ASSERT_TRUE(execute(*c, "UPDATE MBC SET N_CHEQUE = '9'").ok());
+  EXPECT_FALSE(execute(*c, "UPDATE MBC SET NO_SUCH_COLUMN = 1").ok());
+  EXPECT_EQ(c->commit_then("UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + ?", by).code, "25P02");
+  EXPECT_FALSE(c->in_transaction());
+  EXPECT_EQ(seen(), "/1 700 42");
+}
+
+// The movement's lock is let go by the commit of its numbers, and kept when they cannot be
+// committed, as another run trying it meanwhile finds.
+TEST_P(WorkGroup, TheCommitLetsGoOfTheMovementLock) {
+  const auto taken_by_another_run = [] {
+    MovementLocking locking = MovementLocking::failed;
+    std::thread([&] {
+      set_lock_timeout(std::chrono::milliseconds(50));
+      locking = lock_movement("M1");
+      unlock_movement();
+      set_lock_timeout(std::chrono::seconds(30));
+    }).join();
+    EXPECT_NE(locking, MovementLocking::failed) << error_state().error_text;
+    return locking == MovementLocking::in_use;
+  };
+  in_run([&] {
+    for (const bool fails : {false, true}) {
+      SCOPED_TRACE(fails ? "a write failed" : "committed");
+      open_with_relations(Table::MBC);
+      ASSERT_EQ(lock_movement("M1"), MovementLocking::held);
+      begin_work_group();
+      send_sql(Table::MBC, fails ? "UPDATE MBC SET NO_SUCH_COLUMN = 1" : "UPDATE MBC SET MBC.ESTADO = '1'");
+      EXPECT_TRUE(taken_by_another_run());
+      EXPECT_EQ(commit_work_group(), !fails);
+      EXPECT_EQ(taken_by_another_run(), fails);
+      unlock_movement();
+      EXPECT_FALSE(taken_by_another_run());
+    }
+  });
 }
 
 TEST_P(WorkGroup, AMessageAbandonsTheGroupAndItsCommitFails) {
