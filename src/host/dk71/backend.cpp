@@ -48,6 +48,38 @@ DbError Connection::run(std::string_view sql, std::span<const Value> params, std
   return error;
 }
 
+DbError Connection::run_together(std::span<Statement> statements, std::span<Statement> reads) {
+  DbError error = run_statements(statements, reads);
+  for (const std::span<Statement> group : {statements, reads}) {
+    for (Statement& statement : group) {
+      if (!statement.error.ok() && statement.error.statement.empty())
+        statement.error.statement = statement.sql;
+      if (statement.rows)
+        statement.rows = std::make_unique<NamedCursor>(std::move(statement.rows), statement.sql);
+      if (!error.ok() && error.statement.empty() && !statement.error.ok()) error.statement = statement.sql;
+    }
+  }
+  return error;
+}
+
+DbError Connection::run_statements(std::span<Statement> statements, std::span<Statement> reads) {
+  for (Statement& statement : statements) {
+    statement.error = run_statement(statement.sql, statement.params, statement.rows, &statement.changes);
+    if (!statement.error.ok()) return statement.error;
+  }
+  for (Statement& read : reads) {
+    read.error = run_statement(read.sql, read.params, read.rows, &read.changes);
+    if (!read.error.ok()) break;
+  }
+  return {};
+}
+
+DbError Connection::commit_then(std::string_view then, std::span<const Value> params) {
+  const DbError error = commit();
+  if (error.ok()) execute(*this, then, params);
+  return error;
+}
+
 DbError execute(Connection& connection, std::string_view sql, std::span<const Value> params,
                 std::int64_t* changes) {
   std::unique_ptr<Cursor> rows;
@@ -73,8 +105,10 @@ DbError WriteTransaction::commit() {
 
 DbError WriteTransaction::roll_back(DbError failure) {
   open_ = false;
-  if (const DbError failed = connection_.rollback(); !failed.ok())
+  if (const DbError failed = connection_.rollback(); !failed.ok()) {
+    if (failure.ok()) return failed;
     failure.message += "; ROLLBACK: " + failed.message;
+  }
   return failure;
 }
 
@@ -89,10 +123,16 @@ DbError query_rows(Connection& connection, std::string_view sql, std::span<const
                    std::vector<std::vector<Value>>& rows) {
   rows.clear();
   std::unique_ptr<Cursor> cursor;
-  DbError error = connection.run(sql, params, cursor);
-  if (!error.ok() || !cursor) return error;
+  const DbError error = connection.run(sql, params, cursor);
+  if (!error.ok()) return error;
+  return read_all(cursor.get(), rows);
+}
+
+DbError read_all(Cursor* cursor, std::vector<std::vector<Value>>& rows) {
+  rows.clear();
+  DbError error;
   std::vector<Value> row;
-  while (cursor->next(row, error)) rows.push_back(std::move(row));
+  while (cursor != nullptr && cursor->next(row, error)) rows.push_back(std::move(row));
   return error;
 }
 

@@ -67,6 +67,15 @@ constexpr bool counter_at_limit(std::int64_t counter) {
   return counter >= INT32_MAX || counter < INT32_MIN;
 }
 
+// A statement run beside others, and what it gave.
+struct Statement {
+  std::string sql;
+  std::vector<Value> params{};
+  std::unique_ptr<Cursor> rows{};  // when it yields columns
+  std::int64_t changes = 0;        // rows it wrote
+  DbError error{};
+};
+
 // One connection, used by one thread. Statements write parameters as `?`.
 class Connection {
  public:
@@ -84,6 +93,12 @@ class Connection {
   // while its rows are read, carries the statement as written here.
   DbError run(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
               std::int64_t* changes = nullptr);
+  // Runs `statements` in order, as run() would, and then `reads` (statements that only read), all
+  // in one round trip where the backend has round trips. The first of `statements` that fails
+  // ends the run (nothing after it runs) and its failure is returned. A read that fails ends only
+  // the reads after it, and undoes none of the statements before it. Each gets its own rows,
+  // changes and error.
+  DbError run_together(std::span<Statement> statements, std::span<Statement> reads = {});
 
   // A write transaction, begun once the other connections' writes are done (up to the lock
   // timeout); inside an open one, a savepoint instead, so that what follows can be undone alone.
@@ -92,6 +107,10 @@ class Connection {
   virtual DbError begin_write() = 0;
   virtual DbError commit() = 0;
   virtual DbError rollback() = 0;
+  // commit() of the transaction itself (no savepoint open), and then, once it is committed, `then`:
+  // a statement whose result nobody waits for, in the same round trip where the backend has round
+  // trips. `then` does not run when the commit fails; a failure of its own is not returned.
+  virtual DbError commit_then(std::string_view then, std::span<const Value> params);
   // True while a transaction is open; false again once the database itself ended one on a failure.
   virtual bool in_transaction() const = 0;
 
@@ -113,6 +132,8 @@ class Connection {
   // The backend's own run, behind run().
   virtual DbError run_statement(std::string_view sql, std::span<const Value> params,
                                 std::unique_ptr<Cursor>& rows, std::int64_t* changes) = 0;
+  // Behind run_together(): here one statement after the other, for a backend without round trips.
+  virtual DbError run_statements(std::span<Statement> statements, std::span<Statement> reads);
 };
 
 // Runs a statement and drops any rows it yields.
@@ -131,7 +152,8 @@ class WriteTransaction {
   const DbError& begun() const { return begun_; }
   // A commit that fails is rolled back; a rollback that fails too is added to the error.
   DbError commit();
-  // Undoes the work after `failure`, which is returned, with a rollback that fails added to it.
+  // Undoes the work after `failure` (ok when the work did not fail), which is returned, with a
+  // rollback that fails added to it.
   DbError roll_back(DbError failure);
 
  private:
@@ -146,6 +168,8 @@ DbError in_write_transaction(Connection& connection, const std::function<DbError
 // Runs a query and reads all its rows.
 DbError query_rows(Connection& connection, std::string_view sql, std::span<const Value> params,
                    std::vector<std::vector<Value>>& rows);
+// Reads all the rows left (none from null).
+DbError read_all(Cursor* cursor, std::vector<std::vector<Value>>& rows);
 
 // A value as text (NULL: empty; numbers in their shortest decimal form), as an integer (a real is
 // cut toward zero; text must be an integer) and as a real; nothing when it is no number.

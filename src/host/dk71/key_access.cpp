@@ -5,6 +5,7 @@
 
 #include "dk71/error_state.h"
 #include "dk71/file_objects.h"
+#include "dk71/read_ahead.h"
 #include "dk71/row_values.h"
 #include "dk71/schema.h"
 #include "dk71/thread_connection.h"
@@ -53,6 +54,13 @@ std::string where_clause(std::span<const std::string_view> columns) {
   return sql;
 }
 
+// The row fetched into the buffer, as the row last read.
+void keep_row(Table table, const std::vector<std::string>& columns, const std::vector<Value>& row) {
+  fill_record(table, columns, row);
+  file_object(table).last_key = values_of(table_def(table).primary_key, columns, row);
+  clear_error();
+}
+
 Connection* connection_or_error() {
   DbError error;
   Connection* connection = thread_connection(error);
@@ -71,6 +79,14 @@ int try_fetch(Table table, Key key) {
   }
   std::vector<Value> key_values;
   for (std::string_view field : def.fields) key_values.push_back(*field_value(table, field));
+  if (const RowAhead* ahead = row_read_ahead(table, key_values)) {
+    if (!ahead->row) {
+      set_not_found(table);
+      return 1;
+    }
+    keep_row(table, ahead->columns, *ahead->row);
+    return 0;
+  }
 
   Connection* connection = connection_or_error();
   if (connection == nullptr) return 1;
@@ -79,9 +95,7 @@ int try_fetch(Table table, Key key) {
   DbError error = connection->run(sql, key_values, cursor);
   std::vector<Value> row;
   if (error.ok() && cursor && cursor->next(row, error)) {
-    fill_record(table, cursor->columns(), row);
-    file_object(table).last_key = values_of(table_def(table).primary_key, cursor->columns(), row);
-    clear_error();
+    keep_row(table, cursor->columns(), row);
     return 0;
   }
   if (error.ok()) {

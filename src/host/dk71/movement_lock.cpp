@@ -19,8 +19,11 @@
 
 #include "dk71/dictionary.h"
 #include "dk71/error_state.h"
+#include "dk71/held_movement.h"
+#include "dk71/read_ahead.h"
 #include "dk71/sqlite_files.h"
 #include "dk71/thread_connection.h"
+#include "text/cp1252.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
@@ -35,6 +38,7 @@ struct HeldLock {
   off_t offset = -1;              // -1: no side-file lock held
   Connection* session = nullptr;  // holding the advisory lock; null: none held
   std::int64_t advisory_key = 0;
+  std::string movement;  // the key locked, when a lock is held
 };
 thread_local HeldLock held;
 
@@ -77,23 +81,35 @@ MovementLocking lock_in_session(std::string_view key) {
     set_database_error(error);
     return MovementLocking::failed;
   }
-  const Value lock_key[] = {static_cast<std::int64_t>(key_hash(key))};
+  const std::int64_t lock_key = static_cast<std::int64_t>(key_hash(key));
+  ReadsAhead reads = movement_reads(text::utf8_from_1252(key));
   const auto deadline = std::chrono::steady_clock::now() + lock_timeout();
   for (;;) {
-    std::vector<std::vector<Value>> rows;
-    error = query_rows(*connection, "SELECT pg_try_advisory_lock(?)", lock_key, rows);
+    Statement lock[] = {{"SELECT pg_try_advisory_lock(?)", {lock_key}}};
+    error = connection->run_together(lock, reads.statements);
     if (!error.ok()) {
       set_database_error(error);
       return MovementLocking::failed;
     }
-    if (!rows.empty() && value_integer(rows.front().at(0)) == 1) break;
+    std::vector<Value> row;
+    if (lock[0].rows && lock[0].rows->next(row, error) && value_integer(row.at(0)) == 1) break;
     if (std::chrono::steady_clock::now() >= deadline) return in_use();
     std::this_thread::sleep_for(kRetry);
   }
+  // Read once the lock was held: what a run that held it before recorded is read with them.
+  keep_reads(reads);
   held.session = connection;
-  held.advisory_key = std::get<std::int64_t>(lock_key[0]);
+  held.advisory_key = lock_key;
+  held.movement = key;
   clear_error();
   return MovementLocking::held;
+}
+
+constexpr std::string_view kUnlock = "SELECT pg_advisory_unlock(?)";
+
+void forget_session_lock() {
+  held.session = nullptr;
+  held.movement.clear();
 }
 
 // Fails only on a lost session, whose locks the server has dropped already.
@@ -102,9 +118,9 @@ void unlock_in_session() {
   Connection* connection = thread_connection(error);
   if (connection != nullptr && connection == held.session) {
     const Value lock_key[] = {held.advisory_key};
-    execute(*connection, "SELECT pg_advisory_unlock(?)", lock_key);
+    execute(*connection, kUnlock, lock_key);
   }
-  held.session = nullptr;
+  forget_session_lock();
 }
 
 bool open_side_file(const std::string& path) {
@@ -133,6 +149,7 @@ MovementLocking lock_movement(std::string_view key) {
     if (std::chrono::steady_clock::now() >= deadline) return in_use();
     std::this_thread::sleep_for(kRetry);
   }
+  held.movement = text::trim_right(key);
   clear_error();
   return MovementLocking::held;
 }
@@ -142,6 +159,24 @@ void unlock_movement() {
   if (held.offset < 0) return;
   set_lock(F_UNLCK);
   held.offset = -1;
+  held.movement.clear();
+}
+
+DbError commit_releasing_movement(Connection& connection) {
+  if (held.session == &connection) {
+    const Value lock_key[] = {held.advisory_key};
+    const DbError error = connection.commit_then(kUnlock, lock_key);
+    if (error.ok()) forget_session_lock();
+    return error;
+  }
+  const DbError error = connection.commit();
+  if (error.ok()) unlock_movement();
+  return error;
+}
+
+std::optional<std::string> locked_movement() {
+  if (held.session == nullptr && held.offset < 0) return std::nullopt;
+  return held.movement;
 }
 
 }  // namespace kmp27::dk71

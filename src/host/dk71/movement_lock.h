@@ -1,5 +1,8 @@
 // A movement is prepared by one run at a time: a run holds the movement's lock from its fetch to
-// its last numbering statement. Other movements are never blocked by it.
+// its last numbering statement. Other movements are never blocked by it. On PostgreSQL the round
+// trip that takes the lock reads the movement's row, and the rows it names, ahead of the fetches
+// that follow it (dk71/read_ahead.h). The commit of a work group lets go of the lock (on
+// PostgreSQL in the commit's round trip); unlock_movement() then has nothing left to do.
 #pragma once
 
 #include <string_view>

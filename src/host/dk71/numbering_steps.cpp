@@ -12,24 +12,35 @@ std::string stored(const Value& value) {
   return std::string(text::trim_right(value_text(value)));
 }
 
-// The number's row of the register, linked to the spoiled or voided check of the same movement and
-// account that it replaces; nothing changes when the register holds the number already.
-DbError register_taken(Connection& connection, const std::vector<Value>& account, std::int64_t number,
-                       const CheckRequest& request, bool& entered) {
+// The writes that hand `number` out: its row of the register (linked to the spoiled or voided
+// check of the same movement and account that it replaces), the account's counter past it, and the
+// number on the movement; in one round trip where the backend has round trips. `entered` is false,
+// and nothing is written, when the register holds the number already.
+DbError hand_out(Connection& connection, const std::vector<Value>& account, std::int64_t number,
+                 const CheckRequest& request, bool& entered) {
   const PrintedCheck& printed = request.printed;
-  const Value row[] = {account[0],     account[1],    account[2],   number,           request.movement,
-                       printed.amount, printed.payee, printed.date, printed.user,     printed.time,
-                       account[0],     account[1],    account[2],   request.movement, printed.run};
-  std::int64_t changes = 0;
-  const DbError error = execute(connection,
-                                "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, VALOR, "
-                                "BENEFICIARIO, FECHA, USUARIO, MOMENTO, REEMPLAZA, CORRIDA) "
-                                "VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, ?, COALESCE((SELECT MAX(R.NUMERO) "
-                                "FROM RCH R WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND "
-                                "R.CNSMBC = ? AND R.ESTADO IN ('DA', 'AN')), 0), ?) ON CONFLICT DO NOTHING",
-                                row, &changes);
-  entered = changes == 1;
-  return error;
+  Statement writes[] = {
+      {"INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, VALOR, BENEFICIARIO, FECHA, "
+       "USUARIO, "
+       "MOMENTO, REEMPLAZA, CORRIDA) VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, ?, COALESCE((SELECT "
+       "MAX(R.NUMERO) "
+       "FROM RCH R WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND R.CNSMBC = ? AND R.ESTADO IN "
+       "('DA', 'AN')), 0), ?) ON CONFLICT DO NOTHING",
+       {account[0], account[1], account[2], number, request.movement, printed.amount, printed.payee,
+        printed.date, printed.user, printed.time, account[0], account[1], account[2], request.movement,
+        printed.run}},
+      {"UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
+       {number + 1, account[0], account[1], account[2]}},
+      {"UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''",
+       {std::to_string(number), request.movement}}};
+  // Sent whole before the register's answer is known: a number it holds already is undone here.
+  WriteTransaction attempt(connection);
+  if (!attempt.begun().ok()) return attempt.begun();
+  if (DbError error = connection.run_together(writes); !error.ok())
+    return attempt.roll_back(std::move(error));
+  entered = writes[0].changes == 1;
+  if (entered) return attempt.commit();
+  return attempt.roll_back({});
 }
 
 }  // namespace
@@ -37,10 +48,18 @@ DbError register_taken(Connection& connection, const std::vector<Value>& account
 DbError take_check_number_steps(Connection& connection, const CheckRequest& request, CheckTaking& result) {
   result = {};
   const std::string row_lock(connection.row_lock());
+  // The movement's row is locked first. The account's row is read, and locked, in the same round
+  // trip, but only for a movement whose row (locked by then) holds no number yet.
+  Statement reads[] = {
+      {"SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?" + row_lock, {request.movement}},
+      {"SELECT BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO FROM BCT WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA "
+       "= ? "
+       "AND EXISTS (SELECT 1 FROM MBC WHERE CNSMBC = ? AND (N_CHEQUE = '' OR N_CHEQUE IS NULL))" +
+           row_lock,
+       {request.bank, request.account_key2, request.account, request.movement}}};
+  DbError error = connection.run_together(reads);
   std::vector<std::vector<Value>> rows;
-  const Value movement[] = {request.movement};
-  DbError error = query_rows(connection, "SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?" + std::string(row_lock),
-                             movement, rows);
+  if (error.ok()) error = read_all(reads[0].rows.get(), rows);
   if (!error.ok() || rows.empty()) return error;
   const std::string recorded = stored(rows.front().at(0));
   if (!text::is_blank(recorded)) {
@@ -48,14 +67,7 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
     result.number = recorded;
     return {};
   }
-
-  const Value account[] = {request.bank, request.account_key2, request.account};
-  error = query_rows(connection,
-                     "SELECT BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO FROM BCT "
-                     "WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?" +
-                         std::string(row_lock),
-                     account, rows);
-  if (!error.ok()) return error;
+  if (error = read_all(reads[1].rows.get(), rows); !error.ok()) return error;
   if (rows.empty()) {
     result.kind = CheckTakingKind::NoAccount;
     return {};
@@ -75,22 +87,11 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
       result.counter = counter;
       return {};
     }
-    if (error = register_taken(connection, stored_account, counter, request, entered); !error.ok())
-      return error;
+    if (error = hand_out(connection, stored_account, counter, request, entered); !error.ok()) return error;
     if (entered) break;
   }
-
-  const Value advanced[] = {counter + 1, stored_account[0], stored_account[1], stored_account[2]};
-  error =
-      execute(connection, "UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
-              advanced);
-  if (!error.ok()) return error;
-  const std::string number = std::to_string(counter);
-  const Value recording[] = {number, request.movement};
-  error = execute(connection, "UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''", recording);
-  if (!error.ok()) return error;
-  result = {CheckTakingKind::Taken, number,     stored(row.at(0)), stored(row.at(1)),
-            stored(row.at(2)),      counter + 1};
+  result = {CheckTakingKind::Taken, std::to_string(counter), stored(row.at(0)),
+            stored(row.at(1)),      stored(row.at(2)),       counter + 1};
   return {};
 }
 

@@ -10,6 +10,7 @@
 #include "dk71/numbering_steps.h"
 #include "dk71/postgres_url.h"
 #include "dk71/postgres_values.h"
+#include "dk71/round_trips.h"
 #include "dk71/schema.h"
 #include "text/text_field.h"
 
@@ -96,34 +97,112 @@ class PostgresConnection final : public Connection {
                         std::int64_t* changes) override {
     rows.reset();
     if (changes != nullptr) *changes = 0;
-    if (PQstatus(conn_.get()) != CONNECTION_OK) return lost_connection(conn_.get());
-    if (!timeout_applied_ && !in_transaction()) {
-      if (DbError error = apply_lock_timeout(); !error.ok()) return error;
-    }
+    if (DbError error = ready(); !error.ok()) return error;
     const PgParameters values(params);
-    Result result = execute_statement(sql, values);
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_TUPLES_OK) {
-      if (changes != nullptr && !std::string_view(PQcmdStatus(result.get())).starts_with("SELECT"))
-        *changes = pg_changed_rows(result.get());
-      rows = pg_rows(std::move(result));
-      return {};
-    }
-    if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
-      if (changes != nullptr) *changes = pg_changed_rows(result.get());
-      return {};
-    }
-    return error_of(conn_.get(), result.get());
+    Outgoing statement;
+    if (Result failed = outgoing(sql, values, statement)) return error_of(conn_.get(), failed.get());
+    if (deferred_.empty()) return take_result(exec(statement), rows, changes);
+    return take_result(first_failure_or_last(exchange({statement})), rows, changes);
   }
 
-  // Savepoints and their releases wait to go to the server with the next statement, in one round
-  // trip; a savepoint nothing ran under is never sent. An aborted transaction gets them at once,
-  // so that their failure is reported where it happens.
+  // One round trip: the statements, each after the one before; then, apart from them, the reads:
+  // under a savepoint inside a transaction (rolled back to when a read fails), after a sync point
+  // outside one (so that they run in a transaction of their own). A read not prepared yet is
+  // prepared there too, so that a preparation that fails (it takes the tables' locks) is a failed
+  // read and nothing more.
+  DbError run_statements(std::span<Statement> statements, std::span<Statement> reads) override {
+    for (const std::span<Statement> group : {statements, reads}) {
+      for (Statement& statement : group) {
+        statement.rows.reset();
+        statement.changes = 0;
+        statement.error = {};
+      }
+    }
+    if (DbError error = ready(); !error.ok()) return error;
+    const bool transaction = in_transaction();
+    const int depth = savepoints_ + 1;
+    std::vector<PgParameters> values;
+    values.reserve(statements.size() + reads.size());
+    std::vector<Outgoing> items;
+    for (const Statement& statement : statements) {
+      values.emplace_back(statement.params);
+      items.emplace_back();
+      if (Result failed = outgoing(statement.sql, values.back(), items.back()))
+        return error_of(conn_.get(), failed.get());
+    }
+    struct Preparing {
+      std::size_t item;
+      std::string key;
+    };
+    std::vector<Preparing> preparing;
+    std::vector<std::size_t> read_items;
+    if (!reads.empty())
+      items.push_back(transaction ? Outgoing{.text = savepoint_statement("SAVEPOINT ", depth)}
+                                  : Outgoing{.sync = true});
+    for (const Statement& read : reads) {
+      values.emplace_back(read.params);
+      Outgoing statement{.values = &values.back()};
+      std::string key = prepared_key(read.sql, values.back());
+      if (const auto kept = prepared_.find(key); kept != prepared_.end()) {
+        statement.name = kept->second;
+      } else if (!values.back().texts.empty() && prepared_.size() < kPreparedKept) {
+        statement.name = new_name();
+        preparing.push_back({items.size(), std::move(key)});
+        items.push_back({.text = numbered_placeholders(read.sql),
+                         .name = statement.name,
+                         .values = &values.back(),
+                         .prepare = true});
+      } else {
+        statement.text = numbered_placeholders(read.sql);
+      }
+      read_items.push_back(items.size());
+      items.push_back(std::move(statement));
+    }
+    if (!reads.empty() && transaction) items.push_back({.text = savepoint_statement("RELEASE ", depth)});
+
+    const std::size_t deferred = deferred_.size();
+    std::vector<Result> results = exchange(items);
+    if (results.empty()) return lost_connection(conn_.get());
+    // A deferred statement that failed took the place of the first statement.
+    for (std::size_t k = 0; k < deferred; ++k) {
+      if (results[k] && result_failed(results[k])) {
+        const DbError error = error_of(conn_.get(), results[k].get());
+        if (!statements.empty()) statements.front().error = error;
+        return error;
+      }
+    }
+    for (std::size_t k = 0; k < statements.size(); ++k) {
+      Statement& statement = statements[k];
+      statement.error = take_result(std::move(results[deferred + k]), statement.rows, &statement.changes);
+      if (!statement.error.ok()) return statement.error;
+    }
+    if (reads.empty()) return {};
+    for (Preparing& made : preparing)
+      if (!result_failed(results[deferred + made.item]))
+        prepared_.emplace(std::move(made.key), items[made.item].name);
+    bool failed = false;
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+      Statement& read = reads[k];
+      read.error = take_result(std::move(results[deferred + read_items[k]]), read.rows, &read.changes);
+      failed = failed || !read.error.ok();
+    }
+    if (!transaction) return {};
+    if (!failed) return result_error(results.back());
+    // Until it is back at the savepoint, the transaction refuses every statement.
+    return result_error(
+        with_deferred({savepoint_statement("ROLLBACK TO ", depth), savepoint_statement("RELEASE ", depth)}));
+  }
+
+  // Savepoints and their releases, and the BEGIN itself, wait to go to the server with the next
+  // statement, in one round trip; a savepoint or a transaction nothing ran under is never sent. An
+  // aborted transaction gets them at once, so that their failure is reported where it happens.
   DbError begin_write() override {
     if (!in_transaction()) {
+      if (DbError error = ready(); !error.ok()) return error;
       savepoints_ = 0;
-      deferred_.clear();
-      return execute(*this, "BEGIN");
+      deferred_ = {"BEGIN"};
+      begin_deferred_ = true;
+      return {};
     }
     const std::string savepoint = savepoint_statement("SAVEPOINT ", savepoints_ + 1);
     if (!aborted()) {
@@ -144,18 +223,8 @@ class PostgresConnection final : public Connection {
       return {"no hay ninguna transacción abierta", kNoActiveTransaction, false};
     }
     if (savepoints_ == 0) {
-      const Result result = with_deferred({"COMMIT"});
-      if (in_transaction()) {
-        // A deferred statement failed and the COMMIT behind it was skipped.
-        const DbError error = result_error(result);
-        const Result ended(PQexec(conn_.get(), "ROLLBACK"));
-        return error.ok() ? error_of(conn_.get(), ended.get()) : error;
-      }
-      DbError error = result_error(result);
-      if (error.ok() && std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
-        error = {"la transacción fue abortada por una instrucción fallida y se deshizo", kInFailedTransaction,
-                 false};
-      return error;
+      if (begin_deferred_ && deferred_.size() == 1) return forget_transaction();
+      return end_transaction({{.text = "COMMIT"}});
     }
     const std::string savepoint = savepoint_statement("SAVEPOINT ", savepoints_);
     const std::string release = savepoint_statement("RELEASE ", savepoints_);
@@ -173,9 +242,27 @@ class PostgresConnection final : public Connection {
     return {};
   }
 
+  // The COMMIT and `then` in one round trip. A transaction that a failed statement aborted, whose
+  // COMMIT would undo it without an error and let `then` run, is committed as commit() does.
+  DbError commit_then(std::string_view then, std::span<const Value> params) override {
+    if (!in_transaction() || savepoints_ > 0 || aborted() || (begin_deferred_ && deferred_.size() == 1))
+      return Connection::commit_then(then, params);
+    if (DbError error = ready(); !error.ok()) return error;
+    // Not prepared here: a preparation that failed would abort the transaction before its COMMIT.
+    const PgParameters values(params);
+    Outgoing after{.values = &values};
+    if (const auto kept = prepared_.find(prepared_key(then, values)); kept != prepared_.end()) {
+      after.name = kept->second;
+    } else {
+      after.text = numbered_placeholders(then);
+    }
+    return end_transaction({{.text = "COMMIT"}, after});
+  }
+
   DbError rollback() override {
     if (!in_transaction()) return {};
     if (savepoints_ == 0) {
+      if (begin_deferred_) return forget_transaction();
       deferred_.clear();
       return execute(*this, "ROLLBACK");
     }
@@ -191,6 +278,7 @@ class PostgresConnection final : public Connection {
   }
 
   bool in_transaction() const override {
+    if (begin_deferred_) return PQstatus(conn_.get()) == CONNECTION_OK;
     switch (PQtransactionStatus(conn_.get())) {
       case PQTRANS_INTRANS:
       case PQTRANS_INERROR:
@@ -222,30 +310,46 @@ class PostgresConnection final : public Connection {
     return std::string(verb) + "kmp27_" + std::to_string(depth);
   }
 
+  // One statement of a round trip: prepared under `name`, or sent as `text`, with `values` (none
+  // when null); `text` to be prepared under `name`, for the statements after it; or a sync point,
+  // up to which the server skips what follows a failure.
+  struct Outgoing {
+    std::string text{};
+    std::string name{};
+    const PgParameters* values = nullptr;
+    bool prepare = false;
+    bool sync = false;
+  };
+
+  // An outgoing statement's parameters as libpq takes them.
+  struct Arguments {
+    explicit Arguments(const Outgoing& statement)
+        : count(statement.values != nullptr ? static_cast<int>(statement.values->texts.size()) : 0),
+          types(count > 0 ? statement.values->types.data() : nullptr),
+          pointers(count > 0 ? statement.values->pointers.data() : nullptr) {}
+    int count;
+    const Oid* types;
+    const char* const* pointers;
+  };
+
+  // The connection up, and the lock timeout of a transaction about to begin in force.
+  DbError ready() {
+    if (PQstatus(conn_.get()) != CONNECTION_OK) return lost_connection(conn_.get());
+    if (!timeout_applied_ && !in_transaction()) return apply_lock_timeout();
+    return {};
+  }
+
   // The host's statements (those with parameters) come back again and again with other values:
   // each is prepared once per connection, so the server parses and plans it once. The module's own
-  // statements carry their values as literals and are sent as they are.
-  Result execute_statement(std::string_view sql, const PgParameters& values) {
-    PGconn* conn = conn_.get();
-    const int count = static_cast<int>(values.texts.size());
-    std::string name;
-    if (count > 0) {
-      Result failed = prepare(sql, values, name);
-      if (failed) return failed;
+  // statements carry their values as literals and are sent as they are. The failed preparation's
+  // result, if any.
+  Result outgoing(std::string_view sql, const PgParameters& values, Outgoing& statement) {
+    statement = {.values = &values};
+    if (!values.texts.empty()) {
+      if (Result failed = prepare(sql, values, statement.name)) return failed;
     }
-    const std::string text = name.empty() ? numbered_placeholders(sql) : std::string();
-    if (deferred_.empty()) {
-      if (!name.empty())
-        return Result(PQexecPrepared(conn, name.c_str(), count, values.pointers.data(), nullptr, nullptr, 0));
-      return Result(PQexecParams(conn, text.c_str(), count, values.types.data(), values.pointers.data(),
-                                 nullptr, nullptr, 0));
-    }
-    return round_trip([&] {
-      if (!name.empty())
-        return PQsendQueryPrepared(conn, name.c_str(), count, values.pointers.data(), nullptr, nullptr, 0);
-      return PQsendQueryParams(conn, text.c_str(), count, values.types.data(), values.pointers.data(),
-                               nullptr, nullptr, 0);
-    });
+    if (statement.name.empty()) statement.text = numbered_placeholders(sql);
+    return nullptr;
   }
 
   // Sets `name` to the name the statement is prepared under on this connection (prepared now on
@@ -253,8 +357,7 @@ class PostgresConnection final : public Connection {
   // preparation's result otherwise.
   Result prepare(std::string_view sql, const PgParameters& values, std::string& name) {
     if (prepared_.size() >= kPreparedKept) return nullptr;
-    std::string key(sql);
-    for (const Oid type : values.types) key += '\0' + std::to_string(type);
+    std::string key = prepared_key(sql, values);
     if (const auto kept = prepared_.find(key); kept != prepared_.end()) {
       name = kept->second;
       return nullptr;
@@ -265,7 +368,8 @@ class PostgresConnection final : public Connection {
       Result flushed = with_deferred({});
       if (result_failed(flushed)) return flushed;
     }
-    const std::string made_name = "kmp27_s" + std::to_string(prepared_.size() + 1);
+    const std::string made_name = new_name();
+    count_round_trip();
     Result made(PQprepare(conn_.get(), made_name.c_str(), numbered_placeholders(sql).c_str(),
                           static_cast<int>(values.types.size()), values.types.data()));
     if (PQresultStatus(made.get()) != PGRES_COMMAND_OK) return made;
@@ -274,55 +378,146 @@ class PostgresConnection final : public Connection {
     return nullptr;
   }
 
-  bool aborted() const { return PQtransactionStatus(conn_.get()) == PQTRANS_INERROR; }
-
-  // The deferred statements and then these, in one round trip.
-  Result with_deferred(const std::vector<std::string>& statements) {
-    if (deferred_.empty() && statements.size() == 1)
-      return Result(PQexec(conn_.get(), statements[0].c_str()));
-    return round_trip([&] {
-      int sent = 1;
-      for (std::size_t k = 0; k < statements.size() && sent == 1; ++k)
-        sent =
-            PQsendQueryParams(conn_.get(), statements[k].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-      return sent;
-    });
+  static std::string prepared_key(std::string_view sql, const PgParameters& values) {
+    std::string key(sql);
+    for (const Oid type : values.types) key += '\0' + std::to_string(type);
+    return key;
   }
 
-  // Sends the deferred statements, then what `send` sends, and waits once for all their results:
-  // the first failure's result, else the last command's. After a failure the server skips the
-  // rest up to the sync point.
-  Result round_trip(const std::function<int()>& send) {
-    PGconn* conn = conn_.get();
-    std::vector<std::string> deferred;
-    deferred.swap(deferred_);
-    if (PQenterPipelineMode(conn) != 1) return nullptr;
-    int sent = 1;
-    for (const std::string& statement : deferred)
-      if (sent == 1)
-        sent = PQsendQueryParams(conn, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    if (sent == 1) sent = send();
-    if (sent == 1) sent = PQpipelineSync(conn);
-    Result failure;
+  std::string new_name() { return "kmp27_s" + std::to_string(++names_made_); }
+
+  // The dictionary's own statements of transactions and settings, as they are.
+  Result exec(const std::string& sql) {
+    count_round_trip();
+    return Result(PQexec(conn_.get(), sql.c_str()));
+  }
+
+  // A statement alone: in the extended protocol, which takes one statement only.
+  Result exec(const Outgoing& statement) {
+    const Arguments arguments(statement);
+    count_round_trip();
+    if (!statement.name.empty())
+      return Result(PQexecPrepared(conn_.get(), statement.name.c_str(), arguments.count, arguments.pointers,
+                                   nullptr, nullptr, 0));
+    return Result(PQexecParams(conn_.get(), statement.text.c_str(), arguments.count, arguments.types,
+                               arguments.pointers, nullptr, nullptr, 0));
+  }
+
+  // Puts the statement into the pipeline; false when it could not be sent.
+  bool send(const Outgoing& statement) {
+    if (statement.sync) return PQpipelineSync(conn_.get()) == 1;
+    const Arguments arguments(statement);
+    if (statement.prepare)
+      return PQsendPrepare(conn_.get(), statement.name.c_str(), statement.text.c_str(), arguments.count,
+                           arguments.types) == 1;
+    if (!statement.name.empty())
+      return PQsendQueryPrepared(conn_.get(), statement.name.c_str(), arguments.count, arguments.pointers,
+                                 nullptr, nullptr, 0) == 1;
+    return PQsendQueryParams(conn_.get(), statement.text.c_str(), arguments.count, arguments.types,
+                             arguments.pointers, nullptr, nullptr, 0) == 1;
+  }
+
+  bool aborted() const { return !begin_deferred_ && PQtransactionStatus(conn_.get()) == PQTRANS_INERROR; }
+
+  // A transaction begun and left without a statement: the server never heard of it.
+  DbError forget_transaction() {
+    deferred_.clear();
+    begin_deferred_ = false;
+    return {};
+  }
+
+  // The deferred statements and the COMMIT (the first of `items`), and the rest of `items` behind
+  // it, whose results are nobody's, in one round trip.
+  DbError end_transaction(const std::vector<Outgoing>& items) {
+    const std::size_t deferred = deferred_.size();
+    std::vector<Result> results = exchange(items);
+    if (results.size() < deferred + 1) return lost_connection(conn_.get());
+    results.resize(deferred + 1);
+    const Result result = first_failure_or_last(std::move(results));
+    if (in_transaction()) {
+      // A deferred statement failed and the COMMIT behind it was skipped.
+      const DbError error = result_error(result);
+      const Result ended = exec("ROLLBACK");
+      return error.ok() ? error_of(conn_.get(), ended.get()) : error;
+    }
+    DbError error = result_error(result);
+    if (error.ok() && std::string_view(PQcmdStatus(result.get())) == "ROLLBACK")
+      error = {"la transacción fue abortada por una instrucción fallida y se deshizo", kInFailedTransaction,
+               false};
+    return error;
+  }
+
+  // The deferred statements and then these, in one round trip: the first failure's result, else
+  // the last command's.
+  Result with_deferred(const std::vector<std::string>& statements) {
+    if (deferred_.empty() && statements.size() == 1) return exec(statements[0]);
+    std::vector<Outgoing> items;
+    for (const std::string& statement : statements) items.push_back({.text = statement});
+    return first_failure_or_last(exchange(std::move(items)));
+  }
+
+  static Result first_failure_or_last(std::vector<Result> results) {
     Result last;
-    for (int empty = 0; sent == 1 && empty < 2 && PQstatus(conn) == CONNECTION_OK;) {
+    for (Result& result : results) {
+      if (!result) continue;
+      if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR) return std::move(result);
+      last = std::move(result);
+    }
+    return last;
+  }
+
+  // Sends the deferred statements and then `items` in pipeline mode, with a sync point at the end,
+  // and waits once for all their answers: one result for each, in that order, null for a sync
+  // point and for a statement the server skipped after an earlier failure. Empty when the
+  // connection failed.
+  std::vector<Result> exchange(const std::vector<Outgoing>& items) {
+    PGconn* conn = conn_.get();
+    std::vector<Outgoing> all;
+    for (std::string& statement : deferred_) all.push_back({.text = std::move(statement)});
+    deferred_.clear();
+    begin_deferred_ = false;
+    all.insert(all.end(), items.begin(), items.end());
+    all.push_back({.sync = true});
+    if (PQenterPipelineMode(conn) != 1) return {};
+    bool sent = true;
+    for (const Outgoing& statement : all) sent = sent && send(statement);
+    count_round_trip(static_cast<int>(std::ranges::count(all, false, &Outgoing::sync)));
+    std::vector<Result> results;
+    for (const Outgoing& statement : all) {
+      if (!sent) break;
       Result result(PQgetResult(conn));
-      if (!result) {
-        ++empty;
+      if (!result) break;
+      const ExecStatusType status = PQresultStatus(result.get());
+      if (statement.sync) {
+        if (status != PGRES_PIPELINE_SYNC) break;
+        results.emplace_back();
         continue;
       }
-      empty = 0;
-      const ExecStatusType status = PQresultStatus(result.get());
-      if (status == PGRES_PIPELINE_SYNC) break;
-      if (status == PGRES_PIPELINE_ABORTED) continue;
-      if (status == PGRES_FATAL_ERROR && !failure) {
-        failure = std::move(result);
-      } else {
-        last = std::move(result);
+      // Each statement's answer ends with a null result.
+      while (Result(PQgetResult(conn))) {
       }
+      results.push_back(status == PGRES_PIPELINE_ABORTED ? nullptr : std::move(result));
     }
     PQexitPipelineMode(conn);
-    return failure ? std::move(failure) : std::move(last);
+    if (results.size() != all.size()) return {};
+    results.pop_back();
+    return results;
+  }
+
+  // The rows, or the rows written, of a statement's result; its failure otherwise.
+  DbError take_result(Result result, std::unique_ptr<Cursor>& rows, std::int64_t* changes) {
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK) {
+      if (changes != nullptr && !std::string_view(PQcmdStatus(result.get())).starts_with("SELECT"))
+        *changes = pg_changed_rows(result.get());
+      rows = pg_rows(std::move(result));
+      return {};
+    }
+    if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
+      if (changes != nullptr) *changes = pg_changed_rows(result.get());
+      return {};
+    }
+    return error_of(conn_.get(), result.get());
   }
 
   static bool result_failed(const Result& result) {
@@ -336,7 +531,7 @@ class PostgresConnection final : public Connection {
 
   DbError apply_lock_timeout() {
     const std::string sql = "SET lock_timeout = " + std::to_string(timeout_);
-    const Result result(PQexec(conn_.get(), sql.c_str()));
+    const Result result = exec(sql);
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return error_of(conn_.get(), result.get());
     timeout_applied_ = !in_transaction();
     return {};
@@ -346,7 +541,9 @@ class PostgresConnection final : public Connection {
 
   std::unique_ptr<PGconn, ConnDeleter> conn_;
   std::unordered_map<std::string, std::string> prepared_;  // statement and parameter types → name
-  std::vector<std::string> deferred_;                      // savepoint statements not sent yet
+  int names_made_ = 0;                                     // of prepared statements, on this connection
+  std::vector<std::string> deferred_;                      // BEGIN and savepoint statements not sent yet
+  bool begin_deferred_ = false;                            // the transaction's BEGIN is among them
   int savepoints_ = 0;                                     // open inside the current transaction
   std::chrono::milliseconds::rep timeout_ = 30000;
   bool timeout_applied_ = false;
@@ -374,6 +571,7 @@ std::unique_ptr<Connection> open_postgres(const std::string& url, const ConnectO
     return nullptr;
   }
   PQsetNoticeProcessor(conn.get(), ignore_notice, nullptr);
+  count_round_trip();
   const Result set(PQexec(conn.get(),
                           "SET standard_conforming_strings = on; SET DateStyle = 'ISO, YMD'; "
                           "SET client_min_messages = warning"));

@@ -1,19 +1,48 @@
 // The suite's SQL pass-through: a statement of its dialect sent on a table's connection, and the
 // rows of the last SELECT read one by one into the table's buffer.
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "dk71/dialect.h"
 #include "dk71/error_state.h"
 #include "dk71/file_objects.h"
+#include "dk71/held_movement.h"
+#include "dk71/read_ahead.h"
 #include "dk71/row_values.h"
 #include "dk71/schema.h"
 #include "dk71/thread_connection.h"
 #include "dk71/work_group.h"
 #include "journal/journal.h"
 #include "text/cp1252.h"
+#include "text/text_field.h"
 
 namespace kmp27::dk71 {
 namespace {
+
+constexpr std::string_view kWordCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+
+bool is_select(std::string_view sql) {
+  const std::size_t start = std::min(sql.find_first_not_of(" \t\r\n"), sql.size());
+  const std::size_t end = std::min(sql.find_first_not_of(kWordCharacters, start), sql.size());
+  return text::upper_1252(sql.substr(start, end - start)) == "SELECT";
+}
+
+// Runs the statement into the table's result set. A select of the lines of the movement this thread
+// holds the lock of reads, in the same round trip, the accounts those lines name.
+DbError run_into(Connection& connection, Table table, const std::string& sql, FileObject& file) {
+  const std::optional<std::string> movement = locked_movement();
+  if (table != Table::MBCD || !movement || !is_select(sql))
+    return connection.run(sql, {}, file.result, &file.changes);
+  Statement statement[] = {{sql}};
+  ReadsAhead reads = line_reads(text::utf8_from_1252(*movement));
+  const DbError error = connection.run_together(statement, reads.statements);
+  file.result = std::move(statement[0].rows);
+  file.changes = statement[0].changes;
+  if (error.ok()) keep_reads(reads);
+  return error;
+}
 
 void run_statement(Table table, std::string_view statement, std::size_t capacity) {
   if (!require_open(table)) return;
@@ -35,8 +64,7 @@ void run_statement(Table table, std::string_view statement, std::size_t capacity
     return;
   }
   FileObject& file = file_object(table);
-  error = grouped_write(*connection,
-                        [&] { return connection->run(adapted.sql, {}, file.result, &file.changes); });
+  error = grouped_write(*connection, [&] { return run_into(*connection, table, adapted.sql, file); });
   if (!error.ok()) {
     file.result.reset();
     set_database_error(error);

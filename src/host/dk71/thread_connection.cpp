@@ -5,6 +5,7 @@
 
 #include "dk71/dictionary.h"
 #include "dk71/file_objects.h"
+#include "dk71/read_ahead.h"
 
 namespace kmp27::dk71 {
 namespace {
@@ -46,6 +47,8 @@ std::chrono::milliseconds lock_timeout() {
 
 Connection* thread_connection(DbError& error) {
   error = {};
+  // Whatever the thread does with its connection now may change what was read ahead.
+  forget_reads_ahead();
   const std::string url = current_url();
   if (current.connection && current.url != url) disconnect();
   if (!current.connection) {
@@ -62,6 +65,7 @@ Connection* thread_connection(DbError& error) {
 }
 
 void disconnect() {
+  forget_reads_ahead();
   discard_result_sets();
   current.connection.reset();
   current.url.clear();

@@ -7,6 +7,7 @@
 
 #include "dk71/dictionary.h"
 #include "dk71/error_state.h"
+#include "dk71/held_movement.h"
 #include "dk71/thread_connection.h"
 
 namespace kmp27::dk71 {
@@ -73,7 +74,7 @@ bool commit_work_group() {
   DbError error;
   if (Connection* const connection = begun_connection(); connection != nullptr && group.failure.ok()) {
     const std::lock_guard gate(commit_gate);
-    error = connection->commit();
+    error = commit_releasing_movement(*connection);
     if (error.ok()) group.begun_on = nullptr;
   }
   if (error.ok()) error = group.failure;

@@ -94,6 +94,65 @@ TEST_P(CheckNumberTaking, OutcomesAndWhatTheDatabaseHoldsAfterwards) {
   }
 }
 
+// Numbers the register holds already (taken over from movements numbered before it, or skipped as
+// blank stock) at and past the counter are passed over; nothing of the attempts on them remains.
+TEST_P(CheckNumberTaking, PassesOverNumbersTheRegisterHoldsAlready) {
+  TestDatabase db(backend());
+  db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 1001)");
+  db.exec("INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO) VALUES ('M1', '0001', 'CTE', '110-1')");
+  db.exec(
+      "INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO, N_CHEQUE) VALUES ('OLD', '0001', 'CTE', "
+      "'110-1', '1001')");
+  db.exec(
+      "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, HEREDADO) VALUES "
+      "('0001', 'CTE', '110-1', 1001, 'IM', 'OLD', '1'), ('0001', 'CTE', '110-1', 1002, 'SU', '', '')");
+  const Rows held = db.rows("SELECT * FROM RCH ORDER BY NUMERO");
+  std::thread([&] {
+    open_tables();
+    const CheckNumber taken = take_for("M1");
+    EXPECT_EQ(taken.outcome, CheckNumberOutcome::Taken) << error_state().error_text;
+    EXPECT_EQ(taken.number, "1003");
+    EXPECT_EQ(BCT().CONSECUTIVO, 1004);
+  }).join();
+  EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT"), Value{std::int64_t{1004}});
+  EXPECT_EQ(db.rows("SELECT CNSMBC, TRIM(N_CHEQUE) FROM MBC ORDER BY CNSMBC"),
+            (Rows{{std::string("M1"), std::string("1003")}, {std::string("OLD"), std::string("1001")}}));
+  const Rows after = db.rows("SELECT * FROM RCH ORDER BY NUMERO");
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(std::vector(after.begin(), after.begin() + 2), held);
+  EXPECT_EQ(db.rows("SELECT NUMERO, ESTADO, CNSMBC FROM RCH WHERE NUMERO = 1003"),
+            (Rows{{std::int64_t{1003}, std::string("TO"), std::string("M1")}}));
+}
+
+// PostgreSQL locks rows: the account's row is locked, until the movement's transaction ends, only
+// by a taking that numbers the movement; one that finds a number recorded leaves it to other runs.
+class AccountRowLock : public CheckNumberTaking {};
+INSTANTIATE_TEST_SUITE_P(Backends, AccountRowLock, ::testing::Values(kmp27::test::Backend::PostgreSQL),
+                         kmp27::test::backend_name);
+
+TEST_P(AccountRowLock, IsTakenOnlyByATakingThatNumbers) {
+  TestDatabase db(backend());
+  db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 10)");
+  db.exec(
+      "INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO, N_CHEQUE) VALUES ('M1', '0001', 'CTE', "
+      "'110-1', '000457'), ('M2', '0001', 'CTE', '110-1', '')");
+  const auto account_locked = [&] {
+    const DbError tried = execute(db.side(), "SELECT CONSECUTIVO FROM BCT FOR UPDATE NOWAIT");
+    EXPECT_TRUE(tried.ok() || tried.code == "55P03") << tried.message;
+    return !tried.ok();
+  };
+  std::thread([&] {
+    open_tables();
+    begin_work_group();
+    EXPECT_EQ(take_for("M1").outcome, CheckNumberOutcome::AlreadyRecorded);
+    EXPECT_FALSE(account_locked());
+    EXPECT_EQ(take_for("M2").outcome, CheckNumberOutcome::Taken);
+    EXPECT_TRUE(account_locked());
+    EXPECT_TRUE(rollback_work_group());
+    EXPECT_FALSE(account_locked());
+  }).join();
+}
+
 TEST_P(CheckNumberTaking, FailsWithoutTakingANumberWhileAnotherRunHoldsTheLock) {
   TestDatabase db(backend());
   db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 10)");

@@ -6,6 +6,7 @@
 
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
+#include "dk71/movement_lock.h"
 #include "test_database.h"
 #include "text/text_field.h"
 
@@ -158,6 +159,111 @@ TEST_P(WorkGroup, AFailedStatementOutsideASavepointIsReportedAtTheCommit) {
     EXPECT_TRUE(committed.ok()) << committed.message;
     EXPECT_EQ(seen(), "/1 700 40");
   }
+}
+
+// Statements run together, as the check number's writes and the reads ahead of a movement's fetches
+// are: each one's own rows and changes; a failed statement ends them all; a failed read ends only
+// the reads after it, and inside a transaction the transaction goes on.
+TEST_P(WorkGroup, StatementsRunTogetherAndAFailedReadUndoesNothing) {
+  DbError error;
+  const auto c = connect(db_->path(), {}, error);
+  ASSERT_TRUE(c) << error.message;
+  for (const bool transaction : {true, false}) {
+    SCOPED_TRACE(transaction ? "in a transaction" : "outside one");
+    db_->exec("UPDATE MBC SET ESTADO = '', N_CHEQUE = ''");
+    db_->exec("UPDATE BCT SET CONSECUTIVO = 700");
+    if (transaction) {
+      ASSERT_TRUE(c->begin_write().ok());
+    }
+    Statement statements[] = {{"UPDATE MBC SET ESTADO = '1' WHERE CNSMBC = ?", {std::string("M1")}},
+                              {"UPDATE BCT SET CONSECUTIVO = CONSECUTIVO + 1"}};
+    Statement reads[] = {{"SELECT CONSECUTIVO FROM BCT"}, {"SELECT NO_SUCH_COLUMN FROM MBC"}, {"SELECT 1"}};
+    EXPECT_TRUE(c->run_together(statements, reads).ok());
+    EXPECT_EQ(statements[0].changes, 1);
+    EXPECT_EQ(statements[1].changes, 1);
+    ASSERT_TRUE(reads[0].rows);
+    std::vector<Value> row;
+    ASSERT_TRUE(reads[0].rows->next(row, error));
+    EXPECT_EQ(row, std::vector<Value>{std::int64_t{701}});
+    EXPECT_FALSE(reads[1].error.ok());
+    EXPECT_EQ(reads[1].error.statement, "SELECT NO_SUCH_COLUMN FROM MBC");
+    EXPECT_FALSE(reads[2].rows) << "a read after a failed one gives nothing";
+    if (transaction) {
+      ASSERT_TRUE(execute(*c, "UPDATE MBC SET N_CHEQUE = '9'").ok()) << "the transaction goes on";
+      EXPECT_EQ(seen(), "/ 700 40");
+      ASSERT_TRUE(c->commit().ok());
+    }
+    EXPECT_EQ(value_text(db_->value("SELECT N_CHEQUE || '/' || ESTADO FROM MBC")),
+              transaction ? "9/1" : "/1");
+    EXPECT_EQ(value_text(db_->value("SELECT CONSECUTIVO FROM BCT")), "701");
+
+    Statement failing[] = {{"UPDATE MBC SET NO_SUCH_COLUMN = 1"}, {"UPDATE GCSS SET CONSECUTIVO = 41"}};
+    Statement read[] = {{"SELECT 1"}};
+    if (transaction) {
+      ASSERT_TRUE(c->begin_write().ok());
+    }
+    const DbError failed = c->run_together(failing, read);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.statement, "UPDATE MBC SET NO_SUCH_COLUMN = 1");
+    EXPECT_EQ(failing[1].changes, 0);
+    EXPECT_FALSE(read[0].rows);
+    if (transaction) {
+      EXPECT_TRUE(c->rollback().ok());
+    }
+    EXPECT_EQ(value_text(db_->value("SELECT CONSECUTIVO FROM GCSS")), "40")
+        << "nothing after the failure ran";
+  }
+}
+
+// What the commit of a first printing carries along: a statement run once the commit is done, and
+// never after a commit that failed (PostgreSQL: an aborted transaction).
+TEST_P(WorkGroup, CommitThenRunsItsStatementOnlyOnceCommitted) {
+  DbError error;
+  const auto c = connect(db_->path(), {}, error);
+  ASSERT_TRUE(c) << error.message;
+  const Value by[] = {std::int64_t{2}};
+  ASSERT_TRUE(c->begin_write().ok());
+  ASSERT_TRUE(execute(*c, "UPDATE MBC SET ESTADO = '1'").ok());
+  EXPECT_TRUE(c->commit_then("UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + ?", by).ok());
+  EXPECT_FALSE(c->in_transaction());
+  EXPECT_EQ(seen(), "/1 700 42");
+  if (!postgres()) return;
+  ASSERT_TRUE(c->begin_write().ok());
+  ASSERT_TRUE(execute(*c, "UPDATE MBC SET N_CHEQUE = '9'").ok());
+  EXPECT_FALSE(execute(*c, "UPDATE MBC SET NO_SUCH_COLUMN = 1").ok());
+  EXPECT_EQ(c->commit_then("UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + ?", by).code, "25P02");
+  EXPECT_FALSE(c->in_transaction());
+  EXPECT_EQ(seen(), "/1 700 42");
+}
+
+// The movement's lock is let go by the commit of its numbers, and kept when they cannot be
+// committed, as another run trying it meanwhile finds.
+TEST_P(WorkGroup, TheCommitLetsGoOfTheMovementLock) {
+  const auto taken_by_another_run = [] {
+    MovementLocking locking = MovementLocking::failed;
+    std::thread([&] {
+      set_lock_timeout(std::chrono::milliseconds(50));
+      locking = lock_movement("M1");
+      unlock_movement();
+      set_lock_timeout(std::chrono::seconds(30));
+    }).join();
+    EXPECT_NE(locking, MovementLocking::failed) << error_state().error_text;
+    return locking == MovementLocking::in_use;
+  };
+  in_run([&] {
+    for (const bool fails : {false, true}) {
+      SCOPED_TRACE(fails ? "a write failed" : "committed");
+      open_with_relations(Table::MBC);
+      ASSERT_EQ(lock_movement("M1"), MovementLocking::held);
+      begin_work_group();
+      send_sql(Table::MBC, fails ? "UPDATE MBC SET NO_SUCH_COLUMN = 1" : "UPDATE MBC SET MBC.ESTADO = '1'");
+      EXPECT_TRUE(taken_by_another_run());
+      EXPECT_EQ(commit_work_group(), !fails);
+      EXPECT_EQ(taken_by_another_run(), fails);
+      unlock_movement();
+      EXPECT_FALSE(taken_by_another_run());
+    }
+  });
 }
 
 TEST_P(WorkGroup, AMessageAbandonsTheGroupAndItsCommitFails) {
