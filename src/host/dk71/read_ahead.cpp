@@ -4,6 +4,7 @@
 
 #include "dk71/row_values.h"
 #include "dk71/schema.h"
+#include "dk71/thread_connection.h"
 
 namespace kmp27::dk71 {
 namespace {
@@ -15,6 +16,8 @@ struct Kept {
 };
 // A movement's few rows: looked through one by one.
 thread_local std::vector<Kept> kept;
+// The database they were read from: a fetch after set_database() named another one asks that one.
+thread_local std::string kept_from;
 
 // The rows of `table` whose key column equals a value that `keys` (a query of one column, KEY_VALUE,
 // with the movement's key as its parameter) gives; compared as the fetch compares, column to value,
@@ -81,6 +84,7 @@ ReadsAhead line_reads(const std::string& movement) {
 }
 
 void keep_reads(ReadsAhead& reads) {
+  kept_from = current_database();
   for (std::size_t k = 0; k < reads.statements.size(); ++k) {
     Statement& read = reads.statements[k];
     if (!read.error.ok() || !read.rows) continue;
@@ -90,7 +94,7 @@ void keep_reads(ReadsAhead& reads) {
 }
 
 const RowAhead* row_read_ahead(Table table, std::span<const Value> key) {
-  if (key.size() != 1) return nullptr;
+  if (key.size() != 1 || kept.empty() || kept_from != current_database()) return nullptr;
   const auto found = std::ranges::find_if(
       kept, [&](const Kept& row) { return row.table == table && row.key == key.front(); });
   return found != kept.end() ? &found->read : nullptr;

@@ -169,6 +169,20 @@ TEST_P(ReadAhead, TheAccountsOfAMovementsLinesAreReadWithItsLines) {
   }
 }
 
+// Rows read from one database never answer a fetch once the dictionary names another.
+TEST_P(ReadAhead, AFetchAfterTheDatabaseChangedAsksTheNewOne) {
+  std::thread([&] {
+    open_tables();
+    ASSERT_EQ(lock_movement("M1"), MovementLocking::held);
+    send_sql(Table::MBCD, "SELECT * FROM MBCD WHERE CNSMBC = 'M1'");
+    ASSERT_EQ(error_state().error_code, 0) << error_state().error_text;
+    TestDatabase other(backend());
+    other.exec("INSERT INTO CPB VALUES ('C1', 'DE LA OTRA BASE')");
+    ASSERT_EQ(fetch(Table::CPB, Key::CPBLLAVE, CPB(), "C1"), 0) << error_state().error_text;
+    EXPECT_EQ(CPB().DESCRIPCION, "DE LA OTRA BASE");
+  }).join();
+}
+
 // A SQLite read waits for no lock, so only a PostgreSQL read ahead fails as here.
 class ReadAheadOnPostgres : public ReadAhead {};
 INSTANTIATE_TEST_SUITE_P(Backends, ReadAheadOnPostgres, ::testing::Values(kmp27::test::Backend::PostgreSQL),
