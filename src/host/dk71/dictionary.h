@@ -99,10 +99,10 @@ CheckNumber take_and_record_check_number(std::string_view payee = {});
 // series) joins it. No transaction may wait for a person: a message box or a stop message that
 // comes while the group is open abandons it (rolled back, and its commit then fails).
 void begin_work_group();
-// Commits and closes the group, and lets go of this thread's movement lock (the movement's
-// numbers are recorded). False with the error state set when it cannot be committed (a write of it
-// failed, the commit failed, or the database undid the transaction on its own); it is then rolled
-// back, and the movement lock is kept.
+// Commits and closes the group; the commit of its writes lets go of this thread's movement lock
+// too, the movement's numbers being recorded. False with the error state set when it cannot be
+// committed (a write of it failed, the commit failed, or the database undid the transaction on its
+// own); it is then rolled back, and the movement lock is kept.
 bool commit_work_group();
 // Rolls back and closes the group. False with the error state set when the rollback failed.
 bool rollback_work_group();

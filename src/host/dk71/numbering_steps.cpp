@@ -21,11 +21,9 @@ DbError hand_out(Connection& connection, const std::vector<Value>& account, std:
   const PrintedCheck& printed = request.printed;
   Statement writes[] = {
       {"INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, VALOR, BENEFICIARIO, FECHA, "
-       "USUARIO, "
-       "MOMENTO, REEMPLAZA, CORRIDA) VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, ?, COALESCE((SELECT "
-       "MAX(R.NUMERO) "
-       "FROM RCH R WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND R.CNSMBC = ? AND R.ESTADO IN "
-       "('DA', 'AN')), 0), ?) ON CONFLICT DO NOTHING",
+       "USUARIO, MOMENTO, REEMPLAZA, CORRIDA) VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, ?, COALESCE((SELECT "
+       "MAX(R.NUMERO) FROM RCH R WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND R.CNSMBC = ? "
+       "AND R.ESTADO IN ('DA', 'AN')), 0), ?) ON CONFLICT DO NOTHING",
        {account[0], account[1], account[2], number, request.movement, printed.amount, printed.payee,
         printed.date, printed.user, printed.time, account[0], account[1], account[2], request.movement,
         printed.run}},
@@ -52,9 +50,8 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
   // trip, but only for a movement whose row (locked by then) holds no number yet.
   Statement reads[] = {
       {"SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?" + row_lock, {request.movement}},
-      {"SELECT BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO FROM BCT WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA "
-       "= ? "
-       "AND EXISTS (SELECT 1 FROM MBC WHERE CNSMBC = ? AND (N_CHEQUE = '' OR N_CHEQUE IS NULL))" +
+      {"SELECT BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO FROM BCT WHERE BANCO = ? AND CTA_LLAVE2 = ? AND "
+       "CUENTA = ? AND EXISTS (SELECT 1 FROM MBC WHERE CNSMBC = ? AND (N_CHEQUE = '' OR N_CHEQUE IS NULL))" +
            row_lock,
        {request.bank, request.account_key2, request.account, request.movement}}};
   DbError error = connection.run_together(reads);
