@@ -98,6 +98,11 @@ class PostgresConnection final : public Connection {
     rows.reset();
     if (changes != nullptr) *changes = 0;
     if (DbError error = ready(); !error.ok()) return error;
+    const std::optional<ServerParameters> shaped = params.empty() ? literals_for_server(sql) : std::nullopt;
+    if (shaped) {
+      sql = shaped->sql;
+      params = shaped->values;
+    }
     const PgParameters values(params);
     Outgoing statement;
     if (Result failed = outgoing(sql, values, statement)) return error_of(conn_.get(), failed.get());
@@ -125,9 +130,11 @@ class PostgresConnection final : public Connection {
     values.reserve(statements.size() + reads.size());
     std::vector<Outgoing> items;
     for (const Statement& statement : statements) {
-      values.emplace_back(statement.params);
+      const std::optional<ServerParameters> shaped =
+          statement.params.empty() ? literals_for_server(statement.sql) : std::nullopt;
+      values.emplace_back(shaped ? shaped->values : statement.params);
       items.emplace_back();
-      if (Result failed = outgoing(statement.sql, values.back(), items.back()))
+      if (Result failed = outgoing(shaped ? shaped->sql : statement.sql, values.back(), items.back()))
         return error_of(conn_.get(), failed.get());
     }
     struct Preparing {
@@ -339,10 +346,9 @@ class PostgresConnection final : public Connection {
     return {};
   }
 
-  // The host's statements (those with parameters) come back again and again with other values:
-  // each is prepared once per connection, so the server parses and plans it once. The module's own
-  // statements carry their values as literals and are sent as they are. The failed preparation's
-  // result, if any.
+  // Statements with parameters (the host's, and the module's with their literals made parameters)
+  // come back again and again with other values: each is prepared once per connection, so the
+  // server parses and plans it once. The failed preparation's result, if any.
   Result outgoing(std::string_view sql, const PgParameters& values, Outgoing& statement) {
     statement = {.values = &values};
     if (!values.texts.empty()) {
@@ -356,12 +362,12 @@ class PostgresConnection final : public Connection {
   // first use), or leaves it empty when the statement is to be sent as it is; the failed
   // preparation's result otherwise.
   Result prepare(std::string_view sql, const PgParameters& values, std::string& name) {
-    if (prepared_.size() >= kPreparedKept) return nullptr;
     std::string key = prepared_key(sql, values);
     if (const auto kept = prepared_.find(key); kept != prepared_.end()) {
       name = kept->second;
       return nullptr;
     }
+    if (prepared_.size() >= kPreparedKept) return nullptr;
     // Preparing takes the tables' locks and can fail: the savepoints waiting to be sent must exist
     // by then, so that such a failure undoes only what they guard.
     if (!deferred_.empty()) {
