@@ -4,6 +4,7 @@
 // their values share one preparation.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "dk71/backend.h"
@@ -46,17 +47,28 @@ TEST(LiteralStatements, BehaveAsWrittenWhereverTheLiteralsStand) {
   EXPECT_FALSE(query_rows(c, "SELECT * FROM T WHERE A = 'open", {}, rows).ok());
 }
 
-TEST(LiteralStatements, OnPostgresBehaveAsWrittenAndArePreparedOncePerShape) {
-  std::string why;
-  const std::string server = kmp27::test::postgres_server_url(why);
-  if (server.empty()) {
-    if (kmp27::test::under_ci()) FAIL() << why;
-    GTEST_SKIP() << why;
+// A database of its own on the tests' cluster, and a connection to it; skips without a cluster.
+class LiteralStatementsOnPostgres : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    const std::string server = kmp27::test::postgres_server_url(why);
+    if (server.empty()) {
+      if (kmp27::test::under_ci()) FAIL() << why;
+      GTEST_SKIP() << why;
+    }
+    db_ = std::make_unique<PostgresDatabase>(server);
+    DbError error;
+    connection_ = connect(db_->url(), {}, error);
+    ASSERT_TRUE(connection_) << error.message;
   }
-  PostgresDatabase db(server);
+  std::unique_ptr<PostgresDatabase> db_;
+  std::unique_ptr<Connection> connection_;
+};
+
+TEST_F(LiteralStatementsOnPostgres, BehaveAsWrittenAndArePreparedOncePerShape) {
+  Connection* const c = connection_.get();
   DbError error;
-  const std::unique_ptr<Connection> c = connect(db.url(), {}, error);
-  ASSERT_TRUE(c) << error.message;
   ASSERT_TRUE(execute(*c, "CREATE TABLE T (A TEXT, B INTEGER, D DATE, R DOUBLE PRECISION)").ok());
   ASSERT_TRUE(execute(*c, "INSERT INTO T VALUES ('it''s', 7, '2026-12-25', 12.5), ('b', 8, NULL, 0)").ok());
   const struct {
@@ -90,6 +102,30 @@ TEST(LiteralStatements, OnPostgresBehaveAsWrittenAndArePreparedOncePerShape) {
   ASSERT_EQ(rows.size(), 1U);
   EXPECT_EQ(value_text(rows[0][0]), "1") << "two values, one preparation";
   EXPECT_FALSE(query_rows(*c, "SELECT * FROM T WHERE A = 'open", {}, rows).ok());
+}
+
+// Another program adds a column to a table while a run goes on: a prepared "SELECT *" would fail
+// from then on. Outside a transaction it runs again at once, prepared anew; inside one the failure
+// stands (the transaction is aborted), and the next use prepares it again.
+TEST_F(LiteralStatementsOnPostgres, AStatementPreparedBeforeItsTableChangedIsPreparedAgain) {
+  Connection& c = *connection_;
+  ASSERT_TRUE(execute(c, "CREATE TABLE T (A TEXT, B INTEGER)").ok());
+  ASSERT_TRUE(execute(c, "INSERT INTO T VALUES ('a', 1)").ok());
+  Rows rows;
+  ASSERT_TRUE(query_rows(c, "SELECT * FROM T WHERE A = 'a'", {}, rows).ok());
+  ASSERT_TRUE(execute(c, "ALTER TABLE T ADD COLUMN C TEXT DEFAULT 'c'").ok());
+  DbError error = query_rows(c, "SELECT * FROM T WHERE A = 'a'", {}, rows);
+  ASSERT_TRUE(error.ok()) << error.message;
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(value_text(rows[0].at(2)), "c");
+
+  ASSERT_TRUE(execute(c, "ALTER TABLE T ADD COLUMN D TEXT DEFAULT 'd'").ok());
+  ASSERT_TRUE(c.begin_write().ok());
+  EXPECT_FALSE(query_rows(c, "SELECT * FROM T WHERE A = 'a'", {}, rows).ok());
+  ASSERT_TRUE(c.rollback().ok());
+  error = query_rows(c, "SELECT * FROM T WHERE A = 'a'", {}, rows);
+  ASSERT_TRUE(error.ok()) << error.message;
+  EXPECT_EQ(value_text(rows.at(0).at(3)), "d");
 }
 
 }  // namespace
