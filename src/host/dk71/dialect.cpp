@@ -240,9 +240,11 @@ LiteralParameters literals_as_parameters(std::string_view statement) {
   LiteralParameters shaped;
   std::size_t from = 0;
   const std::vector<Token> tokens = tokenize(statement);
-  for (std::size_t k = 0; k < tokens.size(); ++k) {
-    const Token& t = tokens[k];
-    if (t.kind != Kind::Literal || (k > 0 && tokens[k - 1].kind == Kind::Word)) continue;
+  const Token* before = nullptr;  // the last token that is not a blank or a comment
+  for (const Token& t : tokens) {
+    const Token* const previous = before;
+    if (t.kind != Kind::Blank) before = &t;
+    if (t.kind != Kind::Literal || (previous != nullptr && previous->kind == Kind::Word)) continue;
     std::optional<std::string> value = literal_value(statement.substr(t.begin, t.end - t.begin));
     if (!value) continue;
     shaped.sql.append(statement.substr(from, t.begin - from)).append("?");

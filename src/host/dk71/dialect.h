@@ -19,7 +19,8 @@ AdaptedStatement adapt_statement(std::string_view statement);
 
 // The statement with its string literals as parameters ("?") and their values (quotes removed,
 // doubled quotes undone), so that statements that differ only in values share one prepared
-// form. Literals glued to a word (X'01', E'a') and unterminated ones stay as they are; a
+// form. Literals after a word stay as they are, whether glued to it (X'01', E'a') or not (DATE
+// '2026-12-25', LIKE 'a%': a typed literal takes no parameter); so do unterminated ones. A
 // statement with none to replace gives no values.
 struct LiteralParameters {
   std::string sql;

@@ -174,6 +174,10 @@ DbError commit_releasing_movement(Connection& connection) {
   return error;
 }
 
+void session_ended(const Connection& connection) {
+  if (held.session == &connection) forget_session_lock();
+}
+
 std::optional<std::string> locked_movement() {
   if (held.session == nullptr && held.offset < 0) return std::nullopt;
   return held.movement;

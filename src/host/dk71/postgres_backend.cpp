@@ -21,6 +21,7 @@ constexpr const char* kConnectionFailure = "08006";
 constexpr const char* kLockNotAvailable = "55P03";
 constexpr const char* kInFailedTransaction = "25P02";
 constexpr const char* kNoActiveTransaction = "25P01";
+constexpr const char* kCachedPlanChanged = "0A000";
 
 // Any key, as long as no other part of the database uses it: init-db runs one at a time.
 constexpr std::int64_t kSchemaLockKey = 0x4B4D503237534348;  // "KMP27SCH"
@@ -98,11 +99,21 @@ class PostgresConnection final : public Connection {
     rows.reset();
     if (changes != nullptr) *changes = 0;
     if (DbError error = ready(); !error.ok()) return error;
+    const std::optional<ServerParameters> shaped = params.empty() ? literals_for_server(sql) : std::nullopt;
+    if (shaped) {
+      sql = shaped->sql;
+      params = shaped->values;
+    }
     const PgParameters values(params);
-    Outgoing statement;
-    if (Result failed = outgoing(sql, values, statement)) return error_of(conn_.get(), failed.get());
-    if (deferred_.empty()) return take_result(exec(statement), rows, changes);
-    return take_result(first_failure_or_last(exchange({statement})), rows, changes);
+    for (bool again = false;; again = true) {
+      Outgoing statement;
+      if (Result failed = outgoing(sql, values, statement)) return error_of(conn_.get(), failed.get());
+      const DbError error = deferred_.empty()
+                                ? take_result(exec(statement), rows, changes)
+                                : take_result(first_failure_or_last(exchange({statement})), rows, changes);
+      // Outside a transaction the failure undid nothing else: once more, prepared anew.
+      if (!forget_if_stale(error, statement.name) || in_transaction() || again) return error;
+    }
   }
 
   // One round trip: the statements, each after the one before; then, apart from them, the reads:
@@ -125,9 +136,11 @@ class PostgresConnection final : public Connection {
     values.reserve(statements.size() + reads.size());
     std::vector<Outgoing> items;
     for (const Statement& statement : statements) {
-      values.emplace_back(statement.params);
+      const std::optional<ServerParameters> shaped =
+          statement.params.empty() ? literals_for_server(statement.sql) : std::nullopt;
+      values.emplace_back(shaped ? shaped->values : statement.params);
       items.emplace_back();
-      if (Result failed = outgoing(statement.sql, values.back(), items.back()))
+      if (Result failed = outgoing(shaped ? shaped->sql : statement.sql, values.back(), items.back()))
         return error_of(conn_.get(), failed.get());
     }
     struct Preparing {
@@ -174,6 +187,7 @@ class PostgresConnection final : public Connection {
     for (std::size_t k = 0; k < statements.size(); ++k) {
       Statement& statement = statements[k];
       statement.error = take_result(std::move(results[deferred + k]), statement.rows, &statement.changes);
+      forget_if_stale(statement.error, items[k].name);
       if (!statement.error.ok()) return statement.error;
     }
     if (reads.empty()) return {};
@@ -184,6 +198,7 @@ class PostgresConnection final : public Connection {
     for (std::size_t k = 0; k < reads.size(); ++k) {
       Statement& read = reads[k];
       read.error = take_result(std::move(results[deferred + read_items[k]]), read.rows, &read.changes);
+      forget_if_stale(read.error, items[read_items[k]].name);
       failed = failed || !read.error.ok();
     }
     if (!transaction) return {};
@@ -339,10 +354,9 @@ class PostgresConnection final : public Connection {
     return {};
   }
 
-  // The host's statements (those with parameters) come back again and again with other values:
-  // each is prepared once per connection, so the server parses and plans it once. The module's own
-  // statements carry their values as literals and are sent as they are. The failed preparation's
-  // result, if any.
+  // Statements with parameters (the host's, and the module's with their literals made parameters)
+  // come back again and again with other values: each is prepared once per connection, so the
+  // server parses and plans it once. The failed preparation's result, if any.
   Result outgoing(std::string_view sql, const PgParameters& values, Outgoing& statement) {
     statement = {.values = &values};
     if (!values.texts.empty()) {
@@ -356,12 +370,12 @@ class PostgresConnection final : public Connection {
   // first use), or leaves it empty when the statement is to be sent as it is; the failed
   // preparation's result otherwise.
   Result prepare(std::string_view sql, const PgParameters& values, std::string& name) {
-    if (prepared_.size() >= kPreparedKept) return nullptr;
     std::string key = prepared_key(sql, values);
     if (const auto kept = prepared_.find(key); kept != prepared_.end()) {
       name = kept->second;
       return nullptr;
     }
+    if (prepared_.size() >= kPreparedKept) return nullptr;
     // Preparing takes the tables' locks and can fail: the savepoints waiting to be sent must exist
     // by then, so that such a failure undoes only what they guard.
     if (!deferred_.empty()) {
@@ -518,6 +532,13 @@ class PostgresConnection final : public Connection {
       return {};
     }
     return error_of(conn_.get(), result.get());
+  }
+
+  // A prepared statement whose table was altered since (its columns changed) fails this way for as
+  // long as it is kept: it is let go, so that its next use prepares it again. Whether it was.
+  bool forget_if_stale(const DbError& error, const std::string& name) {
+    if (error.code != kCachedPlanChanged || name.empty()) return false;
+    return std::erase_if(prepared_, [&](const auto& kept) { return kept.second == name; }) > 0;
   }
 
   static bool result_failed(const Result& result) {

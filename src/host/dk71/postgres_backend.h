@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,5 +21,16 @@ std::vector<std::string> postgres_schema_statements();
 
 // The statement with each `?` outside literals, quoted names and comments written as $1, $2, ...
 std::string numbered_placeholders(std::string_view sql);
+
+// A statement that brings its values as literals (the module's own), with a parameter `?` in
+// place of each, so that statements differing only in their values share one preparation: the
+// server types a parameter left untyped as it types an untyped literal. Nothing for a statement
+// other than SELECT, INSERT, UPDATE or DELETE (no other takes parameters), one with a `?` or `$`
+// of its own, or one with no literal to replace.
+struct ServerParameters {
+  std::string sql;
+  std::vector<Value> values;
+};
+std::optional<ServerParameters> literals_for_server(std::string_view sql);
 
 }  // namespace kmp27::dk71

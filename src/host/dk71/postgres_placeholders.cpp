@@ -1,7 +1,9 @@
 // Statements write parameters as `?`; PostgreSQL numbers them. Literals (also E'' and dollar
 // quoted ones), quoted names and comments are copied untouched.
+#include <algorithm>
 #include <cctype>
 
+#include "dk71/dialect.h"
 #include "dk71/postgres_backend.h"
 
 namespace kmp27::dk71 {
@@ -55,9 +57,8 @@ std::size_t dollar_quote_end(std::string_view s, std::size_t i) {
   return close == std::string_view::npos ? s.size() : close + tag.size();
 }
 
-}  // namespace
-
-std::string numbered_placeholders(std::string_view sql) {
+// The statement with its marks numbered, and how many there were.
+std::string numbered(std::string_view sql, int& count) {
   std::string out;
   out.reserve(sql.size() + 16);
   int next = 1;
@@ -87,7 +88,38 @@ std::string numbered_placeholders(std::string_view sql) {
     out.append(sql.substr(i, end - i));
     i = end;
   }
+  count = next - 1;
   return out;
+}
+
+bool starts_with_word(std::string_view sql, std::string_view word) {
+  const std::size_t start = std::min(sql.find_first_not_of(" \t\r\n"), sql.size());
+  if (sql.size() - start < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(sql[start + i])) != word[i]) return false;
+  return start + word.size() == sql.size() || !is_word_byte(sql[start + word.size()]);
+}
+
+}  // namespace
+
+std::string numbered_placeholders(std::string_view sql) {
+  int count = 0;
+  return numbered(sql, count);
+}
+
+std::optional<ServerParameters> literals_for_server(std::string_view sql) {
+  constexpr std::string_view kTakeParameters[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
+  if (sql.find_first_of("?$") != std::string_view::npos) return std::nullopt;
+  if (std::none_of(std::begin(kTakeParameters), std::end(kTakeParameters),
+                   [&](std::string_view word) { return starts_with_word(sql, word); }))
+    return std::nullopt;
+  LiteralParameters shaped = literals_as_parameters(sql);
+  int count = 0;
+  numbered(shaped.sql, count);
+  // Where the server reads the text otherwise than the literals' reader does (a nested comment),
+  // the marks would not meet their values.
+  if (shaped.values.empty() || count != static_cast<int>(shaped.values.size())) return std::nullopt;
+  return ServerParameters{std::move(shaped.sql), {shaped.values.begin(), shaped.values.end()}};
 }
 
 }  // namespace kmp27::dk71

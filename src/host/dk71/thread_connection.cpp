@@ -5,6 +5,7 @@
 
 #include "dk71/dictionary.h"
 #include "dk71/file_objects.h"
+#include "dk71/held_movement.h"
 #include "dk71/read_ahead.h"
 
 namespace kmp27::dk71 {
@@ -67,6 +68,7 @@ Connection* thread_connection(DbError& error) {
 void disconnect() {
   forget_reads_ahead();
   discard_result_sets();
+  if (current.connection) session_ended(*current.connection);
   current.connection.reset();
   current.url.clear();
 }

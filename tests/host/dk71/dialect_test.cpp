@@ -86,12 +86,15 @@ TEST(LiteralsAsParameters, ReplaceEachClosedFreeStandingLiteral) {
       {"SELECT * FROM MBC WHERE A = 'O''Brien' AND B = ''''",
        "SELECT * FROM MBC WHERE A = ? AND B = ?",
        {"O'Brien", "'"}},
-      // names, comments and numbers stay; so do literals glued to a word and an unterminated one
+      // names, comments and numbers stay; so do literals after a word and an unterminated one
       {"SELECT \"it's\", [a'b] FROM T -- 'x'\n WHERE C = 2 /* 'y' */",
        "SELECT \"it's\", [a'b] FROM T -- 'x'\n WHERE C = 2 /* 'y' */",
        {}},
       {"SELECT X'0A', E'z', 'k' FROM T", "SELECT X'0A', E'z', ? FROM T", {"k"}},
-      {"SELECT 'ok', 'open", "SELECT ?, 'open", {"ok"}},
+      {"SELECT * FROM T WHERE D = DATE  '2026-12-25' AND N LIKE /* c */ 'a%' AND M = 'm'",
+       "SELECT * FROM T WHERE D = DATE  '2026-12-25' AND N LIKE /* c */ 'a%' AND M = ?",
+       {"m"}},
+      {"SELECT C, 'ok', 'open", "SELECT C, ?, 'open", {"ok"}},
       {"SELECT 'ends''", "SELECT 'ends''", {}},
   };
   for (const auto& c : cases) {

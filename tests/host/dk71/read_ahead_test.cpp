@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "dk71/dictionary.h"
+#include "dk71/held_movement.h"
 #include "dk71/movement_lock.h"
 #include "test_database.h"
 
@@ -180,6 +181,11 @@ TEST_P(ReadAhead, AFetchAfterTheDatabaseChangedAsksTheNewOne) {
     other.exec("INSERT INTO CPB VALUES ('C1', 'DE LA OTRA BASE')");
     ASSERT_EQ(fetch(Table::CPB, Key::CPBLLAVE, CPB(), "C1"), 0) << error_state().error_text;
     EXPECT_EQ(CPB().DESCRIPCION, "DE LA OTRA BASE");
+    // The session that held the advisory lock is gone, and the server let go of the lock with it.
+    if (backend() == kmp27::test::Backend::PostgreSQL) {
+      EXPECT_EQ(locked_movement(), std::nullopt);
+    }
+    unlock_movement();
   }).join();
 }
 
