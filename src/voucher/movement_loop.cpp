@@ -36,7 +36,7 @@ void show_progress(Preparation& state) {
   state.on_prepared(prepared);
 }
 
-// Held from the movement's fetch until its page is recorded, and let go on every way out.
+// Held from before the movement's fetch until its page is recorded, and let go on every way out.
 struct MovementLock {
   MovementLock() = default;
   MovementLock(const MovementLock&) = delete;
