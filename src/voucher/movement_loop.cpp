@@ -36,7 +36,7 @@ void show_progress(Preparation& state) {
   state.on_prepared(prepared);
 }
 
-// Held from the movement's fetch until its page is recorded, and let go on every way out.
+// Held from before the movement's fetch until its page is recorded, and let go on every way out.
 struct MovementLock {
   MovementLock() = default;
   MovementLock(const MovementLock&) = delete;
@@ -44,17 +44,11 @@ struct MovementLock {
   ~MovementLock() { dk71::unlock_movement(); }
 };
 
-// The movement of the queue entry into the MBC buffer, with this run holding its lock; what
-// another run recorded while this one waited is read with it.
+// The movement of the queue entry into the MBC buffer, with this run holding its lock: the lock is
+// taken first, so the fetch reads what another run recorded while this one waited.
 bool fetch_and_lock_movement(Preparation& state) {
   dk71::MBCRecord& mbc = dk71::MBC();
-  dk71::clear(Table::MBC);
   const std::string key(text::trim_right(dk71::QGCIG().buffer.key).substr(0, kKeyLength));
-  mbc.CNSMBC = key;
-  if (voucher::try_fetch(state, Table::MBC, Key::MBCLLAVE0) != 0) {
-    if (dk71::error_state().error_code == dk71::kRecordNotFound) state.summary.not_found.push_back(key);
-    return false;
-  }
   switch (dk71::lock_movement(key)) {
     case dk71::MovementLocking::held:
       break;
@@ -68,7 +62,9 @@ bool fetch_and_lock_movement(Preparation& state) {
   }
   dk71::clear(Table::MBC);
   mbc.CNSMBC = key;
-  return voucher::try_fetch(state, Table::MBC, Key::MBCLLAVE0) == 0;
+  if (voucher::try_fetch(state, Table::MBC, Key::MBCLLAVE0) == 0) return true;
+  if (dk71::error_state().error_code == dk71::kRecordNotFound) state.summary.not_found.push_back(key);
+  return false;
 }
 
 // A first printing numbers only a pending movement of the run's company: one printed already (by
