@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_text.h"
+#include "desk/dialog_parts.h"
 #include "printer/calibration.h"
 #include "qt_front_end/printer_devices.h"
 #include "text/cp1252.h"
@@ -31,15 +32,13 @@ AlignmentDialog::AlignmentDialog(DeskSession& session, QWidget* parent) : QDialo
   setObjectName("alignmentDialog");
   setWindowTitle(QStringLiteral("Alinear impresora"));
   auto* layout = new QVBoxLayout(this);
-  auto* how = new QLabel(
+  add_wrapped_text(
+      *layout, this,
       QStringLiteral(
           "Imprima la página de alineación en papel en blanco puesto sobre un cheque preimpreso. "
           "Mida cuánto se apartan las cruces de las marcas del cheque (en milésimas de pulgada: "
           "x hacia la derecha, y hacia abajo), guarde esa calibración e imprima de nuevo hasta que "
-          "coincidan. Cada impresora guarda la suya; las páginas de los cheques se mueven con ella."),
-      this);
-  how->setWordWrap(true);
-  layout->addWidget(how);
+          "coincidan. Cada impresora guarda la suya; las páginas de los cheques se mueven con ella."));
   auto* form = new QFormLayout;
   printer_ = new QComboBox(this);
   printer_->setObjectName("printer");
@@ -54,21 +53,17 @@ AlignmentDialog::AlignmentDialog(DeskSession& session, QWidget* parent) : QDialo
   form->addRow(QStringLiteral("Desplazamiento &y:"), dy_);
   form->addRow(QStringLiteral("&Archivo de salida:"), output_);
   layout->addLayout(form);
-  status_ = new QLabel(this);
+  status_ = add_wrapped_text(*layout, this);
   status_->setObjectName("status");
-  status_->setWordWrap(true);
-  layout->addWidget(status_);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* keep =
       buttons->addButton(QStringLiteral("&Guardar calibración"), QDialogButtonBox::ActionRole);
   keep->setObjectName("keep");
   QPushButton* print = buttons->addButton(QStringLiteral("Im&primir página"), QDialogButtonBox::ActionRole);
   print->setObjectName("print");
-  buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole)->setObjectName("close");
+  add_closing_buttons(*layout, *this, *buttons);
   connect(keep, &QPushButton::clicked, this, [this] { keep_calibration(); });
   connect(print, &QPushButton::clicked, this, [this] { print_page(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
   connect(printer_, &QComboBox::currentTextChanged, this, [this] { read_calibration(); });
   read_calibration();
 }

@@ -13,6 +13,7 @@
 
 #include "desk/account_chooser.h"
 #include "desk/desk_text.h"
+#include "desk/dialog_parts.h"
 
 namespace kmp27::desk {
 namespace {
@@ -33,14 +34,12 @@ PositivePayDialog::PositivePayDialog(DeskSession& session, const std::optional<d
   setObjectName("positivePayDialog");
   setWindowTitle(QStringLiteral("Pago positivo"));
   auto* layout = new QVBoxLayout(this);
-  auto* what = new QLabel(
+  add_wrapped_text(
+      *layout, this,
       QStringLiteral(
           "El archivo para el banco con los cheques emitidos (impresos o reimpresos) y los anulados "
           "(anulados, dañados o sin usar) de la cuenta, fechados en el periodo. Los tomados quedan "
-          "fuera: aún no se sabe si llegaron al papel."),
-      this);
-  what->setWordWrap(true);
-  layout->addWidget(what);
+          "fuera: aún no se sabe si llegaron al papel."));
   auto* form = new QFormLayout;
   account_ = new AccountChooser(session.reads(), false, this);
   account_->setObjectName("account");
@@ -64,18 +63,14 @@ PositivePayDialog::PositivePayDialog(DeskSession& session, const std::optional<d
   form->addRow(QStringLiteral("&Hasta:"), to_);
   form->addRow(QStringLiteral("&Archivo:"), file_row);
   layout->addLayout(form);
-  status_ = new QLabel(this);
+  status_ = add_wrapped_text(*layout, this);
   status_->setObjectName("status");
-  status_->setWordWrap(true);
-  layout->addWidget(status_);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* write = buttons->addButton(QStringLiteral("&Exportar"), QDialogButtonBox::ActionRole);
   write->setObjectName("export");
   write->setDefault(true);
-  buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole)->setObjectName("close");
+  add_closing_buttons(*layout, *this, *buttons);
   connect(write, &QPushButton::clicked, this, [this] { export_file(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
 }
 
 void PositivePayDialog::export_file() {
