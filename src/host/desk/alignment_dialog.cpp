@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "desk/desk_text.h"
-#include "desk/dialog_parts.h"
+#include "desk/widget_parts.h"
 #include "printer/calibration.h"
 #include "qt_front_end/printer_devices.h"
 #include "text/cp1252.h"

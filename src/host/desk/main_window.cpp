@@ -28,6 +28,7 @@
 #include "desk/positive_pay_dialog.h"
 #include "desk/register_actions.h"
 #include "desk/register_window.h"
+#include "desk/widget_parts.h"
 
 namespace kmp27::desk {
 namespace {
@@ -65,16 +66,9 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
   layout->addWidget(filter_bar());
 
   model_ = new MovementTableModel(session.reads(), this);
-  table_ = new QTableView(central);
-  table_->setObjectName("movements");
-  table_->setModel(model_);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  table_->verticalHeader()->hide();
+  table_ = rows_table(central, "movements", model_);
   // Rows of one height: the view places 100,000 rows without measuring them.
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-  table_->horizontalHeader()->setStretchLastSection(true);
   table_->horizontalHeader()->setSortIndicator(MovementTableModel::Key, Qt::AscendingOrder);
   table_->setSortingEnabled(true);
   const int widths[MovementTableModel::kColumns] = {100, 85, 270, 120, 105, 70, 95, 110, 75, 90};

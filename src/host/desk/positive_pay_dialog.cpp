@@ -13,7 +13,7 @@
 
 #include "desk/account_chooser.h"
 #include "desk/desk_text.h"
-#include "desk/dialog_parts.h"
+#include "desk/widget_parts.h"
 
 namespace kmp27::desk {
 namespace {

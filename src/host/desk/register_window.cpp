@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QTableView>
@@ -16,6 +15,7 @@
 #include "desk/desk_text.h"
 #include "desk/register_actions.h"
 #include "desk/register_table_model.h"
+#include "desk/widget_parts.h"
 
 namespace kmp27::desk {
 namespace {
@@ -65,14 +65,7 @@ RegisterWindow::RegisterWindow(DeskSession& session, const std::optional<dk71::B
   layout->addWidget(heading_);
 
   model_ = new RegisterTableModel(session.reads(), this);
-  table_ = new QTableView(this);
-  table_->setObjectName("register");
-  table_->setModel(model_);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  table_->verticalHeader()->hide();
-  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-  table_->horizontalHeader()->setStretchLastSection(true);
+  table_ = rows_table(this, "register", model_);
   layout->addWidget(table_);
 
   auto* buttons = new QHBoxLayout;

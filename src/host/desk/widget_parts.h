@@ -1,16 +1,22 @@
-// The desk's tool dialogs are built alike: texts that wrap above and below their fields, and a row
-// of buttons that ends with "Cerrar".
+// The desk's windows are built of the same few parts: tables of whole rows, texts that wrap above
+// and below a dialog's fields, and a dialog's row of buttons that ends with "Cerrar".
 #pragma once
 
 #include <QString>
 
+class QAbstractItemModel;
 class QBoxLayout;
 class QDialog;
 class QDialogButtonBox;
 class QLabel;
+class QTableView;
 class QWidget;
 
 namespace kmp27::desk {
+
+// A view of `model` named `name` whose rows are selected whole, one or many, without row headers,
+// its rows one line high and its last column stretched to the view's width.
+QTableView* rows_table(QWidget* parent, const char* name, QAbstractItemModel* model);
 
 // A label of `text` that wraps, added at the end of `layout`.
 QLabel* add_wrapped_text(QBoxLayout& layout, QWidget* parent, const QString& text = {});

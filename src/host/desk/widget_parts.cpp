@@ -1,12 +1,26 @@
-#include "desk/dialog_parts.h"
+#include "desk/widget_parts.h"
 
 #include <QBoxLayout>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 
 namespace kmp27::desk {
+
+QTableView* rows_table(QWidget* parent, const char* name, QAbstractItemModel* model) {
+  auto* table = new QTableView(parent);
+  table->setObjectName(name);
+  table->setModel(model);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table->verticalHeader()->hide();
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+  table->horizontalHeader()->setStretchLastSection(true);
+  return table;
+}
 
 QLabel* add_wrapped_text(QBoxLayout& layout, QWidget* parent, const QString& text) {
   auto* label = new QLabel(text, parent);
