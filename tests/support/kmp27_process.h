@@ -7,11 +7,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "child_environment.h"
 
 namespace kmp27::testing {
 
@@ -29,16 +28,7 @@ inline pid_t spawn_kmp27(const std::string& folder, const std::vector<std::strin
   argv.push_back(const_cast<char*>(kmp27.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> dropped = {"KMP27_DB=", "DISPLAY=", "WAYLAND_DISPLAY="};
-  for (const std::string& setting : settings) dropped.push_back(setting.substr(0, setting.find('=') + 1));
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) {
-    bool keep = true;
-    for (const std::string& name : dropped) keep = keep && std::strncmp(*e, name.c_str(), name.size()) != 0;
-    if (keep) env.push_back(*e);
-  }
-  for (const std::string& setting : settings) env.push_back(const_cast<char*>(setting.c_str()));
-  env.push_back(nullptr);
+  std::vector<char*> env = child_environment({"KMP27_DB=", "DISPLAY=", "WAYLAND_DISPLAY="}, settings);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());

@@ -10,15 +10,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../../support/child_environment.h"
 #include "../../support/tools.h"
-
-extern char** environ;
 
 namespace kmp27::qt_front_end::test {
 
@@ -27,17 +25,7 @@ namespace kmp27::qt_front_end::test {
 // becomes the child's descriptor 3.
 inline pid_t start_program(const std::vector<std::string>& argv, const std::string& folder,
                            const std::vector<std::string>& extra, const std::string& log, int fd3 = -1) {
-  std::vector<std::string> names;
-  for (const std::string& setting : extra) names.push_back(setting.substr(0, setting.find('=') + 1));
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) {
-    bool replaced = std::strncmp(*e, "KMP27_DB=", 9) == 0;
-    for (const std::string& name : names)
-      replaced = replaced || std::strncmp(*e, name.c_str(), name.size()) == 0;
-    if (!replaced) env.push_back(*e);
-  }
-  for (const std::string& setting : extra) env.push_back(const_cast<char*>(setting.c_str()));
-  env.push_back(nullptr);
+  std::vector<char*> env = testing::child_environment({"KMP27_DB="}, extra);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
