@@ -236,6 +236,16 @@ std::optional<std::string> literal_value(std::string_view literal) {
 
 }  // namespace
 
+std::string first_word(std::string_view statement) {
+  std::size_t i = 0;
+  while (i < statement.size() && is_space(statement[i])) ++i;
+  std::string word;
+  for (; i < statement.size() && is_word_byte(statement[i]); ++i)
+    word += statement[i] >= 'a' && statement[i] <= 'z' ? static_cast<char>(statement[i] - 'a' + 'A')
+                                                       : statement[i];
+  return word;
+}
+
 LiteralParameters literals_as_parameters(std::string_view statement) {
   LiteralParameters shaped;
   std::size_t from = 0;

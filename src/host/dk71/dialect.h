@@ -17,6 +17,10 @@ struct AdaptedStatement {
 
 AdaptedStatement adapt_statement(std::string_view statement);
 
+// The word the statement begins with, after blanks, in upper case ("SELECT", "UPDATE"): what kind
+// of statement it is. Empty when it begins with anything else.
+std::string first_word(std::string_view statement);
+
 // The statement with its string literals as parameters ("?") and their values (quotes removed,
 // doubled quotes undone), so that statements that differ only in values share one prepared
 // form. Literals after a word stay as they are, whether glued to it (X'01', E'a') or not (DATE

@@ -92,14 +92,6 @@ std::string numbered(std::string_view sql, int& count) {
   return out;
 }
 
-bool starts_with_word(std::string_view sql, std::string_view word) {
-  const std::size_t start = std::min(sql.find_first_not_of(" \t\r\n"), sql.size());
-  if (sql.size() - start < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(sql[start + i])) != word[i]) return false;
-  return start + word.size() == sql.size() || !is_word_byte(sql[start + word.size()]);
-}
-
 }  // namespace
 
 std::string numbered_placeholders(std::string_view sql) {
@@ -110,8 +102,8 @@ std::string numbered_placeholders(std::string_view sql) {
 std::optional<ServerParameters> literals_for_server(std::string_view sql) {
   constexpr std::string_view kTakeParameters[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
   if (sql.find_first_of("?$") != std::string_view::npos) return std::nullopt;
-  if (std::none_of(std::begin(kTakeParameters), std::end(kTakeParameters),
-                   [&](std::string_view word) { return starts_with_word(sql, word); }))
+  if (std::find(std::begin(kTakeParameters), std::end(kTakeParameters), first_word(sql)) ==
+      std::end(kTakeParameters))
     return std::nullopt;
   LiteralParameters shaped = literals_as_parameters(sql);
   int count = 0;

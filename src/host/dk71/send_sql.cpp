@@ -1,6 +1,5 @@
 // The suite's SQL pass-through: a statement of its dialect sent on a table's connection, and the
 // rows of the last SELECT read one by one into the table's buffer.
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -20,13 +19,8 @@
 namespace kmp27::dk71 {
 namespace {
 
-constexpr std::string_view kWordCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
-
 bool is_select(std::string_view sql) {
-  const std::size_t start = std::min(sql.find_first_not_of(" \t\r\n"), sql.size());
-  const std::size_t end = std::min(sql.find_first_not_of(kWordCharacters, start), sql.size());
-  return text::upper_1252(sql.substr(start, end - start)) == "SELECT";
+  return first_word(sql) == "SELECT";
 }
 
 // Runs the statement into the table's result set. A select of the lines of the movement this thread
