@@ -33,6 +33,10 @@ std::optional<std::int64_t> cents_of(double amount) {
 }  // namespace
 
 std::string check_refusal(const CheckFields& check, double amount, std::string_view words) {
+  // Decided on the cents the check prints: 0.004 would print $0.00, which no bank pays.
+  const std::optional<picture::Decimal> printed_amount = picture::round_decimal(amount, 2);
+  if (!printed_amount || printed_amount->negative || printed_amount->zero())
+    return "VALOR NO VALIDO PARA CHEQUE ";
   if (check.VLRNET.view().find('#') != std::string_view::npos) return "VALOR NO CABE EN EL CHEQUE ";
   const std::string printed =
       single_blanks(std::string(check.LINMNT1.view()) + " " + std::string(check.LINMNT2.view()));

@@ -1,5 +1,6 @@
-// A check states its whole amount or is not printed: before a number is spent on it, its figures,
-// its two lines of words and the amount those words read back as are checked against the amount.
+// A check states its whole amount, one a bank can pay, or is not printed: before a number is spent
+// on it, its amount, its figures, its two lines of words and the amount those words read back as
+// are checked.
 #pragma once
 
 #include <string>
@@ -10,7 +11,8 @@
 namespace kmp27::voucher {
 
 // Why the check prepared in `check` cannot be printed for `amount`, whose words are `words` (as the
-// words routine gave them): "VALOR NO CABE EN EL CHEQUE " when the figures do not hold it, "VALOR
+// words routine gave them): "VALOR NO VALIDO PARA CHEQUE " when the amount in cents is zero or
+// negative (no bank pays it), "VALOR NO CABE EN EL CHEQUE " when the figures do not hold it, "VALOR
 // EN LETRAS NO CABE EN EL CHEQUE " when the two lines do not hold the whole words, "VALOR EN LETRAS
 // NO COINCIDE CON EL VALOR " when the lines do not read back as the amount; the caller adds the
 // movement's key. Empty when the check can be printed.

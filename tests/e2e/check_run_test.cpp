@@ -13,6 +13,7 @@
 #include <regex>
 #include <thread>
 
+#include "../support/tools.h"
 #include "check_run_fixture.h"
 #include "clock/day_clock.h"
 
@@ -584,6 +585,10 @@ TEST_P(CheckRun, ValuesTheCheckCannotBePrintedFromAreRefused) {
        "DATO NO VALIDO EN MOVIMIENTO M1: GCSS.CONSECUTIVO = abc", true},
       {"series with a fraction", "UPDATE GCSS SET CONSECUTIVO = 2.5", "",
        "DATO NO VALIDO EN MOVIMIENTO M1: GCSS.CONSECUTIVO = 2.5", true},
+      {"series at 0", "UPDATE GCSS SET CONSECUTIVO = 0", "UPDATE GCSS SET CONSECUTIVO = 0",
+       "DATO NO VALIDO EN MOVIMIENTO M1: GCSS.CONSECUTIVO = 0", true},
+      {"series below 0", "UPDATE GCSS SET CONSECUTIVO = -1", "UPDATE GCSS SET CONSECUTIVO = -1",
+       "DATO NO VALIDO EN MOVIMIENTO M1: GCSS.CONSECUTIVO = -1", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -672,21 +677,31 @@ TEST_P(CheckRun, ASignalEndsTheRunCleanly) {
   }
 }
 
-// A check states its whole amount in figures and in words, or it is refused before any number is
-// spent on it; a reprint refuses it alike.
+// A check states its whole amount in figures and in words, for an amount a bank can pay (at least
+// one cent as the check prints it), or it is refused before any number is spent on it; a reprint
+// refuses it alike. The accepted ones are read back from the pages printed on the PDF device.
 TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
+  KMP27_NEED_TOOLS("poppler-utils", "pdftotext", "pdfinfo");
   const struct {
     double amount;
     const char* refusal;  // empty: printed
+    const char* words;    // what the printed page says, when the row checks it
   } cases[] = {
-      {999'999'999.99, ""},
-      {1'000'000'000.00, "VALOR NO CABE EN EL CHEQUE "},
-      {454'454'454.77, "VALOR EN LETRAS NO CABE EN EL CHEQUE "},
-      {134'454'454.77, "VALOR EN LETRAS NO CABE EN EL CHEQUE "},
-      {-12.50, ""},
-      {0.50, ""},
-      {21'000, ""},
-      {1'000'000, ""},
+      {999'999'999.99, "", ""},
+      {1'000'000'000.00, "VALOR NO CABE EN EL CHEQUE ", ""},
+      {454'454'454.77, "VALOR EN LETRAS NO CABE EN EL CHEQUE ", ""},
+      {134'454'454.77, "VALOR EN LETRAS NO CABE EN EL CHEQUE ", ""},
+      {-12.50, "VALOR NO VALIDO PARA CHEQUE ", ""},
+      {-5.00, "VALOR NO VALIDO PARA CHEQUE ", ""},
+      {0.00, "VALOR NO VALIDO PARA CHEQUE ", ""},
+      {0.000000001, "VALOR NO VALIDO PARA CHEQUE ", ""},
+      {0.004, "VALOR NO VALIDO PARA CHEQUE ", ""},
+      {-0.004, "VALOR NO VALIDO PARA CHEQUE ", ""},
+      {0.005, "", "CERO PESOS CON 01/100 M/CTE"},
+      {0.01, "", "CERO PESOS CON 01/100 M/CTE"},
+      {0.50, "", "CERO PESOS CON 50/100 M/CTE"},
+      {21'000, "", "VEINTIÚN MIL PESOS M/CTE"},
+      {1'000'000, "", "UN MILLÓN DE PESOS M/CTE"},
   };
   CheckRunFolder db(backend());
   std::vector<Movement> movements;
@@ -697,12 +712,16 @@ TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
   }
   db.add(movements);
   const Snapshot before = db.snapshot();
-  const RunResult first = db.run({.keys = keys});
-  EXPECT_EQ(first.exit_code, 0);
+  const RunResult first = db.run({.keys = keys, .preview = "print", .settings = {"PRINTER=PDF"}});
+  EXPECT_EQ(first.exit_code, 0) << (first.err.empty() ? "" : first.err.back());
   const Snapshot printed = db.snapshot();
-  const RunResult reprint =
-      db.run({.keys = keys, .extra = {"--reprint"}, .output = "again", .journal = "again.jsonl"});
-  EXPECT_EQ(reprint.exit_code, 0);
+  const RunResult reprint = db.run({.keys = keys,
+                                    .extra = {"--reprint"},
+                                    .output = "again",
+                                    .preview = "print",
+                                    .journal = "again.jsonl",
+                                    .settings = {"PRINTER=PDF"}});
+  EXPECT_EQ(reprint.exit_code, 0) << (reprint.err.empty() ? "" : reprint.err.back());
   const Changes after_reprint = changes(printed, db.snapshot());
 
   Changes expected;
@@ -721,7 +740,10 @@ TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
   EXPECT_EQ(reprinted(after_reprint), reprinted_checks(kFirstCheck, check - kFirstCheck));
   for (const RunResult* run : {&first, &reprint}) {
     Strings messages;
-    for (const Event& message : events_named(run->journal, "message")) messages.push_back(message["text"]);
+    for (const Event& message : events_named(run->journal, "message")) {
+      messages.push_back(message["text"]);
+      EXPECT_EQ(message["caption"], "Imprimir");
+    }
     EXPECT_EQ(messages, refusals);
   }
   const std::vector<PrintedCheck> pages = printed_checks(db, "base");
@@ -732,6 +754,20 @@ TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
         std::ranges::any_of(texts(db.page(page)), [](const std::string& t) { return t.ends_with(" M/CTE"); }))
         << "the words end on the page\n"
         << db.page_dump(page);
+
+  for (const char* output : {"base.pdf", "again.pdf"}) {
+    SCOPED_TRACE(output);
+    std::string info, text;
+    ASSERT_EQ(testing::run_tool({"pdfinfo", db.path(output)}, &info), 0);
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +" + std::to_string(check - kFirstCheck) + "\n")))
+        << info;
+    ASSERT_EQ(testing::run_tool({"pdftotext", "-layout", db.path(output), "-"}, &text), 0);
+    for (const auto& c : cases)
+      EXPECT_TRUE(*c.words == '\0' || text.find(c.words) != std::string::npos) << c.words;
+    EXPECT_NE(text.find("****** 0.01******"), std::string::npos) << "0.005 prints as one cent";
+    for (const char* never : {"MENOS", "CERO PESOS M/CTE", " 0.00*", "-5.00"})
+      EXPECT_EQ(text.find(never), std::string::npos) << never;
+  }
 }
 
 // A fault in the words routine (a test build preloads one that writes DOCE as ONCE) is caught by

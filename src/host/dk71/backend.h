@@ -125,7 +125,7 @@ class Connection {
   virtual DbError take_check_number(const CheckRequest& request, CheckTaking& result) = 0;
   // GCSS.CONSECUTIVO of the prefix, advanced by one in the same atomic step (inside an open
   // transaction, part of it); nothing for an unknown prefix. A stored value that is not a whole
-  // number is an error with `invalid_value` set, and changes nothing.
+  // number, or is below 1, is an error with `invalid_value` set, and changes nothing.
   virtual DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) = 0;
 
  protected:

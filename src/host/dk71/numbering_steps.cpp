@@ -97,10 +97,11 @@ DbError next_in_series_step(Connection& connection, std::string_view prefix,
   value.reset();
   std::vector<std::vector<Value>> rows;
   const Value key[] = {std::string(text::trim_right(prefix))};
-  // Only a whole number advances: SQLite would take text or a fraction into its sum.
+  // Only a whole number from 1 up advances: SQLite would take text or a fraction into its sum,
+  // and a voucher numbered 0 or -1 is no number of the series.
   DbError error = query_rows(connection,
                              "UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND "
-                             "CONSECUTIVO = CAST(CONSECUTIVO AS INTEGER) AND "
+                             "CONSECUTIVO = CAST(CONSECUTIVO AS INTEGER) AND CONSECUTIVO >= 1 AND "
                              "CONSECUTIVO < 9223372036854775807 RETURNING CONSECUTIVO - 1",
                              key, rows);
   if (!error.ok()) return error;
