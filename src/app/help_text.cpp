@@ -155,9 +155,10 @@ counter handed out; numbers with no state are listed as ranges.
 constexpr const char* kPositivePay =
     R"(usage: kmp27 positive-pay --account A --from DATE --to DATE [--output FILE] [options]
 
-Writes the account's issued and voided checks dated DATE to DATE (YYYY-MM-DD) as a CSV for the
-bank's positive pay: account,check_number,issue_date,amount,payee,status (issued or void); to
-standard output unless --output.
+Writes the account's issued and voided checks dated DATE to DATE (YYYY-MM-DD, a day of the
+calendar from year 1 to 9999: 2024-02-30 is refused) as a CSV for the bank's positive pay:
+account,check_number,issue_date,amount,payee,status (issued or void); to standard output unless
+--output.
 )";
 
 constexpr const char* kDesk = R"(usage: kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]

@@ -1,7 +1,7 @@
-#include <cstdio>
 #include <functional>
 #include <set>
 
+#include "clock/day_clock.h"
 #include "movement_key.h"
 #include "option_values.h"
 #include "options.h"
@@ -281,16 +281,10 @@ ValueReader check_number_of(std::optional<std::int64_t>& target) {
   };
 }
 
-bool iso_date(const std::string& text) {
-  unsigned year = 0, month = 0, day = 0;
-  char end = 0;
-  return text.size() == 10 && std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &end) == 3 &&
-         text[4] == '-' && text[7] == '-' && month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
 ValueReader date_of(std::string& target) {
   return [&target](const std::string& value) -> std::string {
-    if (!iso_date(value)) return "must be a date YYYY-MM-DD";
+    if (!dates::calendar_date(value))
+      return value + " is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)";
     target = value;
     return {};
   };

@@ -164,6 +164,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"render_two_targets",
                 {"render", "p.wmf", "--png", "o", "--pdf", "o.pdf"},
                 "kmp27: render: give exactly one of --png DIR or --pdf FILE"},
+        BadCase{"positive_pay_february_30",
+                {"positive-pay", "--account", "1", "--from", "2024-02-30", "--to", "2024-03-31"},
+                "kmp27: --from: 2024-02-30 is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)"},
+        BadCase{"positive_pay_february_29_of_a_common_year",
+                {"positive-pay", "--account", "1", "--from", "2023-01-01", "--to", "2023-02-29"},
+                "kmp27: --to: 2023-02-29 is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)"},
+        BadCase{"positive_pay_april_31",
+                {"positive-pay", "--account", "1", "--from=2024-04-31", "--to", "2024-05-31"},
+                "kmp27: --from: 2024-04-31 is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)"},
+        BadCase{"positive_pay_year_0",
+                {"positive-pay", "--account", "1", "--from", "0000-01-01", "--to", "2024-05-31"},
+                "kmp27: --from: 0000-01-01 is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)"},
+        BadCase{"positive_pay_not_a_date",
+                {"positive-pay", "--account", "1", "--from", "1/2/2024", "--to", "2024-05-31"},
+                "kmp27: --from: 1/2/2024 is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)"},
         BadCase{"render_dpi",
                 {"render", "p.wmf", "--png", "o", "--dpi", "5"},
                 "kmp27: --dpi: must be 10 to 1200"}),
@@ -393,7 +408,14 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         GoodCase{"render_default_dpi",
                  {"render", "a.wmf", "--pdf", "a.pdf"},
-                 [](const Command& command) { EXPECT_EQ(std::get<RenderOptions>(command).dpi, 150); }}),
+                 [](const Command& command) { EXPECT_EQ(std::get<RenderOptions>(command).dpi, 150); }},
+        GoodCase{"positive_pay_leap_day_to_the_last_day",
+                 {"positive-pay", "--account", "1", "--from", "2024-02-29", "--to", "9999-12-31"},
+                 [](const Command& command) {
+                   const PositivePayOptions& pay = std::get<PositivePayOptions>(command);
+                   EXPECT_EQ(pay.from, "2024-02-29");
+                   EXPECT_EQ(pay.to, "9999-12-31");
+                 }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(HelpText, EachCommandHasItsOwn) {

@@ -36,7 +36,7 @@ const std::int64_t kEpochOffset = -days_from_civil(1800, 12, 28);
 
 bool valid(int year, int month, int day) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1800 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
@@ -82,8 +82,7 @@ std::string sql_date(std::int32_t day) {
   return buf;
 }
 
-std::optional<std::int32_t> day_from_sql(std::string_view text) {
-  if (text.empty()) return 0;
+std::optional<CivilDate> calendar_date(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   const auto number = [&](std::size_t from, std::size_t n) -> int {
     int v = -1;
@@ -91,9 +90,18 @@ std::optional<std::int32_t> day_from_sql(std::string_view text) {
     const auto [end, ec] = std::from_chars(first, first + n, v);
     return ec == std::errc{} && end == first + n ? v : -1;
   };
-  const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
-  if (!valid(y, m, d) || day_number(y, m, d) <= 0) return std::nullopt;
-  return day_number(y, m, d);
+  const CivilDate date{number(0, 4), number(5, 2), number(8, 2)};
+  if (!valid(date.year, date.month, date.day)) return std::nullopt;
+  return date;
+}
+
+std::optional<std::int32_t> day_from_sql(std::string_view text) {
+  if (text.empty()) return 0;
+  const std::optional<CivilDate> date = calendar_date(text);
+  if (!date) return std::nullopt;
+  const std::int32_t day = day_number(date->year, date->month, date->day);
+  if (day <= 0) return std::nullopt;
+  return day;
 }
 
 }  // namespace kmp27::dates

@@ -31,8 +31,43 @@ TEST(DayClock, SqlDates) {
   EXPECT_EQ(day_from_sql(""), 0);
   EXPECT_EQ(day_from_sql("2024-02-29"), day_number(2024, 2, 29));
   for (const char* bad : {"2023-02-29", "2024-13-01", "2024-00-10", "24-01-01", "2024/01/01", "2024-01-1x",
-                          "1800-12-28", "abcd-ef-gh"})
+                          "1800-12-28", "1752-09-03", "2024-04-31", "abcd-ef-gh"})
     EXPECT_FALSE(day_from_sql(bad).has_value()) << bad;
+}
+
+TEST(DayClock, CalendarDatesAreTheDaysOfTheCalendarFromYear1To9999) {
+  const struct {
+    const char* text;
+    int year, month, day;  // year 0: no date
+  } cases[] = {
+      {"2024-02-29", 2024, 2, 29},
+      {"2000-02-29", 2000, 2, 29},
+      {"0001-01-01", 1, 1, 1},
+      {"9999-12-31", 9999, 12, 31},
+      {"1752-09-03", 1752, 9, 3},
+      {"2024-04-30", 2024, 4, 30},
+      {"2024-02-30", 0, 0, 0},
+      {"2023-02-29", 0, 0, 0},
+      {"1900-02-29", 0, 0, 0},
+      {"2024-04-31", 0, 0, 0},
+      {"0000-01-01", 0, 0, 0},
+      {"2024-13-01", 0, 0, 0},
+      {"2024-00-10", 0, 0, 0},
+      {"2024-01-00", 0, 0, 0},
+      {"2024-1-01", 0, 0, 0},
+      {"2024-01-01 ", 0, 0, 0},
+      {"-001-01-01", 0, 0, 0},
+      {"2024/01/01", 0, 0, 0},
+      {"", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::optional<CivilDate> date = calendar_date(c.text);
+    ASSERT_EQ(date.has_value(), c.year != 0) << c.text;
+    if (!date) continue;
+    EXPECT_EQ(date->year, c.year) << c.text;
+    EXPECT_EQ(date->month, c.month) << c.text;
+    EXPECT_EQ(date->day, c.day) << c.text;
+  }
 }
 
 TEST(DayClock, TodayAndClockAreLocalTime) {
