@@ -1,11 +1,11 @@
 // kmp27 align: the alignment page printed on a printer with its calibration, so the clerk sees where
 // that printer puts each field of the check on the stock.
-#include <cstdio>
 #include <string>
 
 #include "alignment_printing.h"
 #include "calibration_settings.h"
 #include "commands.h"
+#include "console_lines.h"
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
@@ -19,7 +19,7 @@ namespace kmp27::app {
 namespace {
 
 int fail(const std::string& reason) {
-  std::fprintf(stderr, "kmp27: align: %s\n", reason.c_str());
+  tell_error("kmp27: align: " + reason);
   return 1;
 }
 
@@ -41,9 +41,8 @@ int align_command(const AlignOptions& options) {
   frontend::install(nullptr);
   if (!print.error.empty()) return fail(print.error);
   if (!print.delivered) return 4;
-  std::printf("kmp27: align: the alignment page printed on %s%s\n",
-              text::utf8_from_1252(options.printer).c_str(),
-              options.output ? (" into " + *options.output).c_str() : "");
+  tell_result("kmp27: align: the alignment page printed on " + text::utf8_from_1252(options.printer) +
+              (options.output ? " into " + *options.output : ""));
   return 0;
 }
 

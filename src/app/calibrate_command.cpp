@@ -1,9 +1,9 @@
 // kmp27 calibrate: a printer's offsets stored in the database, or shown.
-#include <cstdio>
 #include <string>
 
 #include "calibration_settings.h"
 #include "commands.h"
+#include "console_lines.h"
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
@@ -13,7 +13,7 @@ namespace kmp27::app {
 namespace {
 
 int fail(const std::string& reason) {
-  std::fprintf(stderr, "kmp27: calibrate: %s\n", reason.c_str());
+  tell_error("kmp27: calibrate: " + reason);
   return 1;
 }
 
@@ -34,8 +34,8 @@ int calibrate_command(const CalibrateOptions& options) {
   std::string error;
   const std::optional<printer::Calibration> stored = stored_calibration(options.printer, error);
   if (!stored) return fail(printer + ": " + error);
-  std::printf("kmp27: calibrate: %s: dx %d, dy %d (thousandths of an inch)\n", printer.c_str(), stored->dx,
-              stored->dy);
+  tell_result("kmp27: calibrate: " + printer + ": dx " + std::to_string(stored->dx) + ", dy " +
+              std::to_string(stored->dy) + " (thousandths of an inch)");
   return 0;
 }
 

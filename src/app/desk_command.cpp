@@ -1,10 +1,10 @@
 // kmp27 desk: the treasury desk, the suite's window around the check run. It starts as a run does
 // (the database and its schema, the company, the Qt front end, the KMP27 permission) before any
 // window of its own opens; a set-up error or a refusal is told in a message box and on stderr.
-#include <cstdio>
 
 #include "calibration_settings.h"
 #include "commands.h"
+#include "console_lines.h"
 #include "desk/desk.h"
 #include "desk_actions.h"
 #include "dk71/backend.h"
@@ -25,7 +25,7 @@ namespace {
 
 // A desk opened from a menu has no terminal: the reason is shown too.
 int refuse(int code, const std::string& line, const std::string& shown, const char* caption) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  tell_error(line);
   frontend::message_box(text::cp1252_from_utf8(shown), caption);
   return code;
 }
@@ -42,7 +42,7 @@ int open_desk(RunOptions& run) {
     const std::string line = "kmp27: desk: " + wqn55::refusal();
     // A database error has been told already, in its own message box.
     if (frontend::messages_told() != told) {
-      std::fprintf(stderr, "%s\n", line.c_str());
+      tell_error(line);
       return 2;
     }
     return refuse(2, line,
@@ -64,7 +64,7 @@ int desk_command(const DeskOptions& options) {
   // Before any thread starts, so that every one of them leaves the signals to the ending thread.
   end_on_signals();
   if (!windows_possible()) {
-    std::fprintf(stderr, "kmp27: desk: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n");
+    tell_error("kmp27: desk: no display (DISPLAY or WAYLAND_DISPLAY is not set)");
     return 1;
   }
   RunOptions run;
@@ -77,7 +77,7 @@ int desk_command(const DeskOptions& options) {
   std::string error;
   const qt_front_end::Application application = start_windows(error);
   if (!application) {
-    std::fprintf(stderr, "kmp27: desk: %s\n", error.c_str());
+    tell_error("kmp27: desk: " + error);
     return 1;
   }
   install_qt_windows(run);

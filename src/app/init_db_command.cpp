@@ -1,7 +1,7 @@
-#include <cstdio>
 #include <string>
 
 #include "commands.h"
+#include "console_lines.h"
 #include "database_url.h"
 #include "demo_database.h"
 #include "dk71/backend.h"
@@ -12,8 +12,7 @@ namespace kmp27::app {
 namespace {
 
 int failed(const InitDbOptions& options, const dk71::DbError& status) {
-  std::fprintf(stderr, "kmp27: init-db: %s: %s\n", dk71::shown_database(options.db).c_str(),
-               status.message.c_str());
+  tell_error("kmp27: init-db: " + dk71::shown_database(options.db) + ": " + status.message);
   return 1;
 }
 
@@ -44,7 +43,7 @@ int init_db_command(const InitDbOptions& options) {
     summary += "; " + std::to_string(left_out) +
                " numbered movements left out of it (a check number that is no number, or one another "
                "movement holds)";
-  std::printf("%s\n", summary.c_str());
+  tell_result(summary);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "console_lines.h"
 #include "environment.h"
 #include "frontend/ending.h"
 #include "options.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const Parsed parsed = parse_command_line(args, process_environment());
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    tell_error(parsed.error);
     return 1;
   }
   return std::visit(Dispatch{

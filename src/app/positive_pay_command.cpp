@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "console_lines.h"
 #include "positive_pay_file.h"
 #include "register_access.h"
 
@@ -25,13 +26,12 @@ int positive_pay_command(const PositivePayOptions& options) {
   details.number("checks", static_cast<std::int64_t>(file.listed));
   const int code = finish_register("positive-pay", details, status, refusal);
   if (code == 0 && file.taken > 0)
-    std::fprintf(
-        stderr,
-        "kmp27: positive-pay: %zu taken checks left out: their delivery is not known yet (the next run "
-        "of the account asks about them)\n",
-        file.taken);
+    tell_error("kmp27: positive-pay: " + std::to_string(file.taken) +
+               " taken checks left out: their delivery is not known yet (the next run of the account asks "
+               "about them)");
   if (code == 0 && options.output)
-    std::printf("kmp27: positive-pay: %zu checks written to %s\n", file.listed, options.output->c_str());
+    tell_result("kmp27: positive-pay: " + std::to_string(file.listed) + " checks written to " +
+                *options.output);
   return code;
 }
 

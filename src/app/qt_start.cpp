@@ -1,4 +1,5 @@
 #include "qt_start.h"
+#include "console_lines.h"
 
 #include <unistd.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 // Qt would abort: the program ends with the reason in one line.
 void cannot_start(const std::string& reason) {
-  std::fprintf(stderr, "kmp27: --ui qt: the windows cannot start: %s\n", reason.c_str());
+  tell_error("kmp27: --ui qt: the windows cannot start: " + reason);
   std::fflush(nullptr);
   ::_exit(1);
 }

@@ -1,6 +1,5 @@
 #include "register_access.h"
-
-#include <cstdio>
+#include "console_lines.h"
 
 #include "dk71/backend.h"
 #include "dk71/database.h"
@@ -12,7 +11,7 @@ namespace kmp27::app {
 namespace {
 
 int fail(std::string_view command, const std::string& reason) {
-  std::fprintf(stderr, "kmp27: %.*s: %s\n", static_cast<int>(command.size()), command.data(), reason.c_str());
+  tell_error("kmp27: " + std::string(command) + ": " + reason);
   journal::close();
   return 1;
 }
@@ -37,8 +36,7 @@ int open_register(const RegisterAccess& access, std::string_view command) {
                              names + "); run kmp27 init-db");
   }
   if (wqn55::O_VERIFI(access.user, access.app, "KMP27") == 0) {
-    std::fprintf(stderr, "kmp27: %.*s: %s\n", static_cast<int>(command.size()), command.data(),
-                 wqn55::refusal().c_str());
+    tell_error("kmp27: " + std::string(command) + ": " + wqn55::refusal());
     journal::close();
     return 2;
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "journal/json_string.h"
+#include "text/cp1252.h"
 
 namespace kmp27::app {
 namespace {
@@ -14,10 +15,13 @@ std::size_t characters(std::string_view utf8) {
   return n;
 }
 
+// The table is read on a terminal: its cells are padded as they will show, control characters
+// written out.
 std::string padded(std::string_view text, std::size_t width, bool right = false) {
-  const std::size_t n = characters(text);
+  const std::string shown = text::terminal_text(text);
+  const std::size_t n = characters(shown);
   const std::string blanks(n < width ? width - n : 0, ' ');
-  return right ? blanks + std::string(text) : std::string(text) + blanks;
+  return right ? blanks + shown : shown + blanks;
 }
 
 std::string grouped_amount(double amount) {
@@ -41,7 +45,8 @@ std::string numbers_text(const dk71::RegisterLine& line) {
 std::string table(const dk71::ListedAccount& listed, const std::vector<dk71::RegisterLine>& lines,
                   bool gaps_only) {
   const dk71::BankAccount& account = listed.account;
-  std::string out = "Cuenta " + account.number + " (banco " + account.bank + ", " + account.key2 + ")";
+  std::string out = "Cuenta " + text::terminal_text(account.number) + " (banco " +
+                    text::terminal_text(account.bank) + ", " + text::terminal_text(account.key2) + ")";
   if (listed.first <= listed.last)
     out += ": números " + std::to_string(listed.first) + " a " + std::to_string(listed.last);
   if (listed.next) out += ", siguiente " + std::to_string(*listed.next);
@@ -60,7 +65,7 @@ std::string table(const dk71::ListedAccount& listed, const std::vector<dk71::Reg
       const bool has_check = !row.movement.empty();
       text += padded(row.date, 12) + padded(has_check ? grouped_amount(row.amount) : "", 18, true) + "  " +
               padded(row.payee, 32) + padded(row.movement, 12) + padded(row.user, 10) + padded(row.time, 21) +
-              padded(dk71::link_text(row), 28) + row.reason;
+              padded(dk71::link_text(row), 28) + text::terminal_text(row.reason);
     }
     while (text.ends_with(' ')) text.pop_back();
     out += text + "\n";

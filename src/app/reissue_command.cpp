@@ -1,8 +1,8 @@
 // kmp27 reissue: a printed check voided and its movement pending again, to be printed under a new
 // number that the register links to the voided one.
-#include <cstdio>
 
 #include "commands.h"
+#include "console_lines.h"
 #include "register_access.h"
 
 namespace kmp27::app {
@@ -17,10 +17,9 @@ int reissue_command(const ReissueOptions& options) {
       "reissue", journal::Object().utf8("movement", options.key).utf8("reason", options.reason), status,
       refusal);
   if (code == 0)
-    std::printf(
-        "kmp27: reissue: check %lld of account %s voided; movement %s is pending again and takes a new "
-        "number when it prints\n",
-        static_cast<long long>(voided.number), voided.account.number.c_str(), options.key.c_str());
+    tell_result("kmp27: reissue: check " + std::to_string(voided.number) + " of account " +
+                voided.account.number + " voided; movement " + options.key +
+                " is pending again and takes a new number when it prints");
   return code;
 }
 

@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "commands.h"
+#include "console_lines.h"
 #include "player/page_output.h"
 #include "qt_start.h"
 
@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int fail(const std::string& reason) {
-  std::fprintf(stderr, "kmp27: render: %s\n", reason.c_str());
+  tell_error("kmp27: render: " + reason);
   return 1;
 }
 
@@ -55,15 +55,16 @@ int render_command(const RenderOptions& options) {
   if (options.pdf_file) {
     if (std::string error = player::render_pdf(options.pages, *options.pdf_file); !error.empty())
       return fail(error);
-    std::printf("kmp27: render: %zu pages into %s\n", options.pages.size(), options.pdf_file->c_str());
+    tell_result("kmp27: render: " + std::to_string(options.pages.size()) + " pages into " +
+                *options.pdf_file);
     return 0;
   }
   for (std::size_t i = 0; i < options.pages.size(); ++i) {
     if (std::string error = player::render_png(options.pages[i], pngs[i], options.dpi); !error.empty())
       return fail(error);
   }
-  std::printf("kmp27: render: %zu PNG files at %d dpi in %s\n", pngs.size(), options.dpi,
-              options.png_dir->c_str());
+  tell_result("kmp27: render: " + std::to_string(pngs.size()) + " PNG files at " +
+              std::to_string(options.dpi) + " dpi in " + *options.png_dir);
   return 0;
 }
 

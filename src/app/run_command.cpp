@@ -1,10 +1,10 @@
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "calibration_settings.h"
 #include "check_run/kmp27.h"
 #include "commands.h"
+#include "console_lines.h"
 #include "dk71/globals.h"
 #include "environment.h"
 #include "frontend/console_front_end.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr int kJournalNotWritten = 5;
 
 int fail(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  tell_error(line);
   return 1;
 }
 
@@ -86,7 +86,7 @@ int run_command(const RunOptions& options) {
     return fail("kmp27: run: " + refusal);
   if (response == 2) fail("kmp27: run: " + wqn55::refusal());
   if (const std::optional<frontend::RunSummary> summary = frontend::run_summary())
-    std::fprintf(stderr, "kmp27: run: %s\n", frontend::summary_line(*summary).c_str());
+    tell_error("kmp27: run: " + frontend::summary_line(*summary));
   // A journal with events missing cannot vouch for the run, whatever else happened.
   if (journal::failed()) return kJournalNotWritten;
   if (response == 2) return 2;

@@ -1,7 +1,7 @@
 // kmp27 spoil: numbers skipped on purpose (blank stock destroyed) recorded as unused.
-#include <cstdio>
 
 #include "commands.h"
+#include "console_lines.h"
 #include "register_access.h"
 
 namespace kmp27::app {
@@ -23,10 +23,9 @@ int spoil_command(const SpoilOptions& options) {
   if (code != 0) return code;
   std::optional<std::int64_t> next;
   const dk71::DbError read = dk71::next_check_number(account, next);
-  std::printf("kmp27: spoil: numbers %lld to %lld of account %s recorded as sin usar%s\n",
-              static_cast<long long>(options.from), static_cast<long long>(options.to),
-              options.account.c_str(),
-              read.ok() && next ? ("; next number " + std::to_string(*next)).c_str() : "");
+  tell_result("kmp27: spoil: numbers " + std::to_string(options.from) + " to " + std::to_string(options.to) +
+              " of account " + options.account + " recorded as sin usar" +
+              (read.ok() && next ? "; next number " + std::to_string(*next) : ""));
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // kmp27 void: a printed check voided after printing; its movement keeps the number.
-#include <cstdio>
 
 #include "commands.h"
+#include "console_lines.h"
 #include "register_access.h"
 
 namespace kmp27::app {
@@ -20,8 +20,8 @@ int void_command(const VoidOptions& options) {
                                        .utf8("reason", options.reason),
                                    status, refusal);
   if (code == 0)
-    std::printf("kmp27: void: check %lld of account %s voided\n", static_cast<long long>(options.number),
-                options.account.c_str());
+    tell_result("kmp27: void: check " + std::to_string(options.number) + " of account " + options.account +
+                " voided");
   return code;
 }
 

@@ -227,6 +227,36 @@ const Case kCases[] = {
        EXPECT_FALSE(db.exists("base002.wmf"));
        EXPECT_EQ(run.err.back(), "kmp27: run: 2 selected, 1 printed, 1 skipped with a message, 0 not found");
      }},
+    {"terminal_gets_printable_text",
+     {{.key = "M1"}, {.key = "M\x1B[5m2", .status = "1"}},
+     {.keys = {"M1", "M\x1B[5m2", "NO\x1B[2J\a"}},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes&) {
+       for (const std::string& line : run.err)
+         EXPECT_TRUE(std::ranges::none_of(line, [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }))
+             << line;
+       for (const char* line : {"Imprimir: MOVIMIENTO YA IMPRESO M<U+001B>[5m2",
+                                "  111-1 n.º 700  2024-03-01  $12.50  PROVEEDOR <U+001B>[31mROJO<U+0007>",
+                                "kmp27: run: 3 selected, 1 printed, 1 skipped with a message, 1 not found: "
+                                "NO<U+001B>[2J<U+0007>"})
+         EXPECT_EQ(std::ranges::count(run.err, std::string(line)), 1) << line;
+       const std::vector<Event> messages = events_named(run.journal, "message");
+       ASSERT_EQ(messages.size(), 1u);
+       EXPECT_EQ(messages[0]["text"], "MOVIMIENTO YA IMPRESO M\x1B[5m2")
+           << "the journal keeps the text itself";
+       // The register's table is for a terminal; its CSV keeps the text as stored, as CSV quotes it.
+       const RunResult table = db.command({"register", "--account", "111-1", "--user", kUser}, "table");
+       ASSERT_EQ(table.out.size(), 3u);
+       EXPECT_NE(table.out[2].find("$12.50  PROVEEDOR <U+001B>[31mROJO<U+0007>"), std::string::npos)
+           << table.out[2];
+       const RunResult csv =
+           db.command({"register", "--account", "111-1", "--user", kUser, "--format", "csv"}, "csv");
+       ASSERT_EQ(csv.out.size(), 2u);
+       EXPECT_NE(csv.out[1].find(",PROVEEDOR \x1B[31mROJO\a,"), std::string::npos) << csv.out[1];
+     },
+     [](CheckRunFolder& db) {
+       db.exec("UPDATE PRO SET NOMBRE = ?", {std::string("PROVEEDOR \x1B[31mROJO\a")});
+     }},
     {"first_printing_fills_the_page",
      {{.key = "M1",
        .value = 12.5,

@@ -144,8 +144,10 @@ class ConsoleFrontEnd : public FrontEnd {
 
   bool interactive() const { return ::isatty(fileno(options_.in)) && ::isatty(fileno(options_.out)); }
 
+  // Every line as the terminal may show it: a payee or key holding ESC or BEL neither steers the
+  // terminal nor splits the line.
   void say(const std::string& line) {
-    std::fputs((line + '\n').c_str(), options_.out);
+    std::fputs((text::terminal_text(line) + '\n').c_str(), options_.out);
     std::fflush(options_.out);
   }
 

@@ -1,6 +1,6 @@
 // The console front end: messages, stop texts and progress go to a terminal stream (stderr) as
-// UTF-8 lines; the answers come from the command line, or from the terminal when none was given
-// and both streams are terminals.
+// UTF-8 lines, control characters shown as <U+001B>; the answers come from the command line, or from the
+// terminal when none was given and both streams are terminals.
 #pragma once
 
 #include <cstdio>

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "journal/json_string.h"
+#include "text/cp1252.h"
 
 namespace kmp27::journal {
 namespace {
@@ -22,7 +23,8 @@ bool journal_failed = false;
 // Told once, at the first failure: the events after it are not written.
 void fail(const std::string& reason) {
   journal_failed = true;
-  std::fprintf(stderr, "kmp27: --journal: cannot write %s: %s\n", journal_path.c_str(), reason.c_str());
+  const std::string line = "kmp27: --journal: cannot write " + journal_path + ": " + reason;
+  std::fprintf(stderr, "%s\n", text::terminal_text(line).c_str());
   std::fflush(stderr);
 }
 

@@ -84,6 +84,37 @@ std::string convert(std::string_view utf8, OnLost on_lost) {
   return out;
 }
 
+// Bidirectional controls and the line and paragraph separators: invisible, they reorder or
+// break the line a person reads.
+bool reorders_text(char32_t cp) {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x2028 && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
+// `utf8` with each control character (C0, DEL, C1) and each character `keep` refuses written as
+// <U+1F600>, and each byte that is not UTF-8 as <0xFF>. `keep` appends the character it takes,
+// given its code point and its bytes.
+template <typename Keep>
+std::string shown(std::string_view utf8, Keep keep) {
+  std::string out;
+  const auto mark = [&out](const char* format, unsigned value) {
+    char written[16];
+    const int n = std::snprintf(written, sizeof written, format, value);
+    out.append(written, static_cast<std::size_t>(n));
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t start = i;
+    const std::optional<char32_t> cp = decode(utf8, i);
+    const bool control = cp && (*cp < 0x20 || (*cp >= 0x7F && *cp < 0xA0));
+    if (cp && !control && keep(out, *cp, utf8.substr(start, i - start))) continue;
+    if (cp)
+      mark("<U+%04X>", static_cast<unsigned>(*cp));
+    else
+      for (std::size_t k = start; k < i; ++k) mark("<0x%02X>", static_cast<unsigned char>(utf8[k]));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string utf8_from_1252(std::string_view cp1252) {
@@ -105,25 +136,19 @@ std::optional<std::string> cp1252_exactly_from_utf8(std::string_view utf8) {
 }
 
 std::string cp1252_shown(std::string_view utf8) {
-  std::string out;
-  const auto mark = [&out](const char* format, unsigned value) {
-    char written[16];
-    const int n = std::snprintf(written, sizeof written, format, value);
-    out.append(written, static_cast<std::size_t>(n));
-  };
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::size_t start = i;
-    const std::optional<char32_t> cp = decode(utf8, i);
-    const bool control = cp && (*cp < 0x20 || (*cp >= 0x7F && *cp < 0xA0));
-    const std::optional<unsigned char> b = cp && !control ? byte_for(*cp) : std::nullopt;
-    if (b)
-      out += static_cast<char>(*b);
-    else if (cp)
-      mark("<U+%04X>", static_cast<unsigned>(*cp));
-    else
-      for (std::size_t k = start; k < i; ++k) mark("<0x%02X>", static_cast<unsigned char>(utf8[k]));
-  }
-  return out;
+  return shown(utf8, [](std::string& out, char32_t cp, std::string_view) {
+    const std::optional<unsigned char> b = byte_for(cp);
+    if (b) out += static_cast<char>(*b);
+    return b.has_value();
+  });
+}
+
+std::string terminal_text(std::string_view utf8) {
+  return shown(utf8, [](std::string& out, char32_t cp, std::string_view bytes) {
+    if (reorders_text(cp)) return false;
+    out += bytes;
+    return true;
+  });
 }
 
 char upper_1252(char c) {

@@ -21,4 +21,10 @@ std::optional<std::string> cp1252_exactly_from_utf8(std::string_view utf8);
 // as <0xFF>.
 std::string cp1252_shown(std::string_view utf8);
 
+// The UTF-8 text as a terminal may be given it: every character kept but the control characters
+// (C0 with ESC and BEL, DEL, C1) and the bidirectional controls and line separators, written as
+// <U+001B>, and each byte that is not UTF-8 as <0xFF>; so no text from a database or a command line
+// can move the cursor, colour, ring, reorder or split a line.
+std::string terminal_text(std::string_view utf8);
+
 }  // namespace kmp27::text

@@ -88,6 +88,29 @@ TEST(Cp1252, ShownTextTellsEveryCharacterApart) {
   for (const Case& c : cases) EXPECT_EQ(kmp27::text::cp1252_shown(c.utf8), c.shown) << c.shown;
 }
 
+TEST(Cp1252, TerminalTextKeepsWhatPrintsAndShowsEveryControl) {
+  struct Case {
+    std::string utf8;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"PEÑALOSA & CÍA. \u20ac \U0001F600 \u0141", "PEÑALOSA & CÍA. \u20ac \U0001F600 \u0141"},
+      {"\x1B[31mROJO\x1B[0m\a", "<U+001B>[31mROJO<U+001B>[0m<U+0007>"},
+      {"\x1B]0;titulo\x07", "<U+001B>]0;titulo<U+0007>"},
+      {"a\nb\rc\td\x7F", "a<U+000A>b<U+000D>c<U+0009>d<U+007F>"},
+      {std::string("a\0b", 3), "a<U+0000>b"},
+      {"\xC2\x9B"
+       "2J\xC2\x85",
+       "<U+009B>2J<U+0085>"},  // C1: CSI and NEL
+      {"abc\u202Efed\u202C \u2066x\u2069 \u200F\u061C \u2028",
+       "abc<U+202E>fed<U+202C> <U+2066>x<U+2069> <U+200F><U+061C> <U+2028>"},
+      {"\xFF\xC0\xAF"
+       "a",
+       "<0xFF><0xC0><0xAF>a"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kmp27::text::terminal_text(c.utf8), c.shown) << c.shown;
+}
+
 TEST(Cp1252, UpperCasesAccentedLetters) {
   EXPECT_EQ(kmp27::text::upper_1252("pe\xF1"
                                     "a \xE1\xE9\xED\xF3\xFA\xFF\x9A t"),

@@ -1,0 +1,26 @@
+#include "console_lines.h"
+
+#include <cstdio>
+#include <string>
+
+#include "text/cp1252.h"
+
+namespace kmp27::app {
+namespace {
+
+void write_line(std::FILE* stream, std::string_view line) {
+  std::fputs((text::terminal_text(line) + '\n').c_str(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+void tell_error(std::string_view line) {
+  write_line(stderr, line);
+}
+
+void tell_result(std::string_view line) {
+  write_line(stdout, line);
+}
+
+}  // namespace kmp27::app
