@@ -785,6 +785,17 @@ TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
         << "the words end on the page\n"
         << db.page_dump(page);
 
+  // The bank is told of the checks printed, and of no other.
+  const RunResult pay = db.command(
+      {"positive-pay", "--account", "111-1", "--from", "2024-01-01", "--to", "2024-12-31", "--user", kUser});
+  ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
+  ASSERT_EQ(pay.out.size(), 1 + pages.size());
+  for (std::size_t line = 1; line < pay.out.size(); ++line) {
+    EXPECT_TRUE(pay.out[line].ends_with(",issued\r")) << pay.out[line];
+    EXPECT_EQ(pay.out[line].find(",-"), std::string::npos) << pay.out[line];
+    EXPECT_EQ(pay.out[line].find(",0.00,"), std::string::npos) << pay.out[line];
+  }
+
   for (const char* output : {"base.pdf", "again.pdf"}) {
     SCOPED_TRACE(output);
     std::string info, text;
