@@ -659,6 +659,8 @@ TEST_P(CheckRun, ASignalEndsTheRunCleanly) {
     const RunResult run = db.finish(pid, options);
 
     EXPECT_EQ(run.exit_code, 128 + s.signal);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.back(), std::string("kmp27: ended by ") + s.name);
     ASSERT_FALSE(run.journal.empty());
     EXPECT_EQ(run.journal.back().name(), "end");
     EXPECT_EQ(run.journal.back()["signal"], s.name);
