@@ -171,7 +171,9 @@ TEST_P(RunEndings, ARegisterThatCannotRecordTheDeliveryEndsTheRunNamingTheChecks
     std::string line;  // the line before the summary
     Strings pdf;       // the check numbers the PDF prints, page by page
     int pages_exported;
+    bool reprint = false;  // of the three, printed and confirmed before the register closed
   };
+  const Register taken = {{700, "TO"}, {701, "TO"}, {702, "TO"}};
   const std::string left_taken =
       "kmp27: run: CHEQUES ENTREGADOS SIN REGISTRAR, QUEDAN TOMADOS: 111-1 700-702";
   const std::string stop_text =
@@ -199,11 +201,32 @@ TEST_P(RunEndings, ARegisterThatCannotRecordTheDeliveryEndsTheRunNamingTheChecks
        stop_text,
        {"700", "701", "702"},
        0},
+      {"reprinted_and_continued",
+       {.keys = keys(3),
+        .extra = {"--reprint", "--printer", "PDF"},
+        .output = "c.pdf",
+        .destination = "Disco",
+        .preview = "print"},
+       4,
+       "kmp27: run: CHEQUES REIMPRESOS SIN REGISTRAR: 111-1 700-702",
+       {"700", "701", "702"},
+       0,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CheckRunFolder db(backend());
     db.add(movements(3));
+    if (c.reprint) {
+      ASSERT_EQ(
+          db.run(
+                {.keys = keys(3), .extra = {"--confirm", "all"}, .output = "first", .journal = "first.jsonl"})
+              .exit_code,
+          0);
+    }
+    const Register before = register_of(db);
+    const Register printed = {{700, "IM"}, {701, "IM"}, {702, "IM"}};
+    EXPECT_EQ(before, c.reprint ? printed : Register{});
     refuse_register_updates(db);
     const RunResult run = db.run(c.run);
     EXPECT_EQ(run.exit_code, c.exit_code);
@@ -225,7 +248,7 @@ TEST_P(RunEndings, ARegisterThatCannotRecordTheDeliveryEndsTheRunNamingTheChecks
       EXPECT_EQ(pdf_check_numbers(db.path("c.pdf")), c.pdf);
     }
     EXPECT_EQ(printed_checks(db, "base").size(), static_cast<std::size_t>(c.pages_exported));
-    EXPECT_EQ(register_of(db), (Register{{700, "TO"}, {701, "TO"}, {702, "TO"}}));
+    EXPECT_EQ(register_of(db), c.reprint ? before : taken);
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBC WHERE ESTADO = '1'"), "3");
   }
 }
