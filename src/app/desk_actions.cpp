@@ -12,6 +12,7 @@
 #include "positive_pay_file.h"
 #include "qt_windows.h"
 #include "run_setup.h"
+#include "text/cp1252.h"
 #include "wqn55/wqn55.h"
 
 namespace kmp27::app {
@@ -39,6 +40,7 @@ desk::PrintOutcome print_from_desk(const RunOptions& run, const desk::PrintReque
 
   desk::PrintOutcome outcome{.refusal = frontend::run_refusal(),
                              .undelivered = frontend::undelivered(),
+                             .undelivered_reason = text::utf8_from_1252(frontend::undelivered_reason()),
                              .summary = frontend::run_summary()};
   if (dk71::GlobalResponse() == 2 && outcome.refusal.empty()) {
     // The run names itself in WQN:PROCESO before the dialog, which blanks it on a cancel.

@@ -58,8 +58,10 @@ Front end:
                        accounts this run prints from, asked before the printing
   --journal FILE       writes the run journal (JSON Lines)
   --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
-Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered,
-5 the journal could not be written whole, 1 usage or set-up error.
+Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered
+or its delivery not recorded in the register, 5 the journal could not be written whole (instead of
+0, 2 or 4), 1 usage or set-up error; each nonzero code says why on stderr. The last line on stderr
+counts the selection: "N selected, N printed, N not delivered, N skipped with a message, N not found".
 )";
 
 constexpr const char* kRender = R"(usage: kmp27 render PAGE.wmf... (--png DIR | --pdf FILE) [--dpi N]
@@ -121,7 +123,7 @@ Each command checks that the user may run process KMP27 of the application, as a
   --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
 An account is named by its bank account number, as the voucher prints it (BCT.CUENTA). A command
 that cannot do what it is asked changes nothing and says why in one line (exit 1); exit 2 when the
-permission is refused.
+permission is refused; exit 5, instead of 0 or 2, when the journal cannot be written whole.
 )";
 
 constexpr const char* kVoid = R"(usage: kmp27 void NUMBER --account A --reason TEXT [options]

@@ -2,9 +2,11 @@
 // still do (its end actions, the journal's last line) and then the exit, at once.
 #pragma once
 
+#include <string_view>
+
 namespace kmp27::app {
 
 // Installed as the front ends' program end before any command runs.
-[[noreturn]] void end_in_mid_run(int exit_code);
+[[noreturn]] void end_in_mid_run(int exit_code, std::string_view reason);
 
 }  // namespace kmp27::app

@@ -17,12 +17,11 @@
 #include "qt_windows.h"
 #include "run_setup.h"
 #include "signal_ending.h"
+#include "text/cp1252.h"
 #include "wqn55/wqn55.h"
 
 namespace kmp27::app {
 namespace {
-
-constexpr int kJournalNotWritten = 5;
 
 int fail(const std::string& line) {
   tell_error(line);
@@ -85,12 +84,13 @@ int run_command(const RunOptions& options) {
   if (const std::string refusal = frontend::run_refusal(); !refusal.empty())
     return fail("kmp27: run: " + refusal);
   if (response == 2) fail("kmp27: run: " + wqn55::refusal());
+  // Said here whatever front end showed it: the Qt windows leave nothing on stderr.
+  const bool undelivered = response != 2 && frontend::undelivered();
+  if (undelivered) fail("kmp27: run: " + text::utf8_from_1252(frontend::undelivered_reason()));
   if (const std::optional<frontend::RunSummary> summary = frontend::run_summary())
     tell_error("kmp27: run: " + frontend::summary_line(*summary));
-  // A journal with events missing cannot vouch for the run, whatever else happened.
-  if (journal::failed()) return kJournalNotWritten;
   if (response == 2) return 2;
-  return frontend::undelivered() ? 4 : 0;
+  return undelivered ? 4 : 0;
 }
 
 }  // namespace kmp27::app

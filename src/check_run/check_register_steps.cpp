@@ -1,5 +1,6 @@
 #include "check_run/check_register_steps.h"
 
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -102,10 +103,26 @@ void ask_about_earlier_checks() {
          "no se imprimió bien (corrida anterior)");
 }
 
+// Each account once, its numbers in order with runs written as ranges: "111-1 700-702, 705".
 std::string numbers_of(const std::vector<dk71::CheckRef>& checks) {
+  std::vector<std::string> accounts;
+  std::map<std::string, std::set<std::int64_t>> numbers;
+  for (const dk71::CheckRef& check : checks) {
+    if (!numbers.contains(check.account.number)) accounts.push_back(check.account.number);
+    numbers[check.account.number].insert(check.number);
+  }
   std::string text;
-  for (const dk71::CheckRef& check : checks)
-    text += (text.empty() ? "" : ", ") + check.account.number + " " + std::to_string(check.number);
+  for (const std::string& account : accounts) {
+    text += (text.empty() ? "" : "; ") + account;
+    const std::set<std::int64_t>& of_account = numbers[account];
+    for (auto first = of_account.begin(); first != of_account.end();) {
+      auto last = first;
+      while (std::next(last) != of_account.end() && *std::next(last) == *last + 1) ++last;
+      text += (first == of_account.begin() ? " " : ", ") + std::to_string(*first);
+      if (last != first) text += "-" + std::to_string(*last);
+      first = std::next(last);
+    }
+  }
   return text;
 }
 
@@ -121,13 +138,10 @@ bool start_check_register(RunState&) {
 }
 
 void finish_check_register(RunState& state) {
-  const bool printed = state.print_answer != 0;
-  const bool metafile = destination_is(dk71::WQN().DESTINO.view(), "MetaFile");
   std::vector<dk71::CheckRef> delivered, undelivered, reprinted;
   std::vector<frontend::CheckToConfirm> asked;
   for (const PageCheck& page : state.page_checks) {
-    const bool exported = page.page < state.exported_pages.size() && state.exported_pages[page.page];
-    const bool reached = printed ? state.pages_printed : metafile && exported;
+    const bool reached = page_delivered(state, page.page);
     if (page.printed.reprint) {
       if (reached) reprinted.push_back(page.printed.check);
     } else if (reached) {
@@ -140,7 +154,15 @@ void finish_check_register(RunState& state) {
   state.page_checks.clear();
   const dk71::DbError status = dk71::record_delivery(
       dk71::current_run(), undelivered.empty() && !delivered.empty(), delivered, reprinted);
-  if (!status.ok()) return tell_failure(status);
+  if (!status.ok()) {
+    tell_failure(status);
+    // Gone on past the stop message: the pages are out, but the register does not say so.
+    frontend::note_undelivered(delivered.empty() ? "CHEQUES REIMPRESOS SIN REGISTRAR: " +
+                                                       text::cp1252_from_utf8(numbers_of(reprinted))
+                                                 : "CHEQUES ENTREGADOS SIN REGISTRAR, QUEDAN TOMADOS: " +
+                                                       text::cp1252_from_utf8(numbers_of(delivered)));
+    return;
+  }
   if (!undelivered.empty() && frontend::undelivered())
     frontend::message_box(
         "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: " + text::cp1252_from_utf8(numbers_of(undelivered)),

@@ -67,6 +67,8 @@ std::string output_base() {
 void printer_settings() {
   dk71::OutputSettings& wqn = dk71::WQN();
   const std::string base = output_base();
+  // A run prints where it was told: the PDF device an earlier "Disco" chose is not the printer.
+  printer::select_default_device();
   if (destination_is_disco(wqn.DESTINO.view())) {
     wqn.SAVPRINTER = printer::current_device();
     printer::select_device(wqn.GENPRINT.view());
@@ -90,6 +92,12 @@ void close_text_file() {
 
 std::string page_number(std::size_t number) {
   return number <= 999 ? picture::format_picture("n03", static_cast<double>(number)) : std::to_string(number);
+}
+
+bool page_delivered(const RunState& state, std::size_t page) {
+  if (state.print_answer != 0) return state.pages_printed;
+  return destination_is(dk71::WQN().DESTINO.view(), "MetaFile") && page < state.exported_pages.size() &&
+         state.exported_pages[page];
 }
 
 std::vector<bool> export_page_images(const RunState& state) {

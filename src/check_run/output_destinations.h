@@ -18,9 +18,10 @@ bool destination_is_disco(std::string_view destination);
 // The base of every output file: WQN:TMPFILE without trailing blanks.
 std::string output_base();
 
-// Before the report opens: "Disco" switches the printer to WQN:GENPRINT printing into the base
-// file (the device before it saved in WQN:SAVPRINTER); any other destination prints into no file.
-// Copies for every destination.
+// Before the report opens: the printer starts from the default device, so that nothing an earlier
+// print of the process selected carries over; "Disco" switches it to WQN:GENPRINT printing into the
+// base file (the default device saved in WQN:SAVPRINTER); any other destination prints on the
+// default device into no file. Copies for every destination.
 void printer_settings();
 
 // "Archivo": base + ".kvd" recreated empty and held open for update until close_text_file.
@@ -31,6 +32,10 @@ void close_text_file();
 // numbered from 1 without gaps, and the page list base + ".wpl" is written when any was. A copy
 // that fails is reported and takes no number. Returns, by queue position, the pages exported.
 std::vector<bool> export_page_images(const RunState& state);
+
+// Whether the page at that position of the preview queue reached its destination: the print at the
+// report's close delivered, or without a print, for "MetaFile", the page exported.
+bool page_delivered(const RunState& state, std::size_t page);
 
 // The page number of an exported file: three digits with leading zeros, more digits beyond 999.
 std::string page_number(std::size_t number);

@@ -1,5 +1,6 @@
 // KMP27, the module's only entry: permission, tables, output device, progress window and report,
 // the selection, export and preview, and one shut-down path whatever the exit.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -140,6 +141,15 @@ void finish(RunState& state) {
     });
 }
 
+// The selection's summary with its pages counted as printed only once they were delivered.
+frontend::RunSummary delivery_summary(const RunState& state) {
+  frontend::RunSummary summary = state.preparation.summary;
+  for (std::size_t page = 0; page < state.print_preview_queue.size(); ++page)
+    if (!page_delivered(state, page)) ++summary.undelivered;
+  summary.printed -= std::min(summary.printed, summary.undelivered);
+  return summary;
+}
+
 void shut_down(RunState& state) {
   end_check_register();
   if (state.TablesOpened == 1)
@@ -191,11 +201,11 @@ void run(RunState& state) {
   });
   dk71::GLO().TREG = 0;
   voucher::run_selection(state.preparation);
-  frontend::set_run_summary(state.preparation.summary);
   state.RunResponse = 1;
   finish(state);
   if (archivo) close_text_file();
   check(report::close(*state.report));
+  frontend::set_run_summary(delivery_summary(state));
   finish_check_register(state);
   state.print_preview_queue.clear();
   frontend::remove_end_action(cleanup);

@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "../e2e/check_run_fixture.h"
+#include "../host/printer/cups_server.h"
+#include "../host/printer/page_raster.h"
 #include "../host/qt_front_end/window_user.h"
+#include "../support/tools.h"
 #include "dk71/dictionary.h"
 #include "dk71/movement_lock.h"
 #include "frontend/front_end.h"
@@ -141,6 +146,106 @@ TEST_P(DeskPrint, AQuestionLeftOpenIsAskedAtTheNextPrintOfTheAccount) {
   EXPECT_EQ(questions, (std::vector<std::string>{"Cheques sin Confirmar", "Confirmar Impresi\u00f3n"}));
   EXPECT_EQ(states(), "DA IM  ");
   EXPECT_EQ(db_->value("SELECT ESTADO || N_CHEQUE FROM MBC WHERE CNSMBC = 'M1'"), "") << "pending again";
+}
+
+// The check numbers a PDF prints beside "Cheque Nro:", page by page.
+std::vector<std::string> check_numbers(const std::string& pdf) {
+  const std::optional<std::string> text = testing::tool_output({"pdftotext", pdf, "-"});
+  std::vector<std::string> numbers;
+  if (!text) return numbers;
+  const std::regex number(R"(Cheque Nro:\s*(\d+))");
+  for (auto match = std::sregex_iterator(text->begin(), text->end(), number); match != std::sregex_iterator();
+       ++match)
+    numbers.push_back((*match)[1]);
+  return numbers;
+}
+
+// One desk process prints into a PDF through Disco, then on the printer, then reprints there: each
+// print goes where its dialog said, none into the file of the print before it, and the journal
+// names the device each one reached. The printer is a PostScript queue of a private print server;
+// its pages, whose texts no extractor reads back, are told apart by drawing them beside PDFs of
+// the two checks.
+TEST_P(DeskPrint, EachPrintGoesToTheDeviceChosenForIt) {
+  KMP27_NEED_TOOLS("cups cups-client cups-filters poppler-utils ghostscript", "cupsd", "lpadmin", "pdftotext",
+                   "gs");
+  printer::test::CupsServer cups;
+  ASSERT_EQ(cups.start(), "");
+  ASSERT_TRUE(cups.add_queue("oficina"));
+  ::setenv("PRINTER", "oficina", 1);
+  db_->add(
+      {{.key = "M1"},
+       {.key = "M2", .value = 1250000.75, .observations = "SEGUNDO LOTE\r\nPAGO DE FACTURAS", .lines = 12}});
+  run_.device.output = db_->path("a.pdf");
+  const WindowUser::Action to_printer = [](QWidget& dialog) {
+    click(dialog, "destinationPrinter");
+    click(dialog, "ok");
+  };
+  const WindowUser::Action confirmed = [](QWidget& question) { click(question, "accept"); };
+  struct Step {
+    const char* name;
+    desk::PrintRequest request;
+    WindowUser::Action device_dialog;
+    std::string device;  // the journal's print event
+    std::string file;
+    std::string states;  // of checks 700, 701, 702 after the print
+  };
+  const Step steps[] = {
+      {"disco_into_a_pdf", {.keys = {"M1"}}, kAccept, "PDF", db_->path("a.pdf"), "IM   "},
+      {"then_the_printer", {.keys = {"M2"}}, to_printer, "oficina", "null", "IM IM  "},
+      {"then_a_reprint_there", {.keys = {"M1"}, .reprint = true}, to_printer, "oficina", "null", "RE IM  "},
+  };
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    const Step& step = steps[k];
+    SCOPED_TRACE(step.name);
+    run_.journal = db_->path(std::string(step.name) + ".jsonl");
+    const desk::PrintOutcome outcome = print(
+        step.request,
+        {{"deviceDialog", step.device_dialog}, {"previewDialog", kPrint}, {"checkConfirmation", confirmed}});
+    EXPECT_FALSE(outcome.undelivered) << outcome.undelivered_reason;
+    ASSERT_TRUE(outcome.summary);
+    EXPECT_EQ(outcome.summary->printed, 1u);
+    EXPECT_EQ(outcome.summary->undelivered, 0u);
+    const std::vector<e2e::Event> prints = e2e::events_named(e2e::read_journal(*run_.journal), "print");
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0]["device"], step.device);
+    EXPECT_EQ(prints[0]["file"], step.file);
+    EXPECT_EQ(states(), step.states);
+    EXPECT_EQ(check_numbers(db_->path("a.pdf")), std::vector<std::string>{"700"}) << "the first print only";
+    EXPECT_FALSE(std::filesystem::exists(db_->path("a.pdf.pdf")));
+    EXPECT_EQ(cups.finished_jobs("oficina").size(), k);
+    // The queue's file holds its last job only.
+    if (k > 0) {
+      std::error_code error;
+      std::filesystem::copy_file(cups.output_of("oficina"), db_->path("job" + std::to_string(k) + ".ps"),
+                                 error);
+      EXPECT_FALSE(error) << "nothing reached the printer: " << error.message();
+    }
+  }
+  ::unsetenv("PRINTER");
+  // The two checks as PDFs, reprinted once everything else is read.
+  for (const char* key : {"M1", "M2"})
+    ASSERT_EQ(db_->run({.keys = {key},
+                        .extra = {"--reprint", "--printer", "PDF"},
+                        .output = std::string(key) + ".pdf",
+                        .destination = "Disco",
+                        .preview = "print",
+                        .journal = std::string(key) + ".jsonl"})
+                  .exit_code,
+              0);
+  std::vector<printer::test::Raster> checks;
+  for (const char* key : {"M1", "M2"})
+    for (printer::test::Raster& page :
+         printer::test::draw_pages(db_->path(std::string(key) + ".pdf"), db_->path("")))
+      checks.push_back(std::move(page));
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_EQ(
+      printer::test::shown_pages(printer::test::draw_pages(db_->path("job1.ps"), db_->path("")), checks),
+      std::vector<int>{2})
+      << "M2 on the printer";
+  EXPECT_EQ(
+      printer::test::shown_pages(printer::test::draw_pages(db_->path("job2.ps"), db_->path("")), checks),
+      std::vector<int>{1})
+      << "M1 reprinted on the printer";
 }
 
 TEST_P(DeskPrint, ACancelledDeviceDialogPrintsNothing) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
+
 #include "check_run/output_destinations.h"
 #include "dk71/globals.h"
+#include "printer/printer.h"
 #include "printer/settings.h"
 
 namespace {
@@ -10,8 +13,10 @@ namespace {
 using namespace kmp27;
 
 // "Disco" as written switches the printer into its file; any other destination, "disco" included,
-// prints into no file; every destination sets the copies; nothing restores the device.
-TEST(PrinterSettings, DiscoAsWrittenPrintsIntoTheBaseFile) {
+// prints into no file on the default device; every destination sets the copies. Each row follows
+// an earlier print of the process that chose the PDF device into a file of its own, which no run
+// inherits.
+TEST(PrinterSettings, EachRunStartsFromTheDefaultDevice) {
   setenv("PRINTER", "oficina", 1);
   dk71::OutputSettings& wqn = dk71::WQN();
   wqn.GENPRINT = "PDF";
@@ -20,13 +25,18 @@ TEST(PrinterSettings, DiscoAsWrittenPrintsIntoTheBaseFile) {
     const char* destination;
     std::int16_t copies;
     bool to_file;
-    const char* saved;  // WQN:SAVPRINTER: the device current when Disco last switched
+    const char* device;  // the current device once the settings are made
   };
-  const Case cases[] = {{"Disco", 2, true, "oficina"},
+  const Case cases[] = {{"Disco", 2, true, "PDF"},
                         {"disco", 3, false, "oficina"},
                         {"Impresora", 1, false, "oficina"},
+                        {"MetaFile", 1, false, "oficina"},
                         {"Disco    ", 4, true, "PDF"}};
   for (const Case& c : cases) {
+    printer::select_device("PDF");
+    printer::set_print_to_file(true);
+    printer::set_print_file("/tmp/earlier.pdf");
+    wqn.SAVPRINTER = "";
     wqn.DESTINO = c.destination;
     wqn.NCOPIAS = c.copies;
     check_run::printer_settings();
@@ -35,11 +45,11 @@ TEST(PrinterSettings, DiscoAsWrittenPrintsIntoTheBaseFile) {
     EXPECT_EQ(now.copies, c.copies) << c.destination;
     EXPECT_EQ(now.base, "/tmp/cheques.pdf");
     if (c.to_file) {
-      EXPECT_EQ(now.file, "/tmp/cheques.pdf");
+      EXPECT_EQ(now.file, "/tmp/cheques.pdf") << c.destination;
     }
-    ASSERT_TRUE(now.device.has_value()) << c.destination;
-    EXPECT_EQ(*now.device, "PDF") << "the device chosen for Disco is kept";
-    EXPECT_EQ(wqn.SAVPRINTER.trimmed(), c.saved) << c.destination;
+    EXPECT_EQ(printer::current_device(), c.device) << c.destination;
+    // Disco saves the device it replaces: the default, never what an earlier run chose.
+    EXPECT_EQ(wqn.SAVPRINTER.trimmed(), c.to_file ? "oficina" : "") << c.destination;
   }
 }
 

@@ -127,7 +127,7 @@ TEST_P(CheckRegister, ADeliveryThatFailsLeavesItsNumbersTakenUntilTheUserSettles
     const std::vector<Event> messages = events_named(failed.journal, "message");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(messages[0]["text"].starts_with("NO SE PUDO IMPRIMIR")) << messages[0]["text"];
-    EXPECT_EQ(messages[1]["text"], "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 111-1 700, 111-1 701");
+    EXPECT_EQ(messages[1]["text"], "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 111-1 700-701");
     EXPECT_TRUE(confirmations(failed, "printed").empty()) << "nothing delivered, nothing to confirm";
 
     // The next run from the account: 700 printed after all, 701 spoiled.

@@ -205,7 +205,8 @@ const Case kCases[] = {
        EXPECT_TRUE(shows(db.page(1), "Tranferencia Electronica")) << db.page_dump(1);
        EXPECT_FALSE(db.exists("base002.wmf"));
        EXPECT_EQ(run.err.back(),
-                 "kmp27: run: 5 selected, 1 printed, 0 skipped with a message, 1 not found: NOEXISTE");
+                 "kmp27: run: 5 selected, 1 printed, 0 not delivered, 0 skipped with a message, 1 not found: "
+                 "NOEXISTE");
      }},
     {"missing_third_party_is_told_and_consumes_nothing",
      {{.key = "M1", .third_party = "NADIE"}, {.key = "M2"}},
@@ -225,7 +226,8 @@ const Case kCases[] = {
        EXPECT_EQ(changed, numbered("M2", 1, kFirstCheck, kFirstVoucher) + counters(1, 1));
        EXPECT_EQ(after(db.page(1), "Cheque Nro:"), std::to_string(kFirstCheck)) << db.page_dump(1);
        EXPECT_FALSE(db.exists("base002.wmf"));
-       EXPECT_EQ(run.err.back(), "kmp27: run: 2 selected, 1 printed, 1 skipped with a message, 0 not found");
+       EXPECT_EQ(run.err.back(),
+                 "kmp27: run: 2 selected, 1 printed, 0 not delivered, 1 skipped with a message, 0 not found");
      }},
     {"terminal_gets_printable_text",
      {{.key = "M1"}, {.key = "M\x1B[5m2", .status = "1"}},
@@ -692,6 +694,8 @@ TEST_P(CheckRun, ASignalEndsTheRunCleanly) {
     const RunResult run = db.finish(pid, options);
 
     EXPECT_EQ(run.exit_code, 128 + s.signal);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.back(), std::string("kmp27: ended by ") + s.name);
     ASSERT_FALSE(run.journal.empty());
     EXPECT_EQ(run.journal.back().name(), "end");
     EXPECT_EQ(run.journal.back()["signal"], s.name);

@@ -71,7 +71,13 @@ TEST_F(ServerLoss, FailuresAreStopMessagesAndNoNumberIsHandedOutTwice) {
   ASSERT_EQ(cluster("crash"), 0);
   const RunResult lost = db.finish(pid, first);
 
-  EXPECT_EQ(lost.exit_code, 0) << (lost.err.empty() ? "" : lost.err.back());
+  // The pages exported before the loss are delivered, but the register cannot say so: the run
+  // ends 4 and names the checks left taken.
+  EXPECT_EQ(lost.exit_code, 4) << (lost.err.empty() ? "" : lost.err.back());
+  ASSERT_GE(lost.err.size(), 2u);
+  EXPECT_TRUE(lost.err[lost.err.size() - 2].starts_with(
+      "kmp27: run: CHEQUES ENTREGADOS SIN REGISTRAR, QUEDAN TOMADOS: 111-1 700"))
+      << lost.err[lost.err.size() - 2];
   ASSERT_FALSE(lost.journal.empty());
   EXPECT_EQ(lost.journal.back().name(), "end");
   const std::vector<Event> stops = events_named(lost.journal, "stop");

@@ -24,7 +24,8 @@ struct PrintRequest {
 struct PrintOutcome {
   std::string refusal{};     // UTF-8: why the run was refused or could not start; empty when it ran
   bool cancelled = false;    // the user cancelled the output-device dialog
-  bool undelivered = false;  // the print could not be delivered; the run has told the user
+  bool undelivered = false;  // the print could not be delivered or recorded; the run has told the user
+  std::string undelivered_reason{};  // UTF-8: the first thing that went wrong with it
   std::optional<frontend::RunSummary> summary{};
 };
 

@@ -35,11 +35,11 @@ namespace {
 
 // What a run did with the selection, as the user reads it.
 QString summary_text(const frontend::RunSummary& summary) {
-  const std::size_t skipped = summary.selected - summary.printed - summary.told - summary.not_found.size();
-  QString text = QStringLiteral("%1 seleccionados, %2 impresos, %3 con mensaje")
-                     .arg(summary.selected)
-                     .arg(summary.printed)
-                     .arg(summary.told);
+  const std::size_t skipped =
+      summary.selected - summary.printed - summary.undelivered - summary.told - summary.not_found.size();
+  QString text = QStringLiteral("%1 seleccionados, %2 impresos").arg(summary.selected).arg(summary.printed);
+  if (summary.undelivered > 0) text += QStringLiteral(", %1 no entregados").arg(summary.undelivered);
+  text += QStringLiteral(", %1 con mensaje").arg(summary.told);
   if (skipped > 0) text += QStringLiteral(", %1 sin cheque por su forma de pago").arg(skipped);
   if (!summary.not_found.empty()) text += QStringLiteral(", %1 no encontrados").arg(summary.not_found.size());
   return text;
@@ -304,7 +304,9 @@ void MainWindow::printed(const PrintOutcome& outcome) {
   }
   QString text = outcome.summary ? "Impresión terminada: " + summary_text(*outcome.summary) + "."
                                  : QStringLiteral("Impresión terminada.");
-  if (outcome.undelivered) text += QStringLiteral(" La impresión no se entregó.");
+  if (outcome.undelivered)
+    text += outcome.undelivered_reason.empty() ? QStringLiteral(" La impresión no se entregó.")
+                                               : " " + shown(outcome.undelivered_reason) + ".";
   statusBar()->showMessage(text);
 }
 

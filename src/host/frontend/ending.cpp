@@ -25,8 +25,8 @@ void install_program_end(ProgramEnd end) {
   program_end = end;
 }
 
-void end_program(int exit_code) {
-  if (const ProgramEnd end = program_end; end != nullptr) end(exit_code);
+void end_program(int exit_code, std::string_view reason) {
+  if (const ProgramEnd end = program_end; end != nullptr) end(exit_code, reason);
   // No program end, or one that returned: a fault of the program, which must not go on as if the
   // user had not ended it.
   std::terminate();

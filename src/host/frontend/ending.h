@@ -3,14 +3,16 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 namespace kmp27::frontend {
 
-// Runs the end actions and leaves the process with `exit_code`; it does not return.
-using ProgramEnd = void (*)(int exit_code);
+// Runs the end actions, says `reason` (UTF-8, one line) on stderr and leaves the process with
+// `exit_code`; it does not return.
+using ProgramEnd = void (*)(int exit_code, std::string_view reason);
 // The program's end, asked for when the user ends the program at a stop message.
 void install_program_end(ProgramEnd end);
-[[noreturn]] void end_program(int exit_code);
+[[noreturn]] void end_program(int exit_code, std::string_view reason);
 
 // Actions run before the process ends in the middle of a run, at a stop message or on a signal
 // (temporary folders, file locks). Returns an id for remove_end_action.

@@ -32,7 +32,8 @@ void clear_run_summary() {
 
 std::string summary_line(const RunSummary& summary) {
   std::string line = std::to_string(summary.selected) + " selected, " + std::to_string(summary.printed) +
-                     " printed, " + std::to_string(summary.told) + " skipped with a message, " +
+                     " printed, " + std::to_string(summary.undelivered) + " not delivered, " +
+                     std::to_string(summary.told) + " skipped with a message, " +
                      std::to_string(summary.not_found.size()) + " not found";
   for (std::size_t i = 0; i < summary.not_found.size() && i < kKeysNamed; ++i)
     line += (i == 0 ? ": " : ", ") + text::utf8_from_1252(summary.not_found[i]);

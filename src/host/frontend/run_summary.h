@@ -1,6 +1,6 @@
-// What a run did with its selection, for the program's closing line: every movement is printed,
-// skipped with a message the user saw, skipped silently (a payment form the run does not pay), or
-// not found.
+// What a run did with its selection, for the program's closing line: every movement is printed
+// (its page delivered), given a page that was not delivered, skipped with a message the user saw,
+// skipped silently (a payment form the run does not pay), or not found.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,8 @@ namespace kmp27::frontend {
 
 struct RunSummary {
   std::size_t selected = 0;
-  std::size_t printed = 0;
+  std::size_t printed = 0;             // pages delivered: printed, or exported for "MetaFile"
+  std::size_t undelivered = 0;         // pages made but not delivered (not printed, or the print failed)
   std::size_t told = 0;                // skipped with a message or a stop message
   std::vector<std::string> not_found;  // keys with no movement, Windows-1252, in queue order
 };
@@ -22,8 +23,8 @@ void set_run_summary(RunSummary summary);
 std::optional<RunSummary> run_summary();
 void clear_run_summary();
 
-// The summary as one line of UTF-8: "12 selected, 10 printed, 1 skipped with a message, 1 not
-// found: X"; at most 20 keys are named.
+// The summary as one line of UTF-8: "12 selected, 8 printed, 2 not delivered, 1 skipped with a
+// message, 1 not found: X"; at most 20 keys are named.
 std::string summary_line(const RunSummary& summary);
 
 }  // namespace kmp27::frontend

@@ -3,6 +3,8 @@
 #include "frontend/ending.h"
 #include "frontend/front_end.h"
 #include "journal/journal.h"
+#include "text/cp1252.h"
+#include "text/text_field.h"
 
 namespace kmp27::frontend {
 namespace {
@@ -23,7 +25,8 @@ void stop_message(std::string_view text) {
     return;
   }
   journal::write_last("stop", stop);
-  end_program(kEndedAtStop);
+  end_program(kEndedAtStop, "the user ended the program at the stop message \"" +
+                                text::utf8_from_1252(text::trim_right(text)) + "\"");
 }
 
 }  // namespace kmp27::frontend

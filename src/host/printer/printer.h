@@ -1,5 +1,5 @@
 // The printer service: one printer for the process, as the suite has. The settings are kept until
-// changed, for every report opened after them; the module never restores an earlier device.
+// changed, for every report opened after them; each check run starts again from the default device.
 // Devices are the CUPS destinations plus the built-in device `PDF`, which writes a PDF on letter
 // paper and takes precedence over a CUPS queue of the same name. Names are Windows-1252.
 #pragma once
@@ -16,6 +16,8 @@ inline constexpr std::string_view kPdfDevice = "PDF";
 // none.
 std::string current_device();
 void select_device(std::string_view name);
+// Forgets the selected device: the current one is again $PRINTER, else the CUPS default.
+void select_default_device();
 
 void set_print_to_file(bool on);
 // Where the pages go when printing into a file: the PDF device writes a PDF there, a CUPS queue its

@@ -42,6 +42,10 @@ void select_device(std::string_view name) {
   change([&](Settings& s) { s.device = std::string(name); });
 }
 
+void select_default_device() {
+  change([](Settings& s) { s.device.reset(); });
+}
+
 void set_print_to_file(bool on) {
   change([&](Settings& s) { s.to_file = on; });
 }

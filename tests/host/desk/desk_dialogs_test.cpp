@@ -65,6 +65,12 @@ frontend::RunSummary summary(std::size_t selected, std::size_t printed, std::siz
   return made;
 }
 
+// Pages made but not delivered are counted apart from the printed ones.
+frontend::RunSummary with_undelivered(frontend::RunSummary made, std::size_t undelivered) {
+  made.undelivered = undelivered;
+  return made;
+}
+
 struct OutcomeCase {
   const char* name;
   PrintOutcome outcome;
@@ -86,6 +92,19 @@ TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
        {.undelivered = true, .summary = summary(2, 2, 0)},
        "Impresi\u00f3n terminada: 2 seleccionados, 2 impresos, 0 con mensaje. La impresi\u00f3n no se "
        "entreg\u00f3."},
+      {"not_delivered_with_its_reason",
+       {.undelivered = true,
+        .undelivered_reason = "NO SE PUDO IMPRIMIR EN NoHay: no existe",
+        .summary = with_undelivered(summary(3, 0, 1), 2)},
+       "Impresi\u00f3n terminada: 3 seleccionados, 0 impresos, 2 no entregados, 1 con mensaje. NO SE PUDO "
+       "IMPRIMIR EN NoHay: no existe."},
+      {"delivered_but_not_recorded",
+       {.undelivered = true,
+        .undelivered_reason = "CHEQUES ENTREGADOS SIN REGISTRAR, QUEDAN TOMADOS: 111-1 700-701",
+        .summary = summary(2, 2, 0)},
+       "Impresi\u00f3n terminada: 2 seleccionados, 2 impresos, 0 con mensaje. CHEQUES ENTREGADOS SIN "
+       "REGISTRAR, "
+       "QUEDAN TOMADOS: 111-1 700-701."},
       {"cancelled", {.cancelled = true}, "Impresi\u00f3n cancelada: no se imprimi\u00f3 nada."},
       {"refused",
        {.refusal = "permission refused: user ANA"},

@@ -4,9 +4,13 @@
 // as the player draws it.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "../../support/tools.h"
@@ -66,14 +70,16 @@ struct QtRun {
     x = std::make_unique<XServer>(folder.path().string(), width, height);
   }
 
-  // The dialog's window, empty when it did not come.
-  std::string start() {
+  // The dialog's window, empty when it did not come. `settings` ("NAME=value") add to the run's
+  // environment.
+  std::string start(const std::vector<std::string>& settings = {}) {
     if (x->display().empty()) return {};
     ::setenv("DISPLAY", x->display().c_str(), 1);
-    pid = start_program(
-        {kProgram, "run", "--db", database, "--pending", "--ui", "qt", "--journal", journal},
-        folder.path().string(),
-        {"DISPLAY=" + x->display(), "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + folder / "runtime"}, log);
+    std::vector<std::string> environment = {"DISPLAY=" + x->display(), "QT_QPA_PLATFORM=xcb",
+                                            "XDG_RUNTIME_DIR=" + folder / "runtime"};
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    pid = start_program({kProgram, "run", "--db", database, "--pending", "--ui", "qt", "--journal", journal},
+                        folder.path().string(), environment, log);
     const std::string dialog = pid > 0 ? wait_for_window("^Dispositivo de Salida$", 20s) : std::string();
     if (!dialog.empty()) xdotool({"windowfocus", dialog});
     return dialog;
@@ -157,6 +163,87 @@ TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
   const double second = difference(shown, QImage(QString::fromStdString(folder / "png/cheques002.wmf.png")));
   EXPECT_LT(first, 1.5);
   EXPECT_LT(first * 2, second) << "page one, not page two";
+}
+
+// Answers each window of the run as it comes, by its title, with the keys given for it, until the
+// run ends; its exit code, or nothing when it did not end in time.
+std::optional<int> answer_until_exit(pid_t run, const std::map<std::string, std::string>& keys) {
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  int status = 0;
+  while (::waitpid(run, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) return wait_exit(run, 0s);
+    for (const auto& [title, key] : keys)
+      if (const std::string window = visible_window(title); !window.empty()) {
+        xdotool({"windowfocus", window});
+        xdotool({"key", key});
+      }
+    std::this_thread::sleep_for(200ms);
+  }
+  return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+}
+
+// A run of the Qt windows that ends with a code other than 0 says why on stderr, as the console's
+// does: the print that was not delivered, and the stop message the user ended the program at. The
+// demo's movements print on a queue of a print server that is not there, or are exported into a
+// register that refuses every update.
+TEST(XvfbRun, EveryNonzeroEndSaysWhyOnStderr) {
+  KMP27_NEED_TOOLS("xvfb xdotool", "Xvfb", "xdotool");
+  struct Case {
+    const char* name;
+    const char* destination_key;
+    const char* preview_key;
+    const char* stop_key;
+    int exit_code;
+    std::vector<std::string> lines;  // on stderr, each at the start of a line, in this order
+  };
+  const Case cases[] = {
+      {"print_not_delivered",
+       "alt+i",
+       "ctrl+p",
+       "Return",
+       4,
+       {"kmp27: run: NO SE PUDO IMPRIMIR EN NoHay",
+        "kmp27: run: 12 selected, 0 printed, 8 not delivered, 1 skipped with a message, 0 not found"}},
+      {"ended_at_the_stop_message",
+       "alt+m",
+       "Escape",
+       "alt+t",
+       3,
+       {"kmp27: the user ended the program at the stop message \"ERROR AL ACTUALIZAR RCH "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kmp27::testing::TempFolder folder;
+    QtRun qt(folder, 1024, 768);
+    if (c.exit_code == 3) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(qt.database.c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(
+          sqlite3_exec(db,
+                       "CREATE TRIGGER cerrado BEFORE UPDATE ON RCH BEGIN SELECT RAISE(ABORT, 'registro "
+                       "cerrado'); END",
+                       nullptr, nullptr, nullptr),
+          SQLITE_OK);
+      sqlite3_close(db);
+    }
+    const std::string dialog = qt.start({"PRINTER=NoHay", "CUPS_SERVER=" + folder / "no-cups.sock"});
+    ASSERT_FALSE(dialog.empty()) << kmp27::testing::read_all(qt.log);
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "5", folder / "cheques"}));
+    ASSERT_TRUE(xdotool({"key", "--delay", "100", c.destination_key, "Return"}));
+    EXPECT_EQ(answer_until_exit(qt.pid, {{"^Imprimir$", "Return"},
+                                         {"^Vista Previa$", c.preview_key},
+                                         {"^Error$", c.stop_key},
+                                         {"^Confirmar Impresión$", "Escape"}}),
+              std::optional<int>(c.exit_code))
+        << kmp27::testing::read_all(qt.log);
+    const std::string log = "\n" + kmp27::testing::read_all(qt.log);
+    std::size_t at = 0;
+    for (const std::string& line : c.lines) {
+      at = log.find("\n" + line, at);
+      EXPECT_NE(at, std::string::npos) << line << " in" << log;
+    }
+  }
 }
 
 // The program hands the dialog its database's files: a base that is the database is refused in the
