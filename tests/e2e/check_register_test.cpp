@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -227,6 +228,179 @@ TEST_P(CheckRegister, TwoJammedChecksPrintAgainUnderNewNumbersInTheNextRun) {
                                        {705, "IM replaces 702"}}));
   EXPECT_EQ(movement(db, "M1"), "1 704");
   EXPECT_EQ(db.value("SELECT N_CBTE FROM MBC WHERE CNSMBC = 'M1'"), "501") << "the voucher number stays";
+}
+
+// A reprint prints again only a check that still stands, and is asked about like a first printing;
+// each case starts from M0 printed as 700 and M1 as 701, the question after that print left open.
+TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOne) {
+  using Setup = std::function<void(CheckRunFolder&)>;
+  const auto command = [](CheckRunFolder& db, Strings args) {
+    args.insert(args.end(), {"--user", kUser});
+    const RunResult result = db.command(args, "setup");
+    ASSERT_EQ(result.exit_code, 0) << (result.err.empty() ? "" : result.err.back());
+  };
+  // Another program's change of a movement: it holds `number` and is printed.
+  const auto written = [](CheckRunFolder& db, const std::string& key, const std::string& number) {
+    db.exec("UPDATE MBC SET N_CHEQUE = ?, ESTADO = '1' WHERE CNSMBC = ?", {number, key});
+  };
+  // The next run from the account is told 700 jammed: M0 goes back to pending without a number.
+  const auto jammed = [](CheckRunFolder& db) {
+    const RunResult next = db.run(
+        {.keys = {"M2"}, .extra = {"--confirm-earlier", "701", "--confirm", "all"}, .journal = "j.jsonl"});
+    ASSERT_EQ(next.exit_code, 0) << next.err.back();
+  };
+  const std::string rch = "RCH 0001/CTE/111-1/";
+  struct Case {
+    const char* name;
+    Setup setup;
+    std::string key;
+    std::string message{};  // the reprint's one message; empty: none
+    std::vector<PrintedCheck> pages{};
+    std::string voucher{};  // the voucher number its page prints
+    Register before;
+    std::set<std::string> changed{};  // in RCH and MBC, the times aside
+    std::string movement_after;       // "ESTADO N_CHEQUE"
+  };
+  const Register printed{{700, "IM"}, {701, "IM"}};
+  const Case cases[] = {
+      {.name = "voided",
+       .setup =
+           [&](CheckRunFolder& db) {
+             command(db, {"void", "700", "--account", "111-1", "--reason", "x"});
+           },
+       .key = "M0",
+       .message = "CHEQUE ANULADO, NO SE REIMPRIME M0",
+       .before = {{700, "AN"}, {701, "IM"}},
+       .movement_after = "1 700"},
+      {.name = "jammed_so_without_a_number_now",
+       .setup = jammed,
+       .key = "M0",
+       .message = "MOVIMIENTO SIN CHEQUE, IMPRIMALO DE NUEVO M0",
+       .before = {{700, "DA"}, {701, "IM"}, {702, "IM"}},
+       .movement_after = " "},
+      {.name = "reissued_so_without_a_number_now",
+       .setup =
+           [&](CheckRunFolder& db) {
+             command(db, {"reissue", "M0", "--reason", "x"});
+           },
+       .key = "M0",
+       .message = "MOVIMIENTO SIN CHEQUE, IMPRIMALO DE NUEVO M0",
+       .before = {{700, "AN"}, {701, "IM"}},
+       .movement_after = " "},
+      {.name = "spoiled_number_written_back_by_another_program",
+       .setup =
+           [&](CheckRunFolder& db) {
+             jammed(db);
+             written(db, "M0", "700");
+           },
+       .key = "M0",
+       .message = "CHEQUE DAÑADO, NO SE REIMPRIME M0",
+       .before = {{700, "DA"}, {701, "IM"}, {702, "IM"}},
+       .movement_after = "1 700"},
+      {.name = "unused_number_written_by_another_program",
+       .setup =
+           [&](CheckRunFolder& db) {
+             command(db, {"spoil", "702-703", "--account", "111-1", "--reason", "x"});
+             written(db, "M2", "703");
+           },
+       .key = "M2",
+       .message = "CHEQUE SIN USAR, NO SE REIMPRIME M2",
+       .before = {{700, "IM"}, {701, "IM"}, {702, "SU"}, {703, "SU"}},
+       .movement_after = "1 703"},
+      {.name = "another_movements_check",
+       .setup = [&](CheckRunFolder& db) { written(db, "M2", "700"); },
+       .key = "M2",
+       .message = "CHEQUE DE OTRO MOVIMIENTO, NO SE REIMPRIME M2",
+       .before = printed,
+       .movement_after = "1 700"},
+      {.name = "printed",
+       .setup = [](CheckRunFolder&) {},
+       .key = "M0",
+       .pages = {{"111-1", "700"}},
+       .voucher = "00000500",
+       .before = printed,
+       .changed = {rch + "700 ESTADO=RE", rch + "700 REVISADO=1"},
+       .movement_after = "1 700"},
+      {.name = "printed_and_the_reprint_jammed",
+       .setup = [](CheckRunFolder&) {},
+       .key = "M1",
+       .pages = {{"111-1", "701"}},
+       .voucher = "00000501",
+       .before = printed,
+       .changed = {rch + "701 ESTADO=RE", rch + "701 REVISADO=1",
+                   rch + "701 MOTIVO=reimpresión salió mal al imprimir"},
+       .movement_after = "1 701"},
+      {.name = "number_the_register_does_not_know",
+       .setup = [&](CheckRunFolder& db) { written(db, "M2", "9999"); },
+       .key = "M2",
+       .pages = {{"111-1", "9999"}},
+       .before = printed,
+       .movement_after = "1 9999"},
+      {.name = "payment_from_an_account_without_checks",
+       .setup =
+           [&](CheckRunFolder& db) {
+             db.exec("UPDATE MBC SET CTA_BCO = '999-9', ESTADO = '1' WHERE CNSMBC = 'M2'");
+           },
+       .key = "M2",
+       .pages = {{"999-9", ""}},
+       .before = printed,
+       .movement_after = "1 "},
+      // A movement never printed that holds a number from before the register: init-db entered it
+      // as printed, so it prints as any printed check, with the voucher number it holds (none).
+      {.name = "carried_number_taken_over_by_init_db",
+       .setup =
+           [&](CheckRunFolder& db) {
+             db.exec("UPDATE MBC SET N_CHEQUE = '457' WHERE CNSMBC = 'M2'");
+             const RunResult init = db.command({"init-db"}, "init");
+             ASSERT_EQ(init.exit_code, 0) << (init.err.empty() ? "" : init.err.back());
+           },
+       .key = "M2",
+       .pages = {{"111-1", "457"}},
+       .before = printed,
+       .changed = {rch + "457 ESTADO=RE", rch + "457 MOTIVO=", rch + "457 USUARIO=E2E"},
+       .movement_after = " 457"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRunFolder db(backend());
+    db.add(movements(3));
+    ASSERT_EQ(db.run({.keys = keys(2), .journal = "first.jsonl"}).exit_code, 0);
+    c.setup(db);
+    EXPECT_EQ(register_of(db), c.before);
+    const bool jam = std::string(c.name).ends_with("jammed");
+    const Snapshot before = db.snapshot();
+    const RunResult reprint = db.run({.keys = {c.key},
+                                      .extra = {"--reprint", "--confirm", jam ? "none" : "all"},
+                                      .output = "again",
+                                      .journal = "again.jsonl"});
+    EXPECT_EQ(reprint.exit_code, 0);
+    std::vector<std::string> messages;
+    for (const Event& event : events_named(reprint.journal, "message")) {
+      messages.push_back(event["text"]);
+      EXPECT_EQ(event["caption"], "Imprimir");
+      EXPECT_EQ(event["icon"], "information");
+    }
+    EXPECT_EQ(messages, c.message.empty() ? Strings{} : Strings{c.message});
+    ASSERT_FALSE(reprint.err.empty());
+    EXPECT_EQ(reprint.err.back(), "kmp27: run: 1 selected, " + std::string(c.message.empty() ? "1" : "0") +
+                                      " printed, " + (c.message.empty() ? "0" : "1") +
+                                      " skipped with a message, 0 not found");
+    EXPECT_EQ(printed_checks(db, "again"), c.pages);
+    if (!c.pages.empty()) {
+      EXPECT_EQ(beside(db.page(1, "again"), "Nro."), c.voucher) << db.page_dump(1, "again");
+    }
+    const std::vector<Event> asked = confirmations(reprint, "printed");
+    const bool numbered = !c.pages.empty() && !c.pages[0].number.empty();
+    ASSERT_EQ(asked.size(), numbered ? 1u : 0u) << "the question after the print, about the reprinted check";
+    for (const Event& question : asked) EXPECT_EQ(question["answer"], jam ? "none" : "all");
+    std::set<std::string> changed;
+    for (const std::string& change : changes(before, db.snapshot()))
+      if ((change.starts_with("RCH ") || change.starts_with("MBC ")) &&
+          change.find(" MOMENTO=") == std::string::npos)
+        changed.insert(change);
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(movement(db, c.key), c.movement_after);
+  }
 }
 
 // The commands, each with what it leaves and what it refuses, then the gaps and the positive-pay

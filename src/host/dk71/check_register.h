@@ -102,6 +102,17 @@ struct CheckAnswer {
 DbError settle_checks(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
                       std::vector<bool>& changed);
 
+// What the register holds of the check a reprint of `movement`, paid from `account`, would print
+// again: the row of its check `number`; for a movement without one, the row of its last check on
+// the account. Nothing when the register holds no such row.
+DbError reprinted_check_row(const BankAccount& account, std::string_view movement,
+                            std::optional<std::int64_t> number, std::optional<RegisterRow>& row);
+// The answers about delivered reprints, in one transaction: each check stays reprinted (its number
+// valid and its movement's) and becomes reviewed by `user`; one that printed badly keeps `reason`
+// on its row. `changed` as for settle_checks: false where the check is no longer reprinted.
+DbError settle_reprints(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
+                        std::vector<bool>& changed);
+
 // The commands' changes. Each is one transaction; `refusal` says in one line what could not be
 // done, and then nothing changed.
 // A printed or reprinted check becomes voided; its movement keeps its number.
