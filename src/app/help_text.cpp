@@ -155,9 +155,10 @@ counter handed out; numbers with no state are listed as ranges.
 constexpr const char* kPositivePay =
     R"(usage: kmp27 positive-pay --account A --from DATE --to DATE [--output FILE] [options]
 
-Writes the account's issued and voided checks dated DATE to DATE (YYYY-MM-DD) as a CSV for the
-bank's positive pay: account,check_number,issue_date,amount,payee,status (issued or void); to
-standard output unless --output.
+Writes the checks the account issued or voided from DATE to DATE (YYYY-MM-DD: the days the check
+register recorded the issue or the void, whatever date the payments bear) as a CSV for the bank's
+positive pay: account,check_number,issue_date (the date printed on the check),amount,payee,status
+(issued or void); to standard output unless --output.
 )";
 
 constexpr const char* kDesk = R"(usage: kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]

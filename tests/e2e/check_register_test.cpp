@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -60,6 +61,26 @@ std::vector<Event> confirmations(const RunResult& run, const std::string& questi
   for (const Event& event : events_named(run.journal, "confirm"))
     if (event["question"] == question) out.push_back(event);
   return out;
+}
+
+// Days as the register records its moments: local, "YYYY-MM-DD".
+std::string day_text(int month_offset, int day) {
+  std::tm local{};
+  const std::time_t now = std::time(nullptr);
+  localtime_r(&now, &local);
+  local.tm_mon += month_offset;
+  local.tm_mday = day;
+  std::mktime(&local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+// `offset` days from today.
+std::string local_day(int offset = 0) {
+  std::tm local{};
+  const std::time_t now = std::time(nullptr);
+  localtime_r(&now, &local);
+  return day_text(0, local.tm_mday + offset);
 }
 
 class CheckRegister : public test::BackendTest {};
@@ -403,6 +424,83 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
   }
 }
 
+// The positive-pay file of a period holds what the register recorded in it: today's checks and
+// voids are in today's and this month's file, whatever date their 2024 payments bear, each with
+// the date printed on it; no file of 2024 holds them.
+TEST_P(CheckRegister, PositivePayListsTheChecksIssuedOrVoidedOnTheDaysOfItsPeriod) {
+  CheckRunFolder db(backend());
+  std::vector<Movement> added = movements(4);
+  added.push_back({.key = "M4", .check_number = "457", .value = 104, .status = "1"});
+  added.push_back({.key = "M5", .value = 105});
+  db.add(added);
+  const auto command = [&](Strings args, const std::string& name) {
+    args.insert(args.end(), {"--user", kUser});
+    return db.command(args, name);
+  };
+  ASSERT_EQ(db.command({"init-db"}, "init").exit_code, 0) << "457 taken over";
+  ASSERT_EQ(db.run({.keys = keys(4), .extra = {"--confirm", "700,701,703"}}).exit_code, 0) << "702 jammed";
+  ASSERT_EQ(command({"void", "700", "--account", "111-1", "--reason", "x"}, "void").exit_code, 0);
+  ASSERT_EQ(command({"spoil", "704-705", "--account", "111-1", "--reason", "x"}, "spoil").exit_code, 0);
+  ASSERT_EQ(
+      db.run({.keys = {"M1"}, .extra = {"--reprint", "--confirm", "all"}, .journal = "re.jsonl"}).exit_code,
+      0);
+  ASSERT_EQ(db.run({.keys = {"M2"}, .extra = {"--confirm", "all"}, .journal = "m2.jsonl"}).exit_code, 0);
+  std::ofstream(db.path("a-file")) << "not a folder";
+  ASSERT_EQ(db.run({.keys = {"M5"},
+                    .extra = {"--printer", "PDF"},
+                    .output = "a-file/x.pdf",
+                    .destination = "Disco",
+                    .preview = "print",
+                    .journal = "m5.jsonl"})
+                .exit_code,
+            4)
+      << "707 stays taken";
+  ASSERT_EQ(register_of(db), (Register{{700, "AN"},
+                                       {701, "RE"},
+                                       {702, "DA"},
+                                       {703, "IM"},
+                                       {704, "SU"},
+                                       {705, "SU"},
+                                       {706, "IM replaces 702"},
+                                       {707, "TO"}}));
+  ASSERT_EQ(db.value("SELECT ESTADO FROM RCH WHERE NUMERO = 457"), "IM");
+
+  const std::string today = local_day();
+  const Strings header{"account,check_number,issue_date,amount,payee,status\r"};
+  Strings recorded_today = header;
+  for (const char* line :
+       {"457,2024-03-01,104.00,PROVEEDOR UNO,issued", "700,2024-03-01,100.00,PROVEEDOR UNO,void",
+        "701,2024-03-01,101.00,PROVEEDOR UNO,issued", "702,2024-03-01,102.00,PROVEEDOR UNO,void",
+        "703,2024-03-01,103.00,PROVEEDOR UNO,issued"})
+    recorded_today.push_back("111-1," + std::string(line) + "\r");
+  recorded_today.push_back("111-1,704," + today + ",0.00,,void\r");
+  recorded_today.push_back("111-1,705," + today + ",0.00,,void\r");
+  recorded_today.push_back("111-1,706,2024-03-01,102.00,PROVEEDOR UNO,issued\r");
+  struct Case {
+    const char* name;
+    std::string from, to;
+    Strings lines;
+  };
+  const Case cases[] = {
+      {"this_month", day_text(0, 1), day_text(1, 0), recorded_today},
+      {"today", today, today, recorded_today},
+      {"the_payments_year", "2024-01-01", "2024-12-31", header},
+      {"yesterday", local_day(-1), local_day(-1), header},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult pay = command(
+        {"positive-pay", "--account", "111-1", "--from", c.from, "--to", c.to, "--output", "pay.csv"}, "pay");
+    ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
+    EXPECT_EQ(kmp27::testing::read_lines(db.path("pay.csv")), c.lines);
+    const bool with_taken = c.lines.size() > 1;
+    EXPECT_EQ(pay.err, with_taken
+                           ? Strings{"kmp27: positive-pay: 1 taken checks left out: their delivery is not "
+                                     "known yet (the next run of the account asks about them)"}
+                           : Strings{});
+  }
+}
+
 // The commands, each with what it leaves and what it refuses, then the gaps and the positive-pay
 // file of that history.
 TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
@@ -483,16 +581,19 @@ TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
   ASSERT_EQ(all.out.size(), 9u) << "the header, the column titles, 700, 701, the gap 702, 703 to 706";
   EXPECT_NE(all.out[3].find("reemplazado por 706"), std::string::npos) << all.out[3];
 
-  const RunResult pay = db.command(as_e2e({"positive-pay", "--account", "111-1", "--from", "2024-01-01",
-                                           "--to", "2024-12-31", "--output", "pay.csv"}),
-                                   "pay");
+  const std::string today = local_day();
+  const RunResult pay = db.command(
+      as_e2e({"positive-pay", "--account", "111-1", "--from", today, "--to", today, "--output", "pay.csv"}),
+      "pay");
   ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
-  EXPECT_EQ(kmp27::testing::read_lines(db.path("pay.csv")),
-            (Strings{"account,check_number,issue_date,amount,payee,status\r",
-                     "111-1,700,2024-03-01,100.00,PROVEEDOR UNO,void\r",
-                     "111-1,701,2024-03-01,101.00,PROVEEDOR UNO,void\r",
-                     "111-1,706,2024-03-01,101.00,PROVEEDOR UNO,issued\r"}))
-      << "the numbers skipped today are of another period";
+  EXPECT_EQ(
+      kmp27::testing::read_lines(db.path("pay.csv")),
+      (Strings{"account,check_number,issue_date,amount,payee,status\r",
+               "111-1,700,2024-03-01,100.00,PROVEEDOR UNO,void\r",
+               "111-1,701,2024-03-01,101.00,PROVEEDOR UNO,void\r", "111-1,703," + today + ",0.00,,void\r",
+               "111-1,704," + today + ",0.00,,void\r", "111-1,705," + today + ",0.00,,void\r",
+               "111-1,706,2024-03-01,101.00,PROVEEDOR UNO,issued\r"}))
+      << "everything the register recorded today, each check with the date printed on it";
 }
 
 }  // namespace
