@@ -31,7 +31,9 @@ Suite:
   --company CODE       the user's company, at most 20 characters (default: the only company of the
                        movements)
   --user-name NAME     printed above "Preparado", at most 30 characters (default: the user code)
-  --reprint            reprints: takes no number and changes nothing in the database
+  --reprint            reprints: takes no number and changes no movement; the register records the
+                       checks delivered as reimpreso, and a check it holds as anulado, dañado or sin
+                       usar is refused
 Output device:
   --destination TEXT   Disco, Archivo, MetaFile, or anything else for the printer (default: empty)
   --printer NAME       printer device for Disco, at most 30 characters
