@@ -155,7 +155,7 @@ void finish_check_register(RunState& state) {
            "salió mal al imprimir");
   // A reprint that jammed takes no number back: the check it printed again stays valid.
   if (!asked_again.empty())
-    settle(reprinted, frontend::confirm_checks(frontend::CheckQuestion::Printed, asked_again),
+    settle(reprinted, frontend::confirm_checks(frontend::CheckQuestion::Reprinted, asked_again),
            "reimpresión salió mal al imprimir", dk71::settle_reprints);
 }
 

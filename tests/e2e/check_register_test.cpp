@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -422,6 +423,31 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
     EXPECT_EQ(changed, c.changed);
     EXPECT_EQ(movement(db, c.key), c.movement_after);
   }
+}
+
+// A first printing's question left open is asked again by the next run of the account; a reprint's
+// is not, and the console says which.
+TEST_P(CheckRegister, AReprintsQuestionLeftOpenIsNotPromisedAgain) {
+  CheckRunFolder db(backend());
+  db.add(movements(1));
+  const auto has = [](const RunResult& run, const std::string& line) {
+    return std::ranges::find(run.err, line) != run.err.end();
+  };
+  const RunResult first = db.run({.keys = {"M0"}, .journal = "first.jsonl"});
+  ASSERT_EQ(first.exit_code, 0);
+  EXPECT_TRUE(has(first,
+                  "La pregunta queda abierta (respuesta con --confirm all|none|NÚMEROS): se repetirá en la "
+                  "próxima corrida."));
+  const RunResult again = db.run({.keys = {"M0"}, .extra = {"--reprint"}, .journal = "again.jsonl"});
+  ASSERT_EQ(again.exit_code, 0);
+  EXPECT_TRUE(has(again, "¿Se imprimieron bien todos los cheques?"));
+  EXPECT_TRUE(has(again,
+                  "La pregunta queda abierta (respuesta con --confirm all|none|NÚMEROS): los cheques "
+                  "reimpresos valen igual."));
+  const std::vector<Event> asked = confirmations(again, "printed");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["answer"], "null");
+  EXPECT_EQ(register_of(db), (Register{{700, "RE"}}));
 }
 
 // The positive-pay file of a period holds what the register recorded in it: today's checks and
