@@ -527,6 +527,32 @@ TEST_P(CheckRegister, PositivePayListsTheChecksIssuedOrVoidedOnTheDaysOfItsPerio
   }
 }
 
+// A check delivered one day and confirmed the next stays in the file of the day it was delivered:
+// the answer records no new issue.
+TEST_P(CheckRegister, ACheckConfirmedLaterStaysInTheFileOfTheDayItWasDelivered) {
+  CheckRunFolder db(backend());
+  db.add(movements(2));
+  ASSERT_EQ(db.run({.keys = {"M0"}, .journal = "first.jsonl"}).exit_code, 0);
+  const std::string yesterday = local_day(-1), today = local_day();
+  db.exec("UPDATE RCH SET MOMENTO = ? WHERE NUMERO = 700", {yesterday + " 23:59:00"});
+  const RunResult next = db.run(
+      {.keys = {"M1"}, .extra = {"--confirm-earlier", "all", "--confirm", "all"}, .journal = "next.jsonl"});
+  ASSERT_EQ(next.exit_code, 0) << next.err.back();
+  ASSERT_EQ(confirmations(next, "earlier").size(), 1u);
+  EXPECT_EQ(db.value("SELECT ESTADO || REVISADO || ' ' || MOMENTO FROM RCH WHERE NUMERO = 700"),
+            "IM1 " + yesterday + " 23:59:00");
+  const std::string header = "account,check_number,issue_date,amount,payee,status\r";
+  for (const auto& [day, line] : {std::pair{yesterday, "111-1,700,2024-03-01,100.00,PROVEEDOR UNO,issued\r"},
+                                  std::pair{today, "111-1,701,2024-03-01,101.00,PROVEEDOR UNO,issued\r"}}) {
+    SCOPED_TRACE(day);
+    const RunResult pay = db.command({"positive-pay", "--account", "111-1", "--from", day, "--to", day,
+                                      "--output", "pay.csv", "--user", kUser},
+                                     "pay");
+    ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
+    EXPECT_EQ(kmp27::testing::read_lines(db.path("pay.csv")), (Strings{header, line}));
+  }
+}
+
 // The commands, each with what it leaves and what it refuses, then the gaps and the positive-pay
 // file of that history.
 TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {

@@ -94,11 +94,12 @@ struct CheckAnswer {
   CheckRef check;
   bool printed_well = true;  // false: it jammed or printed badly
 };
-// One transaction for all of them: printed well makes a taken or printed check printed and reviewed;
-// printed badly makes it spoiled, with `reason`, and its movement goes back to pending with a blank
-// check number (its voucher number stays: it is the same payment), so that the next run prints it
-// under a new number. `changed` lists, in the order given, whether each check was still in a state
-// the answer applies to (another run may have answered first).
+// One transaction for all of them: printed well makes a taken or printed check printed and reviewed
+// (a printed one keeps the moment of its delivery, the day its issue was recorded); printed badly
+// makes it spoiled, with `reason`, and its movement goes back to pending with a blank check number
+// (its voucher number stays: it is the same payment), so that the next run prints it under a new
+// number. `changed` lists, in the order given, whether each check was still in a state the answer
+// applies to (another run may have answered first).
 DbError settle_checks(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
                       std::vector<bool>& changed);
 
