@@ -425,6 +425,33 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
   }
 }
 
+// A reprint that cannot read the register does not print on a guess: the stop message names the
+// table, and no page comes out. Another session holds the register's table (PostgreSQL, where a
+// read waits for it).
+class CheckRegisterOnPostgres : public test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, CheckRegisterOnPostgres, ::testing::Values(test::Backend::PostgreSQL),
+                         test::backend_name);
+
+TEST_P(CheckRegisterOnPostgres, AReprintThatCannotReadTheRegisterPrintsNothing) {
+  CheckRunFolder db(backend());
+  db.add(movements(1));
+  ASSERT_EQ(db.run({.keys = {"M0"}, .extra = {"--confirm", "all"}, .journal = "first.jsonl"}).exit_code, 0);
+  db.exec("BEGIN");
+  db.exec("LOCK TABLE RCH IN ACCESS EXCLUSIVE MODE");
+  const RunResult reprint = db.run({.keys = {"M0"},
+                                    .extra = {"--reprint", "--lock-timeout", "1"},
+                                    .output = "again",
+                                    .journal = "again.jsonl"});
+  db.exec("ROLLBACK");
+  EXPECT_EQ(reprint.exit_code, 0);
+  std::vector<std::string> stops;
+  for (const Event& event : events_named(reprint.journal, "stop")) stops.push_back(event["text"]);
+  ASSERT_FALSE(stops.empty());
+  EXPECT_TRUE(stops.back().starts_with("ERROR AL LEER RCH ")) << stops.back();
+  EXPECT_EQ(printed_checks(db, "again"), std::vector<PrintedCheck>{});
+  EXPECT_EQ(register_of(db), (Register{{700, "IM"}}));
+}
+
 // A first printing's question left open is asked again by the next run of the account; a reprint's
 // is not, and the console says which.
 TEST_P(CheckRegister, AReprintsQuestionLeftOpenIsNotPromisedAgain) {
