@@ -31,7 +31,9 @@ Suite:
   --company CODE       the user's company, at most 20 characters (default: the only company of the
                        movements)
   --user-name NAME     printed above "Preparado", at most 30 characters (default: the user code)
-  --reprint            reprints: takes no number and changes nothing in the database
+  --reprint            reprints: takes no number and changes no movement; the register records the
+                       checks delivered as reimpreso, and a check it holds as anulado, dañado or sin
+                       usar is refused
 Output device:
   --destination TEXT   Disco, Archivo, MetaFile, or anything else for the printer (default: empty)
   --printer NAME       printer device for Disco, at most 30 characters
@@ -157,10 +159,11 @@ counter handed out; numbers with no state are listed as ranges.
 constexpr const char* kPositivePay =
     R"(usage: kmp27 positive-pay --account A --from DATE --to DATE [--output FILE] [options]
 
-Writes the account's issued and voided checks dated DATE to DATE (YYYY-MM-DD, a day of the
-calendar from year 1 to 9999: 2024-02-30 is refused) as a CSV for the bank's positive pay:
-account,check_number,issue_date,amount,payee,status (issued or void); to standard output unless
---output.
+Writes the checks the account issued or voided from DATE to DATE (YYYY-MM-DD, a day of the calendar
+from year 1 to 9999: 2024-02-30 is refused; the days the check register recorded the issue or the
+void, whatever date the payments bear) as a CSV for the bank's positive pay:
+account,check_number,issue_date (the date printed on the check),amount,payee,status (issued or
+void); to standard output unless --output.
 )";
 
 constexpr const char* kDesk = R"(usage: kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]

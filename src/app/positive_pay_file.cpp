@@ -25,9 +25,16 @@ const char* positive_pay_status(dk71::CheckState state) {
   return nullptr;
 }
 
+// The day the register recorded the row's state: the check's issue (its delivery, or its printing
+// confirmed), or its void. The file of a period tells the bank what happened in it, whatever date
+// the payments bear.
+std::string recorded_day(const dk71::RegisterRow& row) {
+  return row.time.substr(0, 10);
+}
+
 // The check's date as printed; a number that never was a check has the day its state was recorded.
 std::string check_date(const dk71::RegisterRow& row) {
-  return !row.date.empty() ? row.date : row.time.substr(0, 10);
+  return !row.date.empty() ? row.date : recorded_day(row);
 }
 
 }  // namespace
@@ -38,16 +45,15 @@ dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::str
   std::vector<dk71::RegisterRow> rows;
   const dk71::DbError status = dk71::register_rows(account, std::nullopt, std::nullopt, rows);
   for (const dk71::RegisterRow& row : rows) {
-    const std::string date = check_date(row);
-    if (date < from || date > to) continue;
+    if (const std::string day = recorded_day(row); day < from || day > to) continue;
     const char* const kind = positive_pay_status(row.state);
     if (kind == nullptr) {
       ++file.taken;
       continue;
     }
-    file.text += csv_field(account.number) + "," + std::to_string(row.check.number) + "," + date + "," +
-                 plain_amount(row.movement.empty() ? 0 : row.amount) + "," + csv_field(row.payee) + "," +
-                 kind + "\r\n";
+    file.text += csv_field(account.number) + "," + std::to_string(row.check.number) + "," + check_date(row) +
+                 "," + plain_amount(row.movement.empty() ? 0 : row.amount) + "," + csv_field(row.payee) +
+                 "," + kind + "\r\n";
     ++file.listed;
   }
   return status;

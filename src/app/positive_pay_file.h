@@ -1,4 +1,4 @@
-// The positive-pay file: an account's issued and voided checks of a period, as the CSV file banks
+// The positive-pay file: the checks an account issued and voided in a period, as the CSV file banks
 // take to pay only the checks the company issued (account,check_number,issue_date,amount,payee,
 // status; CRLF lines). `kmp27 positive-pay` and the treasury desk write it.
 #pragma once
@@ -16,8 +16,9 @@ struct PositivePayFile {
   std::size_t taken = 0;   // taken checks of the period left out: whether they reached paper is not known
 };
 
-// The account's checks dated `from` to `to` (YYYY-MM-DD), read from the register through this
-// thread's connection.
+// The account's checks whose issue or void the register recorded on a day from `from` to `to`
+// (YYYY-MM-DD), each with the date printed on it, read from the register through this thread's
+// connection.
 dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::string& from,
                                 const std::string& to, PositivePayFile& file);
 

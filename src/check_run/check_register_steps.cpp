@@ -27,14 +27,17 @@ void tell_failure(const dk71::DbError& status) {
                            std::to_string(dk71::kFileSystemError));
 }
 
+using Settling = dk71::DbError (*)(std::span<const dk71::CheckAnswer>, std::string_view, std::string_view,
+                                   std::vector<bool>&);
+
 // Spoiled checks get the reason the user gave by answering.
 void settle(const std::vector<dk71::CheckRef>& checks, const frontend::CheckAnswers& answers,
-            std::string_view reason) {
+            std::string_view reason, Settling settling = dk71::settle_checks) {
   if (!answers) return;
   std::vector<dk71::CheckAnswer> settled;
   for (std::size_t k = 0; k < checks.size(); ++k) settled.push_back({checks[k], (*answers)[k]});
   std::vector<bool> changed;
-  tell_failure(dk71::settle_checks(settled, user(), reason, changed));
+  tell_failure(settling(settled, user(), reason, changed));
 }
 
 // Runs that ended: their taken numbers will never be delivered by them, and their printed ones
@@ -139,11 +142,13 @@ bool start_check_register(RunState&) {
 
 void finish_check_register(RunState& state) {
   std::vector<dk71::CheckRef> delivered, undelivered, reprinted;
-  std::vector<frontend::CheckToConfirm> asked;
+  std::vector<frontend::CheckToConfirm> asked, asked_again;
   for (const PageCheck& page : state.page_checks) {
     const bool reached = page_delivered(state, page.page);
     if (page.printed.reprint) {
-      if (reached) reprinted.push_back(page.printed.check);
+      if (!reached) continue;
+      reprinted.push_back(page.printed.check);
+      asked_again.push_back(page.printed.shown);
     } else if (reached) {
       delivered.push_back(page.printed.check);
       asked.push_back(page.printed.shown);
@@ -167,9 +172,13 @@ void finish_check_register(RunState& state) {
     frontend::message_box(
         "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: " + text::cp1252_from_utf8(numbers_of(undelivered)),
         "Imprimir");
-  if (asked.empty()) return;
-  settle(delivered, frontend::confirm_checks(frontend::CheckQuestion::Printed, asked),
-         "salió mal al imprimir");
+  if (!asked.empty())
+    settle(delivered, frontend::confirm_checks(frontend::CheckQuestion::Printed, asked),
+           "salió mal al imprimir");
+  // A reprint that jammed takes no number back: the check it printed again stays valid.
+  if (!asked_again.empty())
+    settle(reprinted, frontend::confirm_checks(frontend::CheckQuestion::Reprinted, asked_again),
+           "reimpresión salió mal al imprimir", dk71::settle_reprints);
 }
 
 void end_check_register() {

@@ -29,12 +29,15 @@ std::string check_payee() {
   return mbc.OTRO_BENEF == "1" ? mbc.BENEFICIARIO : dk71::PRO().NOMBRE;
 }
 
-std::optional<dk71::CheckRef> movement_check() {
+dk71::BankAccount movement_account() {
   const dk71::MBCRecord& mbc = dk71::MBC();
-  const std::optional<std::int64_t> number = check_number_of(text::trim_right(mbc.N_CHEQUE.view()));
+  return {utf8(mbc.BANCO.view()), utf8(mbc.CTA_LLAVE2.view()), utf8(mbc.CTA_BCO.view())};
+}
+
+std::optional<dk71::CheckRef> movement_check() {
+  const std::optional<std::int64_t> number = check_number_of(text::trim_right(dk71::MBC().N_CHEQUE.view()));
   if (!number) return {};
-  return dk71::CheckRef{{utf8(mbc.BANCO.view()), utf8(mbc.CTA_LLAVE2.view()), utf8(mbc.CTA_BCO.view())},
-                        *number};
+  return dk71::CheckRef{movement_account(), *number};
 }
 
 bool take_check_number(Preparation& state) {

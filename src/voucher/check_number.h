@@ -17,6 +17,8 @@ bool take_check_number(Preparation& state);
 // third party's name (Windows-1252, as stored).
 std::string check_payee();
 
+// The account a movement in the MBC buffer is paid from.
+dk71::BankAccount movement_account();
 // The check a movement in the MBC buffer carries: its account and number, when the number is one the
 // register keeps (digits only).
 std::optional<dk71::CheckRef> movement_check();

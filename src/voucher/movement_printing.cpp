@@ -12,6 +12,7 @@
 #include "voucher/check_number.h"
 #include "voucher/database_errors.h"
 #include "voucher/observation_lines.h"
+#include "voucher/reprint_refusal.h"
 #include "voucher/voucher_numbering.h"
 
 namespace kmp27::voucher {
@@ -79,6 +80,7 @@ bool print_first_printing(Preparation& state) {
 }
 
 bool print_reprint(Preparation& state) {
+  if (refused_reprint(state)) return false;
   state.loc->DOCUMENTO = reprint_number(dk71::MBC().N_CBTE);
   fill_accounting_lines(state);
   split_observations(state);

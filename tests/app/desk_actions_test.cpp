@@ -258,14 +258,23 @@ TEST_P(DeskPrint, ACancelledDeviceDialogPrintsNothing) {
   EXPECT_EQ(db_->value("SELECT ESTADO || N_CHEQUE FROM MBC WHERE CNSMBC = 'M1'"), "");
 }
 
+// A reprint is asked about like a first printing; marked as jammed, it still takes no number and
+// its check stays the movement's.
 TEST_P(DeskPrint, AReprintTakesNoNumber) {
   db_->add({{.key = "M1", .check_number = "650", .status = "1"}});
-  const desk::PrintOutcome outcome =
-      print({.keys = {"M1"}, .reprint = true}, {{"deviceDialog", kAccept}, {"previewDialog", kPrint}});
+  const desk::PrintOutcome outcome = print(
+      {.keys = {"M1"}, .reprint = true},
+      {{"deviceDialog", kAccept}, {"previewDialog", kPrint}, {"checkConfirmation", [](QWidget& question) {
+                                                                click(question, "jammed0");
+                                                                click(question, "accept");
+                                                              }}});
   ASSERT_TRUE(outcome.summary);
   EXPECT_EQ(outcome.summary->printed, 1u);
+  ASSERT_FALSE(shown_.empty());
+  EXPECT_EQ(shown_.back(), "checkConfirmation") << "the question after the print";
   EXPECT_EQ(db_->value("SELECT CONSECUTIVO FROM BCT"), std::to_string(kmp27::e2e::kFirstCheck));
-  EXPECT_EQ(db_->value("SELECT N_CHEQUE FROM MBC WHERE CNSMBC = 'M1'"), "650");
+  EXPECT_EQ(db_->value("SELECT ESTADO || '/' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M1'"), "1/650");
+  EXPECT_EQ(db_->value("SELECT COUNT(*) FROM RCH"), "0");
 }
 
 // A key the module's key field cannot hold whole is told and left out, never cut onto another.

@@ -5,8 +5,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -59,6 +62,26 @@ std::vector<Event> confirmations(const RunResult& run, const std::string& questi
   for (const Event& event : events_named(run.journal, "confirm"))
     if (event["question"] == question) out.push_back(event);
   return out;
+}
+
+// Days as the register records its moments: local, "YYYY-MM-DD".
+std::string day_text(int month_offset, int day) {
+  std::tm local{};
+  const std::time_t now = std::time(nullptr);
+  localtime_r(&now, &local);
+  local.tm_mon += month_offset;
+  local.tm_mday = day;
+  std::mktime(&local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+// `offset` days from today.
+std::string local_day(int offset = 0) {
+  std::tm local{};
+  const std::time_t now = std::time(nullptr);
+  localtime_r(&now, &local);
+  return day_text(0, local.tm_mday + offset);
 }
 
 class CheckRegister : public test::BackendTest {};
@@ -229,6 +252,334 @@ TEST_P(CheckRegister, TwoJammedChecksPrintAgainUnderNewNumbersInTheNextRun) {
   EXPECT_EQ(db.value("SELECT N_CBTE FROM MBC WHERE CNSMBC = 'M1'"), "501") << "the voucher number stays";
 }
 
+// A reprint prints again only a check that still stands, and is asked about like a first printing;
+// each case starts from M0 printed as 700 and M1 as 701, the question after that print left open.
+TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOne) {
+  using Setup = std::function<void(CheckRunFolder&)>;
+  const auto command = [](CheckRunFolder& db, Strings args) {
+    args.insert(args.end(), {"--user", kUser});
+    const RunResult result = db.command(args, "setup");
+    ASSERT_EQ(result.exit_code, 0) << (result.err.empty() ? "" : result.err.back());
+  };
+  // Another program's change of a movement: it holds `number` and is printed.
+  const auto written = [](CheckRunFolder& db, const std::string& key, const std::string& number) {
+    db.exec("UPDATE MBC SET N_CHEQUE = ?, ESTADO = '1' WHERE CNSMBC = ?", {number, key});
+  };
+  // The next run from the account is told 700 jammed: M0 goes back to pending without a number.
+  const auto jammed = [](CheckRunFolder& db) {
+    const RunResult next = db.run(
+        {.keys = {"M2"}, .extra = {"--confirm-earlier", "701", "--confirm", "all"}, .journal = "j.jsonl"});
+    ASSERT_EQ(next.exit_code, 0) << next.err.back();
+  };
+  const std::string rch = "RCH 0001/CTE/111-1/";
+  struct Case {
+    const char* name;
+    Setup setup;
+    std::string key;
+    std::string message{};  // the reprint's one message; empty: none
+    std::vector<PrintedCheck> pages{};
+    std::string voucher{};  // the voucher number its page prints
+    Register before;
+    std::set<std::string> changed{};  // in RCH and MBC, the times aside
+    std::string movement_after;       // "ESTADO N_CHEQUE"
+  };
+  const Register printed{{700, "IM"}, {701, "IM"}};
+  const Case cases[] = {
+      {.name = "voided",
+       .setup =
+           [&](CheckRunFolder& db) {
+             command(db, {"void", "700", "--account", "111-1", "--reason", "x"});
+           },
+       .key = "M0",
+       .message = "CHEQUE ANULADO, NO SE REIMPRIME M0",
+       .before = {{700, "AN"}, {701, "IM"}},
+       .movement_after = "1 700"},
+      {.name = "jammed_so_without_a_number_now",
+       .setup = jammed,
+       .key = "M0",
+       .message = "MOVIMIENTO SIN CHEQUE, IMPRIMALO DE NUEVO M0",
+       .before = {{700, "DA"}, {701, "IM"}, {702, "IM"}},
+       .movement_after = " "},
+      {.name = "reissued_so_without_a_number_now",
+       .setup =
+           [&](CheckRunFolder& db) {
+             command(db, {"reissue", "M0", "--reason", "x"});
+           },
+       .key = "M0",
+       .message = "MOVIMIENTO SIN CHEQUE, IMPRIMALO DE NUEVO M0",
+       .before = {{700, "AN"}, {701, "IM"}},
+       .movement_after = " "},
+      {.name = "spoiled_number_written_back_by_another_program",
+       .setup =
+           [&](CheckRunFolder& db) {
+             jammed(db);
+             written(db, "M0", "700");
+           },
+       .key = "M0",
+       .message = "CHEQUE DAÑADO, NO SE REIMPRIME M0",
+       .before = {{700, "DA"}, {701, "IM"}, {702, "IM"}},
+       .movement_after = "1 700"},
+      {.name = "unused_number_written_by_another_program",
+       .setup =
+           [&](CheckRunFolder& db) {
+             command(db, {"spoil", "702-703", "--account", "111-1", "--reason", "x"});
+             written(db, "M2", "703");
+           },
+       .key = "M2",
+       .message = "CHEQUE SIN USAR, NO SE REIMPRIME M2",
+       .before = {{700, "IM"}, {701, "IM"}, {702, "SU"}, {703, "SU"}},
+       .movement_after = "1 703"},
+      {.name = "another_movements_check",
+       .setup = [&](CheckRunFolder& db) { written(db, "M2", "700"); },
+       .key = "M2",
+       .message = "CHEQUE DE OTRO MOVIMIENTO, NO SE REIMPRIME M2",
+       .before = printed,
+       .movement_after = "1 700"},
+      {.name = "printed",
+       .setup = [](CheckRunFolder&) {},
+       .key = "M0",
+       .pages = {{"111-1", "700"}},
+       .voucher = "00000500",
+       .before = printed,
+       .changed = {rch + "700 ESTADO=RE", rch + "700 REVISADO=1"},
+       .movement_after = "1 700"},
+      {.name = "printed_and_the_reprint_jammed",
+       .setup = [](CheckRunFolder&) {},
+       .key = "M1",
+       .pages = {{"111-1", "701"}},
+       .voucher = "00000501",
+       .before = printed,
+       .changed = {rch + "701 ESTADO=RE", rch + "701 REVISADO=1",
+                   rch + "701 MOTIVO=reimpresión salió mal al imprimir"},
+       .movement_after = "1 701"},
+      {.name = "number_the_register_does_not_know",
+       .setup = [&](CheckRunFolder& db) { written(db, "M2", "9999"); },
+       .key = "M2",
+       .pages = {{"111-1", "9999"}},
+       .before = printed,
+       .movement_after = "1 9999"},
+      {.name = "payment_from_an_account_without_checks",
+       .setup =
+           [&](CheckRunFolder& db) {
+             db.exec("UPDATE MBC SET CTA_BCO = '999-9', ESTADO = '1' WHERE CNSMBC = 'M2'");
+           },
+       .key = "M2",
+       .pages = {{"999-9", ""}},
+       .before = printed,
+       .movement_after = "1 "},
+      // A movement never printed that holds a number from before the register: init-db entered it
+      // as printed, so it prints as any printed check, with the voucher number it holds (none).
+      {.name = "carried_number_taken_over_by_init_db",
+       .setup =
+           [&](CheckRunFolder& db) {
+             db.exec("UPDATE MBC SET N_CHEQUE = '457' WHERE CNSMBC = 'M2'");
+             const RunResult init = db.command({"init-db"}, "init");
+             ASSERT_EQ(init.exit_code, 0) << (init.err.empty() ? "" : init.err.back());
+           },
+       .key = "M2",
+       .pages = {{"111-1", "457"}},
+       .before = printed,
+       .changed = {rch + "457 ESTADO=RE", rch + "457 MOTIVO=", rch + "457 USUARIO=E2E"},
+       .movement_after = " 457"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRunFolder db(backend());
+    db.add(movements(3));
+    ASSERT_EQ(db.run({.keys = keys(2), .journal = "first.jsonl"}).exit_code, 0);
+    c.setup(db);
+    EXPECT_EQ(register_of(db), c.before);
+    const bool jam = std::string(c.name).ends_with("jammed");
+    const Snapshot before = db.snapshot();
+    const RunResult reprint = db.run({.keys = {c.key},
+                                      .extra = {"--reprint", "--confirm", jam ? "none" : "all"},
+                                      .output = "again",
+                                      .journal = "again.jsonl"});
+    EXPECT_EQ(reprint.exit_code, 0);
+    std::vector<std::string> messages;
+    for (const Event& event : events_named(reprint.journal, "message")) {
+      messages.push_back(event["text"]);
+      EXPECT_EQ(event["caption"], "Imprimir");
+      EXPECT_EQ(event["icon"], "information");
+    }
+    EXPECT_EQ(messages, c.message.empty() ? Strings{} : Strings{c.message});
+    ASSERT_FALSE(reprint.err.empty());
+    EXPECT_EQ(reprint.err.back(), "kmp27: run: 1 selected, " + std::string(c.message.empty() ? "1" : "0") +
+                                      " printed, " + (c.message.empty() ? "0" : "1") +
+                                      " skipped with a message, 0 not found");
+    EXPECT_EQ(printed_checks(db, "again"), c.pages);
+    if (!c.pages.empty()) {
+      EXPECT_EQ(beside(db.page(1, "again"), "Nro."), c.voucher) << db.page_dump(1, "again");
+    }
+    const std::vector<Event> asked = confirmations(reprint, "printed");
+    const bool numbered = !c.pages.empty() && !c.pages[0].number.empty();
+    ASSERT_EQ(asked.size(), numbered ? 1u : 0u) << "the question after the print, about the reprinted check";
+    for (const Event& question : asked) EXPECT_EQ(question["answer"], jam ? "none" : "all");
+    std::set<std::string> changed;
+    for (const std::string& change : changes(before, db.snapshot()))
+      if ((change.starts_with("RCH ") || change.starts_with("MBC ")) &&
+          change.find(" MOMENTO=") == std::string::npos)
+        changed.insert(change);
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(movement(db, c.key), c.movement_after);
+  }
+}
+
+// A reprint that cannot read the register does not print on a guess: the stop message names the
+// table, and no page comes out. Another session holds the register's table (PostgreSQL, where a
+// read waits for it).
+class CheckRegisterOnPostgres : public test::BackendTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, CheckRegisterOnPostgres, ::testing::Values(test::Backend::PostgreSQL),
+                         test::backend_name);
+
+TEST_P(CheckRegisterOnPostgres, AReprintThatCannotReadTheRegisterPrintsNothing) {
+  CheckRunFolder db(backend());
+  db.add(movements(1));
+  ASSERT_EQ(db.run({.keys = {"M0"}, .extra = {"--confirm", "all"}, .journal = "first.jsonl"}).exit_code, 0);
+  db.exec("BEGIN");
+  db.exec("LOCK TABLE RCH IN ACCESS EXCLUSIVE MODE");
+  const RunResult reprint = db.run({.keys = {"M0"},
+                                    .extra = {"--reprint", "--lock-timeout", "1"},
+                                    .output = "again",
+                                    .journal = "again.jsonl"});
+  db.exec("ROLLBACK");
+  EXPECT_EQ(reprint.exit_code, 0);
+  std::vector<std::string> stops;
+  for (const Event& event : events_named(reprint.journal, "stop")) stops.push_back(event["text"]);
+  ASSERT_FALSE(stops.empty());
+  EXPECT_TRUE(stops.back().starts_with("ERROR AL LEER RCH ")) << stops.back();
+  EXPECT_EQ(printed_checks(db, "again"), std::vector<PrintedCheck>{});
+  EXPECT_EQ(register_of(db), (Register{{700, "IM"}}));
+}
+
+// A first printing's question left open is asked again by the next run of the account; a reprint's
+// is not, and the console says which.
+TEST_P(CheckRegister, AReprintsQuestionLeftOpenIsNotPromisedAgain) {
+  CheckRunFolder db(backend());
+  db.add(movements(1));
+  const auto has = [](const RunResult& run, const std::string& line) {
+    return std::ranges::find(run.err, line) != run.err.end();
+  };
+  const RunResult first = db.run({.keys = {"M0"}, .journal = "first.jsonl"});
+  ASSERT_EQ(first.exit_code, 0);
+  EXPECT_TRUE(has(first,
+                  "La pregunta queda abierta (respuesta con --confirm all|none|NÚMEROS): se repetirá en la "
+                  "próxima corrida."));
+  const RunResult again = db.run({.keys = {"M0"}, .extra = {"--reprint"}, .journal = "again.jsonl"});
+  ASSERT_EQ(again.exit_code, 0);
+  EXPECT_TRUE(has(again, "¿Se imprimieron bien todos los cheques?"));
+  EXPECT_TRUE(has(again,
+                  "La pregunta queda abierta (respuesta con --confirm all|none|NÚMEROS): los cheques "
+                  "reimpresos valen igual."));
+  const std::vector<Event> asked = confirmations(again, "printed");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["answer"], "null");
+  EXPECT_EQ(register_of(db), (Register{{700, "RE"}}));
+}
+
+// The positive-pay file of a period holds what the register recorded in it: today's checks and
+// voids are in today's and this month's file, whatever date their 2024 payments bear, each with
+// the date printed on it; no file of 2024 holds them.
+TEST_P(CheckRegister, PositivePayListsTheChecksIssuedOrVoidedOnTheDaysOfItsPeriod) {
+  CheckRunFolder db(backend());
+  std::vector<Movement> added = movements(4);
+  added.push_back({.key = "M4", .check_number = "457", .value = 104, .status = "1"});
+  added.push_back({.key = "M5", .value = 105});
+  db.add(added);
+  const auto command = [&](Strings args, const std::string& name) {
+    args.insert(args.end(), {"--user", kUser});
+    return db.command(args, name);
+  };
+  ASSERT_EQ(db.command({"init-db"}, "init").exit_code, 0) << "457 taken over";
+  ASSERT_EQ(db.run({.keys = keys(4), .extra = {"--confirm", "700,701,703"}}).exit_code, 0) << "702 jammed";
+  ASSERT_EQ(command({"void", "700", "--account", "111-1", "--reason", "x"}, "void").exit_code, 0);
+  ASSERT_EQ(command({"spoil", "704-705", "--account", "111-1", "--reason", "x"}, "spoil").exit_code, 0);
+  ASSERT_EQ(
+      db.run({.keys = {"M1"}, .extra = {"--reprint", "--confirm", "all"}, .journal = "re.jsonl"}).exit_code,
+      0);
+  ASSERT_EQ(db.run({.keys = {"M2"}, .extra = {"--confirm", "all"}, .journal = "m2.jsonl"}).exit_code, 0);
+  std::ofstream(db.path("a-file")) << "not a folder";
+  ASSERT_EQ(db.run({.keys = {"M5"},
+                    .extra = {"--printer", "PDF"},
+                    .output = "a-file/x.pdf",
+                    .destination = "Disco",
+                    .preview = "print",
+                    .journal = "m5.jsonl"})
+                .exit_code,
+            4)
+      << "707 stays taken";
+  ASSERT_EQ(register_of(db), (Register{{700, "AN"},
+                                       {701, "RE"},
+                                       {702, "DA"},
+                                       {703, "IM"},
+                                       {704, "SU"},
+                                       {705, "SU"},
+                                       {706, "IM replaces 702"},
+                                       {707, "TO"}}));
+  ASSERT_EQ(db.value("SELECT ESTADO FROM RCH WHERE NUMERO = 457"), "IM");
+
+  const std::string today = local_day();
+  const Strings header{"account,check_number,issue_date,amount,payee,status\r"};
+  Strings recorded_today = header;
+  for (const char* line :
+       {"457,2024-03-01,104.00,PROVEEDOR UNO,issued", "700,2024-03-01,100.00,PROVEEDOR UNO,void",
+        "701,2024-03-01,101.00,PROVEEDOR UNO,issued", "702,2024-03-01,102.00,PROVEEDOR UNO,void",
+        "703,2024-03-01,103.00,PROVEEDOR UNO,issued"})
+    recorded_today.push_back("111-1," + std::string(line) + "\r");
+  recorded_today.push_back("111-1,704," + today + ",0.00,,void\r");
+  recorded_today.push_back("111-1,705," + today + ",0.00,,void\r");
+  recorded_today.push_back("111-1,706,2024-03-01,102.00,PROVEEDOR UNO,issued\r");
+  struct Case {
+    const char* name;
+    std::string from, to;
+    Strings lines;
+  };
+  const Case cases[] = {
+      {"this_month", day_text(0, 1), day_text(1, 0), recorded_today},
+      {"today", today, today, recorded_today},
+      {"the_payments_year", "2024-01-01", "2024-12-31", header},
+      {"yesterday", local_day(-1), local_day(-1), header},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult pay = command(
+        {"positive-pay", "--account", "111-1", "--from", c.from, "--to", c.to, "--output", "pay.csv"}, "pay");
+    ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
+    EXPECT_EQ(kmp27::testing::read_lines(db.path("pay.csv")), c.lines);
+    const bool with_taken = c.lines.size() > 1;
+    EXPECT_EQ(pay.err, with_taken
+                           ? Strings{"kmp27: positive-pay: 1 taken checks left out: their delivery is not "
+                                     "known yet (the next run of the account asks about them)"}
+                           : Strings{});
+  }
+}
+
+// A check delivered one day and confirmed the next stays in the file of the day it was delivered:
+// the answer records no new issue.
+TEST_P(CheckRegister, ACheckConfirmedLaterStaysInTheFileOfTheDayItWasDelivered) {
+  CheckRunFolder db(backend());
+  db.add(movements(2));
+  ASSERT_EQ(db.run({.keys = {"M0"}, .journal = "first.jsonl"}).exit_code, 0);
+  const std::string yesterday = local_day(-1), today = local_day();
+  db.exec("UPDATE RCH SET MOMENTO = ? WHERE NUMERO = 700", {yesterday + " 23:59:00"});
+  const RunResult next = db.run(
+      {.keys = {"M1"}, .extra = {"--confirm-earlier", "all", "--confirm", "all"}, .journal = "next.jsonl"});
+  ASSERT_EQ(next.exit_code, 0) << next.err.back();
+  ASSERT_EQ(confirmations(next, "earlier").size(), 1u);
+  EXPECT_EQ(db.value("SELECT ESTADO || REVISADO || ' ' || MOMENTO FROM RCH WHERE NUMERO = 700"),
+            "IM1 " + yesterday + " 23:59:00");
+  const std::string header = "account,check_number,issue_date,amount,payee,status\r";
+  for (const auto& [day, line] : {std::pair{yesterday, "111-1,700,2024-03-01,100.00,PROVEEDOR UNO,issued\r"},
+                                  std::pair{today, "111-1,701,2024-03-01,101.00,PROVEEDOR UNO,issued\r"}}) {
+    SCOPED_TRACE(day);
+    const RunResult pay = db.command({"positive-pay", "--account", "111-1", "--from", day, "--to", day,
+                                      "--output", "pay.csv", "--user", kUser},
+                                     "pay");
+    ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
+    EXPECT_EQ(kmp27::testing::read_lines(db.path("pay.csv")), (Strings{header, line}));
+  }
+}
+
 // The commands, each with what it leaves and what it refuses, then the gaps and the positive-pay
 // file of that history.
 TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
@@ -309,16 +660,19 @@ TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
   ASSERT_EQ(all.out.size(), 9u) << "the header, the column titles, 700, 701, the gap 702, 703 to 706";
   EXPECT_NE(all.out[3].find("reemplazado por 706"), std::string::npos) << all.out[3];
 
-  const RunResult pay = db.command(as_e2e({"positive-pay", "--account", "111-1", "--from", "2024-01-01",
-                                           "--to", "2024-12-31", "--output", "pay.csv"}),
-                                   "pay");
+  const std::string today = local_day();
+  const RunResult pay = db.command(
+      as_e2e({"positive-pay", "--account", "111-1", "--from", today, "--to", today, "--output", "pay.csv"}),
+      "pay");
   ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
-  EXPECT_EQ(kmp27::testing::read_lines(db.path("pay.csv")),
-            (Strings{"account,check_number,issue_date,amount,payee,status\r",
-                     "111-1,700,2024-03-01,100.00,PROVEEDOR UNO,void\r",
-                     "111-1,701,2024-03-01,101.00,PROVEEDOR UNO,void\r",
-                     "111-1,706,2024-03-01,101.00,PROVEEDOR UNO,issued\r"}))
-      << "the numbers skipped today are of another period";
+  EXPECT_EQ(
+      kmp27::testing::read_lines(db.path("pay.csv")),
+      (Strings{"account,check_number,issue_date,amount,payee,status\r",
+               "111-1,700,2024-03-01,100.00,PROVEEDOR UNO,void\r",
+               "111-1,701,2024-03-01,101.00,PROVEEDOR UNO,void\r", "111-1,703," + today + ",0.00,,void\r",
+               "111-1,704," + today + ",0.00,,void\r", "111-1,705," + today + ",0.00,,void\r",
+               "111-1,706,2024-03-01,101.00,PROVEEDOR UNO,issued\r"}))
+      << "everything the register recorded today, each check with the date printed on it";
 }
 
 }  // namespace

@@ -94,13 +94,25 @@ struct CheckAnswer {
   CheckRef check;
   bool printed_well = true;  // false: it jammed or printed badly
 };
-// One transaction for all of them: printed well makes a taken or printed check printed and reviewed;
-// printed badly makes it spoiled, with `reason`, and its movement goes back to pending with a blank
-// check number (its voucher number stays: it is the same payment), so that the next run prints it
-// under a new number. `changed` lists, in the order given, whether each check was still in a state
-// the answer applies to (another run may have answered first).
+// One transaction for all of them: printed well makes a taken or printed check printed and reviewed
+// (a printed one keeps the moment of its delivery, the day its issue was recorded); printed badly
+// makes it spoiled, with `reason`, and its movement goes back to pending with a blank check number
+// (its voucher number stays: it is the same payment), so that the next run prints it under a new
+// number. `changed` lists, in the order given, whether each check was still in a state the answer
+// applies to (another run may have answered first).
 DbError settle_checks(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
                       std::vector<bool>& changed);
+
+// What the register holds of the check a reprint of `movement`, paid from `account`, would print
+// again: the row of its check `number`; for a movement without one, the row of its last check on
+// the account. Nothing when the register holds no such row.
+DbError reprinted_check_row(const BankAccount& account, std::string_view movement,
+                            std::optional<std::int64_t> number, std::optional<RegisterRow>& row);
+// The answers about delivered reprints, in one transaction: each check stays reprinted (its number
+// valid and its movement's) and becomes reviewed by `user`; one that printed badly keeps `reason`
+// on its row. `changed` as for settle_checks: false where the check is no longer reprinted.
+DbError settle_reprints(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
+                        std::vector<bool>& changed);
 
 // The commands' changes. Each is one transaction; `refusal` says in one line what could not be
 // done, and then nothing changed.

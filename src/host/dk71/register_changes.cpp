@@ -108,14 +108,19 @@ DbError settle_checks(std::span<const CheckAnswer> answers, std::string_view use
           const CheckAnswer& answer = answers[k];
           std::vector<std::vector<Value>> rows;
           error = query_rows(connection,
-                             "SELECT CNSMBC FROM RCH WHERE " + std::string(kCheckKey) +
+                             "SELECT CNSMBC, ESTADO, MOMENTO FROM RCH WHERE " + std::string(kCheckKey) +
                                  " AND REVISADO = '' AND ESTADO IN ('TO', 'IM')" +
                                  std::string(connection.row_lock()),
                              check_values(answer.check), rows);
           if (!error.ok() || rows.empty()) continue;
           changed[k] = true;
           if (answer.printed_well) {
-            error = set_state(connection, answer.check, CheckState::Printed, user, now, "");
+            // A delivered check keeps the moment of its delivery, when its issue was recorded.
+            const bool delivered =
+                text::trim_right(value_text(rows.front().at(1))) == state_code(CheckState::Printed);
+            error = set_state(connection, answer.check, CheckState::Printed, user,
+                              delivered ? std::string(text::trim_right(value_text(rows.front().at(2)))) : now,
+                              "");
             continue;
           }
           error = set_state(connection, answer.check, CheckState::Spoiled, user, now, reason);

@@ -42,13 +42,13 @@ std::string answer_text(const CheckAnswers& answers, const std::vector<CheckToCo
 }  // namespace
 
 std::string_view question_text(CheckQuestion question) {
-  return question == CheckQuestion::Printed
+  return question != CheckQuestion::Earlier
              ? "¿Se imprimieron bien todos los cheques?"
              : "Cheques de corridas anteriores sin confirmar: ¿se imprimieron bien todos?";
 }
 
 std::string_view question_title(CheckQuestion question) {
-  return question == CheckQuestion::Printed ? "Confirmar Impresión" : "Cheques sin Confirmar";
+  return question != CheckQuestion::Earlier ? "Confirmar Impresión" : "Cheques sin Confirmar";
 }
 
 std::string parse_number_list(std::string_view text, std::vector<CheckAnswerSpec::Range>& ranges) {
@@ -132,7 +132,7 @@ CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToCon
   count_told();
   const CheckAnswers answers = current().confirm_checks(question, checks);
   journal::Object event;
-  event.utf8("question", question == CheckQuestion::Printed ? "printed" : "earlier")
+  event.utf8("question", question != CheckQuestion::Earlier ? "printed" : "earlier")
       .number("checks", static_cast<std::int64_t>(checks.size()));
   if (answers && answers->size() == checks.size())
     event.utf8("answer", answer_text(answers, checks));

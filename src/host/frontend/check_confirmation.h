@@ -22,8 +22,10 @@ struct CheckToConfirm {
 };
 
 enum class CheckQuestion {
-  Printed,  // the checks this run delivered
-  Earlier   // checks of runs that ended before confirming them
+  Printed,    // the checks this run delivered
+  Reprinted,  // the same question about the checks a reprint delivered: left open, it is not asked
+              // again, since those checks stand whatever the answer
+  Earlier     // checks of runs that ended before confirming them
 };
 
 // UTF-8: the window's question, and its title.

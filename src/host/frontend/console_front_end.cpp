@@ -85,9 +85,9 @@ class ConsoleFrontEnd : public FrontEnd {
   CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks) override {
     say(std::string(question_text(question)));
     for (const CheckToConfirm& check : checks) say("  " + listed(check));
-    const std::optional<CheckAnswerSpec>& given =
-        question == CheckQuestion::Printed ? options_.confirm : options_.confirm_earlier;
-    const char* const option = question == CheckQuestion::Printed ? "--confirm" : "--confirm-earlier";
+    const bool earlier = question == CheckQuestion::Earlier;
+    const std::optional<CheckAnswerSpec>& given = earlier ? options_.confirm_earlier : options_.confirm;
+    const char* const option = earlier ? "--confirm-earlier" : "--confirm";
     if (given) {
       std::string reason;
       CheckAnswers answers = answer_from(*given, checks, reason);
@@ -95,8 +95,9 @@ class ConsoleFrontEnd : public FrontEnd {
       return answers;
     }
     if (interactive()) return asked(checks);
-    say(std::string("La pregunta queda abierta (respuesta con ") + option +
-        " all|none|NÚMEROS): se repetirá en la próxima corrida.");
+    say(std::string("La pregunta queda abierta (respuesta con ") + option + " all|none|NÚMEROS)" +
+        (question == CheckQuestion::Reprinted ? ": los cheques reimpresos valen igual."
+                                              : ": se repetirá en la próxima corrida."));
     return std::nullopt;
   }
 
