@@ -1,7 +1,5 @@
 #include "alignment_printing.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "alignment_page.h"
@@ -11,35 +9,13 @@
 #include "printer/calibration.h"
 #include "printer/printer.h"
 #include "report/report.h"
+#include "temporary_folder.h"
 
 namespace kmp27::app {
-namespace {
-
-class AlignFolder {
- public:
-  AlignFolder() {
-    std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "kmp27-align-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~AlignFolder() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  AlignFolder(const AlignFolder&) = delete;
-  AlignFolder& operator=(const AlignFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
-
 AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output) {
   std::vector<report::PlacedControl> controls;
   if (std::string error = check_run::measure_check_report(controls); !error.empty()) return {.error = error};
-  const AlignFolder folder;
+  const TemporaryFolder folder("kmp27-align");
   if (folder.path().empty()) return {.error = "cannot make a folder for the alignment page"};
   std::string error;
   const std::optional<printer::Calibration> calibration = printer::calibration_of(printer, error);

@@ -111,6 +111,7 @@ Commands:
   reissue       void a movement's check and make the movement pending for a new number
   register      list an account's check numbers with their states
   positive-pay  write the issued and voided checks of a period as a CSV for the bank
+  voucher       print movements' complete vouchers, every accounting line, on plain paper
   desk          open the treasury desk: choose payments, print their checks, keep the register
 See kmp27 COMMAND --help for the options of each.
 )";
@@ -163,6 +164,15 @@ bank's positive pay: account,check_number,issue_date,amount,payee,status (issued
 standard output unless --output.
 )";
 
+constexpr const char* kVoucher = R"(usage: kmp27 voucher KEY... --output FILE.pdf [options]
+
+Writes the complete vouchers of the movements into a PDF on plain paper: the voucher and check
+numbers, payee, date and amount, every accounting line in item order with its account's description,
+and the totals of debits and credits, over as many numbered pages as it takes, each movement from a
+new page. The check page's grid holds 24 lines; a movement with more prints the first 24 there, with
+the mark "... N LINEAS MAS EN EL ANEXO" below the signatures, and the run names it in a message.
+)";
+
 constexpr const char* kDesk = R"(usage: kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]
 
 Opens the treasury desk, the window "Cheques": the company's movements with filters, their checks
@@ -191,7 +201,8 @@ std::string help_text(const std::string& command) {
                                    {"spoil", kSpoil},
                                    {"reissue", kReissue},
                                    {"register", kRegister},
-                                   {"positive-pay", kPositivePay}})
+                                   {"positive-pay", kPositivePay},
+                                   {"voucher", kVoucher}})
     if (command == name) return std::string(text) + kAccessOptions;
   return kProgram;
 }
