@@ -1,46 +1,28 @@
 #include "alignment_printing.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "alignment_page.h"
 #include "check_run/check_report_boxes.h"
+#include "check_run/sample_check.h"
 #include "layout/report_definition.h"
+#include "printer/calibration.h"
 #include "printer/printer.h"
 #include "report/report.h"
+#include "temporary_folder.h"
 
 namespace kmp27::app {
-namespace {
-
-class AlignFolder {
- public:
-  AlignFolder() {
-    std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "kmp27-align-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~AlignFolder() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  AlignFolder(const AlignFolder&) = delete;
-  AlignFolder& operator=(const AlignFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
-
 AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output) {
   std::vector<report::PlacedControl> controls;
   if (std::string error = check_run::measure_check_report(controls); !error.empty()) return {.error = error};
-  const AlignFolder folder;
+  const TemporaryFolder folder("kmp27-align");
   if (folder.path().empty()) return {.error = "cannot make a folder for the alignment page"};
+  std::string error;
+  const std::optional<printer::Calibration> calibration = printer::calibration_of(printer, error);
+  if (!calibration) return {.error = error};
   const std::string page = folder.path() + "/alineacion.wmf";
-  if (std::string error = write_alignment_page(layout::check_report(), controls, page); !error.empty())
+  if (error = write_alignment_page(layout::check_report(), controls, printer, *calibration, page);
+      !error.empty())
     return {.error = error};
   printer::select_device(printer);
   printer::set_print_to_file(output.has_value());
@@ -49,7 +31,14 @@ AlignmentPrint print_alignment_page(const std::string& printer, const std::optio
   printer::set_copies(1);
   // An earlier landscape run of the same process must not turn the page.
   printer::set_landscape(false);
-  return {.delivered = printer::print_pages({page})};
+  const player::Stamp sample{.area = check_run::check_area(), .text = [](int, std::size_t sheet) {
+                               return sheet == 1 ? "MUESTRA \u2014 SIN VALOR" : "";
+                             }};
+  AlignmentPrint print;
+  print.error = check_run::with_sample_check([&](const std::string& sample_page) {
+    print.delivered = printer::print_pages({page, sample_page}, sample);
+  });
+  return print;
 }
 
 }  // namespace kmp27::app

@@ -1,6 +1,7 @@
 // The alignment page printed on a printer, as `kmp27 align` and the treasury desk print it: drawn
 // from the check report's boxes as the engine measures them, written as a page image in a folder
-// of its own, and sent through the printer service, which applies the printer's calibration.
+// of its own, and sent through the printer service, which applies the printer's calibration,
+// followed by a sample check marked "MUESTRA — SIN VALOR" across it.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,7 @@ namespace kmp27::app {
 
 struct AlignmentPrint {
   std::string error{};     // the page could not be made (UTF-8); empty otherwise
-  bool delivered = false;  // the printer service took the page; when not, it has told the user
+  bool delivered = false;  // the printer service took the pages; when not, it has told the user
 };
 
 // On `printer` (Windows-1252), into the file `output` when given. Needs a QGuiApplication and an

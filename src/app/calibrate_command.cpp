@@ -7,6 +7,7 @@
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
+#include "qt_start.h"
 #include "text/cp1252.h"
 
 namespace kmp27::app {
@@ -26,12 +27,14 @@ int calibrate_command(const CalibrateOptions& options) {
     return fail(dk71::shown_database(options.db) + ": " + status.message);
   if (!missing.empty()) return fail(dk71::shown_database(options.db) + ": schema missing; run kmp27 init-db");
   const std::string printer = text::utf8_from_1252(options.printer);
-  if (!options.show) {
-    const printer::Calibration calibration{*options.dx, *options.dy};
-    if (const dk71::DbError status = store_calibration(options.printer, calibration); !status.ok())
-      return fail(printer + ": " + status.message);
-  }
   std::string error;
+  // The limits come from the check report as the engine measures it, with the project's fonts.
+  const qt_front_end::Application application = start_drawing(error);
+  if (!application) return fail(error);
+  if (!options.show)
+    if (const std::string refusal = store_calibration(options.printer, {*options.dx, *options.dy});
+        !refusal.empty())
+      return fail(printer + ": " + refusal);
   const std::optional<printer::Calibration> stored = stored_calibration(options.printer, error);
   if (!stored) return fail(printer + ": " + error);
   tell_result("kmp27: calibrate: " + printer + ": dx " + std::to_string(stored->dx) + ", dy " +

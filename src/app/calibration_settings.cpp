@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "check_run/check_report_boxes.h"
+#include "layout/report_definition.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
 
@@ -40,10 +42,24 @@ std::optional<printer::Calibration> stored_calibration(std::string_view printer,
   return calibration;
 }
 
-dk71::DbError store_calibration(std::string_view printer, const printer::Calibration& calibration) {
+std::optional<printer::CalibrationLimits> calibration_limits(std::string& error) {
+  std::vector<report::PlacedControl> controls;
+  if (error = check_run::measure_check_report(controls); !error.empty()) return std::nullopt;
+  const wmf::Rect texts = check_run::bounds_of(check_run::check_texts(controls));
+  const report::ReportDefinition& definition = layout::check_report();
+  return printer::limits_keeping_inside(texts.left, texts.top, texts.right, texts.bottom,
+                                        definition.paper_width, definition.paper_height);
+}
+
+std::string store_calibration(std::string_view printer, const printer::Calibration& calibration) {
+  std::string error;
+  const std::optional<printer::CalibrationLimits> limits = calibration_limits(error);
+  if (!limits) return error;
+  if (std::string refusal = printer::limits_refusal(*limits, calibration); !refusal.empty()) return refusal;
   return dk71::write_setting(
-      key_of(printer), std::to_string(calibration.dx) + " " + std::to_string(calibration.dy),
-      text::cp1252_from_utf8("Calibración de la impresora (milésimas de pulgada)"), "Numerica");
+             key_of(printer), std::to_string(calibration.dx) + " " + std::to_string(calibration.dy),
+             text::cp1252_from_utf8("Calibración de la impresora (milésimas de pulgada)"), "Numerica")
+      .message;
 }
 
 }  // namespace kmp27::app

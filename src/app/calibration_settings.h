@@ -15,6 +15,13 @@ namespace kmp27::app {
 // The printer's offsets (Windows-1252 name) from the database set with dk71::set_database; nothing,
 // with the reason, when the setting cannot be read or does not hold two offsets in range.
 std::optional<printer::Calibration> stored_calibration(std::string_view printer, std::string& error);
-dk71::DbError store_calibration(std::string_view printer, const printer::Calibration& calibration);
+
+// The offsets that keep every text of the check inside the printable area, as the check report
+// measures them; nothing, with the reason, when it cannot be measured. Needs a QGuiApplication.
+std::optional<printer::CalibrationLimits> calibration_limits(std::string& error);
+
+// Keeps the offsets; "" or the reason (UTF-8): offsets past the limits are refused, naming them.
+// Needs a QGuiApplication.
+std::string store_calibration(std::string_view printer, const printer::Calibration& calibration);
 
 }  // namespace kmp27::app

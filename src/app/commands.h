@@ -16,6 +16,7 @@ int spoil_command(const SpoilOptions& options);
 int reissue_command(const ReissueOptions& options);
 int register_command(const RegisterOptions& options);
 int positive_pay_command(const PositivePayOptions& options);
+int voucher_command(const VoucherOptions& options);
 int desk_command(const DeskOptions& options);
 
 }  // namespace kmp27::app

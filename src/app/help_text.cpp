@@ -38,7 +38,7 @@ Output device:
   --destination TEXT   Disco, Archivo, MetaFile, or anything else for the printer (default: empty)
   --printer NAME       printer device for Disco, at most 30 characters
   --output BASE        base name of every output file, at most 60 characters (default: cheques)
-  --copies N           1 to 999 (default: 1)
+  --copies N           1 to 999 (default: 1); copies after the first carry the check voided
   --landscape          landscape pages
   --font FACE --font-size PT [--font-color N] [--font-style N]
                        replaces the report's fonts; colour 0xBBGGRR in decimal (default 0), style the
@@ -80,6 +80,8 @@ constexpr const char* kCalibrate =
 
 Stores or shows a printer's calibration: every page printed on it, or written into a PDF for it, moves
 by dx to the right and dy down (thousandths of an inch, -2000 to 2000). The page images never move.
+Offsets that would carry any text of the check past the printable area (the sheet less 1/4 inch on
+every side) are refused, naming the offsets allowed in each direction.
 Kept in the database as the setting KMP27:Calibracion:NAME. The built-in PDF device is calibrated alike.
   --printer NAME   a CUPS queue or PDF, at most 30 characters
   --dx N --dy N    the offsets to store
@@ -89,9 +91,10 @@ Kept in the database as the setting KMP27:Calibracion:NAME. The built-in PDF dev
 
 constexpr const char* kAlign = R"(usage: kmp27 align --printer NAME [--output FILE] [--db URL]
 
-Prints the alignment page on a printer, with its calibration: every field box of the check outlined
-and labelled with its control number, a ruler in hundredths of an inch along the top and left edges,
-and crosses at the check's corners, where the stock's marks should fall.
+Prints the alignment page on a printer, with its calibration: every field box of the check outlined,
+numbered and named in a legend, brackets at the corners of the check's texts, rulers in twentieths of
+an inch along the top and left edges 1/4 inch inside the paper (they stay put on the paper whatever the
+calibration); then a sample check with the calibration, marked "MUESTRA - SIN VALOR".
   --printer NAME   a CUPS queue or PDF, at most 30 characters
   --output FILE    prints into the file through the printer (PDF: a PDF; a queue: its driver's output);
                    without it the PDF device writes alineacion.pdf and a queue prints
@@ -112,6 +115,7 @@ Commands:
   reissue       void a movement's check and make the movement pending for a new number
   register      list an account's check numbers with their states
   positive-pay  write the issued and voided checks of a period as a CSV for the bank
+  voucher       print movements' complete vouchers, every accounting line, on plain paper
   desk          open the treasury desk: choose payments, print their checks, keep the register
 See kmp27 COMMAND --help for the options of each.
 )";
@@ -166,6 +170,15 @@ account,check_number,issue_date (the date printed on the check),amount,payee,sta
 void); to standard output unless --output.
 )";
 
+constexpr const char* kVoucher = R"(usage: kmp27 voucher KEY... --output FILE.pdf [options]
+
+Writes the complete vouchers of the movements into a PDF on plain paper: the voucher and check
+numbers, payee, date and amount, every accounting line in item order with its account's description,
+and the totals of debits and credits, over as many numbered pages as it takes, each movement from a
+new page. The check page's grid holds 24 lines; a movement with more prints the first 24 there, with
+the mark "... N LINEAS MAS EN EL ANEXO" below the signatures, and the run names it in a message.
+)";
+
 constexpr const char* kDesk = R"(usage: kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]
 
 Opens the treasury desk, the window "Cheques": the company's movements with filters, their checks
@@ -194,7 +207,8 @@ std::string help_text(const std::string& command) {
                                    {"spoil", kSpoil},
                                    {"reissue", kReissue},
                                    {"register", kRegister},
-                                   {"positive-pay", kPositivePay}})
+                                   {"positive-pay", kPositivePay},
+                                   {"voucher", kVoucher}})
     if (command == name) return std::string(text) + kAccessOptions;
   return kProgram;
 }

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
                      [](const ReissueOptions& options) { return reissue_command(options); },
                      [](const RegisterOptions& options) { return register_command(options); },
                      [](const PositivePayOptions& options) { return positive_pay_command(options); },
+                     [](const VoucherOptions& options) { return voucher_command(options); },
                      [](const DeskOptions& options) { return desk_command(options); },
                  },
                  parsed.command));

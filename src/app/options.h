@@ -136,6 +136,13 @@ struct PositivePayOptions {
   std::optional<std::string> output;  // nothing: standard output
 };
 
+// kmp27 voucher KEY... --output FILE: the complete vouchers of the movements, on plain paper.
+struct VoucherOptions {
+  RegisterAccess access;
+  std::vector<std::string> keys;  // Windows-1252
+  std::string output;
+};
+
 // kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]: the run's suite options; the
 // user code also stands above "Preparado", as a run's does when no --user-name is given.
 struct DeskOptions {
@@ -145,9 +152,9 @@ struct DeskOptions {
   std::optional<std::string> company;  // nothing: the only company of the movements
 };
 
-using Command =
-    std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions, AlignOptions,
-                 VoidOptions, SpoilOptions, ReissueOptions, RegisterOptions, PositivePayOptions, DeskOptions>;
+using Command = std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions,
+                             AlignOptions, VoidOptions, SpoilOptions, ReissueOptions, RegisterOptions,
+                             PositivePayOptions, VoucherOptions, DeskOptions>;
 
 struct Parsed {
   Command command;

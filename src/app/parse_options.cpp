@@ -69,6 +69,17 @@ std::string default_database(const Environment& environment) {
   return environment.database && !environment.database->empty() ? *environment.database : "kmp27.sqlite";
 }
 
+// Movement keys, in the order given, each checked as the key field holds it.
+ValueReader keys_into(std::vector<std::string>& keys) {
+  return [&keys](const std::string& arg) -> std::string {
+    std::string cp1252;
+    if (std::string reason = movement_key(arg, cp1252); !reason.empty())
+      return error_line("key " + std::to_string(keys.size() + 1), reason);
+    keys.push_back(cp1252);
+    return {};
+  };
+}
+
 ValueReader no_positional(std::string_view command) {
   return [command](const std::string& arg) { return error_line(command, "unexpected argument " + arg); };
 }
@@ -168,14 +179,7 @@ Parsed parse_run(const std::vector<std::string>& args, const Environment& enviro
       {"--journal", true, path_of(options.journal)},
       {"--lock-timeout", true, seconds_of(options.lock_timeout)},
   };
-  const ValueReader key = [&options](const std::string& arg) -> std::string {
-    std::string cp1252;
-    if (std::string reason = movement_key(arg, cp1252); !reason.empty())
-      return error_line("key " + std::to_string(options.keys.size() + 1), reason);
-    options.keys.push_back(cp1252);
-    return {};
-  };
-  std::string error = walk(args, "run", table, key);
+  std::string error = walk(args, "run", table, keys_into(options.keys));
   if (error.empty()) error = complete_run(options, extras, environment);
   return {options, error};
 }
@@ -427,6 +431,19 @@ Parsed parse_positive_pay(const std::vector<std::string>& args, const Environmen
       });
 }
 
+Parsed parse_voucher(const std::vector<std::string>& args, const Environment& environment) {
+  VoucherOptions options;
+  std::optional<std::string> db, output;
+  std::vector<Option> table = access_options(options.access, db);
+  table.push_back({"--output", true, path_of(output)});
+  std::string error = walk(args, "voucher", table, keys_into(options.keys));
+  if (error.empty() && options.keys.empty()) error = error_line("voucher", "no movement key given");
+  if (error.empty()) error = required("voucher", "--output", output.has_value());
+  if (error.empty()) error = complete_access(options.access, db, environment);
+  options.output = output.value_or("");
+  return {options, error};
+}
+
 Parsed parse_desk(const std::vector<std::string>& args, const Environment& environment) {
   DeskOptions options;
   std::optional<std::string> db;
@@ -452,7 +469,7 @@ Parsed parse_desk(const std::vector<std::string>& args, const Environment& envir
 
 Parsed parse_command_line(const std::vector<std::string>& args, const Environment& environment) {
   constexpr const char* kCommands =
-      "(init-db, run, render, calibrate, align, void, spoil, reissue, register, positive-pay, desk)";
+      "(init-db, run, render, calibrate, align, void, spoil, reissue, register, positive-pay, voucher, desk)";
   if (args.empty())
     return {HelpRequest{}, "kmp27: no command given " + std::string(kCommands) + "; see kmp27 --help"};
   const std::string& command = args.front();
@@ -466,6 +483,7 @@ Parsed parse_command_line(const std::vector<std::string>& args, const Environmen
                                                          {"reissue", parse_reissue},
                                                          {"register", parse_register},
                                                          {"positive-pay", parse_positive_pay},
+                                                         {"voucher", parse_voucher},
                                                          {"desk", parse_desk}};
   Parser command_parser = nullptr;
   for (const auto& [name, parser] : parsers)

@@ -16,9 +16,7 @@ void install_qt_windows(const RunOptions& options) {
 }
 
 qt_front_end::CalibrationStore settings_calibration_store() {
-  return {stored_calibration, [](std::string_view printer, const printer::Calibration& calibration) {
-            return store_calibration(printer, calibration).message;
-          }};
+  return {stored_calibration, store_calibration};
 }
 
 }  // namespace kmp27::app

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check_run/check_register_steps.h"
+#include "check_run/check_report_boxes.h"
 #include "check_run/output_destinations.h"
 #include "check_run/progress_display.h"
 #include "check_run/report_bindings.h"
@@ -137,7 +138,7 @@ void finish(RunState& state) {
   state.print_answer = frontend::preview(pages) ? 1 : 0;
   if (state.print_answer != 0)
     report::mark_for_printing(rpt, [&state](const std::vector<std::string>& images) {
-      state.pages_printed = printer::print_pages(images);
+      state.pages_printed = printer::print_pages(images, later_copies_voided());
     });
 }
 

@@ -61,6 +61,8 @@ Reference resolve(const layout::Binding& binding, const BindingSources& sources)
       return TextRef(loc.OBSERVACIONES[n]);
     case Variable::GLO_USUARIO:
       return TextRef(sources.glo.USUARIO);
+    case Variable::LOC_ANEXO:
+      return TextRef(loc.ANEXO);
   }
   throw std::out_of_range("unknown report variable");
 }

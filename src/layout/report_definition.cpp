@@ -143,6 +143,10 @@ std::vector<Spec> fixed_controls() {
       text(174, "Aprobado", 3021, 5969, tahoma(9, kBold)),
       text(175, "Firma y Sello del Beneficiario", 4979, 5969, tahoma(9, kBold)),
       text(176, "C.C / NIT", 4990, 6167, tahoma(9, kBold)),
+
+      // Below the signature boxes, where it covers nothing: how many accounting lines the grid has
+      // no row for, and where they are. Blank, it writes nothing on the page.
+      field(178, {LOC_ANEXO}, "s40", 125, 6209, tahoma(9, kBold)),
   };
 }
 

@@ -36,6 +36,7 @@ enum class Variable {
   LOC_CCOSTO,
   LOC_OBSERVACIONES,
   GLO_USUARIO,
+  LOC_ANEXO,
 };
 
 struct Binding {

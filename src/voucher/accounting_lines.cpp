@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dk71/dictionary.h"
+#include "frontend/front_end.h"
 #include "trbz/trbz.h"
 #include "voucher/database_errors.h"
 
@@ -22,8 +23,15 @@ bool fill_accounting_lines(Preparation& state) {
 
   const dk71::MBCDRecord& line = dk71::MBCD();
   dk71::CPBRecord& account = dk71::CPB();
+  std::int32_t& beyond = state.lines_beyond_grid;  // counted, so that the page says so
+  beyond = 0;
   while (dk71::next_row(dk71::Table::MBCD) == 0) {
-    if (++rows > static_cast<std::int32_t>(kAccountingLines)) return true;
+    // The counter stops at the first line beyond the grid, as the loop always left it.
+    constexpr auto kRows = static_cast<std::int32_t>(kAccountingLines);
+    if (rows > kRows || ++rows > kRows) {
+      ++beyond;
+      continue;
+    }
     dk71::clear(dk71::Table::CPB);
     account.CUENTA = line.CUENTA.trimmed();
     voucher::try_fetch(state, dk71::Table::CPB, dk71::Key::CPBLLAVE);
@@ -40,7 +48,19 @@ bool fill_accounting_lines(Preparation& state) {
   if (dk71::error_state().error_code != dk71::kRecordNotFound &&
       !stop(state, "ERROR AL LEER MBCD " + error_tail()))
     return false;
+  // "… N LÍNEAS MÁS EN EL ANEXO", in Windows-1252.
+  if (beyond > 0)
+    loc.ANEXO =
+        "\x85 " + std::to_string(beyond) + (beyond == 1 ? " L\xCDNEA" : " L\xCDNEAS") + " M\xC1S EN EL ANEXO";
   return true;
+}
+
+void tell_lines_beyond_grid(const Preparation& state) {
+  if (state.lines_beyond_grid > 0)
+    frontend::message_box("COMPROBANTE CON " + std::to_string(state.lines_beyond_grid) +
+                              (state.lines_beyond_grid == 1 ? " LINEA" : " LINEAS") + " EN EL ANEXO " +
+                              std::string(dk71::MBC().CNSMBC.trimmed()),
+                          "Imprimir");
 }
 
 }  // namespace kmp27::voucher

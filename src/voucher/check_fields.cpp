@@ -29,28 +29,31 @@ std::string framed_figure(double amount) {
   return figure;
 }
 
-void fill_check_fields(Preparation& state) {
-  const dk71::MBCRecord& mbc = dk71::MBC();
-  CheckFields& check = state.check;
-  WorkingRecord& loc = *state.loc;
+std::string framed_payee(std::string_view name) {
+  return "*** " + std::string(name) + " **********";
+}
 
-  // No date leaves the parts blank.
-  if (mbc.FECHA.day > 0) {
-    const dates::CivilDate date = dates::civil_date(mbc.FECHA.day);
+std::string fill_check_fields(double amount, std::int32_t day, WorkingRecord& loc, CheckFields& check) {
+  if (day > 0) {
+    const dates::CivilDate date = dates::civil_date(day);
     check.RPT.DIAPAG = std::to_string(date.day);
     check.RPT.MESPAG = std::to_string(date.month);
     check.RPT.ANOPAG = std::to_string(date.year);
   }
-
-  const std::string words = trbz::MONTOESC(mbc.VALOR);
-  counter(state, Counter::WordsLength) = static_cast<std::int32_t>(words.size());
+  std::string words = trbz::MONTOESC(amount);
   const std::size_t cut = words_cut_position(words);
-  counter(state, Counter::CutPosition) = static_cast<std::int32_t>(cut);
-
-  loc.VALOR = mbc.VALOR;
+  loc.VALOR = amount;
   check.VLRNET = framed_figure(loc.VALOR);
   check.LINMNT1 = text::trim_left(words).substr(0, cut);
   check.LINMNT2 = cut < words.size() ? std::string_view(words).substr(cut, kWordsLine) : std::string_view{};
+  return words;
+}
+
+void fill_check_fields(Preparation& state) {
+  const dk71::MBCRecord& mbc = dk71::MBC();
+  const std::string words = fill_check_fields(mbc.VALOR, mbc.FECHA.day, *state.loc, state.check);
+  counter(state, Counter::WordsLength) = static_cast<std::int32_t>(words.size());
+  counter(state, Counter::CutPosition) = static_cast<std::int32_t>(words_cut_position(words));
 }
 
 }  // namespace kmp27::voucher

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@ namespace kmp27::voucher {
 inline constexpr std::size_t kWordsLine = 65;
 
 void fill_check_fields(Preparation& state);
+// The same fields for an amount and a day number (0: no date, the parts stay blank); returns the
+// whole amount in words.
+std::string fill_check_fields(double amount, std::int32_t day, WorkingRecord& loc, CheckFields& check);
+
+// The payee line of the check: the name framed by asterisks.
+std::string framed_payee(std::string_view name);
 
 // Where the amount in words is split: 65 when it fits one line, else the last blank among the
 // first 65 characters of the words without leading blanks; 65 when there is none.

@@ -119,7 +119,7 @@ bool fill_page_fields(Preparation& state) {
   // beside "Otro Beneficiario:" too.
   const bool other_payee = mbc.OTRO_BENEF == "1";
   if (other_payee) loc.BENEFICIARIO = mbc.BENEFICIARIO;
-  loc.RAZONSOCIAL = "*** " + check_payee() + " **********";
+  loc.RAZONSOCIAL = framed_payee(check_payee());
 
   // A check is never printed for an amount nobody stored: $0.00 would be paid.
   if (!std::isfinite(mbc.VALOR)) return refuse_value(state, "MBC.VALOR");

@@ -76,6 +76,7 @@ bool print_first_printing(Preparation& state) {
   }
   report::pass_on_held_pages(report);
   note_page_check(state, state.taken_check, false);
+  tell_lines_beyond_grid(state);
   return true;
 }
 
@@ -87,6 +88,7 @@ bool print_reprint(Preparation& state) {
   if (!draw_page(state)) return false;
   report::pass_on_held_pages(*state.report);
   note_page_check(state, movement_check(), true);
+  tell_lines_beyond_grid(state);
   return true;
 }
 

@@ -66,6 +66,7 @@ struct Preparation {
   std::optional<MovementFailure> movement_failure;
   frontend::RunSummary summary;               // what the selection did with each movement
   std::optional<dk71::CheckRef> taken_check;  // the number the movement under way took
+  std::int32_t lines_beyond_grid = 0;         // the movement's accounting lines the grid has no row for
 
   // The open report each movement's page is printed in, its pages held until passed on.
   report::Report* report = nullptr;

@@ -25,6 +25,7 @@ void clear_movement_fields(WorkingRecord& loc, CheckFields& check) {
   loc.CUENTA_PRO.clear();
   loc.DSC_FPF.clear();
   loc.CBTE_CNT.clear();
+  loc.ANEXO.clear();
   clear(check);
 }
 

@@ -36,6 +36,9 @@ struct WorkingRecord {
   Array1<CString<30>, kAccountingLines> DCS_FCT;
   CString<30> DSC_FPF;
   CString<21> CBTE_CNT;
+  // Beyond the block: the voucher's mark of the accounting lines its grid has no row for, blank
+  // when every line is on the page.
+  CString<41> ANEXO;
 };
 
 // The RPT: group: year, month and day of the check date, 8 bytes in that order.

@@ -322,7 +322,7 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
       {"no_command",
        {},
        "kmp27: no command given (init-db, run, render, calibrate, align, void, spoil, reissue, register, "
-       "positive-pay, desk); see kmp27 --help"},
+       "positive-pay, voucher, desk); see kmp27 --help"},
   };
   for (const Refusal& refusal : refusals) {
     const Outcome outcome = kmp27(folder, refusal.args, refusal.settings);

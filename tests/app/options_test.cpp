@@ -39,11 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no_command",
                 {},
                 "kmp27: no command given (init-db, run, render, calibrate, align, void, spoil, reissue, "
-                "register, positive-pay, desk); see kmp27 --help"},
+                "register, positive-pay, voucher, desk); see kmp27 --help"},
         BadCase{"unknown_command",
                 {"print"},
                 "kmp27: unknown command print (init-db, run, render, calibrate, align, void, spoil, reissue, "
-                "register, positive-pay, desk); see kmp27 --help"},
+                "register, positive-pay, voucher, desk); see kmp27 --help"},
         BadCase{"unknown_option", {"run", "K", "--bogus"}, "kmp27: run: unknown option --bogus"},
         BadCase{"unknown_short_option", {"run", "-x", "K"}, "kmp27: run: unknown option -x"},
         BadCase{"option_of_another_command",

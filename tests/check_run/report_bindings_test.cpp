@@ -57,6 +57,7 @@ const std::pair<Variable, Writer> kWriters[] = {
     {Variable::LOC_OBSERVACIONES,
      [](Variables& v, std::size_t n, const std::string& s) { v.loc->OBSERVACIONES[n] = s; }},
     {Variable::GLO_USUARIO, [](Variables& v, std::size_t, const std::string& s) { v.glo.USUARIO = s; }},
+    {Variable::LOC_ANEXO, [](Variables& v, std::size_t, const std::string& s) { v.loc->ANEXO = s; }},
 };
 
 std::string_view shown(const Reference& r) {
@@ -108,7 +109,7 @@ TEST_F(ReportBindings, EachFieldReadsItsOwnVariableLive) {
       EXPECT_EQ(shown(r), label(binding));
     }
   }
-  EXPECT_EQ(fields, 140u);
+  EXPECT_EQ(fields, 141u);
 }
 
 TEST_F(ReportBindings, TextRefKeepsTheFieldKind) {

@@ -405,7 +405,7 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
     EXPECT_EQ(messages, c.message.empty() ? Strings{} : Strings{c.message});
     ASSERT_FALSE(reprint.err.empty());
     EXPECT_EQ(reprint.err.back(), "kmp27: run: 1 selected, " + std::string(c.message.empty() ? "1" : "0") +
-                                      " printed, " + (c.message.empty() ? "0" : "1") +
+                                      " printed, 0 not delivered, " + (c.message.empty() ? "0" : "1") +
                                       " skipped with a message, 0 not found");
     EXPECT_EQ(printed_checks(db, "again"), c.pages);
     if (!c.pages.empty()) {

@@ -237,10 +237,11 @@ const Case kCases[] = {
        for (const std::string& line : run.err)
          EXPECT_TRUE(std::ranges::none_of(line, [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }))
              << line;
-       for (const char* line : {"Imprimir: MOVIMIENTO YA IMPRESO M<U+001B>[5m2",
-                                "  111-1 n.º 700  2024-03-01  $12.50  PROVEEDOR <U+001B>[31mROJO<U+0007>",
-                                "kmp27: run: 3 selected, 1 printed, 1 skipped with a message, 1 not found: "
-                                "NO<U+001B>[2J<U+0007>"})
+       for (const char* line :
+            {"Imprimir: MOVIMIENTO YA IMPRESO M<U+001B>[5m2",
+             "  111-1 n.º 700  2024-03-01  $12.50  PROVEEDOR <U+001B>[31mROJO<U+0007>",
+             "kmp27: run: 3 selected, 1 printed, 0 not delivered, 1 skipped with a message, 1 not found: "
+             "NO<U+001B>[2J<U+0007>"})
          EXPECT_EQ(std::ranges::count(run.err, std::string(line)), 1) << line;
        const std::vector<Event> messages = events_named(run.journal, "message");
        ASSERT_EQ(messages.size(), 1u);
@@ -791,7 +792,7 @@ TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
 
   // The bank is told of the checks printed, and of no other.
   const RunResult pay = db.command(
-      {"positive-pay", "--account", "111-1", "--from", "2024-01-01", "--to", "2024-12-31", "--user", kUser});
+      {"positive-pay", "--account", "111-1", "--from", "0001-01-01", "--to", "9999-12-31", "--user", kUser});
   ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
   ASSERT_EQ(pay.out.size(), 1 + pages.size());
   for (std::size_t line = 1; line < pay.out.size(); ++line) {

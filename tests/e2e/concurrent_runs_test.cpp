@@ -45,13 +45,15 @@ std::vector<std::string> left_to_others(const RunResult& run, std::size_t index,
   EXPECT_EQ(run.exit_code, 0) << "run " << index << (run.err.empty() ? "" : ": " + run.err.back());
   EXPECT_TRUE(events_named(run.journal, "stop").empty()) << "run " << index;
   static const std::regex told("MOVIMIENTO (YA IMPRESO|EN USO) (.+)");
+  // Told of a movement the run printed, whose lines the page's grid cannot all hold.
+  static const std::regex annex("COMPROBANTE CON [0-9]+ LINEAS? EN EL ANEXO .+");
   std::vector<std::string> keys;
   std::multiset<std::string> others;
   for (const Event& message : events_named(run.journal, "message")) {
     std::smatch match;
     if (std::regex_match(message["text"], match, told))
       keys.push_back(match[2]);
-    else
+    else if (!std::regex_match(message["text"], annex))
       others.insert(message["text"]);
   }
   EXPECT_EQ(others, expected) << "run " << index;

@@ -61,7 +61,7 @@ TEST(ReportDefinition, OneDetailBandAndTheFooterFitTheBodyTwoBandsNever) {
 // the fields' (the payee twice, under one index).
 TEST(ReportDefinition, EachFieldIndexStandsForOneShownVariable) {
   const std::vector<Binding>& fields = check_report_fields();
-  ASSERT_EQ(fields.size(), 1u + 139u);
+  ASSERT_EQ(fields.size(), 1u + 140u);
   std::vector<bool> shown(fields.size());
   shown.at(report.group.key) = true;
   for (const Control& c : report.detail.controls)
@@ -79,10 +79,13 @@ TEST(ReportDefinition, BandNumbersAreNoControlNumbers) {
   }
 }
 
-TEST(ReportDefinition, ControlsThreeTo176EachOnceInDrawingOrder) {
+// The group footer, 177, stands between the layout's last and the mark of the lines beyond the grid.
+TEST(ReportDefinition, ControlsThreeTo176AndThe178thEachOnceInDrawingOrder) {
   const auto& controls = report.detail.controls;
-  ASSERT_EQ(controls.size(), 174u);
-  for (std::size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(controls[i].number, static_cast<int>(i) + 3);
+  ASSERT_EQ(controls.size(), 175u);
+  for (std::size_t i = 0; i + 1 < controls.size(); ++i)
+    EXPECT_EQ(controls[i].number, static_cast<int>(i) + 3);
+  EXPECT_EQ(controls.back().number, 178);
 }
 
 TEST(ReportDefinition, EachKindCarriesWhatItNeeds) {
@@ -119,7 +122,7 @@ TEST(ReportDefinition, EachKindCarriesWhatItNeeds) {
       EXPECT_FALSE(c.font.has_value());
     }
   }
-  EXPECT_EQ(fields, 140);
+  EXPECT_EQ(fields, 141);
   EXPECT_EQ(lines, 6);
   EXPECT_EQ(images, 1);
 }

@@ -21,14 +21,19 @@ class AccountingLines : public test::VoucherTest {
   }
 };
 
-TEST_F(AccountingLines, UpTo24LinesInItemOrderAndNothingLeftFromTheMovementBefore) {
+TEST_F(AccountingLines, UpTo24LinesInItemOrderTheRestCountedAndNothingLeftFromTheMovementBefore) {
   db_.exec("INSERT INTO CPB VALUES ('11051', 'Caja general')");
   struct Case {
     int stored;
     int shown;
     int rows_read;
+    const char* mark;  // Windows-1252
   };
-  const Case cases[] = {{30, 24, 25}, {0, 0, 0}, {24, 24, 24}, {25, 24, 25}, {3, 3, 3}};
+  const Case cases[] = {{30, 24, 25, "\x85 6 L\xCDNEAS M\xC1S EN EL ANEXO"},
+                        {0, 0, 0, ""},
+                        {24, 24, 24, ""},
+                        {25, 24, 25, "\x85 1 L\xCDNEA M\xC1S EN EL ANEXO"},
+                        {3, 3, 3, ""}};
   for (const Case& c : cases) {
     const std::string key = "CE-" + std::to_string(c.stored);
     movement(key, c.stored);
@@ -36,6 +41,8 @@ TEST_F(AccountingLines, UpTo24LinesInItemOrderAndNothingLeftFromTheMovementBefor
     voucher::clear_movement_fields(*state_.loc, state_.check);
     voucher::fill_accounting_lines(state_);
     EXPECT_EQ(state_.counters->at(static_cast<std::size_t>(voucher::Counter::RowCount)), c.rows_read);
+    EXPECT_EQ(state_.loc->ANEXO, c.mark) << key;
+    EXPECT_EQ(state_.lines_beyond_grid, c.stored - c.shown) << key;
     for (int n = 1; n <= 24; ++n) {
       const voucher::WorkingRecord& loc = *state_.loc;
       const auto i = static_cast<std::size_t>(n);

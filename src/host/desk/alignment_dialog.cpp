@@ -36,9 +36,10 @@ AlignmentDialog::AlignmentDialog(DeskSession& session, QWidget* parent) : QDialo
       *layout, this,
       QStringLiteral(
           "Imprima la página de alineación en papel en blanco puesto sobre un cheque preimpreso. "
-          "Mida cuánto se apartan las cruces de las marcas del cheque (en milésimas de pulgada: "
-          "x hacia la derecha, y hacia abajo), guarde esa calibración e imprima de nuevo hasta que "
-          "coincidan. Cada impresora guarda la suya; las páginas de los cheques se mueven con ella."));
+          "Mida con sus reglas cuánto se apartan los recuadros de los campos del cheque (en milésimas "
+          "de pulgada: x hacia la derecha, y hacia abajo), guarde esa calibración e imprima de nuevo "
+          "hasta que coincidan. Cada impresora guarda la suya; las páginas de los cheques se mueven "
+          "con ella."));
   auto* form = new QFormLayout;
   printer_ = new QComboBox(this);
   printer_->setObjectName("printer");

@@ -1,10 +1,14 @@
 #include "player/page_output.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +56,34 @@ QRectF target_on(QSizeF inches, const QPageLayout& layout, const QPaintDevice& d
                 inches.height() * scale * device.logicalDpiY());
 }
 
+// The stamp's text as large as the area takes it, centred, in red over a cross from corner to
+// corner: no one takes the sheet for a check that can be cashed. Opaque ink, as PostScript has no
+// transparency, and a third of the area's height, so most of what the check shows stays legible.
+void draw_stamp(QPainter& painter, const QRectF& target, QSizeF inches, const wmf::Rect& area,
+                const std::string& text) {
+  constexpr double kUnitsPerInch = 1000;
+  const double x_scale = target.width() / (inches.width() * kUnitsPerInch);
+  const double y_scale = target.height() / (inches.height() * kUnitsPerInch);
+  const QRectF box(target.left() + area.left * x_scale, target.top() + area.top * y_scale,
+                   (area.right - area.left) * x_scale, (area.bottom - area.top) * y_scale);
+  const QString words = QString::fromStdString(text);
+  QFont font("Arial");
+  font.setBold(true);
+  font.setPixelSize(100);
+  const QRectF natural = QFontMetricsF(font, painter.device()).boundingRect(words);
+  const double scale = std::min(box.width() * 0.9 / std::max(natural.width(), 1.0),
+                                box.height() / 3 / std::max(natural.height(), 1.0));
+  font.setPixelSize(std::max(1, static_cast<int>(100 * scale)));
+  const QColor ink(0xC0, 0x30, 0x30);
+  painter.save();
+  painter.setPen(QPen(ink, std::max(1.0, box.height() / 150)));
+  painter.drawLine(box.topLeft(), box.bottomRight());
+  painter.drawLine(box.bottomLeft(), box.topRight());
+  painter.setFont(font);
+  painter.drawText(box, Qt::AlignCenter, words);
+  painter.restore();
+}
+
 }  // namespace
 
 std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice& device,
@@ -60,7 +92,8 @@ std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice&
   QPainter painter;
   Session session;
   for (int copy = 0; copy < options.copies; ++copy) {
-    for (const std::string& page : pages) {
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+      const std::string& page = pages[index];
       wmf::Metafile metafile;
       if (std::string error = read_page(page, metafile); !error.empty()) return error;
       const QSizeF inches = page_inches(metafile);
@@ -72,9 +105,12 @@ std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice&
         device.setPageLayout(layout);
         if (!device.newPage()) return "cannot start a new page on the device";
       }
-      if (std::string error = play(metafile, painter, target_on(inches, layout, device, options), session);
-          !error.empty())
+      const QRectF target = target_on(inches, layout, device, options);
+      if (std::string error = play(metafile, painter, target, session); !error.empty())
         return page + ": " + error;
+      if (options.stamp.text)
+        if (const std::string text = options.stamp.text(copy, index); !text.empty())
+          draw_stamp(painter, target, inches, options.stamp.area, text);
     }
   }
   return {};

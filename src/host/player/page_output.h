@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "player/stamp.h"
+
 namespace kmp27::player {
 
 struct PageOptions {
@@ -15,14 +17,14 @@ struct PageOptions {
   // lies): every page is moved by it. Page images are never changed for it.
   int offset_x = 0;
   int offset_y = 0;
+  Stamp stamp{};
 };
 
 // Plays the page images onto letter paper, one sheet each, each file read when its turn comes: a
 // landscape image (wider than high) lies on landscape paper, an image lies 1:1 from the top-left
 // corner, moved by the calibration's offsets, and is scaled down, keeping its proportions, only
-// when larger than the paper. The
-// painter begins and ends here. Fails with the first file that cannot be read ("PATH: record at
-// offset ...") after the sheets before it.
+// when larger than the paper; the stamp, if any, over it. The painter begins and ends here. Fails with the
+// first file that cannot be read ("PATH: record at offset ...") after the sheets before it.
 std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice& device,
                        const PageOptions& options = {});
 

@@ -21,6 +21,25 @@ struct Calibration {
 // The offsets the largest a calibration may take: a sheet fed two inches off is no calibration.
 inline constexpr int kMaxOffset = 2000;
 
+// The printable area: the sheet less a quarter of an inch on every side, which printers reach.
+inline constexpr int kPrintableMargin = 250;
+
+// The offsets a calibration may take, each from its least to its largest.
+struct CalibrationLimits {
+  int min_dx = -kMaxOffset;
+  int max_dx = kMaxOffset;
+  int min_dy = -kMaxOffset;
+  int max_dy = kMaxOffset;
+};
+
+// The offsets within kMaxOffset that keep the box from (left, top) to (right, bottom) inside the
+// printable area of a sheet of that width and height (thousandths of an inch).
+CalibrationLimits limits_keeping_inside(int left, int top, int right, int bottom, int sheet_width,
+                                        int sheet_height);
+// "" when the calibration is within the limits, else the reason (UTF-8), naming the largest
+// offset allowed in each direction.
+std::string limits_refusal(const CalibrationLimits& limits, const Calibration& calibration);
+
 // A device's offsets (Windows-1252 name), none stored giving 0 and 0; nothing, with the reason in
 // `error`, when they cannot be read.
 using CalibrationSource =

@@ -47,43 +47,43 @@ struct Outcome {
   std::string error{};                // empty when delivered
 };
 
-player::PageOptions page_options(const Settings& settings, int copies, const Calibration& calibration) {
-  return {.copies = copies,
+// Every copy drawn, so that each sheet carries its own stamp.
+player::PageOptions page_options(const Settings& settings, const Calibration& calibration,
+                                 const player::Stamp& stamp) {
+  return {.copies = settings.copies,
           .landscape = settings.landscape,
           .offset_x = calibration.dx,
-          .offset_y = calibration.dy};
+          .offset_y = calibration.dy,
+          .stamp = stamp};
 }
 
 Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::string>& pages,
-                            const Calibration& calibration) {
+                            const player::PageOptions& options) {
   Outcome outcome;
   if (settings.to_file ? settings.file.empty() : settings.base.empty()) {
     outcome.error = "NO HAY NOMBRE DE ARCHIVO PARA EL PDF";
     return outcome;
   }
   outcome.file = settings.to_file ? settings.file : settings.base + ".pdf";
-  outcome.error = player::render_pdf(pages, files::native_path(*outcome.file),
-                                     page_options(settings, settings.copies, calibration));
+  outcome.error = player::render_pdf(pages, files::native_path(*outcome.file), options);
   return outcome;
 }
 
-// The PDF to the queue as one job, or through the queue's filters into the print file; the reason
-// is left in `error` when it fails.
+// The PDF, which holds every copy, to the queue as one job of one copy, or through the queue's
+// filters into the print file; the reason is left in `error` when it fails.
 void send_pdf(const Settings& settings, const std::string& queue, const std::string& pdf,
               const WorkFolder& work, std::string& error) {
   if (!settings.to_file) {
-    cups::print_file(queue, pdf, settings.copies, error);
+    cups::print_file(queue, pdf, 1, error);
     return;
   }
   const std::string ppd = work / "queue.ppd";
   if (cups::copy_ppd(queue, ppd, error))
-    write_driver_output(ppd, pdf, settings.copies, files::native_path(settings.file), work / "filters.log",
-                        error);
+    write_driver_output(ppd, pdf, 1, files::native_path(settings.file), work / "filters.log", error);
 }
 
-// A queue gets one PDF of the pages; the copies are the job's or the filters'.
 Outcome print_on_queue(const Settings& settings, const std::string& device,
-                       const std::vector<std::string>& pages, const Calibration& calibration) {
+                       const std::vector<std::string>& pages, const player::PageOptions& options) {
   Outcome outcome;
   if (settings.to_file) outcome.file = settings.file;
   const std::string queue = text::utf8_from_1252(device);
@@ -102,7 +102,7 @@ Outcome print_on_queue(const Settings& settings, const std::string& device,
     return outcome;
   }
   const std::string pdf = work / "pages.pdf";
-  if (error = player::render_pdf(pages, pdf, page_options(settings, 1, calibration)); error.empty())
+  if (error = player::render_pdf(pages, pdf, options); error.empty())
     send_pdf(settings, queue, pdf, work, error);
   outcome.error = text::cp1252_from_utf8(error);
   return outcome;
@@ -126,7 +126,7 @@ void journal_print(const Settings& settings, const std::string& device, const st
 
 }  // namespace
 
-bool print_pages(const std::vector<std::string>& page_images) {
+bool print_pages(const std::vector<std::string>& page_images, const player::Stamp& stamp) {
   if (page_images.empty()) return true;
   const Settings now = settings();
   const std::string device = device_of(now);
@@ -139,9 +139,9 @@ bool print_pages(const std::vector<std::string>& page_images) {
   else if (!calibration)
     outcome.error = "NO SE PUDO LEER SU CALIBRACION: " + text::cp1252_from_utf8(error);
   else if (device == kPdfDevice)
-    outcome = print_on_pdf_device(now, page_images, *calibration);
+    outcome = print_on_pdf_device(now, page_images, page_options(now, *calibration, stamp));
   else
-    outcome = print_on_queue(now, device, page_images, *calibration);
+    outcome = print_on_queue(now, device, page_images, page_options(now, *calibration, stamp));
   if (!outcome.error.empty())
     outcome.error = "NO SE PUDO IMPRIMIR" + (device.empty() ? "" : " EN " + device) + ": " + outcome.error;
   journal_print(now, device, page_images, outcome);

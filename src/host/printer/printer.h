@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "player/stamp.h"
+
 namespace kmp27::printer {
 
 inline constexpr std::string_view kPdfDevice = "PDF";
@@ -29,11 +31,13 @@ void set_output_base(std::string_view base);
 void set_copies(int copies);
 void set_landscape(bool on);
 
-// Sends the page images, copies collated, to the current device with the settings above. A print
+// Sends the page images, copies collated, to the current device with the settings above, each sheet
+// with the stamp's text for it drawn over its page image (every copy is drawn: a queue gets them
+// all in one document, not a count of copies that would repeat the first's sheets). A print
 // that cannot be delivered is reported to the user (frontend::report_undelivered); either way a
 // journal "print" event says what happened. Returns whether the pages were delivered. No pages:
 // nothing is sent, nothing journaled, and the call succeeds. Needs a QGuiApplication (the pages
 // are drawn with the project's fonts).
-bool print_pages(const std::vector<std::string>& page_images);
+bool print_pages(const std::vector<std::string>& page_images, const player::Stamp& stamp = {});
 
 }  // namespace kmp27::printer

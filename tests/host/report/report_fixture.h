@@ -89,6 +89,7 @@ inline void fill_wide(Variables& v) {
   loc.BENEFICIARIO = w;
   loc.OBSERVACIONES[1] = w;
   loc.OBSERVACIONES[2] = w;
+  loc.ANEXO = w;
   for (std::size_t n = 1; n <= voucher::kAccountingLines; ++n) {
     loc.CUENTA[n] = w;
     loc.TIPO[n] = w;

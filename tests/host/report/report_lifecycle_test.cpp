@@ -182,10 +182,10 @@ TEST_F(Lifecycle, ClosedReportRefusesWork) {
 
 // Every number from 1 to the last takes the font: bands, lines and the image included.
 TEST_F(Lifecycle, EveryControlNumberTakesAFont) {
-  EXPECT_EQ(last_control(*report), 177);
+  EXPECT_EQ(last_control(*report), 178);
   for (int n = 1; n <= last_control(*report); ++n)
     EXPECT_EQ(set_font(*report, n, "Tahoma", 9, 0, 0), "") << n;
-  EXPECT_NE(set_font(*report, 178, "Tahoma", 9, 0, 0), "");
+  EXPECT_NE(set_font(*report, 179, "Tahoma", 9, 0, 0), "");
   EXPECT_NE(set_font(*report, 3, "", 9, 0, 400), "");
   EXPECT_NE(set_font(*report, 3, std::string(32, 'A'), 9, 0, 400), "");
   EXPECT_NE(set_font(*report, 3, "Tahoma", 0, 0, 400), "");
