@@ -106,6 +106,7 @@ Commands:
   void          record a printed check as voided
   spoil         record check numbers skipped on purpose (blank stock destroyed) as unused
   reissue       void a movement's check and make the movement pending for a new number
+  confirm       settle checks that runs which ended left taken: printed after all, or spoiled
   register      list an account's check numbers with their states
   positive-pay  write the issued and voided checks of a period as a CSV for the bank
   desk          open the treasury desk: choose payments, print their checks, keep the register
@@ -139,6 +140,16 @@ constexpr const char* kReissue = R"(usage: kmp27 reissue KEY --reason TEXT [opti
 
 Voids the printed check of movement KEY and makes the movement pending with a blank check number:
 its next printing takes a new number, which the register links to the voided one.
+)";
+
+constexpr const char* kConfirm =
+    R"(usage: kmp27 confirm --account A (--printed N,... | --spoiled N,...) [options]
+
+Settles, without printing, checks of the account that a run left taken (tomado) and that no run
+will deliver any more, since their run ended: --printed records them as printed (impreso), as
+checks that reached paper; --spoiled as spoiled (dañado), and their movements go back to pending
+with a blank check number, to print under new numbers. Numbers as 701,703-705, at most 10000.
+A number that is not taken, or whose run still lives, refuses them all.
 )";
 
 constexpr const char* kRegister =
@@ -187,6 +198,7 @@ std::string help_text(const std::string& command) {
   for (const auto& [name, text] : {std::pair{"void", kVoid},
                                    {"spoil", kSpoil},
                                    {"reissue", kReissue},
+                                   {"confirm", kConfirm},
                                    {"register", kRegister},
                                    {"positive-pay", kPositivePay}})
     if (command == name) return std::string(text) + kAccessOptions;

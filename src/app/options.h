@@ -115,6 +115,14 @@ struct ReissueOptions {
   std::string reason;
 };
 
+// kmp27 confirm --account A (--printed N,... | --spoiled N,...)
+struct ConfirmOptions {
+  RegisterAccess access;
+  std::string account;
+  std::vector<std::int64_t> numbers;  // in the order given
+  bool printed_well = true;           // --printed; false: --spoiled
+};
+
 enum class RegisterFormat { Table, Csv, Json };
 
 // kmp27 register --account A [--from N] [--to N] [--gaps] [--format table|csv|json]
@@ -145,9 +153,9 @@ struct DeskOptions {
   std::optional<std::string> company;  // nothing: the only company of the movements
 };
 
-using Command =
-    std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions, AlignOptions,
-                 VoidOptions, SpoilOptions, ReissueOptions, RegisterOptions, PositivePayOptions, DeskOptions>;
+using Command = std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions,
+                             AlignOptions, VoidOptions, SpoilOptions, ReissueOptions, ConfirmOptions,
+                             RegisterOptions, PositivePayOptions, DeskOptions>;
 
 struct Parsed {
   Command command;

@@ -144,7 +144,8 @@ TEST_F(Program, InitDbThatTheDatabaseRefusesExitsOne) {
        {"--movements", "3"},
        "SELECT COUNT(*) FROM MBC WHERE CNSMBC LIKE 'GEN%'"},
       {"numbered_movement_taken_over",
-       "UPDATE MBC SET N_CHEQUE = '9999' WHERE CNSMBC = 'CE-0001'; CREATE TRIGGER closed BEFORE INSERT ON "
+       "UPDATE MBC SET N_CHEQUE = '9999', ESTADO = '1' WHERE CNSMBC = 'CE-0001'; CREATE TRIGGER closed "
+       "BEFORE INSERT ON "
        "RCH "
        "BEGIN SELECT RAISE(ABORT, 'libro cerrado'); END",
        {},
@@ -288,8 +289,8 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
        "kmp27: render: demo.sqlite and ./demo.sqlite would both be drawn into demo.sqlite.png"},
       {"no_command",
        {},
-       "kmp27: no command given (init-db, run, render, calibrate, align, void, spoil, reissue, register, "
-       "positive-pay, desk); see kmp27 --help"},
+       "kmp27: no command given (init-db, run, render, calibrate, align, void, spoil, reissue, confirm, "
+       "register, positive-pay, desk); see kmp27 --help"},
   };
   for (const Refusal& refusal : refusals) {
     const Outcome outcome = kmp27(folder, refusal.args, refusal.settings);
