@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "../host/printer/cups_server.h"
@@ -444,6 +445,77 @@ TEST_P(CheckRegister, TakenChecksOfAnotherAccountAreListedAndConfirmSettlesThem)
   ASSERT_EQ(again.exit_code, 0) << again.err.back();
   EXPECT_EQ(pdf_checks(db.path("again.pdf")), (std::vector<PrintedCheck>{{"222-2", "802"}}));
   EXPECT_EQ(db.value("SELECT REEMPLAZA FROM RCH WHERE NUMERO = 802"), "801");
+}
+
+// Rounds of runs over new movements of which every fourth carries a check number of its own: one
+// killed while its pages are made, one killed in its delivery (while the PDF is written), one left
+// to its end; then runs that settle what is left. Every movement marked printed has its check on
+// exactly one delivered page, and every number has exactly one state.
+TEST_P(CheckRegister, KilledRunsOverCarriedNumbersLeaveEveryPrintedCheckOnOnePage) {
+  constexpr int kEachRound = 20;
+  constexpr int kRounds = 6;
+  CheckRunFolder db(backend());
+  std::map<std::string, std::string> carried;  // movement → the number it carries
+  Strings outputs;
+  const auto pdf_run = [&](const std::string& name, Strings answers) {
+    outputs.push_back(name + ".pdf");
+    RunOptions options = to_pdf({}, outputs.back());
+    options.keys.clear();
+    options.pending = true;
+    options.journal = name + ".jsonl";
+    options.extra.insert(options.extra.end(), answers.begin(), answers.end());
+    return options;
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Movement> rows = movements(kEachRound, round * kEachRound);
+    for (std::size_t k = 0; k < rows.size(); k += 4) {
+      rows[k].check_number = "0" + std::to_string(9000 + round * kEachRound + static_cast<int>(k));
+      carried[rows[k].key] = rows[k].check_number;
+    }
+    db.add(rows);
+    const RunOptions options = pdf_run("round" + std::to_string(round), {});
+    const pid_t pid = db.start(options);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto reached = [&] {
+      const std::vector<Event> journal = read_journal(db.path(options.journal));
+      if (!events_named(journal, "end").empty()) return true;
+      if (round % 3 == 0) return events_named(journal, "page").size() >= 3;
+      return round % 3 == 1 && !events_named(journal, "preview").empty();
+    };
+    while (!reached() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (round % 3 != 2) ::kill(pid, SIGKILL);
+    testing::wait_for_exit(pid);
+    expect_every_number_has_one_state(db, "after round " + std::to_string(round));
+  }
+  ASSERT_EQ(db.run(pdf_run("settling", {"--confirm-earlier", "none"})).exit_code, 0);
+  ASSERT_EQ(db.run(pdf_run("last", {})).exit_code, 0);
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBC WHERE ESTADO <> '1'"), "0")
+      << "every movement printed in the end";
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO = 'TO'"), "0");
+  expect_every_number_has_one_state(db, "at the end");
+
+  std::map<PrintedCheck, int> pages;
+  for (const std::string& output : outputs)
+    for (const PrintedCheck& check : pdf_checks(db.path(output)).value_or(std::vector<PrintedCheck>{}))
+      ++pages[check];
+  int carried_on_paper = 0;
+  for (int n = 0; n < kRounds * kEachRound; ++n) {
+    const std::string key = "M" + std::to_string(n);
+    const std::string number = db.value("SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?", {key});
+    const PrintedCheck check{"111-1", number};
+    EXPECT_EQ(pages[check], 1) << key << " holds check " << number;
+    if (const auto own = carried.find(key); own != carried.end()) {
+      const std::string state =
+          db.value("SELECT ESTADO FROM RCH WHERE NUMERO = ?", {std::stoll(own->second)});
+      EXPECT_TRUE(state == "IM" || state == "DA")
+          << key << ": its own number " << own->second << " is " << state;
+      EXPECT_EQ(state == "IM", number == own->second) << key;
+      carried_on_paper += number == own->second;
+    }
+  }
+  EXPECT_GT(carried_on_paper, 0) << "some carried numbers reached paper as themselves";
 }
 
 // The commands, each with what it leaves and what it refuses, then the gaps and the positive-pay
