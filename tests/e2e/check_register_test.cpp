@@ -16,6 +16,9 @@
 #include "../support/kmp27_process.h"
 #include "../support/tools.h"
 #include "check_run_fixture.h"
+#include "dk71/database.h"
+#include "dk71/dictionary.h"
+#include "dk71/movement_lock.h"
 
 namespace kmp27::e2e {
 namespace {
@@ -445,6 +448,30 @@ TEST_P(CheckRegister, TakenChecksOfAnotherAccountAreListedAndConfirmSettlesThem)
   ASSERT_EQ(again.exit_code, 0) << again.err.back();
   EXPECT_EQ(pdf_checks(db.path("again.pdf")), (std::vector<PrintedCheck>{{"222-2", "802"}}));
   EXPECT_EQ(db.value("SELECT REEMPLAZA FROM RCH WHERE NUMERO = 802"), "801");
+}
+
+// A run still at work, waiting for a movement's lock, holds its taken number: confirm leaves it to
+// that run, which delivers it.
+TEST_P(CheckRegister, ConfirmLeavesTheTakenChecksOfARunStillAtWork) {
+  CheckRunFolder db(backend());
+  db.add(movements(2));
+  dk71::set_database(db.database_url());
+  ASSERT_EQ(dk71::lock_movement("M1"), dk71::MovementLocking::held) << dk71::error_state().error_text;
+  RunOptions options{.keys = keys(2), .extra = {"--lock-timeout", "20", "--confirm", "all"}};
+  const pid_t pid = db.start(options);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (db.value("SELECT COUNT(*) FROM RCH") != "1" && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const RunResult refused =
+      db.command({"confirm", "--account", "111-1", "--spoiled", "700", "--user", kUser}, "confirm");
+  dk71::unlock_movement();
+  EXPECT_EQ(refused.exit_code, 1);
+  ASSERT_FALSE(refused.err.empty());
+  EXPECT_EQ(refused.err.back(), "kmp27: confirm: check 700 of account 111-1 is taken by a run still at work");
+  const RunResult run = db.finish(pid, options);
+  EXPECT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+  EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "IM"}}));
+  EXPECT_EQ(movement(db, "M0"), "1 700");
 }
 
 // Rounds of runs over new movements of which every fourth carries a check number of its own: one
