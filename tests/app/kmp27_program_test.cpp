@@ -171,6 +171,28 @@ TEST_F(Program, InitDbThatTheDatabaseRefusesExitsOne) {
   }
 }
 
+// The demo's CE-0010 holds 000457 from before the register, never printed: a delivery that fails
+// leaves it taken with the other two, and nothing is marked printed in the register.
+TEST_F(Program, TheDemosCarriedNumberIsTakenAndStaysTakenWhenItsDeliveryFails) {
+  std::ofstream(folder / "afile") << "";
+  EXPECT_EQ(count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH"), 0) << "init-db took over nothing";
+  const Outcome run = kmp27(folder, {"run", "--db", "demo.sqlite", "CE-0001", "CE-0002", "CE-0010",
+                                     "--destination", "Disco", "--printer", "PDF", "--output", "afile/x.pdf",
+                                     "--preview", "print", "--ui", "console", "--confirm", "all"});
+  EXPECT_EQ(run.exit_code, 4);
+  EXPECT_NE(
+      std::find(run.err.begin(), run.err.end(),
+                "Imprimir: CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 110-123456-78 1001, 110-123456-78 1002, "
+                "110-123456-78 457"),
+      run.err.end())
+      << read_all(folder / ".stderr");
+  EXPECT_EQ(count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH WHERE ESTADO = 'TO'"), 3);
+  EXPECT_EQ(count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH WHERE ESTADO <> 'TO'"), 0);
+  EXPECT_EQ(
+      count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH WHERE NUMERO = 457 AND CNSMBC = 'CE-0010'"),
+      1);
+}
+
 TEST_F(Program, HelpGoesToStandardOutput) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"run", "--help"}}) {
     const Outcome help = kmp27(folder, args);
