@@ -86,7 +86,7 @@ RegisterWindow::RegisterWindow(DeskSession& session, const std::optional<dk71::B
       [this] { spoil_selected(); });
   add(QStringLiteral("R&eemitir…"), "reissueAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
       [this] { reissue_selected(); });
-  add(QStringLiteral("Im&preso…"), "printedAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+  add(QStringLiteral("&Impreso…"), "printedAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
       [this] { settle_selected(true); });
   add(QStringLiteral("&No se imprimió…"), "notPrintedAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
       [this] { settle_selected(false); });
