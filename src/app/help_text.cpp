@@ -155,8 +155,9 @@ A number that is not taken, or whose run still lives, refuses them all.
 constexpr const char* kRegister =
     R"(usage: kmp27 register --account A [--from N] [--to N] [--gaps] [--format table|csv|json] [options]
 
-Lists every number of the account with its state, from its first in the register to the last its
-counter handed out; numbers with no state are listed as ranges.
+Lists every number of the account with its state, from the first its counter handed out to the
+last; numbers with no state are listed as ranges, and numbers that came with their movements
+(heredado), wherever they fall, each alone.
   --from N, --to N     only these numbers
   --gaps               only numbers with no state, and taken ones whose run ended without
                        delivering them

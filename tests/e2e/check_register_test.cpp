@@ -543,6 +543,11 @@ TEST_P(CheckRegister, KilledRunsOverCarriedNumbersLeaveEveryPrintedCheckOnOnePag
     }
   }
   EXPECT_GT(carried_on_paper, 0) << "some carried numbers reached paper as themselves";
+  const RunResult gaps =
+      db.command({"register", "--account", "111-1", "--gaps", "--format", "csv", "--user", kUser}, "gaps");
+  ASSERT_EQ(gaps.exit_code, 0);
+  EXPECT_EQ(gaps.out.size(), 1u) << "no number without a state, none taken: the carried numbers, far past "
+                                    "the counter, leave no gap";
 }
 
 // The commands, each with what it leaves and what it refuses, then the gaps and the positive-pay
