@@ -14,6 +14,7 @@ int align_command(const AlignOptions& options);
 int void_command(const VoidOptions& options);
 int spoil_command(const SpoilOptions& options);
 int reissue_command(const ReissueOptions& options);
+int confirm_command(const ConfirmOptions& options);
 int register_command(const RegisterOptions& options);
 int positive_pay_command(const PositivePayOptions& options);
 int voucher_command(const VoucherOptions& options);

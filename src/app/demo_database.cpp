@@ -18,7 +18,7 @@ using dk71::Value;
 namespace fs = std::filesystem;
 
 dk71::DbError write_demo(const std::string& url, const std::string& login, const std::string& logo_dir,
-                          bool replace_movements) {
+                         bool replace_movements) {
   demo::Batch batch(url);
   const std::vector<Value> company = {std::string(demo::kCompany)};
   const auto existing = batch.rows("SELECT COUNT(*) FROM MBC WHERE COMPANIA = ?", company);

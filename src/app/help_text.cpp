@@ -113,6 +113,7 @@ Commands:
   void          record a printed check as voided
   spoil         record check numbers skipped on purpose (blank stock destroyed) as unused
   reissue       void a movement's check and make the movement pending for a new number
+  confirm       settle checks that runs which ended left taken: printed after all, or spoiled
   register      list an account's check numbers with their states
   positive-pay  write the issued and voided checks of a period as a CSV for the bank
   voucher       print movements' complete vouchers, every accounting line, on plain paper
@@ -149,11 +150,22 @@ Voids the printed check of movement KEY and makes the movement pending with a bl
 its next printing takes a new number, which the register links to the voided one.
 )";
 
+constexpr const char* kConfirm =
+    R"(usage: kmp27 confirm --account A (--printed N,... | --spoiled N,...) [options]
+
+Settles, without printing, checks of the account that a run left taken (tomado) and that no run
+will deliver any more, since their run ended: --printed records them as printed (impreso), as
+checks that reached paper; --spoiled as spoiled (dañado), and their movements go back to pending
+with a blank check number, to print under new numbers. Numbers as 701,703-705, at most 10000.
+A number that is not taken, or whose run still lives, refuses them all.
+)";
+
 constexpr const char* kRegister =
     R"(usage: kmp27 register --account A [--from N] [--to N] [--gaps] [--format table|csv|json] [options]
 
-Lists every number of the account with its state, from its first in the register to the last its
-counter handed out; numbers with no state are listed as ranges.
+Lists every number of the account with its state, from the first its counter handed out to the
+last; numbers with no state are listed as ranges, and numbers that came with their movements
+(heredado), wherever they fall, each alone.
   --from N, --to N     only these numbers
   --gaps               only numbers with no state, and taken ones whose run ended without
                        delivering them
@@ -206,6 +218,7 @@ std::string help_text(const std::string& command) {
   for (const auto& [name, text] : {std::pair{"void", kVoid},
                                    {"spoil", kSpoil},
                                    {"reissue", kReissue},
+                                   {"confirm", kConfirm},
                                    {"register", kRegister},
                                    {"positive-pay", kPositivePay},
                                    {"voucher", kVoucher}})

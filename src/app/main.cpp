@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
                      [](const VoidOptions& options) { return void_command(options); },
                      [](const SpoilOptions& options) { return spoil_command(options); },
                      [](const ReissueOptions& options) { return reissue_command(options); },
+                     [](const ConfirmOptions& options) { return confirm_command(options); },
                      [](const RegisterOptions& options) { return register_command(options); },
                      [](const PositivePayOptions& options) { return positive_pay_command(options); },
                      [](const VoucherOptions& options) { return voucher_command(options); },

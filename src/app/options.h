@@ -115,6 +115,14 @@ struct ReissueOptions {
   std::string reason;
 };
 
+// kmp27 confirm --account A (--printed N,... | --spoiled N,...)
+struct ConfirmOptions {
+  RegisterAccess access;
+  std::string account;
+  std::vector<std::int64_t> numbers;  // in the order given
+  bool printed_well = true;           // --printed; false: --spoiled
+};
+
 enum class RegisterFormat { Table, Csv, Json };
 
 // kmp27 register --account A [--from N] [--to N] [--gaps] [--format table|csv|json]
@@ -153,8 +161,8 @@ struct DeskOptions {
 };
 
 using Command = std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions,
-                             AlignOptions, VoidOptions, SpoilOptions, ReissueOptions, RegisterOptions,
-                             PositivePayOptions, VoucherOptions, DeskOptions>;
+                             AlignOptions, VoidOptions, SpoilOptions, ReissueOptions, ConfirmOptions,
+                             RegisterOptions, PositivePayOptions, VoucherOptions, DeskOptions>;
 
 struct Parsed {
   Command command;

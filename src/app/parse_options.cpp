@@ -379,6 +379,44 @@ Parsed parse_reissue(const std::vector<std::string>& args, const Environment& en
                                 });
 }
 
+// The numbers of a list ("701,703-705"), at most kMostConfirmed of them; the reason when it is no
+// such list.
+constexpr std::int64_t kMostConfirmed = 10000;
+std::string numbers_of_list(const std::string& text, std::vector<std::int64_t>& numbers) {
+  std::vector<frontend::CheckAnswerSpec::Range> ranges;
+  if (std::string reason = frontend::parse_number_list(text, ranges); !reason.empty()) return reason;
+  std::int64_t count = 0;
+  for (const auto& range : ranges) {
+    if (!range.account.empty()) return "the account is given by --account, not in the list";
+    count += range.to - range.from + 1;
+    if (count > kMostConfirmed) return "at most " + std::to_string(kMostConfirmed) + " numbers at once";
+  }
+  for (const auto& range : ranges)
+    for (std::int64_t number = range.from; number <= range.to; ++number) numbers.push_back(number);
+  return {};
+}
+
+Parsed parse_confirm(const std::vector<std::string>& args, const Environment& environment) {
+  ConfirmOptions options;
+  std::optional<std::string> account, printed, spoiled;
+  return parse_register_command(
+      args, environment, "confirm",
+      {{"--account", true, utf8_of(account)},
+       {"--printed", true, utf8_of(printed)},
+       {"--spoiled", true, utf8_of(spoiled)}},
+      options, nullptr, {}, [&]() -> std::string {
+        if (std::string e = required("confirm", "--account", account.has_value()); !e.empty()) return e;
+        if (printed.has_value() == spoiled.has_value())
+          return error_line("confirm", "give exactly one of --printed N,... or --spoiled N,...");
+        options.account = *account;
+        options.printed_well = printed.has_value();
+        const std::string& list = printed ? *printed : *spoiled;
+        if (std::string reason = numbers_of_list(list, options.numbers); !reason.empty())
+          return error_line("confirm", std::string(printed ? "--printed" : "--spoiled") + ": " + reason);
+        return {};
+      });
+}
+
 Parsed parse_register(const std::vector<std::string>& args, const Environment& environment) {
   RegisterOptions options;
   std::optional<std::string> account;
@@ -469,22 +507,21 @@ Parsed parse_desk(const std::vector<std::string>& args, const Environment& envir
 
 Parsed parse_command_line(const std::vector<std::string>& args, const Environment& environment) {
   constexpr const char* kCommands =
-      "(init-db, run, render, calibrate, align, void, spoil, reissue, register, positive-pay, voucher, desk)";
+      "(init-db, run, render, calibrate, align, void, spoil, reissue, confirm, register, positive-pay, "
+      "voucher, "
+      "desk)";
   if (args.empty())
     return {HelpRequest{}, "kmp27: no command given " + std::string(kCommands) + "; see kmp27 --help"};
   const std::string& command = args.front();
   if (is_help(command)) return {HelpRequest{}, {}};
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   using Parser = Parsed (*)(const std::vector<std::string>&, const Environment&);
-  const std::pair<std::string_view, Parser> parsers[] = {{"calibrate", parse_calibrate},
-                                                         {"align", parse_align},
-                                                         {"void", parse_void},
-                                                         {"spoil", parse_spoil},
-                                                         {"reissue", parse_reissue},
-                                                         {"register", parse_register},
-                                                         {"positive-pay", parse_positive_pay},
-                                                         {"voucher", parse_voucher},
-                                                         {"desk", parse_desk}};
+  const std::pair<std::string_view, Parser> parsers[] = {
+      {"calibrate", parse_calibrate}, {"align", parse_align},
+      {"void", parse_void},           {"spoil", parse_spoil},
+      {"reissue", parse_reissue},     {"confirm", parse_confirm},
+      {"register", parse_register},   {"positive-pay", parse_positive_pay},
+      {"voucher", parse_voucher},     {"desk", parse_desk}};
   Parser command_parser = nullptr;
   for (const auto& [name, parser] : parsers)
     if (command == name) command_parser = parser;

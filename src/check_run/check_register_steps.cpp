@@ -57,25 +57,18 @@ std::vector<dk71::RegisterRow> of_ended_runs(std::vector<dk71::RegisterRow> rows
   return ended;
 }
 
-// The rows of accounts that a movement of the selection is paid from.
-std::vector<dk71::RegisterRow> of_selected_accounts(std::vector<dk71::RegisterRow> rows,
-                                                    dk71::DbError& status) {
-  std::set<std::string> selected;
-  for (const dk71::SelectionEntry& entry : dk71::QGCIG().entries)
-    selected.insert(text::utf8_from_1252(text::trim_right(entry.key)));
-  std::map<dk71::BankAccount, bool> printed_from;
+// The rows of the accounts the run's company prints from, whichever of them the selection names:
+// a number nobody settles would stay taken for good.
+std::vector<dk71::RegisterRow> of_company_accounts(std::vector<dk71::RegisterRow> rows,
+                                                   dk71::DbError& status) {
+  std::vector<dk71::BankAccount> accounts;
+  if (status = dk71::accounts_of_company(text::utf8_from_1252(dk71::GLO().CIAUSR.view()), accounts);
+      !status.ok())
+    return {};
+  const std::set<dk71::BankAccount> printed_from(accounts.begin(), accounts.end());
   std::vector<dk71::RegisterRow> kept;
-  for (dk71::RegisterRow& row : rows) {
-    auto known = printed_from.find(row.check.account);
-    if (known == printed_from.end()) {
-      std::vector<std::string> keys;
-      if (status = dk71::movements_of_account(row.check.account, keys); !status.ok()) return {};
-      bool any = false;
-      for (const std::string& key : keys) any = any || selected.contains(key);
-      known = printed_from.emplace(row.check.account, any).first;
-    }
-    if (known->second) kept.push_back(std::move(row));
-  }
+  for (dk71::RegisterRow& row : rows)
+    if (printed_from.contains(row.check.account)) kept.push_back(std::move(row));
   return kept;
 }
 
@@ -94,7 +87,7 @@ void ask_about_earlier_checks() {
   std::vector<dk71::RegisterRow> rows;
   dk71::DbError status = dk71::unconfirmed_rows(rows);
   if (status.ok()) rows = of_ended_runs(std::move(rows), status);
-  if (status.ok()) rows = of_selected_accounts(std::move(rows), status);
+  if (status.ok()) rows = of_company_accounts(std::move(rows), status);
   if (!status.ok() || rows.empty()) return tell_failure(status);
   std::vector<frontend::CheckToConfirm> listed;
   std::vector<dk71::CheckRef> checks;

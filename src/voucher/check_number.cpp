@@ -22,6 +22,12 @@ std::optional<std::int64_t> check_number_of(std::string_view digits) {
   return number;
 }
 
+// The movement is not printed: the number it holds is the register's for another check.
+bool refuse(Preparation& state, std::string text) {
+  fail(state, {MovementFailure::Kind::message, std::move(text), "Imprimir"});
+  return false;
+}
+
 }  // namespace
 
 std::string check_payee() {
@@ -42,22 +48,35 @@ std::optional<dk71::CheckRef> movement_check() {
 
 bool take_check_number(Preparation& state) {
   state.taken_check.reset();
-  if (!dk71::MBC().N_CHEQUE.blank()) return true;
   const dk71::CheckNumber taken = dk71::take_and_record_check_number(check_payee());
+  const std::string key(dk71::MBC().CNSMBC.trimmed());
+  const std::string number(text::trim_right(taken.number));
   switch (taken.outcome) {
     case dk71::CheckNumberOutcome::Taken: {
       const dk71::BCTRecord& account = dk71::BCT();
       state.taken_check = dk71::CheckRef{
           {utf8(account.BANCO.view()), utf8(account.CTA_LLAVE2.view()), utf8(account.CUENTA.view())},
-          check_number_of(text::trim_right(taken.number)).value_or(0)};
+          check_number_of(number).value_or(0)};
       state.loc->N_CHEQUE = taken.number;
       return true;
     }
-    case dk71::CheckNumberOutcome::AlreadyRecorded:
-      state.loc->N_CHEQUE = taken.number;
+    case dk71::CheckNumberOutcome::Carried:
+      // Taken like any other: delivered, it becomes printed; not delivered, it stays taken.
+      state.taken_check = movement_check();
       return true;
     case dk71::CheckNumberOutcome::NoAccount:
       return true;
+    case dk71::CheckNumberOutcome::NotACheckNumber:
+      return refuse_value(state, "MBC.N_CHEQUE = " + number);
+    case dk71::CheckNumberOutcome::HeldElsewhere:
+      return refuse(state, "CHEQUE " + number + " YA REGISTRADO PARA OTRO MOVIMIENTO " + key);
+    case dk71::CheckNumberOutcome::HeldAlready:
+      if (taken.state == dk71::CheckState::Printed || taken.state == dk71::CheckState::Reprinted)
+        return refuse(state, "CHEQUE YA IMPRESO, USE REIMPRESION " + key);
+      return refuse(state, "CHEQUE " + number + " YA REGISTRADO COMO " +
+                               text::upper_1252(text::cp1252_from_utf8(
+                                   dk71::state_name(taken.state.value_or(dk71::CheckState::Taken)))) +
+                               " " + key);
     case dk71::CheckNumberOutcome::Failed:
       break;
   }

@@ -1,5 +1,6 @@
 // The bank account's next check number for a movement that has none yet, taken and recorded in
-// the movement in one step of the database.
+// the movement in one step of the database; a number the movement holds already goes through the
+// check register in the same way, or refuses the movement when the register holds it.
 #pragma once
 
 #include <optional>
@@ -9,8 +10,12 @@
 
 namespace kmp27::voucher {
 
-// Whether the movement goes on after it (see fail() in database_errors.h). A number taken is kept in
-// state.taken_check until the movement's page is passed on.
+// Whether the movement goes on after it (see fail() in database_errors.h). A number taken, or
+// carried, is kept in state.taken_check until the movement's page is passed on. A carried number
+// the register holds refuses the movement with a message (caption "Imprimir"): "CHEQUE " + number
+// + " YA REGISTRADO PARA OTRO MOVIMIENTO " + key, "CHEQUE YA IMPRESO, USE REIMPRESION " + key (held
+// as printed or reprinted for this movement), or "CHEQUE " + number + " YA REGISTRADO COMO " + state
+// + " " + key; one that is no check number, with "DATO NO VALIDO EN MOVIMIENTO".
 bool take_check_number(Preparation& state);
 
 // The name the check is made out to: the other beneficiary when the movement names one, else the

@@ -51,7 +51,8 @@ constexpr const char* kCannotConnect = "no se puede conectar con la base de dato
 constexpr const char* kStrayAt =
     "el usuario o la contraseña del URL llevan una / o una @ sin codificar: escríbalas %2F y %40";
 constexpr const char* kAllTables =
-    "BCO, MBC, MBCD, CIG, CIGD, IPF, GCSS, TDR, WDUM, CUE, FPF, CIGH, CPB, PRO, EPR, BCT, BCU, PERMISOS, VSV, RCH";
+    "BCO, MBC, MBCD, CIG, CIGD, IPF, GCSS, TDR, WDUM, CUE, FPF, CIGH, CPB, PRO, EPR, BCT, BCU, PERMISOS, "
+    "VSV, RCH";
 constexpr const char* kAbsentDatabase = "kmp27_no_such_database";
 
 class ConnectionSecrets : public ::testing::TestWithParam<SecretForm> {
@@ -109,7 +110,8 @@ TEST_P(ConnectionSecrets, NoOutputHoldsThePassword) {
   } else {
     EXPECT_EQ(init.exit_code, 0) << init.err;
     EXPECT_EQ(init.out, "kmp27: init-db: schema ready in " + shown + "; demo company written (user " + login +
-                            " and DEMO may run KMP27); 1 numbered movements taken over into the check register\n");
+                            " and DEMO may run KMP27)\n")
+        << "the demo's numbered movement is not printed: its first printing registers its number";
   }
   expect_no_secret(init.out + init.err, "init-db");
 

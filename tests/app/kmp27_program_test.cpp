@@ -144,7 +144,8 @@ TEST_F(Program, InitDbThatTheDatabaseRefusesExitsOne) {
        {"--movements", "3"},
        "SELECT COUNT(*) FROM MBC WHERE CNSMBC LIKE 'GEN%'"},
       {"numbered_movement_taken_over",
-       "UPDATE MBC SET N_CHEQUE = '9999' WHERE CNSMBC = 'CE-0001'; CREATE TRIGGER closed BEFORE INSERT ON "
+       "UPDATE MBC SET N_CHEQUE = '9999', ESTADO = '1' WHERE CNSMBC = 'CE-0001'; CREATE TRIGGER closed "
+       "BEFORE INSERT ON "
        "RCH "
        "BEGIN SELECT RAISE(ABORT, 'libro cerrado'); END",
        {},
@@ -168,6 +169,26 @@ TEST_F(Program, InitDbThatTheDatabaseRefusesExitsOne) {
     EXPECT_EQ(init.out, "");
     EXPECT_EQ(count_in(folder / database, c.written), 0);
   }
+}
+
+// The demo's CE-0010 holds 000457 from before the register, never printed: a delivery that fails
+// leaves it taken with the other two, and nothing is marked printed in the register.
+TEST_F(Program, TheDemosCarriedNumberIsTakenAndStaysTakenWhenItsDeliveryFails) {
+  std::ofstream(folder / "afile") << "";
+  EXPECT_EQ(count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH"), 0) << "init-db took over nothing";
+  const Outcome run = kmp27(folder, {"run", "--db", "demo.sqlite", "CE-0001", "CE-0002", "CE-0010",
+                                     "--destination", "Disco", "--printer", "PDF", "--output", "afile/x.pdf",
+                                     "--preview", "print", "--ui", "console", "--confirm", "all"});
+  EXPECT_EQ(run.exit_code, 4);
+  EXPECT_NE(std::find(run.err.begin(), run.err.end(),
+                      "Imprimir: CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 110-123456-78 457, 1001-1002"),
+            run.err.end())
+      << read_all(folder / ".stderr");
+  EXPECT_EQ(count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH WHERE ESTADO = 'TO'"), 3);
+  EXPECT_EQ(count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH WHERE ESTADO <> 'TO'"), 0);
+  EXPECT_EQ(
+      count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH WHERE NUMERO = 457 AND CNSMBC = 'CE-0010'"),
+      1);
 }
 
 TEST_F(Program, HelpGoesToStandardOutput) {
@@ -321,8 +342,8 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
        "kmp27: render: cannot read none<U+000A>.wmf: No such file or directory"},
       {"no_command",
        {},
-       "kmp27: no command given (init-db, run, render, calibrate, align, void, spoil, reissue, register, "
-       "positive-pay, voucher, desk); see kmp27 --help"},
+       "kmp27: no command given (init-db, run, render, calibrate, align, void, spoil, reissue, confirm, "
+       "register, positive-pay, voucher, desk); see kmp27 --help"},
   };
   for (const Refusal& refusal : refusals) {
     const Outcome outcome = kmp27(folder, refusal.args, refusal.settings);

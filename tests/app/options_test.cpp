@@ -39,11 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no_command",
                 {},
                 "kmp27: no command given (init-db, run, render, calibrate, align, void, spoil, reissue, "
-                "register, positive-pay, voucher, desk); see kmp27 --help"},
+                "confirm, register, positive-pay, voucher, desk); see kmp27 --help"},
         BadCase{"unknown_command",
                 {"print"},
                 "kmp27: unknown command print (init-db, run, render, calibrate, align, void, spoil, reissue, "
-                "register, positive-pay, voucher, desk); see kmp27 --help"},
+                "confirm, register, positive-pay, voucher, desk); see kmp27 --help"},
         BadCase{"unknown_option", {"run", "K", "--bogus"}, "kmp27: run: unknown option --bogus"},
         BadCase{"unknown_short_option", {"run", "-x", "K"}, "kmp27: run: unknown option -x"},
         BadCase{"option_of_another_command",
@@ -181,7 +181,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "kmp27: --from: 1/2/2024 is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)"},
         BadCase{"render_dpi",
                 {"render", "p.wmf", "--png", "o", "--dpi", "5"},
-                "kmp27: --dpi: must be 10 to 1200"}),
+                "kmp27: --dpi: must be 10 to 1200"},
+        BadCase{
+            "confirm_no_account", {"confirm", "--printed", "701"}, "kmp27: confirm: --account is required"},
+        BadCase{"confirm_no_answer",
+                {"confirm", "--account", "111-1"},
+                "kmp27: confirm: give exactly one of --printed N,... or --spoiled N,..."},
+        BadCase{"confirm_both_answers",
+                {"confirm", "--account", "111-1", "--printed", "701", "--spoiled", "702"},
+                "kmp27: confirm: give exactly one of --printed N,... or --spoiled N,..."},
+        BadCase{
+            "confirm_not_a_list",
+            {"confirm", "--account", "111-1", "--spoiled", "701-x"},
+            "kmp27: confirm: --spoiled: '701-x' is not a check number or a range of them (701 or 701-705)"},
+        BadCase{"confirm_account_in_the_list",
+                {"confirm", "--account", "111-1", "--printed", "111-1:701"},
+                "kmp27: confirm: --printed: the account is given by --account, not in the list"},
+        BadCase{"confirm_too_many",
+                {"confirm", "--account", "111-1", "--printed", "1-5000,6000-11001"},
+                "kmp27: confirm: --printed: at most 10000 numbers at once"}),
     [](const auto& info) { return info.param.name; });
 
 // ----- command lines that must be taken, with what they give -----
@@ -415,6 +433,15 @@ INSTANTIATE_TEST_SUITE_P(
                    const PositivePayOptions& pay = std::get<PositivePayOptions>(command);
                    EXPECT_EQ(pay.from, "2024-02-29");
                    EXPECT_EQ(pay.to, "9999-12-31");
+                 }},
+        GoodCase{"confirm_spoiled",
+                 {"confirm", "--account", "111-1", "--spoiled", "703, 701-702,9"},
+                 [](const Command& command) {
+                   const ConfirmOptions& confirm = std::get<ConfirmOptions>(command);
+                   EXPECT_EQ(confirm.account, "111-1");
+                   EXPECT_EQ(confirm.numbers, (std::vector<std::int64_t>{703, 701, 702, 9}));
+                   EXPECT_FALSE(confirm.printed_well);
+                   EXPECT_EQ(confirm.access.user, "ana");
                  }}),
     [](const auto& info) { return info.param.name; });
 

@@ -11,12 +11,16 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "../host/printer/cups_server.h"
 #include "../support/kmp27_process.h"
 #include "../support/tools.h"
 #include "check_run_fixture.h"
+#include "dk71/database.h"
+#include "dk71/dictionary.h"
+#include "dk71/movement_lock.h"
 
 namespace kmp27::e2e {
 namespace {
@@ -372,7 +376,8 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
       {.name = "carried_number_taken_over_by_init_db",
        .setup =
            [&](CheckRunFolder& db) {
-             db.exec("UPDATE MBC SET N_CHEQUE = '457' WHERE CNSMBC = 'M2'");
+             // Printed before the register existed: init-db takes its number over as printed.
+             db.exec("UPDATE MBC SET N_CHEQUE = '457', ESTADO = '1' WHERE CNSMBC = 'M2'");
              const RunResult init = db.command({"init-db"}, "init");
              ASSERT_EQ(init.exit_code, 0) << (init.err.empty() ? "" : init.err.back());
            },
@@ -380,7 +385,7 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
        .pages = {{"111-1", "457"}},
        .before = printed,
        .changed = {rch + "457 ESTADO=RE", rch + "457 MOTIVO=", rch + "457 USUARIO=E2E"},
-       .movement_after = " 457"},
+       .movement_after = "1 457"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -578,6 +583,321 @@ TEST_P(CheckRegister, ACheckConfirmedLaterStaysInTheFileOfTheDayItWasDelivered) 
     ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
     EXPECT_EQ(kmp27::testing::read_lines(db.path("pay.csv")), (Strings{header, line}));
   }
+}
+
+// Every row of the register, "ACCOUNT/NUMBER" → "STATE MOVEMENT".
+std::map<std::string, std::string> register_rows(CheckRunFolder& db) {
+  std::map<std::string, std::string> rows;
+  Snapshot snapshot = db.snapshot();
+  for (const auto& [key, columns] : snapshot["RCH"])
+    rows[key.substr(key.find('/', key.find('/') + 1) + 1)] =
+        columns.at("ESTADO") + " " + columns.at("CNSMBC");
+  return rows;
+}
+
+RunOptions to_pdf(Strings keys, std::string file) {
+  return {.keys = std::move(keys),
+          .extra = {"--printer", "PDF", "--confirm", "all"},
+          .output = std::move(file),
+          .destination = "Disco",
+          .preview = "print"};
+}
+
+// A number a movement holds when its first printing starts (from before the register, or written
+// by the suite) goes through the register as any other, and one the register holds refuses the
+// movement before anything is taken. Each row: the exit code, the run's messages, the register and
+// the movements afterwards, and the checks read back from the PDF.
+TEST_P(CheckRegister, ANumberTheMovementCarriesGoesThroughTheRegisterLikeAnyOther) {
+  struct Case {
+    const char* name;
+    const char* carried;  // M2's check number
+    const char* arrange;  // SQL before the run
+    RunOptions run;
+    int exit_code;
+    Strings messages;  // the texts of the message events, each a prefix
+    std::map<std::string, std::string> rows;
+    Strings movements;  // M0, M1, M2: "ESTADO N_CHEQUE"
+    std::vector<PrintedCheck> pages;
+  };
+  const Case cases[] = {
+      {"not_delivered_all_three_stay_taken",
+       "000457",
+       "",
+       to_pdf({"M0", "M1", "M2"}, "a-file/x.pdf"),
+       4,
+       {"NO SE PUDO IMPRIMIR EN PDF", "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 111-1 457, 700-701"},
+       {{"111-1/457", "TO M2"}, {"111-1/700", "TO M0"}, {"111-1/701", "TO M1"}},
+       {"1 700", "1 701", "1 000457"},
+       {}},
+      {"delivered_it_is_printed",
+       "000457",
+       "",
+       to_pdf({"M2"}, "out.pdf"),
+       0,
+       {},
+       {{"111-1/457", "IM M2"}},
+       {" ", " ", "1 000457"},
+       {{"111-1", "000457"}}},
+      {"held_for_another_movement",
+       "457",
+       "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC) VALUES ('0001', 'CTE', '111-1', "
+       "457, "
+       "'IM', 'M9')",
+       to_pdf({"M2", "M0"}, "out.pdf"),
+       0,
+       {"CHEQUE 457 YA REGISTRADO PARA OTRO MOVIMIENTO M2"},
+       {{"111-1/457", "IM M9"}, {"111-1/700", "IM M0"}},
+       {"1 700", " ", " 457"},
+       {{"111-1", "700"}}},
+      {"printed_for_this_movement_set_back_to_pending",
+       "136",
+       "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC) VALUES ('0001', 'CTE', '111-1', "
+       "136, "
+       "'IM', 'M2')",
+       to_pdf({"M2"}, "out.pdf"),
+       0,
+       {"CHEQUE YA IMPRESO, USE REIMPRESION M2"},
+       {{"111-1/136", "IM M2"}},
+       {" ", " ", " 136"},
+       {}},
+      {"spoiled_for_this_movement",
+       "136",
+       "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC) VALUES ('0001', 'CTE', '111-1', "
+       "136, "
+       "'DA', 'M2')",
+       to_pdf({"M2"}, "out.pdf"),
+       0,
+       {"CHEQUE 136 YA REGISTRADO COMO DA\u00d1ADO M2"},
+       {{"111-1/136", "DA M2"}},
+       {" ", " ", " 136"},
+       {}},
+      {"no_check_number",
+       "CH-9",
+       "",
+       to_pdf({"M2"}, "out.pdf"),
+       0,
+       {"DATO NO VALIDO EN MOVIMIENTO M2: MBC.N_CHEQUE = CH-9"},
+       {},
+       {" ", " ", " CH-9"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRunFolder db(backend());
+    std::ofstream(db.path("a-file")) << "not a folder";
+    std::vector<Movement> rows = movements(2);
+    rows.push_back({.key = "M2", .check_number = c.carried, .value = 2000000});
+    db.add(rows);
+    if (*c.arrange != '\0') db.exec(c.arrange);
+    const RunResult run = db.run(c.run);
+    EXPECT_EQ(run.exit_code, c.exit_code) << (run.err.empty() ? "" : run.err.back());
+    const std::vector<Event> messages = events_named(run.journal, "message");
+    ASSERT_EQ(messages.size(), c.messages.size());
+    for (std::size_t k = 0; k < messages.size(); ++k) {
+      EXPECT_TRUE(messages[k]["text"].starts_with(c.messages[k])) << messages[k]["text"];
+      EXPECT_EQ(messages[k]["caption"], "Imprimir");
+    }
+    EXPECT_EQ(register_rows(db), c.rows);
+    EXPECT_EQ((Strings{movement(db, "M0"), movement(db, "M1"), movement(db, "M2")}), c.movements);
+    EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT"),
+              std::to_string(kFirstCheck +
+                             std::count_if(c.movements.begin(), c.movements.end(),
+                                           [](const std::string& m) { return m.starts_with("1 7"); })))
+        << "a carried number takes nothing from the counter";
+    EXPECT_EQ(pdf_checks(db.path("out.pdf")).value_or(std::vector<PrintedCheck>{}), c.pages);
+  }
+}
+
+// A delivery that failed on one account leaves its numbers taken; a run that prints nothing from
+// that account lists them all the same, the register flags them, and kmp27 confirm settles them
+// without printing, refusing what is not taken by a run that ended.
+TEST_P(CheckRegister, TakenChecksOfAnotherAccountAreListedAndConfirmSettlesThem) {
+  CheckRunFolder db(backend());
+  std::ofstream(db.path("a-file")) << "not a folder";
+  db.exec("INSERT INTO BCT VALUES ('0001', 'AHO', '222-2', 800)");
+  db.add({{.key = "A0", .account_key2 = "AHO", .account = "222-2"},
+          {.key = "A1", .account_key2 = "AHO", .account = "222-2"},
+          {.key = "M0"}});
+  ASSERT_EQ(db.run(to_pdf({"A0", "A1"}, "a-file/x.pdf")).exit_code, 4);
+  EXPECT_EQ(register_rows(db),
+            (std::map<std::string, std::string>{{"222-2/800", "TO A0"}, {"222-2/801", "TO A1"}}));
+
+  const auto as_e2e = [](Strings args) {
+    args.insert(args.end(), {"--user", kUser});
+    return args;
+  };
+  const RunResult csv =
+      db.command(as_e2e({"register", "--account", "222-2", "--gaps", "--format", "csv"}), "csv");
+  ASSERT_EQ(csv.exit_code, 0);
+  ASSERT_EQ(csv.out.size(), 3u);
+  EXPECT_TRUE(csv.out[1].starts_with("222-2,800,800,tomado,TO,true,A0,")) << csv.out[1];
+  const RunResult json = db.command(as_e2e({"register", "--account", "222-2", "--format", "json"}), "json");
+  ASSERT_EQ(json.exit_code, 0);
+  EXPECT_EQ(std::count_if(json.out.begin(), json.out.end(),
+                          [](const std::string& line) {
+                            return line.find("\"corrida_terminada\": true") != std::string::npos;
+                          }),
+            2);
+  const RunResult table = db.command(as_e2e({"register", "--account", "222-2"}), "table");
+  ASSERT_EQ(table.exit_code, 0);
+  ASSERT_EQ(table.out.size(), 4u);
+  EXPECT_TRUE(table.out[2].starts_with("800          tomado (corrida terminada)")) << table.out[2];
+
+  const RunResult other = db.run({.keys = {"M0"}, .journal = "other.jsonl"});
+  ASSERT_EQ(other.exit_code, 0) << other.err.back();
+  const std::vector<Event> earlier = confirmations(other, "earlier");
+  ASSERT_EQ(earlier.size(), 1u) << "asked although the run prints nothing from 222-2";
+  EXPECT_EQ(earlier[0]["checks"], "2");
+  EXPECT_EQ(earlier[0]["answer"], "null");
+
+  struct Step {
+    Strings args;
+    int exit_code;
+    std::string line;  // stdout's on success, stderr's otherwise
+  };
+  const Step steps[] = {
+      {{"confirm", "--account", "222-2", "--printed", "800"},
+       0,
+       "kmp27: confirm: checks 800 of account 222-2 recorded as impreso"},
+      {{"confirm", "--account", "222-2", "--printed", "800"},
+       1,
+       "kmp27: confirm: check 800 of account 222-2 is impreso: only a taken check of a run that ended can be "
+       "confirmed"},
+      {{"confirm", "--account", "222-2", "--spoiled", "801-802"},
+       1,
+       "kmp27: confirm: check 802 of account 222-2 is not in the register"},
+      {{"confirm", "--account", "999-9", "--spoiled", "801"}, 1, "kmp27: confirm: no bank account 999-9"},
+      {{"confirm", "--account", "222-2", "--spoiled", "801", "--journal", "confirm.jsonl"},
+       0,
+       "kmp27: confirm: checks 801 of account 222-2 recorded as da\u00f1ado; their movements are pending "
+       "again"},
+  };
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    const Step& step = steps[k];
+    SCOPED_TRACE(step.args[3] + " " + step.args[4]);
+    const RunResult result = db.command(as_e2e(step.args), "step" + std::to_string(k));
+    EXPECT_EQ(result.exit_code, step.exit_code);
+    const Strings& lines = step.exit_code == 0 ? result.out : result.err;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), step.line);
+  }
+  const RunResult refused =
+      db.command({"confirm", "--account", "222-2", "--printed", "801", "--user", "NADIE"}, "nadie");
+  EXPECT_EQ(refused.exit_code, 2);
+  const std::vector<Event> journaled = events_named(read_journal(db.path("confirm.jsonl")), "register");
+  ASSERT_EQ(journaled.size(), 1u);
+  EXPECT_EQ(journaled[0]["command"], "confirm");
+  EXPECT_EQ(journaled[0]["ok"], "true");
+  EXPECT_EQ(register_rows(db), (std::map<std::string, std::string>{
+                                   {"222-2/800", "IM A0"}, {"222-2/801", "DA A1"}, {"111-1/700", "IM M0"}}));
+  EXPECT_EQ(db.value("SELECT REVISADO FROM RCH WHERE NUMERO = 800"), "1");
+  EXPECT_EQ(movement(db, "A0"), "1 800");
+  EXPECT_EQ(movement(db, "A1"), " ") << "pending again, with no check number";
+
+  const RunResult again = db.run(to_pdf({"A1"}, "again.pdf"));
+  ASSERT_EQ(again.exit_code, 0) << again.err.back();
+  EXPECT_EQ(pdf_checks(db.path("again.pdf")), (std::vector<PrintedCheck>{{"222-2", "802"}}));
+  EXPECT_EQ(db.value("SELECT REEMPLAZA FROM RCH WHERE NUMERO = 802"), "801");
+}
+
+// A run still at work, waiting for a movement's lock, holds its taken number: confirm leaves it to
+// that run, which delivers it.
+TEST_P(CheckRegister, ConfirmLeavesTheTakenChecksOfARunStillAtWork) {
+  CheckRunFolder db(backend());
+  db.add(movements(2));
+  dk71::set_database(db.database_url());
+  ASSERT_EQ(dk71::lock_movement("M1"), dk71::MovementLocking::held) << dk71::error_state().error_text;
+  RunOptions options{.keys = keys(2), .extra = {"--lock-timeout", "20", "--confirm", "all"}};
+  const pid_t pid = db.start(options);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (db.value("SELECT COUNT(*) FROM RCH") != "1" && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const RunResult refused =
+      db.command({"confirm", "--account", "111-1", "--spoiled", "700", "--user", kUser}, "confirm");
+  dk71::unlock_movement();
+  EXPECT_EQ(refused.exit_code, 1);
+  ASSERT_FALSE(refused.err.empty());
+  EXPECT_EQ(refused.err.back(), "kmp27: confirm: check 700 of account 111-1 is taken by a run still at work");
+  const RunResult run = db.finish(pid, options);
+  EXPECT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+  EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "IM"}}));
+  EXPECT_EQ(movement(db, "M0"), "1 700");
+}
+
+// Rounds of runs over new movements of which every fourth carries a check number of its own: one
+// killed while its pages are made, one killed in its delivery (while the PDF is written), one left
+// to its end; then runs that settle what is left. Every movement marked printed has its check on
+// exactly one delivered page, and every number has exactly one state.
+TEST_P(CheckRegister, KilledRunsOverCarriedNumbersLeaveEveryPrintedCheckOnOnePage) {
+  constexpr int kEachRound = 20;
+  constexpr int kRounds = 6;
+  CheckRunFolder db(backend());
+  std::map<std::string, std::string> carried;  // movement → the number it carries
+  Strings outputs;
+  const auto pdf_run = [&](const std::string& name, Strings answers) {
+    outputs.push_back(name + ".pdf");
+    RunOptions options = to_pdf({}, outputs.back());
+    options.keys.clear();
+    options.pending = true;
+    options.journal = name + ".jsonl";
+    options.extra.insert(options.extra.end(), answers.begin(), answers.end());
+    return options;
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Movement> rows = movements(kEachRound, round * kEachRound);
+    for (std::size_t k = 0; k < rows.size(); k += 4) {
+      rows[k].check_number = "0" + std::to_string(9000 + round * kEachRound + static_cast<int>(k));
+      carried[rows[k].key] = rows[k].check_number;
+    }
+    db.add(rows);
+    const RunOptions options = pdf_run("round" + std::to_string(round), {});
+    const pid_t pid = db.start(options);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto reached = [&] {
+      const std::vector<Event> journal = read_journal(db.path(options.journal));
+      if (!events_named(journal, "end").empty()) return true;
+      if (round % 3 == 0) return events_named(journal, "page").size() >= 3;
+      return round % 3 == 1 && !events_named(journal, "preview").empty();
+    };
+    while (!reached() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (round % 3 != 2) ::kill(pid, SIGKILL);
+    testing::wait_for_exit(pid);
+    expect_every_number_has_one_state(db, "after round " + std::to_string(round));
+  }
+  ASSERT_EQ(db.run(pdf_run("settling", {"--confirm-earlier", "none"})).exit_code, 0);
+  ASSERT_EQ(db.run(pdf_run("last", {})).exit_code, 0);
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBC WHERE ESTADO <> '1'"), "0")
+      << "every movement printed in the end";
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO = 'TO'"), "0");
+  expect_every_number_has_one_state(db, "at the end");
+
+  std::map<PrintedCheck, int> pages;
+  for (const std::string& output : outputs)
+    for (const PrintedCheck& check : pdf_checks(db.path(output)).value_or(std::vector<PrintedCheck>{}))
+      ++pages[check];
+  int carried_on_paper = 0;
+  for (int n = 0; n < kRounds * kEachRound; ++n) {
+    const std::string key = "M" + std::to_string(n);
+    const std::string number = db.value("SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?", {key});
+    const PrintedCheck check{"111-1", number};
+    EXPECT_EQ(pages[check], 1) << key << " holds check " << number;
+    if (const auto own = carried.find(key); own != carried.end()) {
+      const std::string state =
+          db.value("SELECT ESTADO FROM RCH WHERE NUMERO = ?", {std::stoll(own->second)});
+      EXPECT_TRUE(state == "IM" || state == "DA")
+          << key << ": its own number " << own->second << " is " << state;
+      EXPECT_EQ(state == "IM", number == own->second) << key;
+      carried_on_paper += number == own->second;
+    }
+  }
+  EXPECT_GT(carried_on_paper, 0) << "some carried numbers reached paper as themselves";
+  const RunResult gaps =
+      db.command({"register", "--account", "111-1", "--gaps", "--format", "csv", "--user", kUser}, "gaps");
+  ASSERT_EQ(gaps.exit_code, 0);
+  EXPECT_EQ(gaps.out.size(), 1u) << "no number without a state, none taken: the carried numbers, far past "
+                                    "the counter, leave no gap";
 }
 
 // The commands, each with what it leaves and what it refuses, then the gaps and the positive-pay

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "../support/kmp27_process.h"
+#include "../support/tools.h"
 #include "../support/wmf_dump.h"
 #include "dk71/schema.h"
 #include "text/cp1252.h"
@@ -261,6 +262,53 @@ std::vector<PrintedCheck> printed_checks(const CheckRunFolder& db, const std::st
     const std::vector<PageText> page = db.page(number, output);
     checks.push_back({beside(page, "Cuenta Bco. Gira :"), beside(page, "Cheque Nro:")});
   }
+}
+
+void expect_every_number_has_one_state(CheckRunFolder& db, const std::string& when) {
+  std::vector<std::vector<dk71::Value>> rows;
+  dk71::DbError error;
+  const auto side = dk71::connect(db.database_url(), {}, error);
+  ASSERT_TRUE(side) << error.message;
+  constexpr const char* kSameAccount =
+      "R.BANCO = B.BANCO AND R.CTA_LLAVE2 = B.CTA_LLAVE2 AND R.CUENTA = B.CUENTA";
+  error = dk71::query_rows(
+      *side,
+      std::string("SELECT B.CUENTA, B.CONSECUTIVO, F.FIRST, (SELECT COUNT(*) FROM RCH R WHERE ") +
+          kSameAccount +
+          " AND R.NUMERO >= F.FIRST AND R.NUMERO < B.CONSECUTIVO) FROM BCT B JOIN (SELECT "
+          "BANCO, CTA_LLAVE2, CUENTA, MIN(NUMERO) AS FIRST FROM RCH WHERE HEREDADO = '' GROUP BY "
+          "BANCO, CTA_LLAVE2, CUENTA) F ON F.BANCO = B.BANCO AND F.CTA_LLAVE2 = B.CTA_LLAVE2 AND "
+          "F.CUENTA = B.CUENTA",
+      {}, rows);
+  ASSERT_TRUE(error.ok()) << error.message;
+  for (const auto& row : rows) {
+    const std::int64_t next = *dk71::value_integer(row[1]), first = *dk71::value_integer(row[2]);
+    EXPECT_EQ(*dk71::value_integer(row[3]), next - first)
+        << when << ": account " << dk71::value_text(row[0]) << ", numbers " << first << " to " << next - 1;
+  }
+}
+
+std::optional<std::vector<PrintedCheck>> pdf_checks(const std::string& pdf) {
+  std::string text;
+  if (kmp27::testing::run_tool({"pdftotext", pdf, "-"}, &text) != 0) return std::nullopt;
+  // One page a form feed; the label's value follows it on its line.
+  const auto value_after = [](std::string_view page, std::string_view label) {
+    const std::size_t at = page.find(label);
+    if (at == std::string_view::npos) return std::string();
+    std::string_view rest = page.substr(at + label.size());
+    rest = rest.substr(0, rest.find('\n'));
+    while (rest.starts_with(' ')) rest.remove_prefix(1);
+    while (rest.ends_with(' ')) rest.remove_suffix(1);
+    return std::string(rest);
+  };
+  std::vector<PrintedCheck> checks;
+  std::string_view rest = text;
+  for (std::size_t feed = rest.find('\f'); feed != std::string_view::npos; feed = rest.find('\f')) {
+    const std::string_view page = rest.substr(0, feed);
+    checks.push_back({value_after(page, "Cuenta Bco. Gira :"), value_after(page, "Cheque Nro:")});
+    rest.remove_prefix(feed + 1);
+  }
+  return checks;
 }
 
 }  // namespace kmp27::e2e

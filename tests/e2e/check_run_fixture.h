@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,6 +145,15 @@ struct PrintedCheck {
 };
 // The checks of every page exported under `output` (page 1, 2, ... while they exist).
 std::vector<PrintedCheck> printed_checks(const CheckRunFolder& db, const std::string& output);
+
+// The checks of every page of a PDF the PDF device wrote, as pdftotext reads them; nothing when
+// the file is not a whole PDF (its run died while writing it).
+std::optional<std::vector<PrintedCheck>> pdf_checks(const std::string& pdf);
+
+// The check register at one moment of the database (one statement, while runs commit): for each
+// account, every number from the first the register took to the last the counter handed out has
+// exactly one state (the key allows no second, so each has one when their count is the range's).
+void expect_every_number_has_one_state(CheckRunFolder& db, const std::string& when);
 
 // The texts of a page, and the text written right after a label (the layout writes a label's
 // value next), empty when the label is not there.

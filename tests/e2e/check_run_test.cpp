@@ -332,7 +332,8 @@ const Case kCases[] = {
      0,
      [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
        EXPECT_EQ(run.statements(), (Strings{status_update("M1", "000457"), detail_query("M1")}));
-       EXPECT_EQ(changed, (Changes{"MBC M1 ESTADO=1"}));
+       EXPECT_EQ(changed, (Changes{"MBC M1 ESTADO=1", "RCH 0001/CTE/111-1/457 +"}))
+           << "the number goes through the register as any other";
        const std::vector<PageText> page = db.page(1);
        EXPECT_EQ(after(page, "Cheque Nro:"), "000457") << db.page_dump(1);
        EXPECT_EQ(after(page, "Nro."), "000123");
@@ -874,15 +875,17 @@ TEST_P(CheckRun, DatabaseAfterFirstPrintingAndAfterReprint) {
   const Snapshot printed = db.snapshot();
   const Changes expected =
       numbered("M1", 3, kFirstCheck, kFirstVoucher) + counters(2, 2) +
-      Changes{"MBC M2 ESTADO=1", "MBC M2 N_CBTE=501",   "MBCD M2/1 DOCUMENTO=501", "MBCD M2/2 DOCUMENTO=501",
-              "MBC M3 ESTADO=1", "MBC M3 N_CHEQUE=701", "RCH 0001/CTE/111-1/701 +"};
+      Changes{"MBC M2 ESTADO=1",          "MBC M2 N_CBTE=501",       "MBCD M2/1 DOCUMENTO=501",
+              "MBCD M2/2 DOCUMENTO=501",  "MBC M3 ESTADO=1",         "MBC M3 N_CHEQUE=701",
+              "RCH 0001/CTE/111-1/701 +", "RCH 0001/CTE/111-1/457 +"};
   EXPECT_EQ(changes(before, printed), expected)
-      << "M2's number was given by hand: no row of the register holds it";
+      << "M2's number was given by hand: it enters the register, the counter unchanged";
 
   const RunResult reprint =
       db.run({.keys = {"M1", "M2", "M3"}, .extra = {"--reprint"}, .journal = "reprint.jsonl"});
   EXPECT_EQ(reprint.exit_code, 0);
-  EXPECT_EQ(reprinted(changes(printed, db.snapshot())), reprinted_checks(kFirstCheck, 2));
+  EXPECT_EQ(reprinted(changes(printed, db.snapshot())),
+            reprinted_checks(kFirstCheck, 2) + Changes{"RCH 0001/CTE/111-1/457 ESTADO=RE"});
   EXPECT_EQ(reprint.statements(), (Strings{detail_query("M1"), detail_query("M2"), detail_query("M3")}));
   const std::pair<const char*, const char*> numbers[] = {
       {"700", "00000500"}, {"000457", "00000501"}, {"701", "00000123"}};

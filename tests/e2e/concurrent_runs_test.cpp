@@ -253,33 +253,6 @@ void expect_counters_match(const NumberCells& before, const NumberCells& now, co
       << when;
 }
 
-// The check register at one moment of the database (one statement, while runs commit): for each
-// account, every number from the first the register took to the last the counter handed out has
-// exactly one state (the key allows no second, so each has one when their count is the range's).
-void expect_every_number_has_one_state(CheckRunFolder& db, const std::string& when) {
-  std::vector<std::vector<dk71::Value>> rows;
-  dk71::DbError error;
-  const auto side = dk71::connect(db.database_url(), {}, error);
-  ASSERT_TRUE(side) << error.message;
-  constexpr const char* kSameAccount =
-      "R.BANCO = B.BANCO AND R.CTA_LLAVE2 = B.CTA_LLAVE2 AND R.CUENTA = B.CUENTA";
-  error = dk71::query_rows(
-      *side,
-      std::string("SELECT B.CUENTA, B.CONSECUTIVO, F.FIRST, (SELECT COUNT(*) FROM RCH R WHERE ") +
-          kSameAccount +
-          " AND R.NUMERO >= F.FIRST AND R.NUMERO < B.CONSECUTIVO) FROM BCT B JOIN (SELECT "
-          "BANCO, CTA_LLAVE2, CUENTA, MIN(NUMERO) AS FIRST FROM RCH WHERE HEREDADO = '' GROUP BY "
-          "BANCO, CTA_LLAVE2, CUENTA) F ON F.BANCO = B.BANCO AND F.CTA_LLAVE2 = B.CTA_LLAVE2 AND "
-          "F.CUENTA = B.CUENTA",
-      {}, rows);
-  ASSERT_TRUE(error.ok()) << error.message;
-  for (const auto& row : rows) {
-    const std::int64_t next = *dk71::value_integer(row[1]), first = *dk71::value_integer(row[2]);
-    EXPECT_EQ(*dk71::value_integer(row[3]), next - first)
-        << when << ": account " << dk71::value_text(row[0]) << ", numbers " << first << " to " << next - 1;
-  }
-}
-
 TEST_P(ConcurrentRuns, EightRunsOverTheSamePendingMovementsPrintEachCheckOnPageOnce) {
   constexpr int kEight = 8;
   CheckRunFolder db(backend());

@@ -12,7 +12,7 @@
 namespace kmp27::desk {
 namespace {
 
-enum class Change { Void, Reissue };
+enum class Change { Void, Reissue, Printed, Spoiled };
 
 struct Wording {
   QString title;
@@ -23,6 +23,20 @@ struct Wording {
 };
 
 Wording wording(Change change) {
+  if (change == Change::Printed)
+    return {QStringLiteral("Cheques impresos"),
+            QStringLiteral("Estos cheques tomados, de corridas que terminaron sin entregarlos, llegaron al "
+                           "papel: quedan «impresos» en el registro."),
+            QStringLiteral("Impresos:"), QStringLiteral("No se registraron:"),
+            QStringLiteral("Sin cheque tomado de una corrida terminada:")};
+  if (change == Change::Spoiled)
+    return {
+        QStringLiteral("Cheques que no se imprimieron"),
+        QStringLiteral("Estos cheques tomados, de corridas que terminaron sin entregarlos, no llegaron al "
+                       "papel: quedan «dañados» y sus movimientos vuelven a pendientes con el número en "
+                       "blanco, para imprimirse con números nuevos."),
+        QStringLiteral("Dañados (movimientos pendientes de nuevo):"), QStringLiteral("No se registraron:"),
+        QStringLiteral("Sin cheque tomado de una corrida terminada:")};
   if (change == Change::Void)
     return {
         QStringLiteral("Anular cheques"),
@@ -41,6 +55,20 @@ bool applies(Change change, dk71::CheckState state) {
   return change == Change::Void ? voidable(state) : reissuable(state);
 }
 
+// What a change asks before it runs: the reason it records, or (settling taken checks, whose
+// reason is the register's own) only whether to go on; nothing when the user cancelled.
+std::optional<QString> ask(QWidget* parent, Change change, const Wording& words, const QStringList& items,
+                           const QString& note) {
+  if (change == Change::Void || change == Change::Reissue)
+    return ask_reason(parent, words.title, words.explanation, items, note);
+  QMessageBox box(QMessageBox::Question, words.title,
+                  words.explanation + "\n\n" + items.join("\n") + (note.isEmpty() ? "" : "\n\n" + note),
+                  QMessageBox::Ok | QMessageBox::Cancel, parent);
+  box.setObjectName("settleDialog");
+  if (box.exec() != QMessageBox::Ok) return std::nullopt;
+  return QString();
+}
+
 QString described(const ListedCheck& listed) {
   return shown(listed.check.account.number) + QStringLiteral(" n.º ") + QString::number(listed.check.number) +
          " · " + shown(listed.movement) + " · " + shown(listed.payee) + " · " + amount_text(listed.amount);
@@ -57,6 +85,10 @@ ChangeResult change_one(Change change, const ListedCheck& listed, const std::str
   dk71::DbError status;
   if (change == Change::Void) {
     status = dk71::void_check(listed.check, user, reason, refusal);
+  } else if (change == Change::Printed || change == Change::Spoiled) {
+    const std::int64_t number[] = {listed.check.number};
+    status =
+        dk71::confirm_ended_checks(listed.check.account, number, change == Change::Printed, user, refusal);
   } else {
     dk71::CheckRef voided;
     status = dk71::reissue_movement(listed.movement, user, reason, voided, refusal);
@@ -80,7 +112,7 @@ void change_checks(DeskSession& session, QWidget* parent, Change change,
                 note.isEmpty() ? QStringLiteral("Seleccione primero los cheques.") : note, true);
   QStringList items;
   for (const ListedCheck& listed : checks) items << described(listed);
-  const std::optional<QString> reason = ask_reason(parent, words.title, words.explanation, items, note);
+  const std::optional<QString> reason = ask(parent, change, words, items, note);
   if (!reason) return;
   session.act<std::vector<ChangeResult>>(
       parent,
@@ -156,6 +188,11 @@ void void_checks(DeskSession& session, QWidget* parent, const std::vector<Listed
 void reissue_checks(DeskSession& session, QWidget* parent, const std::vector<ListedCheck>& checks,
                     const QStringList& left_alone) {
   change_checks(session, parent, Change::Reissue, checks, left_alone);
+}
+
+void settle_taken_checks(DeskSession& session, QWidget* parent, const std::vector<ListedCheck>& checks,
+                         const QStringList& left_alone, bool printed_well) {
+  change_checks(session, parent, printed_well ? Change::Printed : Change::Spoiled, checks, left_alone);
 }
 
 void void_checks_of(DeskSession& session, QWidget* parent, const std::vector<std::string>& movements) {

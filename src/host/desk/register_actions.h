@@ -1,7 +1,8 @@
 // The register's changes as the desk makes them, from the table of movements or from the register
 // window: each asks the user what it needs (the reason; for blank forms their numbers), runs on the
 // action thread through the dictionary's own changes, the same the commands void, spoil and reissue
-// make, tells the user what happened to each check, and has every window read the database again.
+// make (and confirm, for taken checks nobody will deliver), tells the user what happened to each
+// check, and has every window read the database again.
 #pragma once
 
 #include <QStringList>
@@ -30,6 +31,10 @@ void void_checks(DeskSession& session, QWidget* parent, const std::vector<Listed
 // Reemitir: the movements' checks become voided and the movements pending, to print under new numbers.
 void reissue_checks(DeskSession& session, QWidget* parent, const std::vector<ListedCheck>& checks,
                     const QStringList& left_alone);
+// Impreso / No se imprimió: taken checks of runs that ended, settled without printing, as `kmp27
+// confirm` settles them: printed, or spoiled with their movements pending again.
+void settle_taken_checks(DeskSession& session, QWidget* parent, const std::vector<ListedCheck>& checks,
+                         const QStringList& left_alone, bool printed_well);
 // Whether the change applies to a check in that state.
 bool voidable(dk71::CheckState state);
 bool reissuable(dk71::CheckState state);

@@ -13,7 +13,6 @@
 #include "desk/account_chooser.h"
 #include "desk/clipboard_rows.h"
 #include "desk/desk_text.h"
-#include "desk/register_actions.h"
 #include "desk/register_table_model.h"
 #include "desk/widget_parts.h"
 
@@ -87,6 +86,10 @@ RegisterWindow::RegisterWindow(DeskSession& session, const std::optional<dk71::B
       [this] { spoil_selected(); });
   add(QStringLiteral("R&eemitir…"), "reissueAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
       [this] { reissue_selected(); });
+  add(QStringLiteral("&Impreso…"), "printedAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+      [this] { settle_selected(true); });
+  add(QStringLiteral("&No se imprimió…"), "notPrintedAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+      [this] { settle_selected(false); });
   add(QStringLiteral("&Copiar"), "copyAction", QKeySequence::Copy, [this] { copy_selected(); });
   add(QStringLiteral("Act&ualizar"), "refreshAction", QKeySequence(Qt::Key_F5), [this] { load(); });
   buttons->addStretch();
@@ -127,33 +130,39 @@ std::vector<int> RegisterWindow::selected_rows() const {
   return {rows.begin(), rows.end()};
 }
 
-void RegisterWindow::void_selected() {
+std::pair<std::vector<ListedCheck>, QStringList> RegisterWindow::selected_checks(
+    const std::function<bool(const dk71::RegisterLine&)>& applies) const {
   std::vector<ListedCheck> checks;
   QStringList left_alone;
   for (const int row : selected_rows()) {
     const dk71::RegisterLine& line = model_->line(row);
-    if (line.row && voidable(line.row->state))
+    if (line.row && applies(line))
       checks.push_back({line.row->check, line.row->movement, line.row->payee, line.row->amount});
     else
       left_alone << model_->cell(row, RegisterTableModel::Number) + " (" +
                         model_->cell(row, RegisterTableModel::State) + ")";
   }
+  return {checks, left_alone};
+}
+
+void RegisterWindow::void_selected() {
+  const auto [checks, left_alone] =
+      selected_checks([](const dk71::RegisterLine& line) { return voidable(line.row->state); });
   void_checks(session_, this, checks, left_alone);
 }
 
 void RegisterWindow::reissue_selected() {
-  std::vector<ListedCheck> checks;
-  QStringList left_alone;
-  for (const int row : selected_rows()) {
-    const dk71::RegisterLine& line = model_->line(row);
-    // A check already replaced is not its movement's any more: reissuing the movement would void the new one.
-    if (line.row && !line.row->movement.empty() && line.row->replaced_by == 0 && reissuable(line.row->state))
-      checks.push_back({line.row->check, line.row->movement, line.row->payee, line.row->amount});
-    else
-      left_alone << model_->cell(row, RegisterTableModel::Number) + " (" +
-                        model_->cell(row, RegisterTableModel::State) + ")";
-  }
+  // A check already replaced is not its movement's any more: reissuing the movement would void the new one.
+  const auto [checks, left_alone] = selected_checks([](const dk71::RegisterLine& line) {
+    return !line.row->movement.empty() && line.row->replaced_by == 0 && reissuable(line.row->state);
+  });
   reissue_checks(session_, this, checks, left_alone);
+}
+
+void RegisterWindow::settle_selected(bool printed_well) {
+  const auto [checks, left_alone] =
+      selected_checks([](const dk71::RegisterLine& line) { return line.old_taken; });
+  settle_taken_checks(session_, this, checks, left_alone, printed_well);
 }
 
 // The first selected run of numbers with no state, if any, is the suggestion.

@@ -1,13 +1,20 @@
 // The window "Registro de Cheques": one account's register, every number from its first to the
 // last its counter handed out with its state, the numbers with no state and the taken ones nobody
 // will deliver marked, and the register's changes on the selected lines: Anular, Dañado (the
-// selected numbers with no state, as blank forms destroyed) and Reemitir.
+// selected numbers with no state, as blank forms destroyed), Reemitir, and Impreso or No se
+// imprimió for the taken ones nobody will deliver.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "desk/desk_session.h"
+#include "desk/register_actions.h"
+#include "dk71/register_lines.h"
 
 class QCheckBox;
 class QLabel;
@@ -28,7 +35,11 @@ class RegisterWindow : public QWidget {
   void load();
   void loaded(const std::string& error);
   std::vector<int> selected_rows() const;
+  // The selected lines' checks that `applies` takes, and the others named as left alone.
+  std::pair<std::vector<ListedCheck>, QStringList> selected_checks(
+      const std::function<bool(const dk71::RegisterLine&)>& applies) const;
   void void_selected();
+  void settle_selected(bool printed_well);
   void reissue_selected();
   void spoil_selected();
   void copy_selected() const;

@@ -50,16 +50,33 @@ struct CheckRequest {
 };
 
 // InvalidCounter: the account's counter is no check number (not a whole number, or below 1).
-enum class CheckTakingKind { Taken, AlreadyRecorded, NoMovement, NoAccount, CounterAtLimit, InvalidCounter };
+// Carried: the movement held a number already, and it entered the register as taken.
+// NotACheckNumber: the movement holds a number the register cannot keep (not digits, not a LONG).
+// HeldElsewhere: the register holds the movement's number for `holder` (another movement, or none:
+// a number skipped on purpose). HeldAlready: the register holds it for this movement, in `state`.
+enum class CheckTakingKind {
+  Taken,
+  Carried,
+  NoMovement,
+  NoAccount,
+  CounterAtLimit,
+  InvalidCounter,
+  NotACheckNumber,
+  HeldElsewhere,
+  HeldAlready
+};
 
 struct CheckTaking {
   CheckTakingKind kind = CheckTakingKind::NoMovement;
-  std::string number;  // UTF-8; Taken or AlreadyRecorded; the counter as stored for InvalidCounter
+  // UTF-8; Taken, or the movement's as stored; the counter as stored for InvalidCounter
+  std::string number;
   // The BCT row after the increment (Taken): its key texts as stored and the new counter.
   std::string bank;
   std::string account_key2;
   std::string account;
   std::int64_t counter = 0;
+  std::string holder{};  // HeldElsewhere
+  std::string state{};   // HeldAlready: the register's code
 };
 
 // BCT.CONSECUTIVO is the suite's LONG: a counter that cannot be advanced gives no number.
@@ -120,8 +137,9 @@ class Connection {
   virtual std::string_view row_lock() const = 0;
 
   // One transaction (a savepoint inside an open one): a blank MBC.N_CHEQUE of the movement receives the
-  // account's counter, which advances by one, and the number enters the check register as taken. A number
-  // recorded already, a missing movement or account, or a counter at its limit changes nothing.
+  // account's counter, which advances by one, and the number enters the check register as taken; a
+  // number the movement holds already enters it as taken unless the register holds it. A missing
+  // movement or account, a counter at its limit, or a number the register holds changes nothing.
   virtual DbError take_check_number(const CheckRequest& request, CheckTaking& result) = 0;
   // GCSS.CONSECUTIVO of the prefix, advanced by one in the same atomic step (inside an open
   // transaction, part of it); nothing for an unknown prefix. A stored value that is not a whole

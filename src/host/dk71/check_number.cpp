@@ -62,10 +62,22 @@ CheckNumber take_and_record_check_number(std::string_view payee) {
       clear_error();
       return {CheckNumberOutcome::Taken, movement.N_CHEQUE.str()};
     }
-    case CheckTakingKind::AlreadyRecorded:
+    case CheckTakingKind::Carried:
       movement.N_CHEQUE = text::cp1252_from_utf8(taking.number);
       clear_error();
-      return {CheckNumberOutcome::AlreadyRecorded, movement.N_CHEQUE.str()};
+      return {CheckNumberOutcome::Carried, movement.N_CHEQUE.str()};
+    case CheckTakingKind::NotACheckNumber:
+      clear_error();
+      return {CheckNumberOutcome::NotACheckNumber, text::cp1252_from_utf8(taking.number)};
+    case CheckTakingKind::HeldElsewhere:
+      clear_error();
+      return {CheckNumberOutcome::HeldElsewhere, text::cp1252_from_utf8(taking.number), taking.holder};
+    case CheckTakingKind::HeldAlready:
+      clear_error();
+      return {CheckNumberOutcome::HeldAlready,
+              text::cp1252_from_utf8(taking.number),
+              {},
+              state_of_code(taking.state)};
     case CheckTakingKind::NoAccount:
       set_not_found(Table::BCT);
       return {CheckNumberOutcome::NoAccount, {}};

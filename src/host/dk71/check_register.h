@@ -63,7 +63,8 @@ struct RegisterRow {
   std::int64_t replaced_by = 0;  // the number that replaced this one; 0: none
   std::string run;               // the run that took the number
   bool reviewed = false;         // the user confirmed how it printed, or nobody needs to
-  bool taken_over = false;       // entered from a movement numbered before the register existed
+  bool taken_over = false;       // its number came with the movement (numbered before the register
+                                 // existed, or by the suite), not from the account's counter
 };
 
 // Now, as the register writes times.
@@ -81,8 +82,8 @@ DbError register_rows(const BankAccount& account, std::optional<std::int64_t> fr
 // Rows whose printing is still to be confirmed, of every account: taken ones, and printed ones not
 // reviewed. The caller tells by their runs which are of runs no longer alive.
 DbError unconfirmed_rows(std::vector<RegisterRow>& rows);
-// The keys of the movements paid from the account.
-DbError movements_of_account(const BankAccount& account, std::vector<std::string>& keys);
+// The accounts the company's movements are paid from: those its runs may print checks from.
+DbError accounts_of_company(std::string_view company, std::vector<BankAccount>& accounts);
 
 // A run's pages delivered: its taken numbers `first_printings` become printed (all of the run's
 // taken ones when `all_of_run`), and the `reprints` reprinted; one transaction.
@@ -113,6 +114,12 @@ DbError reprinted_check_row(const BankAccount& account, std::string_view movemen
 // on its row. `changed` as for settle_checks: false where the check is no longer reprinted.
 DbError settle_reprints(std::span<const CheckAnswer> answers, std::string_view user, std::string_view reason,
                         std::vector<bool>& changed);
+// Taken checks of runs that ended, settled without printing, as an answer to the question about
+// earlier checks settles them: printed well, or not printed (spoiled, with the reason "no se
+// imprimió: su corrida terminó"), in one transaction. A number that is not taken, or whose run
+// still lives, refuses them all: `refusal` says which, and nothing changes.
+DbError confirm_ended_checks(const BankAccount& account, std::span<const std::int64_t> numbers,
+                             bool printed_well, std::string_view user, std::string& refusal);
 
 // The commands' changes. Each is one transaction; `refusal` says in one line what could not be
 // done, and then nothing changed.
@@ -130,10 +137,12 @@ DbError skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t
 DbError reissue_movement(std::string_view movement, std::string_view user, std::string_view reason,
                          CheckRef& voided, std::string& refusal);
 
-// Movements numbered before the register existed enter it as printed and reviewed, marked as taken
-// over, with their amount, payee and date as they stand: a check number of digits whose account and
-// number the register does not hold yet. `entered` counts them; `left_out` counts numbered
-// movements that could not enter (a check number that is not one, or one another movement holds).
+// Movements printed (ESTADO "1") and numbered before the register existed enter it as printed and
+// reviewed, marked as taken over, with their amount, payee and date as they stand: a check number
+// of digits whose account and number the register does not hold yet. `entered` counts them;
+// `left_out` counts printed numbered movements that could not enter (a check number that is not
+// one, or one another movement holds). A movement not printed yet stays out: its first printing
+// takes its number into the register.
 DbError take_over_numbered_movements(const std::string& url, std::size_t& entered, std::size_t& left_out);
 
 }  // namespace kmp27::dk71

@@ -1,5 +1,6 @@
 #include "dk71/numbering_steps.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,25 +13,32 @@ std::string stored(const Value& value) {
   return std::string(text::trim_right(value_text(value)));
 }
 
-// The writes that hand `number` out: its row of the register (linked to the spoiled or voided
-// check of the same movement and account that it replaces), the account's counter past it, and the
-// number on the movement; in one round trip where the backend has round trips. `entered` is false,
-// and nothing is written, when the register holds the number already.
+// The number's row of the register as taken, linked to the spoiled or voided check of the same
+// movement and account that it replaces, and marked as taken over when it came with the movement
+// rather than from the counter; it writes nothing where the register holds the number.
+Statement taken_row(const std::vector<Value>& account, std::int64_t number, const CheckRequest& request,
+                    bool carried) {
+  const PrintedCheck& printed = request.printed;
+  return {
+      "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, VALOR, BENEFICIARIO, FECHA, "
+      "USUARIO, MOMENTO, REEMPLAZA, CORRIDA, HEREDADO) VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, ?, "
+      "COALESCE((SELECT MAX(R.NUMERO) FROM RCH R WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? "
+      "AND R.CNSMBC = ? AND R.ESTADO IN ('DA', 'AN')), 0), ?, ?) ON CONFLICT DO NOTHING",
+      {account[0], account[1], account[2], number, request.movement, printed.amount, printed.payee,
+       printed.date, printed.user, printed.time, account[0], account[1], account[2], request.movement,
+       printed.run, std::string(carried ? "1" : "")}};
+}
+
+// The writes that hand `number` out: its row of the register, the account's counter past it, and
+// the number on the movement; in one round trip where the backend has round trips. `entered` is
+// false, and nothing is written, when the register holds the number already.
 DbError hand_out(Connection& connection, const std::vector<Value>& account, std::int64_t number,
                  const CheckRequest& request, bool& entered) {
-  const PrintedCheck& printed = request.printed;
-  Statement writes[] = {
-      {"INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, VALOR, BENEFICIARIO, FECHA, "
-       "USUARIO, MOMENTO, REEMPLAZA, CORRIDA) VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, ?, COALESCE((SELECT "
-       "MAX(R.NUMERO) FROM RCH R WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND R.CNSMBC = ? "
-       "AND R.ESTADO IN ('DA', 'AN')), 0), ?) ON CONFLICT DO NOTHING",
-       {account[0], account[1], account[2], number, request.movement, printed.amount, printed.payee,
-        printed.date, printed.user, printed.time, account[0], account[1], account[2], request.movement,
-        printed.run}},
-      {"UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
-       {number + 1, account[0], account[1], account[2]}},
-      {"UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''",
-       {std::to_string(number), request.movement}}};
+  Statement writes[] = {taken_row(account, number, request, false),
+                        {"UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
+                         {number + 1, account[0], account[1], account[2]}},
+                        {"UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''",
+                         {std::to_string(number), request.movement}}};
   // Sent whole before the register's answer is known: a number it holds already is undone here.
   WriteTransaction attempt(connection);
   if (!attempt.begun().ok()) return attempt.begun();
@@ -39,6 +47,44 @@ DbError hand_out(Connection& connection, const std::vector<Value>& account, std:
   entered = writes[0].changes == 1;
   if (entered) return attempt.commit();
   return attempt.roll_back({});
+}
+
+// A number the movement holds already (from before the register, or written by the suite) goes
+// through the register as any other: taken in this transaction by this run, unless the register
+// holds it, for another movement or for this one; then nothing is written and the result says why.
+DbError carry(Connection& connection, const CheckRequest& request, const std::string& recorded,
+              CheckTaking& result) {
+  result.number = recorded;
+  const std::optional<std::int64_t> number =
+      std::ranges::all_of(recorded, [](char c) { return c >= '0' && c <= '9'; })
+          ? whole_number(Value{recorded})
+          : std::nullopt;
+  if (!number || *number < 1 || counter_at_limit(*number)) {
+    result.kind = CheckTakingKind::NotACheckNumber;
+    return {};
+  }
+  const std::vector<Value> account = {request.bank, request.account_key2, request.account};
+  Statement insert[] = {taken_row(account, *number, request, true)};
+  if (DbError error = connection.run_together(insert); !error.ok()) return error;
+  if (insert[0].changes == 1) {
+    result.kind = CheckTakingKind::Carried;
+    return {};
+  }
+  std::vector<std::vector<Value>> rows;
+  const Value key[] = {request.bank, request.account_key2, request.account, *number};
+  DbError error =
+      query_rows(connection,
+                 "SELECT ESTADO, CNSMBC FROM RCH WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ? "
+                 "AND NUMERO = ?" +
+                     std::string(connection.row_lock()),
+                 key, rows);
+  if (!error.ok() || rows.empty())
+    return error.ok() ? DbError{"RCH: la fila del cheque no se pudo leer"} : error;
+  result.holder = stored(rows.front().at(1));
+  result.state = stored(rows.front().at(0));
+  result.kind =
+      result.holder == request.movement ? CheckTakingKind::HeldAlready : CheckTakingKind::HeldElsewhere;
+  return {};
 }
 
 }  // namespace
@@ -59,11 +105,7 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
   if (error.ok()) error = read_all(reads[0].rows.get(), rows);
   if (!error.ok() || rows.empty()) return error;
   const std::string recorded = stored(rows.front().at(0));
-  if (!text::is_blank(recorded)) {
-    result.kind = CheckTakingKind::AlreadyRecorded;
-    result.number = recorded;
-    return {};
-  }
+  if (!text::is_blank(recorded)) return carry(connection, request, recorded, result);
   if (error = read_all(reads[1].rows.get(), rows); !error.ok()) return error;
   if (rows.empty()) {
     result.kind = CheckTakingKind::NoAccount;

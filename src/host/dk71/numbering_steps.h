@@ -12,8 +12,9 @@ namespace kmp27::dk71 {
 // Inside an open transaction: a blank MBC.N_CHEQUE of the movement receives the account's counter,
 // which advances past it, and the number enters the check register as taken. A number the register
 // holds already (a check of the movements it took over) is never handed out again: the counter
-// goes on to the next one free. The reads of the movement and of the account lock their rows, the
-// account's only when the movement holds no number yet.
+// goes on to the next one free. A number the movement holds already enters the register as taken
+// too, unless the register holds it. The reads of the movement and of the account lock their rows,
+// the account's only when the movement holds no number yet.
 DbError take_check_number_steps(Connection& connection, const CheckRequest& request, CheckTaking& result);
 
 // GCSS.CONSECUTIVO of the prefix, advanced by one in the same statement; nothing for an unknown

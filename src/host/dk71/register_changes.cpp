@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dk71/register_access.h"
+#include "dk71/run_presence.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
@@ -41,11 +42,50 @@ DbError set_state(Connection& connection, const CheckRef& check, CheckState stat
              check_values(check)));
 }
 
-// The movement pending again with a blank check number, where it still holds `number`.
-DbError back_to_pending(Connection& connection, std::string_view movement, std::string_view number) {
-  const Value params[] = {std::string(movement), std::string(number)};
+// The movement pending again with a blank check number, where it still holds `number`, written as
+// the movement writes it (a number from before the register may have leading zeros).
+DbError back_to_pending(Connection& connection, std::string_view movement, std::int64_t number) {
+  std::vector<std::vector<Value>> rows;
+  const Value key[] = {std::string(movement)};
+  DbError error =
+      query_rows(connection, "SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?" + std::string(connection.row_lock()),
+                 key, rows);
+  if (!error.ok() || rows.empty()) return error;
+  const std::string held(text::trim_right(value_text(rows.front().at(0))));
+  if (held.empty() || !std::ranges::all_of(held, [](char c) { return c >= '0' && c <= '9'; }) ||
+      whole_number(Value{held}) != number)
+    return {};
+  const Value params[] = {std::string(movement), held};
   return execute(connection, "UPDATE MBC SET ESTADO = '', N_CHEQUE = '' WHERE CNSMBC = ? AND N_CHEQUE = ?",
                  params);
+}
+
+// One answer for a check whose printing was to be confirmed, where it is still taken or printed
+// unreviewed; `settled` says whether it was.
+DbError settle_one(Connection& connection, const CheckAnswer& answer, std::string_view user,
+                   std::string_view now, std::string_view reason, bool& settled) {
+  settled = false;
+  std::vector<std::vector<Value>> rows;
+  DbError error =
+      query_rows(connection,
+                 "SELECT CNSMBC, ESTADO, MOMENTO FROM RCH WHERE " + std::string(kCheckKey) +
+                     " AND REVISADO = '' AND ESTADO IN ('TO', 'IM')" + std::string(connection.row_lock()),
+                 check_values(answer.check), rows);
+  if (!error.ok() || rows.empty()) return error;
+  settled = true;
+  if (answer.printed_well) {
+    // A delivered check keeps the moment of its delivery, when its issue was recorded.
+    const bool delivered =
+        text::trim_right(value_text(rows.front().at(1))) == state_code(CheckState::Printed);
+    return set_state(
+        connection, answer.check, CheckState::Printed, user,
+        delivered ? std::string(text::trim_right(value_text(rows.front().at(2)))) : std::string(now), "");
+  }
+  error = set_state(connection, answer.check, CheckState::Spoiled, user, now, reason);
+  if (error.ok())
+    error =
+        back_to_pending(connection, text::trim_right(value_text(rows.front().at(0))), answer.check.number);
+  return error;
 }
 
 DbError in_transaction(const std::function<DbError(Connection&)>& work, DbError& status) {
@@ -105,33 +145,57 @@ DbError settle_checks(std::span<const CheckAnswer> answers, std::string_view use
         const std::string now = register_time();
         DbError error;
         for (std::size_t k = 0; error.ok() && k < answers.size(); ++k) {
-          const CheckAnswer& answer = answers[k];
-          std::vector<std::vector<Value>> rows;
-          error = query_rows(connection,
-                             "SELECT CNSMBC, ESTADO, MOMENTO FROM RCH WHERE " + std::string(kCheckKey) +
-                                 " AND REVISADO = '' AND ESTADO IN ('TO', 'IM')" +
-                                 std::string(connection.row_lock()),
-                             check_values(answer.check), rows);
-          if (!error.ok() || rows.empty()) continue;
-          changed[k] = true;
-          if (answer.printed_well) {
-            // A delivered check keeps the moment of its delivery, when its issue was recorded.
-            const bool delivered =
-                text::trim_right(value_text(rows.front().at(1))) == state_code(CheckState::Printed);
-            error = set_state(connection, answer.check, CheckState::Printed, user,
-                              delivered ? std::string(text::trim_right(value_text(rows.front().at(2)))) : now,
-                              "");
-            continue;
-          }
-          error = set_state(connection, answer.check, CheckState::Spoiled, user, now, reason);
-          if (error.ok())
-            error = back_to_pending(connection, text::trim_right(value_text(rows.front().at(0))),
-                                    std::to_string(answer.check.number));
+          bool settled = false;
+          error = settle_one(connection, answers[k], user, now, reason, settled);
+          changed[k] = settled;
         }
         return error;
       },
       status);
   if (!status.ok()) changed.assign(answers.size(), false);
+  return status;
+}
+
+DbError confirm_ended_checks(const BankAccount& account, std::span<const std::int64_t> numbers,
+                             bool printed_well, std::string_view user, std::string& refusal) {
+  refusal.clear();
+  DbError status;
+  in_transaction(
+      [&](Connection& connection) {
+        // Every number is checked, with its row locked, before any changes.
+        for (const std::int64_t number : numbers) {
+          const CheckRef check{account, number};
+          std::vector<std::vector<Value>> rows;
+          DbError error = query_rows(connection,
+                                     "SELECT ESTADO, CORRIDA FROM RCH WHERE " + std::string(kCheckKey) +
+                                         std::string(connection.row_lock()),
+                                     check_values(check), rows);
+          if (!error.ok()) return error;
+          const std::optional<CheckState> state =
+              rows.empty() ? std::nullopt : state_of_code(text::trim_right(value_text(rows.front().at(0))));
+          bool alive = false;
+          if (state == CheckState::Taken) {
+            if (error = run_alive(text::trim_right(value_text(rows.front().at(1))), alive); !error.ok())
+              return error;
+          }
+          if (!state)
+            refusal = shown(check) + " is not in the register";
+          else if (*state != CheckState::Taken)
+            refusal = refused_state(check, *state, "only a taken check of a run that ended can be confirmed");
+          else if (alive)
+            refusal = shown(check) + " is taken by a run still at work";
+          if (!refusal.empty()) return error;
+        }
+        const std::string now = register_time();
+        DbError error;
+        for (std::size_t k = 0; error.ok() && k < numbers.size(); ++k) {
+          bool settled = false;
+          error = settle_one(connection, {{account, numbers[k]}, printed_well}, user, now,
+                             "no se imprimió: su corrida terminó", settled);
+        }
+        return error;
+      },
+      status);
   return status;
 }
 
@@ -271,7 +335,7 @@ DbError reissue_movement(std::string_view movement, std::string_view user, std::
         if (!refusal.empty()) return error;
         if (*state != CheckState::Voided)
           error = set_state(connection, check, CheckState::Voided, user, register_time(), reason);
-        if (error.ok()) error = back_to_pending(connection, key, recorded);
+        if (error.ok()) error = back_to_pending(connection, key, check.number);
         voided = check;
         return error;
       },

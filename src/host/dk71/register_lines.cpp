@@ -12,14 +12,18 @@ std::vector<RegisterLine> register_lines(const std::vector<RegisterRow>& rows, c
   std::int64_t expected = first;
   const auto gap_to = [&](std::int64_t before) {
     if (before > expected) lines.push_back({expected, before - 1, std::nullopt, false});
+    expected = std::max(expected, before);
   };
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const RegisterRow& row = rows[k];
-    if (row.check.number < first || row.check.number > last) continue;
-    gap_to(row.check.number);
+    const bool inside = row.check.number >= first && row.check.number <= last;
+    // A number that came with its movement may lie outside the counter's range: it is listed alone.
+    if (!inside && !row.taken_over) continue;
+    if (row.check.number > last) gap_to(last + 1);
+    if (inside) gap_to(row.check.number);
     const bool old_taken = row.state == CheckState::Taken && ended[k];
     if (!gaps_only || old_taken) lines.push_back({row.check.number, row.check.number, row, old_taken});
-    expected = row.check.number + 1;
+    if (inside) expected = row.check.number + 1;
   }
   gap_to(last + 1);
   return lines;
@@ -41,9 +45,17 @@ DbError read_register(const BankAccount& account, std::optional<std::int64_t> fr
     ended.push_back(!alive);
   }
   if (!status.ok()) return status;
-  listed.first = from.value_or(rows.empty() ? listed.next.value_or(1) : rows.front().check.number);
+  // The counter's range: from its first number in the register to the last it handed out. Numbers
+  // that came with their movements stand outside it, or within it, each with its state.
+  std::optional<std::int64_t> first_handed_out, last_handed_out;
+  for (const RegisterRow& row : rows)
+    if (!row.taken_over) {
+      if (!first_handed_out) first_handed_out = row.check.number;
+      last_handed_out = row.check.number;
+    }
+  listed.first = from.value_or(first_handed_out.value_or(listed.next.value_or(1)));
   const std::int64_t handed_out = listed.next ? *listed.next - 1 : 0;
-  listed.last = to.value_or(std::max(handed_out, rows.empty() ? 0 : rows.back().check.number));
+  listed.last = to.value_or(std::max(handed_out, last_handed_out.value_or(0)));
   lines = register_lines(rows, ended, listed.first, listed.last, gaps_only);
   return status;
 }

@@ -20,8 +20,9 @@ struct RegisterLine {
   bool old_taken = false;          // taken by a run that ended without delivering it
 };
 
-// The lines from `first` to `last` (rows by number, each number once); `ended` tells the taken
-// rows whose run ended. With `gaps_only`, only the numbers with no state and the old taken ones.
+// The lines from `first` to `last` (rows by number, each number once), and the rows outside them
+// whose numbers came with their movements; `ended` tells the taken rows whose run ended. With
+// `gaps_only`, only the numbers with no state and the old taken ones.
 std::vector<RegisterLine> register_lines(const std::vector<RegisterRow>& rows, const std::vector<bool>& ended,
                                          std::int64_t first, std::int64_t last, bool gaps_only);
 
@@ -32,9 +33,10 @@ struct ListedAccount {
   std::int64_t last = 0;  // first > last: nothing to list
 };
 
-// The account's lines from `from` (else its first number in the register, else its counter) to
-// `to` (else the last number its counter handed out, or its last in the register if that is
-// higher), through this thread's connection.
+// The account's lines from `from` (else the first number its counter handed out that the register
+// holds, else its counter) to `to` (else the last number its counter handed out, or its last such
+// in the register if that is higher), and the numbers that came with their movements outside that
+// range, through this thread's connection.
 DbError read_register(const BankAccount& account, std::optional<std::int64_t> from,
                       std::optional<std::int64_t> to, bool gaps_only, ListedAccount& listed,
                       std::vector<RegisterLine>& lines);

@@ -113,14 +113,15 @@ DbError unconfirmed_rows(std::vector<RegisterRow>& rows) {
   });
 }
 
-DbError movements_of_account(const BankAccount& account, std::vector<std::string>& keys) {
-  keys.clear();
+DbError accounts_of_company(std::string_view company, std::vector<BankAccount>& accounts) {
+  accounts.clear();
   return on_connection([&](Connection& connection) {
     std::vector<std::vector<Value>> rows;
-    const DbError error =
-        query_rows(connection, "SELECT CNSMBC FROM MBC WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CTA_BCO = ?",
-                   account_values(account), rows);
-    for (const auto& row : rows) keys.push_back(stored(row.at(0)));
+    const Value key[] = {std::string(text::trim_right(company))};
+    const DbError error = query_rows(
+        connection, "SELECT DISTINCT BANCO, CTA_LLAVE2, CTA_BCO FROM MBC WHERE COMPANIA = ?", key, rows);
+    for (const auto& row : rows)
+      accounts.push_back({stored(row.at(0)), stored(row.at(1)), stored(row.at(2))});
     return error;
   });
 }

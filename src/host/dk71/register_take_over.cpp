@@ -1,5 +1,7 @@
-// Movements numbered before the register existed: their checks enter it as printed, since nothing
-// tells otherwise, and as taken over, so that they are known for what they are.
+// Movements printed before the register existed: their checks enter it as printed, since nothing
+// tells otherwise, and as taken over, so that they are known for what they are. A movement not
+// printed yet is left out: its number was never on paper, and its first printing takes it into
+// the register as any other, taken until its page is delivered.
 #include <algorithm>
 #include <map>
 
@@ -33,7 +35,7 @@ DbError take_over(Connection& connection, std::size_t& entered, std::size_t& lef
       query_rows(connection,
                  "SELECT M.CNSMBC, M.BANCO, M.CTA_LLAVE2, M.CTA_BCO, M.N_CHEQUE, M.VALOR, M.FECHA, "
                  "M.OTRO_BENEF, M.BENEFICIARIO, P.NOMBRE FROM MBC M LEFT JOIN PRO P ON P.CODIGO = M.TERCERO "
-                 "WHERE M.N_CHEQUE <> '' ORDER BY M.CNSMBC",
+                 "WHERE M.N_CHEQUE <> '' AND M.ESTADO = '1' ORDER BY M.CNSMBC",
                  {}, rows);
   if (!error.ok()) return error;
   const std::string now = register_time();

@@ -94,6 +94,8 @@ class RegisterWindowTest : public DeskTest {
            type_into(dialog, "reason", reason);
            click(dialog, "ok");
          }},
+        {"settleDialog",
+         [](QWidget& box) { static_cast<QMessageBox&>(box).button(QMessageBox::Ok)->click(); }},
         {"outcome", [this](QWidget& box) {
            outcomes_.push_back(static_cast<QMessageBox&>(box).text().toStdString());
            static_cast<QMessageBox&>(box).accept();
@@ -157,6 +159,43 @@ TEST_P(RegisterWindowTest, VoidSpoiledFormsAndReissueAskTheirReasonAndTellWhatHa
   EXPECT_EQ(dk71::value_text(db_->value("SELECT ESTADO || '/' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M05'")),
             "/");
   ASSERT_TRUE(QTest::qWaitFor([&] { return model().row_of("M05") == -1; }, 10000)) << "no longer printed";
+}
+
+// Taken checks nobody will deliver are settled from the window, as kmp27 confirm settles them:
+// one printed, one that never reached paper, whose movement is pending again; a check that is not
+// taken is left alone and named.
+TEST_P(RegisterWindowTest, TakenChecksOfEndedRunsAreSettledAsPrintedOrNotPrinted) {
+  add_check("111-1", 712, "TO", "M07");
+  db_->exec("UPDATE RCH SET CORRIDA = 's2-1-20240601T100000' WHERE NUMERO = 712");
+  db_->exec("UPDATE BCT SET CONSECUTIVO = 713 WHERE CUENTA = '111-1'");
+  QWidget& window = open_register();
+  WindowUser person(answers("sin motivo"));
+  ASSERT_EQ(line(window, 4)[1], "tomado (corrida terminada)");
+
+  select_row(window, 0);
+  window.findChild<QAction*>("printedAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes_.size() == 1; }, 10000));
+  EXPECT_NE(outcomes_[0].find("Sin cheque tomado de una corrida terminada:\n701 (impreso)"),
+            std::string::npos)
+      << outcomes_[0];
+
+  select_row(window, 4);
+  window.findChild<QAction*>("printedAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes_.size() == 2; }, 10000));
+  EXPECT_TRUE(outcomes_[1].starts_with("Impresos:\n111-1 n.\u00ba 712 \u00b7 M07")) << outcomes_[1];
+  EXPECT_EQ(state(712), "IM");
+
+  select_row(window, 3);
+  window.findChild<QAction*>("notPrintedAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes_.size() == 3; }, 10000));
+  EXPECT_TRUE(outcomes_[2].starts_with("Da\u00f1ados (movimientos pendientes de nuevo):\n111-1 n.\u00ba 711"))
+      << outcomes_[2];
+  EXPECT_EQ(state(711), "DA");
+  EXPECT_EQ(dk71::value_text(db_->value("SELECT ESTADO || '/' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M09'")),
+            "/");
+  EXPECT_EQ(state(701), "IM");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return line(window, 3)[1] == "da\u00f1ado"; }, 10000))
+      << "the window reads it again";
 }
 
 // A change that does not apply to what is selected changes nothing and names it.

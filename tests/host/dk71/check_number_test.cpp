@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -50,8 +51,7 @@ TEST_P(CheckNumberTaking, OutcomesAndWhatTheDatabaseHoldsAfterwards) {
        kInvalidValue},
       {"a negative counter is no check number", "", true, -5, CheckNumberOutcome::Failed, "", "", -5,
        kInvalidValue},
-      {"already recorded", "000457", true, 1001, CheckNumberOutcome::AlreadyRecorded, "000457", "000457",
-       1001, 0},
+      {"carried", "000457", true, 1001, CheckNumberOutcome::Carried, "000457", "000457", 1001, 0},
       {"no account", "", false, 1001, CheckNumberOutcome::NoAccount, "", "", 1001, kRecordNotFound},
       {"counter at the largest LONG", "", true, INT32_MAX, CheckNumberOutcome::Failed, "", "", INT32_MAX,
        kFileSystemError},
@@ -75,7 +75,7 @@ TEST_P(CheckNumberTaking, OutcomesAndWhatTheDatabaseHoldsAfterwards) {
       EXPECT_EQ(taken.number, c.number);
       EXPECT_EQ(error_state().error_code, c.error_code) << error_state().error_text;
       EXPECT_EQ(error_state().error_text.empty(), c.error_code == 0) << error_state().error_text;
-      if (c.outcome == CheckNumberOutcome::Taken || c.outcome == CheckNumberOutcome::AlreadyRecorded) {
+      if (c.outcome == CheckNumberOutcome::Taken || c.outcome == CheckNumberOutcome::Carried) {
         EXPECT_EQ(MBC().N_CHEQUE, c.number);
       } else {
         EXPECT_EQ(MBC().N_CHEQUE, c.recorded);
@@ -124,6 +124,77 @@ TEST_P(CheckNumberTaking, PassesOverNumbersTheRegisterHoldsAlready) {
             (Rows{{std::int64_t{1003}, std::string("TO"), std::string("M1")}}));
 }
 
+// A number the movement holds already enters the register as taken, in the movement's
+// transaction, unless the register holds it; then nothing is written and the outcome says why.
+TEST_P(CheckNumberTaking, CarriedNumbersGoThroughTheRegister) {
+  const struct {
+    const char* name;
+    const char* recorded;    // MBC.N_CHEQUE of M1
+    const char* held_state;  // the register's row of number 457, if any
+    const char* held_by;     // its movement
+    CheckNumberOutcome outcome;
+    const char* holder;
+    std::optional<CheckState> state;
+    Rows rows;  // RCH NUMERO, ESTADO, CNSMBC, HEREDADO after
+  } cases[] = {
+      {"unknown to the register",
+       "000457",
+       nullptr,
+       nullptr,
+       CheckNumberOutcome::Carried,
+       "",
+       {},
+       Rows{{std::int64_t{457}, std::string("TO"), std::string("M1"), std::string("1")}}},
+      {"held for another movement",
+       "457",
+       "IM",
+       "M2",
+       CheckNumberOutcome::HeldElsewhere,
+       "M2",
+       {},
+       Rows{{std::int64_t{457}, std::string("IM"), std::string("M2"), std::string("")}}},
+      {"skipped on purpose",
+       "457",
+       "SU",
+       "",
+       CheckNumberOutcome::HeldElsewhere,
+       "",
+       {},
+       Rows{{std::int64_t{457}, std::string("SU"), std::string(""), std::string("")}}},
+      {"printed for this movement", "457", "IM", "M1", CheckNumberOutcome::HeldAlready, "",
+       CheckState::Printed, Rows{{std::int64_t{457}, std::string("IM"), std::string("M1"), std::string("")}}},
+      {"spoiled for this movement", "457", "DA", "M1", CheckNumberOutcome::HeldAlready, "",
+       CheckState::Spoiled, Rows{{std::int64_t{457}, std::string("DA"), std::string("M1"), std::string("")}}},
+      {"no check number", "CH-457", nullptr, nullptr, CheckNumberOutcome::NotACheckNumber, "", {}, Rows{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDatabase db(backend());
+    db.exec("INSERT INTO BCT VALUES ('0001', 'CTE', '110-1', 1001)");
+    db.exec(
+        "INSERT INTO MBC (CNSMBC, BANCO, CTA_LLAVE2, CTA_BCO, N_CHEQUE) VALUES ('M1', '0001', 'CTE', "
+        "'110-1', ?)",
+        {std::string(c.recorded)});
+    if (c.held_state != nullptr)
+      db.exec(
+          "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC) VALUES ('0001', 'CTE', "
+          "'110-1', 457, ?, ?)",
+          {std::string(c.held_state), std::string(c.held_by)});
+    std::thread([&] {
+      open_tables();
+      const CheckNumber taken = take_for("M1");
+      EXPECT_EQ(taken.outcome, c.outcome);
+      EXPECT_EQ(taken.number, c.recorded);
+      EXPECT_EQ(taken.holder, c.holder);
+      EXPECT_EQ(taken.state, c.state);
+      EXPECT_EQ(error_state().error_code, 0) << error_state().error_text;
+    }).join();
+    EXPECT_EQ(db.rows("SELECT NUMERO, ESTADO, CNSMBC, HEREDADO FROM RCH ORDER BY NUMERO"), c.rows);
+    EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT"), Value{std::int64_t{1001}});
+    EXPECT_EQ(db.value("SELECT TRIM(N_CHEQUE) FROM MBC WHERE CNSMBC = 'M1'"), Value{std::string(c.recorded)});
+  }
+}
+
 // PostgreSQL locks rows: the account's row is locked, until the movement's transaction ends, only
 // by a taking that numbers the movement; one that finds a number recorded leaves it to other runs.
 class AccountRowLock : public CheckNumberTaking {};
@@ -144,7 +215,7 @@ TEST_P(AccountRowLock, IsTakenOnlyByATakingThatNumbers) {
   std::thread([&] {
     open_tables();
     begin_work_group();
-    EXPECT_EQ(take_for("M1").outcome, CheckNumberOutcome::AlreadyRecorded);
+    EXPECT_EQ(take_for("M1").outcome, CheckNumberOutcome::Carried);
     EXPECT_FALSE(account_locked());
     EXPECT_EQ(take_for("M2").outcome, CheckNumberOutcome::Taken);
     EXPECT_TRUE(account_locked());
