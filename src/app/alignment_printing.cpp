@@ -8,10 +8,13 @@
 #include "check_run/check_report_boxes.h"
 #include "layout/report_definition.h"
 #include "printer/printer.h"
+#include "protected_run_files.h"
 #include "report/report.h"
 
 namespace kmp27::app {
 namespace {
+
+constexpr const char* kBase = "alineacion";
 
 class AlignFolder {
  public:
@@ -34,7 +37,17 @@ class AlignFolder {
 
 }  // namespace
 
-AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output) {
+AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output,
+                                    const std::vector<files::ProtectedFile>& untouchable) {
+  // Without a file, the PDF device writes the base's PDF.
+  const std::optional<std::string> written = output ? output
+                                             : printer == printer::kPdfDevice
+                                                 ? std::optional<std::string>(kBase + std::string(".pdf"))
+                                                 : std::nullopt;
+  if (written)
+    if (std::string refusal = output_refusal(output ? "--output" : "", *written, untouchable);
+        !refusal.empty())
+      return {.error = refusal};
   std::vector<report::PlacedControl> controls;
   if (std::string error = check_run::measure_check_report(controls); !error.empty()) return {.error = error};
   const AlignFolder folder;
@@ -45,7 +58,7 @@ AlignmentPrint print_alignment_page(const std::string& printer, const std::optio
   printer::select_device(printer);
   printer::set_print_to_file(output.has_value());
   printer::set_print_file(output.value_or(""));
-  printer::set_output_base("alineacion");
+  printer::set_output_base(kBase);
   printer::set_copies(1);
   // An earlier landscape run of the same process must not turn the page.
   printer::set_landscape(false);

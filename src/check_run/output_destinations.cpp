@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dk71/globals.h"
+#include "files/atomic_output.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
 #include "picture/picture.h"
@@ -32,22 +33,15 @@ std::string failure(std::string_view what, std::string_view file, int error) {
   return "NO SE PUDO GRABAR " + std::string(what) + " " + std::string(file) + ": " + std::strerror(error);
 }
 
-// Adds the record to the page list; a line that cannot be written is reported once.
-bool add_line(files::TextFile& list, std::string_view line) {
-  list.STRING = line;
-  if (const int error = files::add(list); error != 0) {
-    frontend::report_undelivered(failure("LA LISTA DE PAGINAS", list.name.view(), error));
-    return false;
-  }
-  return true;
-}
-
+// The page list is written whole or not at all: a list cut short would drop pages that were
+// exported.
 void write_page_list(std::string_view base, std::size_t count) {
-  files::TextFile& list = thread_text_file();
-  recreate(list, std::string(base) + ".wpl");
-  bool ok = add_line(list, kPageListHeader);
-  for (std::size_t k = 1; ok && k <= count; ++k) ok = add_line(list, exported_name(base, k));
-  files::close(list);
+  const std::string name = std::string(base) + ".wpl";
+  std::string lines = std::string(kPageListHeader) + "\r\n";
+  for (std::size_t k = 1; k <= count; ++k) lines += exported_name(base, k) + "\r\n";
+  files::AtomicOutput list(name);
+  if (!list.write(lines) || !list.commit())
+    frontend::report_undelivered(failure("LA LISTA DE PAGINAS", name, list.error()));
 }
 
 }  // namespace
@@ -107,7 +101,7 @@ std::vector<bool> export_page_images(const RunState& state) {
     files::close(page);
     const std::string target = exported_name(base, count + 1);
     if (const int error = files::share_copy(page, target); error != 0) {
-      // A partial copy would stand under a number the page list does not give it.
+      // What an earlier run left under that number is none of this run's pages.
       files::TextFile partial;
       partial.name = target;
       files::remove(partial);

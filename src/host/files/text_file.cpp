@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <string>
 
+#include "atomic_output.h"
+#include "protected_files.h"
+
 namespace kmp27::files {
 namespace {
 
@@ -89,38 +92,39 @@ std::int64_t bytes(const TextFile& file) {
 int copy(const TextFile& file, std::string_view target) {
   const int in = ::open(path_of(file).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
-  const int out = ::open(native_path(target).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    const int err = errno;
-    ::close(in);
-    return err;
-  }
-  int err = 0;
+  AtomicOutput out(target);
   char buf[65536];
-  for (;;) {
+  while (out.error() == 0) {
     const ssize_t n = ::read(in, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
+    if (n < 0) out.fail(errno);
     if (n <= 0) break;
-    if ((err = write_all(out, buf, static_cast<std::size_t>(n))) != 0) break;
+    out.write(std::string_view(buf, static_cast<std::size_t>(n)));
   }
   ::close(in);
-  if (::close(out) != 0 && err == 0) err = errno;
-  return err;
+  out.commit();
+  return out.error();
 }
 
 int share_copy(const TextFile& file, std::string_view target) {
   const std::string from = path_of(file);
-  const std::string to = native_path(target);
-  if (::link(from.c_str(), to.c_str()) == 0) return 0;
-  if (errno == EEXIST) {
-    // The new name is put beside the old one first, so the target is replaced in one step.
-    const std::string beside = to + ".~new";
+  const std::string to = where_it_leads(native_path(target));
+  // The page image was written by another; it reaches the disk before its new name does.
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  const int synced = ::fsync(in) == 0 ? 0 : errno;
+  ::close(in);
+  if (synced != 0) return synced;
+  // The new name is made beside the old one first, so the target is replaced in one step.
+  std::string beside;
+  int linked = 0;
+  do {
+    beside = temporary_name(to);
+    linked = ::link(from.c_str(), beside.c_str()) == 0 ? 0 : errno;
+  } while (linked == EEXIST);
+  if (linked == 0) {
+    if (place(beside, to) == 0) return 0;
     ::unlink(beside.c_str());
-    if (::link(from.c_str(), beside.c_str()) == 0) {
-      if (::rename(beside.c_str(), to.c_str()) == 0) return 0;
-      ::unlink(beside.c_str());
-    }
   }
   // Another file system, or one without links: the bytes are copied, and a copy's own failure is
   // the one reported.

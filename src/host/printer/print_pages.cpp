@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/atomic_output.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
 #include "journal/journal.h"
@@ -62,8 +63,10 @@ Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::str
     return outcome;
   }
   outcome.file = settings.to_file ? settings.file : settings.base + ".pdf";
-  outcome.error = player::render_pdf(pages, files::native_path(*outcome.file),
-                                     page_options(settings, settings.copies, calibration));
+  const std::string name = files::native_path(*outcome.file);
+  outcome.error = files::write_whole(name, [&](files::AtomicOutput& pdf) {
+    return player::render_pdf(pages, pdf.fd(), name, page_options(settings, settings.copies, calibration));
+  });
   return outcome;
 }
 
