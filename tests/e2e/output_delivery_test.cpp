@@ -36,14 +36,14 @@ struct Case {
   Disk disk = Disk::None;
   bool page_image = false;  // page001.wmf exported first, by a run of a movement of its own
   std::function<void(CheckRunFolder&)> arrange = {};  // before the disk fills
-  std::optional<RunOptions> run = std::nullopt;  // a run of the movements, or else the command
+  std::optional<RunOptions> run = std::nullopt;       // a run of the movements, or else the command
   Strings command = {};
   bool stdout_on_full_device = false;
   bool sqlite_only = false;  // the database's own files: a server database has none here
   int exit_code = 0;
-  std::string line;       // a line the command writes on stderr; $FOLDER the case's folder
+  std::string line;      // a line the command writes on stderr; $FOLDER the case's folder
   std::string output{};  // in the folder: the real name, absent afterwards, or whole with pages
-  int whole_pages = 0;  // 0: absent
+  int whole_pages = 0;   // 0: absent
 };
 
 RunOptions pdf_run(int checks) {
@@ -100,10 +100,9 @@ const Case kCases[] = {
      .page_image = true,
      .arrange =
          [](CheckRunFolder& db) {
-           ASSERT_EQ(testing::wait_for_exit(testing::spawn_kmp27(db.path("."),
-                                                                 {"render", "page001.wmf", "page001.wmf",
-                                                                  "--pdf", "m/x.pdf"},
-                                                                 db.path("first.out"), db.path("first.err"))),
+           ASSERT_EQ(testing::wait_for_exit(testing::spawn_kmp27(
+                         db.path("."), {"render", "page001.wmf", "page001.wmf", "--pdf", "m/x.pdf"},
+                         db.path("first.out"), db.path("first.err"))),
                      0);
          },
      .command = {"render", "page001.wmf", "--pdf", "m/x.pdf"},
@@ -172,7 +171,8 @@ const Case kCases[] = {
      .command = with_user({"register", "--account", "111-1", "--journal", "db.sqlite-wal"}),
      .sqlite_only = true,
      .exit_code = 1,
-     .line = "kmp27: register: --journal: db.sqlite-wal would overwrite db.sqlite-wal, a file of the database"},
+     .line =
+         "kmp27: register: --journal: db.sqlite-wal would overwrite db.sqlite-wal, a file of the database"},
     {.name = "render_pdf_onto_the_database",
      .page_image = true,
      .command = {"render", "page001.wmf", "--pdf", "db.sqlite"},
@@ -215,7 +215,8 @@ std::string file_identity(const std::string& path) {
 
 // "TAKEN of ROWS" of the check register.
 std::string register_rows(CheckRunFolder& db) {
-  return db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO = 'TO'") + " of " + db.value("SELECT COUNT(*) FROM RCH");
+  return db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO = 'TO'") + " of " +
+         db.value("SELECT COUNT(*) FROM RCH");
 }
 
 RunResult act(const Case& c, CheckRunFolder& db) {
@@ -283,17 +284,17 @@ TEST_P(OutputDelivery, NothingCutNothingEmptyAndNeverTheDatabase) {
     const std::string line = with_folder(c.line, db);
     EXPECT_NE(std::find(result.err.begin(), result.err.end(), line), result.err.end())
         << "expected " << line << "\nstderr:\n"
-        << testing::read_all(db.path(c.run ? c.run->journal + ".err" : c.command.front() == "render"
-                                                                            ? "render.err"
-                                                                            : std::string(c.name) + ".err"));
+        << testing::read_all(db.path(c.run                           ? c.run->journal + ".err"
+                                     : c.command.front() == "render" ? "render.err"
+                                                                     : std::string(c.name) + ".err"));
     if (!c.output.empty()) {
       if (c.whole_pages == 0) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(db.path(c.output)))) << "a cut or empty " << c.output;
       } else {
-        const std::optional<std::string> info = testing::tool_output({"pdfinfo", db.path(c.output)});
-        ASSERT_TRUE(info) << c.output << " is no whole PDF";
-        EXPECT_TRUE(std::regex_search(*info, std::regex("\nPages: +" + std::to_string(c.whole_pages) + "\n")))
-            << *info;
+        const std::string info =
+            testing::tool_output({"pdfinfo", db.path(c.output)}).value_or("no whole PDF");
+        EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +" + std::to_string(c.whole_pages) + "\n")))
+            << c.output << ": " << info;
       }
     }
     if (disk) {

@@ -62,10 +62,10 @@ inline bool make_full_device(const std::string& path) {
 
 // Outside CI a test that cannot mount its file system (not root) is skipped, saying so; under CI it
 // fails.
-#define KMP27_NEED_MOUNT(file_system)                                            \
-  do {                                                                           \
-    if (!(file_system).mounted()) {                                              \
-      if (::kmp27::testing::on_ci()) FAIL() << "cannot mount a small tmpfs";     \
-      GTEST_SKIP() << "mounting a small tmpfs needs root (mount -t tmpfs)";      \
-    }                                                                            \
+#define KMP27_NEED_MOUNT(file_system)                                        \
+  do {                                                                       \
+    if (!(file_system).mounted()) {                                          \
+      if (::kmp27::testing::on_ci()) FAIL() << "cannot mount a small tmpfs"; \
+      GTEST_SKIP() << "mounting a small tmpfs needs root (mount -t tmpfs)";  \
+    }                                                                        \
   } while (false)

@@ -87,10 +87,11 @@ TEST_F(AtomicOutputTest, ATargetThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(out.reason(), c.reason) << c.target;
   }
   EXPECT_EQ(names_in(folder_.path()), (std::vector<std::string>{"a-file", "a-folder"}));
-  EXPECT_EQ(kmp27::files::write_whole(path("a-folder"), [](AtomicOutput& out) {
-              out.write("x");
-              return std::string();
-            }),
+  EXPECT_EQ(kmp27::files::write_whole(path("a-folder"),
+                                      [](AtomicOutput& out) {
+                                        out.write("x");
+                                        return std::string();
+                                      }),
             "cannot write " + path("a-folder") + ": Is a directory");
 }
 
