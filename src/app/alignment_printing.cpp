@@ -39,14 +39,11 @@ class AlignFolder {
 
 AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output,
                                     const std::vector<files::ProtectedFile>& untouchable) {
-  // Without a file, the PDF device writes the base's PDF.
-  const std::optional<std::string> written = output ? output
-                                             : printer == printer::kPdfDevice
-                                                 ? std::optional<std::string>(kBase + std::string(".pdf"))
-                                                 : std::nullopt;
+  // Without a file, the PDF device writes the base's PDF and a queue prints.
+  std::optional<std::string> written = output;
+  if (!written && printer == printer::kPdfDevice) written = std::string(kBase) + ".pdf";
   if (written)
-    if (std::string refusal = output_refusal(output ? "--output" : "", *written, untouchable);
-        !refusal.empty())
+    if (std::string refusal = output_refusal("", *written, untouchable); !refusal.empty())
       return {.error = refusal};
   std::vector<report::PlacedControl> controls;
   if (std::string error = check_run::measure_check_report(controls); !error.empty()) return {.error = error};
