@@ -10,6 +10,7 @@
 #include <optional>
 #include <regex>
 
+#include "../host/printer/cups_server.h"
 #include "../support/full_disks.h"
 #include "../support/kmp27_process.h"
 #include "../support/tools.h"
@@ -39,6 +40,7 @@ struct Case {
   std::optional<RunOptions> run = std::nullopt;       // a run of the movements, or else the command
   Strings command = {};
   bool stdout_on_full_device = false;
+  bool cups_queue = false;   // prints through the queue "checks" of a private CUPS server
   bool sqlite_only = false;  // the database's own files: a server database has none here
   int exit_code = 0;
   std::string line;      // a line the command writes on stderr; $FOLDER the case's folder
@@ -88,6 +90,18 @@ const Case kCases[] = {
      .exit_code = 4,
      .line = "Imprimir: NO SE PUDO GRABAR LA PAGINA $FOLDER/m/base001.wmf: No space left on device",
      .output = "m/base001.wmf"},
+    {.name = "driver_output_into_a_full_file_system",
+     .movements = 1,
+     .disk = Disk::Full,
+     .run = RunOptions{.keys = {"M0"},
+                       .extra = {"--printer", "checks"},
+                       .output = "m/c.ps",
+                       .destination = "Disco",
+                       .preview = "print"},
+     .cups_queue = true,
+     .exit_code = 4,
+     .line = "Imprimir: NO SE PUDO IMPRIMIR EN checks: $FOLDER/m/c.ps: No space left on device",
+     .output = "m/c.ps"},
     {.name = "render_pdf_into_a_full_disk",
      .disk = Disk::Full,
      .page_image = true,
@@ -251,10 +265,22 @@ TEST_P(OutputDelivery, NothingCutNothingEmptyAndNeverTheDatabase) {
   KMP27_NEED_TOOLS("poppler-utils", "pdfinfo");
   const std::uintmax_t many_checks_pdf = pdf_size(backend(), kManyChecks);
   ASSERT_GT(many_checks_pdf, 64u * 1024) << "the run's PDF is too small to fill a disk near its end";
+  printer::test::CupsServer cups;
+  const std::string no_cups = testing::missing_tools({"cupsd", "lpadmin", "cupsfilter"});
+  if (no_cups.empty()) {
+    ASSERT_EQ(cups.start(), "");
+    ASSERT_TRUE(cups.add_queue("checks"));
+  } else if (testing::on_ci()) {
+    FAIL() << "missing " << no_cups << " (Debian packages cups cups-client cups-filters)";
+  }
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     CheckRunFolder db(backend());
     if (c.sqlite_only && db.is_postgres()) continue;
+    if (c.cups_queue && !no_cups.empty()) {
+      std::printf("skipped %s: missing %s\n", c.name, no_cups.c_str());
+      continue;
+    }
     std::vector<Movement> movements;
     for (int n = 0; n < c.movements; ++n) movements.push_back({.key = "M" + std::to_string(n), .lines = 24});
     if (c.page_image) movements.push_back({.key = "PAGE"});
