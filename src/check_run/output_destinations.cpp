@@ -1,5 +1,7 @@
 #include "check_run/output_destinations.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -89,28 +91,44 @@ std::string page_number(std::size_t number) {
 std::vector<bool> export_page_images(const RunState& state) {
   const std::string base = output_base();
   files::TextFile& page = thread_text_file();
-  std::size_t count = 0;
-  std::vector<bool> exported;
-  for (const PreviewEntry& entry : state.print_preview_queue) {
-    exported.push_back(false);
-    page.name = entry.FILENAME.trimmed();
+  std::vector<bool> exported(state.print_preview_queue.size(), false);
+  // The copies are made first and synced all at once, since a sync per page would cost more than
+  // the run itself; only then does each take its number.
+  std::vector<std::size_t> entries;
+  std::vector<std::string> copies;
+  for (std::size_t k = 0; k < state.print_preview_queue.size(); ++k) {
+    page.name = state.print_preview_queue[k].FILENAME.trimmed();
     if (files::open(page, files::OpenMode::ExclusiveRead) != 0 || files::bytes(page) == 0) {
       files::close(page);
       continue;
     }
     files::close(page);
+    const std::string target = exported_name(base, copies.size() + 1);
+    std::string copy;
+    if (const int error = files::stage_copy(page, target, copy); error != 0) {
+      frontend::report_undelivered(failure("LA PAGINA", target, error));
+      continue;
+    }
+    entries.push_back(k);
+    copies.push_back(copy);
+  }
+  if (const int error = files::sync_staged(copies); error != 0) {
+    for (const std::string& copy : copies) ::unlink(copy.c_str());
+    frontend::report_undelivered(failure("LAS PAGINAS", base, error));
+    return exported;
+  }
+  std::size_t count = 0;
+  for (std::size_t c = 0; c < copies.size(); ++c) {
     const std::string target = exported_name(base, count + 1);
-    if (const int error = files::share_copy(page, target); error != 0) {
-      // What an earlier run left under that number is none of this run's pages.
-      files::TextFile partial;
-      partial.name = target;
-      files::remove(partial);
+    if (const int error = files::place(copies[c], files::output_target(target)); error != 0) {
+      ::unlink(copies[c].c_str());
       frontend::report_undelivered(failure("LA PAGINA", target, error));
       continue;
     }
     ++count;
-    exported.back() = true;
+    exported[entries[c]] = true;
   }
+  // The page list's own commit syncs the folder, and with it the pages' new names.
   if (count > 0) write_page_list(base, count);
   return exported;
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "protected_files.h"
 #include "text_file.h"
@@ -26,18 +27,9 @@ std::string folder_of(const std::string& path) {
   return folder.empty() ? "." : folder.string();
 }
 
-int sync_folder(const std::string& path) {
-  const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  // Some file systems cannot sync a folder at all; what they hold is as safe as they make it.
-  const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-  ::close(fd);
-  return error;
-}
-
 }  // namespace
 
-AtomicOutput::AtomicOutput(std::string_view path) : target_(where_it_leads(native_path(path))) {
+AtomicOutput::AtomicOutput(std::string_view path) : target_(output_target(path)) {
   struct stat existing {};
   const bool replaces = ::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   for (unsigned attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
@@ -100,6 +92,23 @@ bool AtomicOutput::commit() {
     return false;
   }
   temporary_.clear();
+  if (const int error = sync_folder(target_); error != 0) fail(error);
+  return error_ == 0;
+}
+
+bool AtomicOutput::stage(std::string& temporary) {
+  if (fd_ < 0) fail(EBADF);
+  if (error_ == 0) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(errno);
+  }
+  if (error_ != 0) {
+    abandon();
+    return false;
+  }
+  temporary = std::move(temporary_);
+  temporary_.clear();
   return true;
 }
 
@@ -119,9 +128,35 @@ std::string temporary_name(const std::string& target) {
       .string();
 }
 
+std::string output_target(std::string_view path) {
+  return where_it_leads(native_path(path));
+}
+
 int place(const std::string& temporary, const std::string& target) {
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return errno;
-  return sync_folder(target);
+  return ::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+int sync_folder(const std::string& path) {
+  const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  // Some file systems cannot sync a folder at all; what they hold is as safe as they make it.
+  const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+int sync_staged(const std::vector<std::string>& files) {
+  std::set<dev_t> synced;
+  for (const std::string& file : files) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (error == 0 && synced.insert(st.st_dev).second && ::syncfs(fd) != 0) error = errno;
+    ::close(fd);
+    if (error != 0) return error;
+  }
+  return 0;
 }
 
 bool write_stream(std::FILE* stream, std::string_view text, std::string& reason) {

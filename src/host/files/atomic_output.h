@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kmp27::files {
 
@@ -31,6 +32,9 @@ class AtomicOutput {
   // Syncs, closes and renames the file into place, then syncs its folder; false with reason() when
   // anything failed, and then the temporary file is gone.
   bool commit();
+  // Closes the file and hands it over under its temporary name, neither synced nor renamed, for a
+  // caller that syncs many at once (sync_staged) and then places each; false as commit() is.
+  bool stage(std::string& temporary);
   // Why the file could not be made whole (the system's text, e.g. "No space left on device");
   // empty while nothing failed.
   const std::string& reason() const { return reason_; }
@@ -63,8 +67,15 @@ std::string write_whole(std::string_view path, Write&& write) {
 // A name beside `target` for a file on its way there, hidden, naming this process and new on each
 // call (a stale one of an earlier process of the same id may still stand there).
 std::string temporary_name(const std::string& target);
-// Gives the file `temporary` the name `target` in one step and syncs the folder; 0 or the errno.
+// Where a file written to `path` goes: '\' taken as a separator, symbolic links followed.
+std::string output_target(std::string_view path);
+// Gives the file `temporary` the name `target` (an output_target) in one step; 0 or the errno.
 int place(const std::string& temporary, const std::string& target);
+// Syncs the folder that holds `path`, so that the names placed there last; 0 or the errno.
+int sync_folder(const std::string& path);
+// Syncs the file systems that hold the files, all of each at once, which costs far less than a
+// sync per file; 0 or the errno of the first that fails.
+int sync_staged(const std::vector<std::string>& files);
 
 // Writes the whole text to the stream and flushes it; false with the system's reason when the
 // stream did not take all of it (a full device, a closed pipe).

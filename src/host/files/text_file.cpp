@@ -9,7 +9,6 @@
 #include <string>
 
 #include "atomic_output.h"
-#include "protected_files.h"
 
 namespace kmp27::files {
 namespace {
@@ -36,6 +35,18 @@ int write_all(int fd, const char* data, std::size_t n) {
     n -= static_cast<std::size_t>(done);
   }
   return 0;
+}
+
+// Every byte the descriptor reads, into the output; stops at the first failure.
+void copy_into(int in, AtomicOutput& out) {
+  char buf[65536];
+  while (out.error() == 0) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) out.fail(errno);
+    if (n <= 0) break;
+    out.write(std::string_view(buf, static_cast<std::size_t>(n)));
+  }
 }
 
 }  // namespace
@@ -93,42 +104,30 @@ int copy(const TextFile& file, std::string_view target) {
   const int in = ::open(path_of(file).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
   AtomicOutput out(target);
-  char buf[65536];
-  while (out.error() == 0) {
-    const ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) out.fail(errno);
-    if (n <= 0) break;
-    out.write(std::string_view(buf, static_cast<std::size_t>(n)));
-  }
+  copy_into(in, out);
   ::close(in);
   out.commit();
   return out.error();
 }
 
-int share_copy(const TextFile& file, std::string_view target) {
+int stage_copy(const TextFile& file, std::string_view target, std::string& temporary) {
   const std::string from = path_of(file);
-  const std::string to = where_it_leads(native_path(target));
-  // The page image was written by another; it reaches the disk before its new name does.
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno;
-  const int synced = ::fsync(in) == 0 ? 0 : errno;
-  ::close(in);
-  if (synced != 0) return synced;
-  // The new name is made beside the old one first, so the target is replaced in one step.
-  std::string beside;
+  const std::string to = output_target(target);
   int linked = 0;
   do {
-    beside = temporary_name(to);
-    linked = ::link(from.c_str(), beside.c_str()) == 0 ? 0 : errno;
+    temporary = temporary_name(to);
+    linked = ::link(from.c_str(), temporary.c_str()) == 0 ? 0 : errno;
   } while (linked == EEXIST);
-  if (linked == 0) {
-    if (place(beside, to) == 0) return 0;
-    ::unlink(beside.c_str());
-  }
+  if (linked == 0) return 0;
   // Another file system, or one without links: the bytes are copied, and a copy's own failure is
   // the one reported.
-  return copy(file, target);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  AtomicOutput out(target);
+  copy_into(in, out);
+  ::close(in);
+  out.stage(temporary);
+  return out.error();
 }
 
 int add(TextFile& file) {
