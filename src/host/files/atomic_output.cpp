@@ -31,6 +31,14 @@ std::string folder_of(const std::string& path) {
 
 AtomicOutput::AtomicOutput(std::string_view path) : target_(output_target(path)) {
   struct stat existing {};
+  const std::string given = native_path(path);
+  if (::stat(given.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+    // A device, a pipe or a socket has no name to put a whole file under: it takes the bytes as
+    // they come, each write checked, and is never replaced.
+    fd_ = ::open(given.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) fail(errno);
+    return;
+  }
   const bool replaces = ::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   for (unsigned attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
     temporary_ = temporary_name(target_);
@@ -81,10 +89,12 @@ bool AtomicOutput::commit() {
     abandon();
     return false;
   }
-  if (::fsync(fd_) != 0) fail(errno);
+  // A device or a pipe cannot be synced (EINVAL); its bytes are written once each write returns.
+  if (::fsync(fd_) != 0 && !(temporary_.empty() && errno == EINVAL)) fail(errno);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail(errno);
+  if (error_ == 0 && temporary_.empty()) return true;
   if (error_ == 0)
     if (const int error = place(temporary_, target_); error != 0) fail(error);
   if (error_ != 0) {
@@ -97,7 +107,7 @@ bool AtomicOutput::commit() {
 }
 
 bool AtomicOutput::stage(std::string& temporary) {
-  if (fd_ < 0) fail(EBADF);
+  if (fd_ < 0 || temporary_.empty()) fail(EBADF);
   if (error_ == 0) {
     const int fd = fd_;
     fd_ = -1;

@@ -15,6 +15,7 @@ class AtomicOutput {
  public:
   // `path` may use '\' as separator; a symbolic link there is followed, so the file it leads to is
   // the one replaced. The temporary file is opened at once; reason() says why when it cannot be.
+  // A device, pipe or socket (/dev/null, /dev/stdout) is written as it is, never replaced.
   explicit AtomicOutput(std::string_view path);
   // Removes the temporary file unless it was committed.
   ~AtomicOutput();

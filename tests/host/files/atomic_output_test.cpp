@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -114,6 +115,28 @@ TEST_F(AtomicOutputTest, AFullDiskLeavesTheRealNameAsItWas) {
   }
   EXPECT_EQ(names_in(path("disk")), (std::vector<std::string>{"filler", "kept.csv"}));
   EXPECT_EQ(read_all(path("disk/kept.csv")), "whole");
+}
+
+// A device has no name to put a whole file under: it is written as it is, each write checked, and
+// never replaced by a file (as root, a rename would put a file where /dev/null stood).
+TEST_F(AtomicOutputTest, ADeviceIsWrittenAsItIsAndNeverReplaced) {
+  if (!kmp27::testing::make_full_device(path("full")) ||
+      ::mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    if (kmp27::testing::on_ci()) FAIL() << "cannot make the devices";
+    GTEST_SKIP() << "making devices needs root (mknod)";
+  }
+  {
+    AtomicOutput full(path("full"));
+    EXPECT_FALSE(full.write("a listing\n"));
+    EXPECT_FALSE(full.commit());
+    EXPECT_EQ(full.reason(), "No space left on device");
+    AtomicOutput null(path("null"));
+    EXPECT_TRUE(null.write("a listing\n"));
+    EXPECT_TRUE(null.commit()) << null.reason();
+  }
+  EXPECT_TRUE(fs::is_character_file(path("full")));
+  EXPECT_TRUE(fs::is_character_file(path("null")));
+  EXPECT_EQ(names_in(folder_.path()), (std::vector<std::string>{"full", "null"}));
 }
 
 TEST_F(AtomicOutputTest, AStreamOnAFullDeviceIsRefused) {
