@@ -12,6 +12,7 @@
 #include "frontend/console_front_end.h"
 #include "frontend/front_end.h"
 #include "printer/printer.h"
+#include "protected_run_files.h"
 #include "qt_start.h"
 #include "text/cp1252.h"
 
@@ -37,7 +38,8 @@ int align_command(const AlignOptions& options) {
 
   frontend::install(frontend::make_console_front_end({}));
   printer::set_calibration_source(stored_calibration);
-  const AlignmentPrint print = print_alignment_page(options.printer, options.output);
+  const AlignmentPrint print =
+      print_alignment_page(options.printer, options.output, database_files(options.db));
   frontend::install(nullptr);
   if (!print.error.empty()) return fail(print.error);
   if (!print.delivered) return 4;

@@ -8,11 +8,25 @@
 #include "layout/report_definition.h"
 #include "printer/calibration.h"
 #include "printer/printer.h"
+#include "protected_run_files.h"
 #include "report/report.h"
 #include "temporary_folder.h"
 
 namespace kmp27::app {
-AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output) {
+namespace {
+
+constexpr const char* kBase = "alineacion";
+
+}  // namespace
+
+AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output,
+                                    const std::vector<files::ProtectedFile>& untouchable) {
+  // Without a file, the PDF device writes the base's PDF and a queue prints.
+  std::optional<std::string> written = output;
+  if (!written && printer == printer::kPdfDevice) written = std::string(kBase) + ".pdf";
+  if (written)
+    if (std::string refusal = output_refusal("", *written, untouchable); !refusal.empty())
+      return {.error = refusal};
   std::vector<report::PlacedControl> controls;
   if (std::string error = check_run::measure_check_report(controls); !error.empty()) return {.error = error};
   const TemporaryFolder folder("kmp27-align");
@@ -27,7 +41,7 @@ AlignmentPrint print_alignment_page(const std::string& printer, const std::optio
   printer::select_device(printer);
   printer::set_print_to_file(output.has_value());
   printer::set_print_file(output.value_or(""));
-  printer::set_output_base("alineacion");
+  printer::set_output_base(kBase);
   printer::set_copies(1);
   // An earlier landscape run of the same process must not turn the page.
   printer::set_landscape(false);

@@ -6,6 +6,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "files/protected_files.h"
 
 namespace kmp27::app {
 
@@ -14,8 +17,11 @@ struct AlignmentPrint {
   bool delivered = false;  // the printer service took the pages; when not, it has told the user
 };
 
-// On `printer` (Windows-1252), into the file `output` when given. Needs a QGuiApplication and an
-// installed front end (a print that is not delivered is reported through it).
-AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output);
+// On `printer` (Windows-1252), into the file `output` when given. A file it would write that leads
+// to one of `untouchable` (the database's files) is refused before anything is drawn. Needs a
+// QGuiApplication and an installed front end (a print that is not delivered is reported through
+// it).
+AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output,
+                                    const std::vector<files::ProtectedFile>& untouchable);
 
 }  // namespace kmp27::app

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "demo_logo_bitmap.h"
 #include "demo_rows.h"
 #include "demo_seed_data.h"
+#include "files/atomic_output.h"
 
 namespace kmp27::app {
 
@@ -35,9 +35,11 @@ dk71::DbError write_demo(const std::string& url, const std::string& login, const
   const fs::path logo =
       fs::absolute(fs::path(logo_dir.empty() ? "." : logo_dir) / "logo.bmp", ec).lexically_normal();
   if (batch.ok()) {
-    std::ofstream out(logo, std::ios::binary | std::ios::trunc);
-    out << demo::logo_bmp();
-    if (ec || !out.flush()) batch.fail("no se puede escribir el logo " + logo.string());
+    const std::string refusal = files::write_whole(logo.string(), [](files::AtomicOutput& out) {
+      out.write(demo::logo_bmp());
+      return std::string();
+    });
+    if (ec || !refusal.empty()) batch.fail("no se puede escribir el logo " + logo.string());
   }
 
   batch.run("DELETE FROM MBCD WHERE CNSMBC IN (SELECT CNSMBC FROM MBC WHERE COMPANIA = ?)", company);

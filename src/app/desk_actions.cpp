@@ -10,6 +10,7 @@
 #include "frontend/run_refusal.h"
 #include "frontend/run_summary.h"
 #include "positive_pay_file.h"
+#include "protected_run_files.h"
 #include "qt_windows.h"
 #include "run_setup.h"
 #include "text/cp1252.h"
@@ -53,13 +54,15 @@ desk::PrintOutcome print_from_desk(const RunOptions& run, const desk::PrintReque
 desk::DeskActions desk_actions(const RunOptions& run) {
   return {.print = [run](const desk::PrintRequest& request) { return print_from_desk(run, request); },
           .align =
-              [](const std::string& printer, const std::optional<std::string>& output) {
-                const AlignmentPrint print = print_alignment_page(printer, output);
+              [run](const std::string& printer, const std::optional<std::string>& output) {
+                const AlignmentPrint print = print_alignment_page(printer, output, database_files(run.db));
                 return desk::AlignmentOutcome{print.error, print.delivered};
               },
           .positive_pay =
-              [](const dk71::BankAccount& account, const std::string& from, const std::string& to,
-                 const std::string& path) {
+              [run](const dk71::BankAccount& account, const std::string& from, const std::string& to,
+                    const std::string& path) {
+                if (std::string refusal = output_refusal("", path, database_files(run.db)); !refusal.empty())
+                  return desk::ExportOutcome{refusal, 0, 0};
                 PositivePayFile file;
                 const dk71::DbError status = read_positive_pay(account, from, to, file);
                 const std::string refusal = status.ok() ? write_positive_pay(file, path) : status.message;

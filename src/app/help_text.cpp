@@ -37,7 +37,8 @@ Suite:
 Output device:
   --destination TEXT   Disco, Archivo, MetaFile, or anything else for the printer (default: empty)
   --printer NAME       printer device for Disco, at most 30 characters
-  --output BASE        base name of every output file, at most 60 characters (default: cheques)
+  --output BASE        base name of every output file, at most 60 characters (default: cheques);
+                       never the database's files or the keys file
   --copies N           1 to 999 (default: 1); copies after the first carry the check voided
   --landscape          landscape pages
   --font FACE --font-size PT [--font-color N] [--font-style N]
@@ -60,6 +61,8 @@ Front end:
                        accounts this run prints from, asked before the printing
   --journal FILE       writes the run journal (JSON Lines)
   --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
+Every output file is written under a temporary name and renamed into place only once it is whole:
+a full disk or a failed write leaves its name as it was, and the print counts as not delivered.
 Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered
 or its delivery not recorded in the register, 5 the journal could not be written whole (instead of
 0, 2 or 4), 1 usage or set-up error; each nonzero code says why on stderr. The last line on stderr
@@ -73,6 +76,8 @@ on letter paper (landscape pages turned).
   --png DIR    folder for the PNG files (made when missing)
   --pdf FILE   the PDF to write
   --dpi N      resolution of the PNG files, 10 to 1200 (default: 150)
+Each file is written whole or not at all (exit 1, its name left as it was), and never over a SQLite
+database or its -wal, -shm or .locks file.
 )";
 
 constexpr const char* kCalibrate =
@@ -97,7 +102,8 @@ an inch along the top and left edges 1/4 inch inside the paper (they stay put on
 calibration); then a sample check with the calibration, marked "MUESTRA - SIN VALOR".
   --printer NAME   a CUPS queue or PDF, at most 30 characters
   --output FILE    prints into the file through the printer (PDF: a PDF; a queue: its driver's output);
-                   without it the PDF device writes alineacion.pdf and a queue prints
+                   without it the PDF device writes alineacion.pdf and a queue prints; written
+                   whole or not at all, and never one of the database's files
   --db URL         as for init-db (default: $KMP27_DB, else kmp27.sqlite)
 Exit codes: 0 printed, 4 not delivered, 1 usage or set-up error.
 )";
@@ -126,7 +132,8 @@ Each command checks that the user may run process KMP27 of the application, as a
   --db URL             as for init-db (default: $KMP27_DB, else kmp27.sqlite)
   --user CODE          user code for the permission check (default: the login name)
   --app CODE           application code (default: TESORERIA)
-  --journal FILE       writes the permission check and the command as JSON Lines
+  --journal FILE       writes the permission check and the command as JSON Lines; never one of
+                       the database's files
   --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
 An account is named by its bank account number, as the voucher prints it (BCT.CUENTA). A command
 that cannot do what it is asked changes nothing and says why in one line (exit 1); exit 2 when the
@@ -170,6 +177,7 @@ last; numbers with no state are listed as ranges, and numbers that came with the
   --gaps               only numbers with no state, and taken ones whose run ended without
                        delivering them
   --format F           table (default), csv or json
+A standard output that does not take the whole listing (a full device) is an error.
 )";
 
 constexpr const char* kPositivePay =
@@ -179,7 +187,8 @@ Writes the checks the account issued or voided from DATE to DATE (YYYY-MM-DD, a 
 from year 1 to 9999: 2024-02-30 is refused; the days the check register recorded the issue or the
 void, whatever date the payments bear) as a CSV for the bank's positive pay:
 account,check_number,issue_date (the date printed on the check),amount,payee,status (issued or
-void); to standard output unless --output.
+void); to standard output unless --output. The file is written whole or not at all, and never one of
+the database's files; a standard output that does not take all of it (a full device) is an error.
 )";
 
 constexpr const char* kVoucher = R"(usage: kmp27 voucher KEY... --output FILE.pdf [options]

@@ -5,11 +5,19 @@
 #include "commands.h"
 #include "console_lines.h"
 #include "positive_pay_file.h"
+#include "protected_run_files.h"
 #include "register_access.h"
 
 namespace kmp27::app {
 
 int positive_pay_command(const PositivePayOptions& options) {
+  if (options.output)
+    if (const std::string refusal =
+            output_refusal("--output", *options.output, database_files(options.access.db));
+        !refusal.empty()) {
+      std::fprintf(stderr, "kmp27: positive-pay: %s\n", refusal.c_str());
+      return 1;
+    }
   if (const int code = open_register(options.access, "positive-pay"); code != 0) return code;
   dk71::BankAccount account;
   if (!find_account("positive-pay", options.account, account)) return 1;
@@ -18,11 +26,8 @@ int positive_pay_command(const PositivePayOptions& options) {
   journal::Object details =
       journal::Object().utf8("account", options.account).utf8("from", options.from).utf8("to", options.to);
   if (!status.ok()) return finish_register("positive-pay", details, status, {});
-  std::string refusal;
-  if (options.output)
-    refusal = write_positive_pay(file, *options.output);
-  else
-    std::fputs(file.text.c_str(), stdout);
+  const std::string refusal =
+      options.output ? write_positive_pay(file, *options.output) : write_standard_output(file.text);
   details.number("checks", static_cast<std::int64_t>(file.listed));
   const int code = finish_register("positive-pay", details, status, refusal);
   if (code == 0 && file.taken > 0)

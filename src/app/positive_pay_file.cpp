@@ -1,8 +1,8 @@
 #include "positive_pay_file.h"
 
-#include <fstream>
 #include <vector>
 
+#include "files/atomic_output.h"
 #include "register_listing.h"
 
 namespace kmp27::app {
@@ -60,9 +60,10 @@ dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::str
 }
 
 std::string write_positive_pay(const PositivePayFile& file, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << file.text;
-  return out.flush() ? std::string() : "cannot write " + path;
+  return files::write_whole(path, [&](files::AtomicOutput& out) {
+    out.write(file.text);
+    return std::string();
+  });
 }
 
 }  // namespace kmp27::app

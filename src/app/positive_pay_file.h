@@ -22,7 +22,8 @@ struct PositivePayFile {
 dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::string& from,
                                 const std::string& to, PositivePayFile& file);
 
-// Writes the text into the file `path`; the refusal ("cannot write PATH"), or empty.
+// Writes the text into the file `path`, whole or not at all; the refusal ("cannot write PATH:
+// reason"), or empty.
 std::string write_positive_pay(const PositivePayFile& file, const std::string& path);
 
 }  // namespace kmp27::app

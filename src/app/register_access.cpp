@@ -4,6 +4,8 @@
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
+#include "files/atomic_output.h"
+#include "protected_run_files.h"
 #include "text/cp1252.h"
 #include "wqn55/wqn55.h"
 
@@ -22,6 +24,9 @@ int open_register(const RegisterAccess& access, std::string_view command) {
   dk71::set_database(access.db);
   dk71::set_lock_timeout(access.lock_timeout);
   if (access.journal) {
+    if (std::string refusal = output_refusal("--journal", *access.journal, database_files(access.db));
+        !refusal.empty())
+      return fail(command, refusal);
     std::string reason;
     if (!journal::open(*access.journal, reason))
       return fail(command, "--journal: cannot create " + *access.journal + ": " + reason);
@@ -80,6 +85,12 @@ int finish_register(std::string_view command, journal::Object fields, const dk71
   if (!reason.empty()) return fail(command, reason);
   journal::close();
   return 0;
+}
+
+std::string write_standard_output(const std::string& text) {
+  std::string reason;
+  return files::write_stream(stdout, text, reason) ? std::string()
+                                                   : "cannot write the standard output: " + reason;
 }
 
 std::string register_user(const RegisterAccess& access) {

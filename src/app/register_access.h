@@ -13,7 +13,8 @@
 namespace kmp27::app {
 
 // 0 when the command may go on; else the exit code, its one line printed (1: the database or the
-// journal, 2: the permission refused).
+// journal, a journal that would overwrite the database's files among them; 2: the permission
+// refused).
 int open_register(const RegisterAccess& access, std::string_view command);
 
 // The one account of that number; false with the line printed when there is none or several.
@@ -24,6 +25,10 @@ bool find_account(std::string_view command, const std::string& number, dk71::Ban
 // database's failure printed as the command's one line.
 int finish_register(std::string_view command, journal::Object fields, const dk71::DbError& status,
                     const std::string& refusal);
+
+// Writes a command's listing to standard output, whole: the refusal ("cannot write the standard
+// output: reason"), or empty.
+std::string write_standard_output(const std::string& text);
 
 // The user code as the register records it (UTF-8).
 std::string register_user(const RegisterAccess& access);

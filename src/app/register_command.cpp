@@ -1,6 +1,4 @@
 // kmp27 register: every number of an account with its state, from its first to its counter.
-#include <cstdio>
-
 #include "commands.h"
 #include "register_access.h"
 #include "register_listing.h"
@@ -17,8 +15,8 @@ int register_command(const RegisterOptions& options) {
       dk71::read_register(account, options.from, options.to, options.gaps, listed, lines);
   const journal::Object details = journal::Object().utf8("account", options.account);
   if (!status.ok()) return finish_register("register", details, status, {});
-  std::fputs(format_register(listed, lines, options.format, options.gaps).c_str(), stdout);
-  return finish_register("register", details, status, {});
+  return finish_register("register", details, status,
+                         write_standard_output(format_register(listed, lines, options.format, options.gaps)));
 }
 
 }  // namespace kmp27::app

@@ -9,7 +9,9 @@
 
 #include "commands.h"
 #include "console_lines.h"
+#include "files/atomic_output.h"
 #include "player/page_output.h"
+#include "protected_run_files.h"
 #include "qt_start.h"
 
 namespace kmp27::app {
@@ -37,6 +39,14 @@ std::string png_names(const RenderOptions& options, std::vector<std::string>& na
   return {};
 }
 
+// No output of render is ever a database: render has none of its own, so any SQLite database counts.
+std::string database_refusal(const char* option, const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (std::string refusal = output_refusal(option, name, sqlite_database_at(name)); !refusal.empty())
+      return refusal;
+  return {};
+}
+
 }  // namespace
 
 int render_command(const RenderOptions& options) {
@@ -46,6 +56,9 @@ int render_command(const RenderOptions& options) {
   std::vector<std::string> pngs;
   if (options.png_dir) {
     if (std::string error = png_names(options, pngs); !error.empty()) return fail(error);
+    if (std::string refusal = database_refusal("--png", pngs); !refusal.empty()) return fail(refusal);
+  } else if (std::string refusal = database_refusal("--pdf", {*options.pdf_file}); !refusal.empty()) {
+    return fail(refusal);
   }
   // Drawing never needs a display.
   std::string error;
@@ -53,14 +66,23 @@ int render_command(const RenderOptions& options) {
   if (!application) return fail(error);
 
   if (options.pdf_file) {
-    if (std::string error = player::render_pdf(options.pages, *options.pdf_file); !error.empty())
+    const std::string& pdf = *options.pdf_file;
+    if (std::string error = files::write_whole(
+            pdf, [&](files::AtomicOutput& out) { return player::render_pdf(options.pages, out.fd(), pdf); });
+        !error.empty())
       return fail(error);
     tell_result("kmp27: render: " + std::to_string(options.pages.size()) + " pages into " +
                 *options.pdf_file);
     return 0;
   }
   for (std::size_t i = 0; i < options.pages.size(); ++i) {
-    if (std::string error = player::render_png(options.pages[i], pngs[i], options.dpi); !error.empty())
+    const std::string& png = pngs[i];
+    if (std::string error = files::write_whole(png,
+                                               [&](files::AtomicOutput& out) {
+                                                 return player::render_png(options.pages[i], out.fd(), png,
+                                                                           options.dpi);
+                                               });
+        !error.empty())
       return fail(error);
   }
   tell_result("kmp27: render: " + std::to_string(pngs.size()) + " PNG files at " +

@@ -1,9 +1,12 @@
 #include "check_run/output_destinations.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
 #include "dk71/globals.h"
+#include "files/atomic_output.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
 #include "picture/picture.h"
@@ -32,22 +35,15 @@ std::string failure(std::string_view what, std::string_view file, int error) {
   return "NO SE PUDO GRABAR " + std::string(what) + " " + std::string(file) + ": " + std::strerror(error);
 }
 
-// Adds the record to the page list; a line that cannot be written is reported once.
-bool add_line(files::TextFile& list, std::string_view line) {
-  list.STRING = line;
-  if (const int error = files::add(list); error != 0) {
-    frontend::report_undelivered(failure("LA LISTA DE PAGINAS", list.name.view(), error));
-    return false;
-  }
-  return true;
-}
-
+// The page list is written whole or not at all: a list cut short would drop pages that were
+// exported.
 void write_page_list(std::string_view base, std::size_t count) {
-  files::TextFile& list = thread_text_file();
-  recreate(list, std::string(base) + ".wpl");
-  bool ok = add_line(list, kPageListHeader);
-  for (std::size_t k = 1; ok && k <= count; ++k) ok = add_line(list, exported_name(base, k));
-  files::close(list);
+  const std::string name = std::string(base) + ".wpl";
+  std::string lines = std::string(kPageListHeader) + "\r\n";
+  for (std::size_t k = 1; k <= count; ++k) lines += exported_name(base, k) + "\r\n";
+  files::AtomicOutput list(name);
+  if (!list.write(lines) || !list.commit())
+    frontend::report_undelivered(failure("LA LISTA DE PAGINAS", name, list.error()));
 }
 
 }  // namespace
@@ -103,28 +99,44 @@ bool page_delivered(const RunState& state, std::size_t page) {
 std::vector<bool> export_page_images(const RunState& state) {
   const std::string base = output_base();
   files::TextFile& page = thread_text_file();
-  std::size_t count = 0;
-  std::vector<bool> exported;
-  for (const PreviewEntry& entry : state.print_preview_queue) {
-    exported.push_back(false);
-    page.name = entry.FILENAME.trimmed();
+  std::vector<bool> exported(state.print_preview_queue.size(), false);
+  // The copies are made first and synced all at once, since a sync per page would cost more than
+  // the run itself; only then does each take its number.
+  std::vector<std::size_t> entries;
+  std::vector<std::string> copies;
+  for (std::size_t k = 0; k < state.print_preview_queue.size(); ++k) {
+    page.name = state.print_preview_queue[k].FILENAME.trimmed();
     if (files::open(page, files::OpenMode::ExclusiveRead) != 0 || files::bytes(page) == 0) {
       files::close(page);
       continue;
     }
     files::close(page);
+    const std::string target = exported_name(base, copies.size() + 1);
+    std::string copy;
+    if (const int error = files::stage_copy(page, target, copy); error != 0) {
+      frontend::report_undelivered(failure("LA PAGINA", target, error));
+      continue;
+    }
+    entries.push_back(k);
+    copies.push_back(copy);
+  }
+  if (const int error = files::sync_staged(copies); error != 0) {
+    for (const std::string& copy : copies) ::unlink(copy.c_str());
+    frontend::report_undelivered(failure("LAS PAGINAS", base, error));
+    return exported;
+  }
+  std::size_t count = 0;
+  for (std::size_t c = 0; c < copies.size(); ++c) {
     const std::string target = exported_name(base, count + 1);
-    if (const int error = files::share_copy(page, target); error != 0) {
-      // A partial copy would stand under a number the page list does not give it.
-      files::TextFile partial;
-      partial.name = target;
-      files::remove(partial);
+    if (const int error = files::place(copies[c], files::output_target(target)); error != 0) {
+      ::unlink(copies[c].c_str());
       frontend::report_undelivered(failure("LA PAGINA", target, error));
       continue;
     }
     ++count;
-    exported.back() = true;
+    exported[entries[c]] = true;
   }
+  // The page list's own commit syncs the folder, and with it the pages' new names.
   if (count > 0) write_page_list(base, count);
   return exported;
 }

@@ -287,6 +287,22 @@ TEST_P(DeskPrint, AKeyTheKeyFieldCannotHoldIsToldAndLeftOut) {
   EXPECT_EQ(outcome.summary->told, 1u);
 }
 
+// The desk's files are never the database's, as the commands' are not: refused before anything is
+// written, the database left as it was.
+TEST_P(DeskPrint, ThePositivePayFileAndTheAlignmentPageAreNeverTheDatabase) {
+  if (db_->is_postgres()) return;  // a server database has no file here
+  const std::string database = db_->path("db.sqlite");
+  std::filesystem::create_symlink(database, db_->path("pago.csv"));
+  const auto size = std::filesystem::file_size(database);
+  const desk::DeskActions actions = desk_actions(run_);
+  EXPECT_EQ(actions.positive_pay({}, "2024-01-01", "2024-12-31", db_->path("pago.csv")).refusal,
+            db_->path("pago.csv") + " would overwrite " + database + ", the database");
+  EXPECT_EQ(actions.align("PDF", database + ".locks").error,
+            database + ".locks would overwrite " + database + ".locks, a file of the database");
+  EXPECT_EQ(std::filesystem::file_size(database), size);
+  EXPECT_TRUE(std::filesystem::is_symlink(db_->path("pago.csv")));
+}
+
 TEST_P(DeskPrint, ARefusedPermissionIsTheOutcomesRefusal) {
   db_->add({{.key = "M1"}});
   run_.user = run_.user_name = "NADIE";

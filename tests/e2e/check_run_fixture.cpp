@@ -132,12 +132,13 @@ pid_t CheckRunFolder::start(const RunOptions& options) const {
                               path(options.journal + ".err"), options.settings);
 }
 
-RunResult CheckRunFolder::command(std::vector<std::string> args, const std::string& name) const {
+RunResult CheckRunFolder::command(std::vector<std::string> args, const std::string& name,
+                                  const std::string& stdout_to) const {
   args.insert(args.begin() + 1, {"--db", database_});
   RunResult result;
-  result.exit_code = testing::wait_for_exit(
-      testing::spawn_kmp27(folder_.path(), args, path(name + ".out"), path(name + ".err")));
-  result.out = kmp27::testing::read_lines(path(name + ".out"));
+  result.exit_code = testing::wait_for_exit(testing::spawn_kmp27(
+      folder_.path(), args, stdout_to.empty() ? path(name + ".out") : stdout_to, path(name + ".err")));
+  if (stdout_to.empty()) result.out = kmp27::testing::read_lines(path(name + ".out"));
   result.err = kmp27::testing::read_lines(path(name + ".err"));
   return result;
 }

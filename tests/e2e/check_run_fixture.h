@@ -105,8 +105,10 @@ class CheckRunFolder {
   RunResult finish(pid_t pid, const RunOptions& options) const;
   RunResult run(const RunOptions& options) const { return finish(start(options), options); }
   // Another command of the program, in the folder, with the run's database; its exit code, and
-  // what it wrote on each stream.
-  RunResult command(std::vector<std::string> args, const std::string& name = "command") const;
+  // what it wrote on each stream. `stdout_to`, when given, is where its standard output goes
+  // instead (a device, not read back).
+  RunResult command(std::vector<std::string> args, const std::string& name = "command",
+                    const std::string& stdout_to = {}) const;
 
   // The text records of an exported page image (base001.wmf is page 1), in the order written,
   // and the whole page as the text dump shows it, for failure messages.

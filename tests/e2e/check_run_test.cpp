@@ -13,6 +13,7 @@
 #include <regex>
 #include <thread>
 
+#include "../support/full_disks.h"
 #include "../support/tools.h"
 #include "check_run_fixture.h"
 #include "clock/day_clock.h"
@@ -509,31 +510,12 @@ TEST_P(CheckRun, Cases) {
   }
 }
 
-// A small file system of its own for the page images, mounted for the test's length.
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(const std::string& folder) : folder_(folder) {
-    std::filesystem::create_directory(folder);
-    mounted_ = std::system(("mount -t tmpfs -o size=16k tmpfs '" + folder + "' 2>/dev/null").c_str()) == 0;
-  }
-  ~SmallFileSystem() {
-    if (mounted_) std::system(("umount '" + folder_ + "'").c_str());
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-  bool mounted() const { return mounted_; }
-
- private:
-  std::string folder_;
-  bool mounted_ = false;
-};
-
 // The page images' file system fills up in mid-run: the movements whose pages still fit are
 // printed and numbered, every later one takes nothing and is told by name.
 TEST_P(CheckRun, AFullDiskPrintsNoPageWithoutItsNumbersAndNoNumbersWithoutTheirPage) {
   constexpr int kMovements = 6;
   CheckRunFolder db(backend());
-  const SmallFileSystem pages(db.path("pages"));
+  const testing::SmallFileSystem pages(db.path("pages"), "16k");
   if (!pages.mounted()) {
     if (std::getenv("CI") != nullptr) FAIL() << "cannot mount a tmpfs for the page images";
     GTEST_SKIP() << "mounting a tmpfs needs root";

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "atomic_output.h"
+
 namespace kmp27::files {
 namespace {
 
@@ -33,6 +35,18 @@ int write_all(int fd, const char* data, std::size_t n) {
     n -= static_cast<std::size_t>(done);
   }
   return 0;
+}
+
+// Every byte the descriptor reads, into the output; stops at the first failure.
+void copy_into(int in, AtomicOutput& out) {
+  char buf[65536];
+  while (out.error() == 0) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) out.fail(errno);
+    if (n <= 0) break;
+    out.write(std::string_view(buf, static_cast<std::size_t>(n)));
+  }
 }
 
 }  // namespace
@@ -89,42 +103,31 @@ std::int64_t bytes(const TextFile& file) {
 int copy(const TextFile& file, std::string_view target) {
   const int in = ::open(path_of(file).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
-  const int out = ::open(native_path(target).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    const int err = errno;
-    ::close(in);
-    return err;
-  }
-  int err = 0;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    if (n <= 0) break;
-    if ((err = write_all(out, buf, static_cast<std::size_t>(n))) != 0) break;
-  }
+  AtomicOutput out(target);
+  copy_into(in, out);
   ::close(in);
-  if (::close(out) != 0 && err == 0) err = errno;
-  return err;
+  out.commit();
+  return out.error();
 }
 
-int share_copy(const TextFile& file, std::string_view target) {
+int stage_copy(const TextFile& file, std::string_view target, std::string& temporary) {
   const std::string from = path_of(file);
-  const std::string to = native_path(target);
-  if (::link(from.c_str(), to.c_str()) == 0) return 0;
-  if (errno == EEXIST) {
-    // The new name is put beside the old one first, so the target is replaced in one step.
-    const std::string beside = to + ".~new";
-    ::unlink(beside.c_str());
-    if (::link(from.c_str(), beside.c_str()) == 0) {
-      if (::rename(beside.c_str(), to.c_str()) == 0) return 0;
-      ::unlink(beside.c_str());
-    }
-  }
+  const std::string to = output_target(target);
+  int linked = 0;
+  do {
+    temporary = temporary_name(to);
+    linked = ::link(from.c_str(), temporary.c_str()) == 0 ? 0 : errno;
+  } while (linked == EEXIST);
+  if (linked == 0) return 0;
   // Another file system, or one without links: the bytes are copied, and a copy's own failure is
   // the one reported.
-  return copy(file, target);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  AtomicOutput out(target);
+  copy_into(in, out);
+  ::close(in);
+  out.stage(temporary);
+  return out.error();
 }
 
 int add(TextFile& file) {

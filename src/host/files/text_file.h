@@ -40,11 +40,14 @@ int remove(const TextFile& file);
 int create(const TextFile& file);
 // Size in bytes of the open file, or of the named one when it is not open; -1 when unknown.
 std::int64_t bytes(const TextFile& file);
-// Copies the named file, byte for byte, to `target`.
+// Copies the named file, byte for byte, to `target`, which holds the whole copy or what it held
+// before, never part of one (AtomicOutput).
 int copy(const TextFile& file, std::string_view target);
-// The same for a file that is never written again: `target` becomes a second name of it (a hard
-// link, no bytes copied) where the file system allows, replacing what stood there; else a copy.
-int share_copy(const TextFile& file, std::string_view target);
+// The same for many files that are never written again, made durable together: the bytes stand
+// under a temporary name beside `target` (a second name of the file, a hard link, where the file
+// system allows; else a copy), neither synced nor named yet. The caller syncs all of them at once
+// (sync_staged), then gives each its name (place). Nothing is left behind on failure.
+int stage_copy(const TextFile& file, std::string_view target, std::string& temporary);
 // Appends the record without its trailing blanks, ended by CR LF, to the open file.
 int add(TextFile& file);
 

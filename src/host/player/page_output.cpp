@@ -1,7 +1,11 @@
 #include "player/page_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFont>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,7 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <string_view>
 
 #include "player/page_player.h"
 
@@ -23,11 +27,58 @@ namespace {
 // Positions land on tenths of a point: short numbers in the content streams.
 constexpr int kPdfDpi = 720;
 
-std::string check_writable(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
-  std::fclose(file);
-  return {};
+// Qt's writers do not say when a write fails, and a QFile on a descriptor loses the system's
+// reason, so they write through this: every write checked, the first failure kept for
+// finished(). The writer is let go on as if it succeeded, so that libpng prints nothing of its own.
+class CheckedFile : public QIODevice {
+ public:
+  CheckedFile(int fd, const std::string& name) : fd_(fd), name_(name) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+  // The writer's bytes all taken: every buffered one written and none refused.
+  std::string finished() {
+    flush_buffer();
+    return error_ == 0 ? std::string() : "cannot write " + name_ + ": " + std::strerror(error_);
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (error_ == 0) buffer_.append(data, static_cast<std::size_t>(size));
+    if (buffer_.size() >= kBuffer) flush_buffer();
+    return size;
+  }
+
+ private:
+  static constexpr std::size_t kBuffer = 1 << 16;
+
+  void flush_buffer() {
+    std::string_view rest = buffer_;
+    while (error_ == 0 && !rest.empty()) {
+      const ssize_t done = ::write(fd_, rest.data(), rest.size());
+      if (done < 0 && errno == EINTR) continue;
+      if (done < 0)
+        error_ = errno;
+      else
+        rest.remove_prefix(static_cast<std::size_t>(done));
+    }
+    buffer_.clear();
+  }
+
+  int fd_;
+  std::string name_;
+  std::string buffer_;
+  int error_ = 0;
+};
+
+// What `write` writes into the file `path`, opened empty; the file is removed when anything fails.
+template <typename Write>
+std::string write_file(const std::string& path, Write write) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
+  std::string error = write(fd);
+  if (::close(fd) != 0 && error.empty()) error = "cannot write " + path + ": " + std::strerror(errno);
+  if (!error.empty()) ::unlink(path.c_str());
+  return error;
 }
 
 std::string read_page(const std::string& path, wmf::Metafile& metafile) {
@@ -116,21 +167,26 @@ std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice&
   return {};
 }
 
-std::string render_pdf(const std::vector<std::string>& pages, const std::string& pdf,
+std::string render_pdf(const std::vector<std::string>& pages, int fd, const std::string& name,
                        const PageOptions& options) {
-  if (std::string error = check_writable(pdf); !error.empty()) return error;
+  CheckedFile file(fd, name);
   std::string error;
   {
-    QPdfWriter writer(QString::fromStdString(pdf));
+    // The PDF is finished when its writer goes.
+    QPdfWriter writer(&file);
     writer.setResolution(kPdfDpi);
     writer.setCreator("kmp27");
     error = play_pages(pages, writer, options);
   }
-  if (!error.empty()) std::filesystem::remove(pdf);
-  return error;
+  return error.empty() ? file.finished() : error;
 }
 
-std::string render_png(const std::string& page, const std::string& png, int dpi) {
+std::string render_pdf(const std::vector<std::string>& pages, const std::string& pdf,
+                       const PageOptions& options) {
+  return write_file(pdf, [&](int fd) { return render_pdf(pages, fd, pdf, options); });
+}
+
+std::string render_png(const std::string& page, int fd, const std::string& name, int dpi) {
   wmf::Metafile metafile;
   if (std::string error = read_page(page, metafile); !error.empty()) return error;
   const QSizeF inches = page_inches(metafile);
@@ -159,9 +215,14 @@ std::string render_png(const std::string& page, const std::string& png, int dpi)
     if (std::string error = play(metafile, painter, QRectF(image.rect()), session); !error.empty())
       return page + ": " + error;
   }
-  if (std::string error = check_writable(png); !error.empty()) return error;
-  if (!image.save(QString::fromStdString(png), "PNG")) return "cannot write " + png;
-  return {};
+  CheckedFile file(fd, name);
+  const bool saved = image.save(&file, "PNG");
+  if (std::string error = file.finished(); !error.empty() || saved) return error;
+  return "cannot write " + name + ": the PNG could not be encoded";
+}
+
+std::string render_png(const std::string& page, const std::string& png, int dpi) {
+  return write_file(png, [&](int fd) { return render_png(page, fd, png, dpi); });
 }
 
 }  // namespace kmp27::player

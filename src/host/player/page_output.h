@@ -28,7 +28,12 @@ struct PageOptions {
 std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice& device,
                        const PageOptions& options = {});
 
-// The same into a PDF at 720 dots per inch. On failure no PDF is left behind.
+// The same into a PDF at 720 dots per inch, written to the open file `fd` (which stays open),
+// every write checked and the last flushed; an error names the file `name`. Whether the file is
+// delivered is its owner's to decide (files::AtomicOutput).
+std::string render_pdf(const std::vector<std::string>& pages, int fd, const std::string& name,
+                       const PageOptions& options = {});
+// The same into the file `pdf`, replaced in place: on failure no PDF is left behind.
 std::string render_pdf(const std::vector<std::string>& pages, const std::string& pdf,
                        const PageOptions& options = {});
 
@@ -36,8 +41,11 @@ std::string render_pdf(const std::vector<std::string>& pages, const std::string&
 constexpr int kMaxPngPixels = 40'000'000;
 constexpr int kMaxPngSide = 32'000;
 
-// One page image as a PNG of its own size at `dpi`, on white; a page whose PNG would be larger than
-// kMaxPngPixels or kMaxPngSide is refused before anything is drawn.
+// One page image as a PNG of its own size at `dpi`, on white, written to the open file `fd` as
+// render_pdf writes; a page whose PNG would be larger than kMaxPngPixels or kMaxPngSide is refused
+// before anything is drawn.
+std::string render_png(const std::string& page, int fd, const std::string& name, int dpi);
+// The same into the file `png`, replaced in place: on failure no PNG is left behind.
 std::string render_png(const std::string& page, const std::string& png, int dpi);
 
 }  // namespace kmp27::player

@@ -28,6 +28,48 @@ std::string unreachable_server() {
          (server.starts_with("/") ? server : server + ":" + std::to_string(ippPort()));
 }
 
+// The file, read whole, as the job's one document: true only once the server has taken all of it.
+bool send_document(const std::string& queue, int job, int in, std::string& error) {
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, "KMP27", CUPS_FORMAT_AUTO, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    error = last_error();
+    return false;
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      break;
+    }
+    if (n == 0) break;
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, static_cast<std::size_t>(n)) !=
+        HTTP_STATUS_CONTINUE) {
+      error = last_error();
+      break;
+    }
+  }
+  // The document is ended either way, so the connection is free for the cancel.
+  const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str());
+  if (error.empty() && finished > IPP_STATUS_OK_CONFLICTING) error = last_error();
+  return error.empty();
+}
+
+// Whether the server has already cancelled or aborted the job it took (a filter that failed at
+// once, a queue that refuses the document's type).
+bool job_ended(int job) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  const int state = ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
+  ippDelete(response);
+  return state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED;
+}
+
 }  // namespace
 
 // Asked of the server itself: cupsGetDefault2 would take $PRINTER or $LPDEST first, even empty.
@@ -53,14 +95,22 @@ bool has_queue(const std::string& queue, std::string& error) {
   return false;
 }
 
-bool print_file(const std::string& queue, const std::string& file, int copies, std::string& error) {
-  cups_option_t* options = nullptr;
-  int count = cupsAddOption("copies", std::to_string(copies).c_str(), 0, &options);
-  count = cupsAddOption("collate", "true", count, &options);
-  const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), file.c_str(), "KMP27", count, options);
-  cupsFreeOptions(count, options);
+bool print_file(const std::string& queue, const std::string& file, std::string& error) {
+  const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    error = file + ": " + std::strerror(errno);
+    return false;
+  }
+  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), "KMP27", 0, nullptr);
   if (job == 0) error = last_error();
-  return job != 0;
+  bool sent = job != 0 && send_document(queue, job, in, error);
+  ::close(in);
+  if (sent && job_ended(job)) {
+    error = "EL SERVIDOR DE IMPRESION TERMINO EL TRABAJO " + std::to_string(job) + " SIN IMPRIMIRLO";
+    sent = false;
+  }
+  if (!sent && job != 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job, 0);
+  return sent;
 }
 
 // The server hands every queue's PPD out at /printers/NAME.ppd; a queue without one (raw, or

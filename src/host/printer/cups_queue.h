@@ -12,8 +12,9 @@ std::string default_queue();
 // True when the server has the queue; else false with the reason.
 bool has_queue(const std::string& queue, std::string& error);
 
-// Queues the file as one job of `copies` collated copies.
-bool print_file(const std::string& queue, const std::string& file, int copies, std::string& error);
+// Queues the file, which holds every copy, as one job: true once the server has taken the whole
+// document and has not ended the job at once; a job it did not take whole is cancelled.
+bool print_file(const std::string& queue, const std::string& file, std::string& error);
 
 // A copy of the queue's PPD, the driver description its filters follow, written to `path`.
 bool copy_ppd(const std::string& queue, const std::string& path, std::string& error);

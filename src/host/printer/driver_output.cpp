@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+#include "files/atomic_output.h"
+
 extern char** environ;
 
 namespace kmp27::printer {
@@ -39,9 +41,9 @@ std::string last_note(const std::string& diagnostics) {
   return last;
 }
 
-// Spawns the program with stdout and stderr on the two descriptors and waits; the exit status, or
-// -1 with errno when it could not start.
-int run(const std::vector<std::string>& argv, int out, int err) {
+// Spawns the program with stdout and stderr on the two descriptors; its process id, or -1 with
+// errno when it could not start.
+pid_t start(const std::vector<std::string>& argv, int out, int err) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -57,6 +59,11 @@ int run(const std::vector<std::string>& argv, int out, int err) {
     errno = spawned;
     return -1;
   }
+  return pid;
+}
+
+// The exit status, or 128 + the signal that ended it.
+int wait_for(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
@@ -64,35 +71,58 @@ int run(const std::vector<std::string>& argv, int out, int err) {
   return 128 + WTERMSIG(status);
 }
 
+// Everything the pipe carries, into the output; stops at the first write that fails.
+void drain(int pipe, files::AtomicOutput& output) {
+  char buffer[65536];
+  while (output.error() == 0) {
+    const ssize_t n = ::read(pipe, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) output.fail(errno);
+    if (n <= 0) break;
+    output.write(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+}
+
 }  // namespace
 
-bool write_driver_output(const std::string& ppd, const std::string& pdf, int copies,
-                         const std::string& output, const std::string& diagnostics, std::string& error) {
+bool write_driver_output(const std::string& ppd, const std::string& pdf, const std::string& output,
+                         const std::string& diagnostics, std::string& error) {
   const std::string cupsfilter = cupsfilter_path();
   if (cupsfilter.empty()) {
     error = "NO SE ENCUENTRA cupsfilter";
     return false;
   }
-  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
+  files::AtomicOutput file(output);
+  if (file.fd() < 0) {
+    error = output + ": " + file.reason();
+    return false;
+  }
+  // The filters do not all say when their output is refused, so it passes through a pipe and each
+  // write into the file is checked here.
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
     error = output + ": " + std::strerror(errno);
     return false;
   }
   const int err = ::open(diagnostics.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const int status = err < 0 ? -1
-                             : run({cupsfilter, "-p", ppd, "-m", "printer/foo", "-e", "-n",
-                                    std::to_string(copies), "-o", "collate=true", pdf},
-                                   out, err);
-  const int run_error = errno;
-  ::close(out);
+  const pid_t pid =
+      err < 0 ? -1 : start({cupsfilter, "-p", ppd, "-m", "printer/foo", "-e", pdf}, pipe_fds[1], err);
+  const int start_error = errno;
+  ::close(pipe_fds[1]);
   if (err >= 0) ::close(err);
-  if (status == 0) return true;
-  ::unlink(output.c_str());
+  if (pid > 0) drain(pipe_fds[0], file);
+  // A filter still writing gets a broken pipe once the output is refused.
+  ::close(pipe_fds[0]);
+  const int status = pid > 0 ? wait_for(pid) : -1;
   if (status < 0) {
-    error = cupsfilter + ": " + std::strerror(run_error);
-  } else {
+    error = cupsfilter + ": " + std::strerror(pid > 0 ? errno : start_error);
+  } else if (file.error() != 0 || (status == 0 && !file.commit())) {
+    error = output + ": " + file.reason();
+  } else if (status != 0) {
     error = "cupsfilter TERMINO CON CODIGO " + std::to_string(status);
     if (const std::string note = last_note(diagnostics); !note.empty()) error += ": " + note;
+  } else {
+    return true;
   }
   return false;
 }

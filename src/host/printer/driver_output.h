@@ -6,9 +6,10 @@
 
 namespace kmp27::printer {
 
-// Runs cupsfilter on `pdf` with `copies` collated copies into `output`. Its diagnostics go to
-// `diagnostics`; on failure the reason carries their last line, and no output file is left.
-bool write_driver_output(const std::string& ppd, const std::string& pdf, int copies,
-                         const std::string& output, const std::string& diagnostics, std::string& error);
+// Runs cupsfilter on `pdf`, which holds every copy, into `output`, which holds the driver's whole
+// output or is left as it was (files::AtomicOutput). Its diagnostics go to `diagnostics`; on
+// failure the reason carries their last line.
+bool write_driver_output(const std::string& ppd, const std::string& pdf, const std::string& output,
+                         const std::string& diagnostics, std::string& error);
 
 }  // namespace kmp27::printer

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/atomic_output.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
 #include "journal/journal.h"
@@ -65,7 +66,9 @@ Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::str
     return outcome;
   }
   outcome.file = settings.to_file ? settings.file : settings.base + ".pdf";
-  outcome.error = player::render_pdf(pages, files::native_path(*outcome.file), options);
+  const std::string name = files::native_path(*outcome.file);
+  outcome.error = files::write_whole(
+      name, [&](files::AtomicOutput& pdf) { return player::render_pdf(pages, pdf.fd(), name, options); });
   return outcome;
 }
 
@@ -74,12 +77,12 @@ Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::str
 void send_pdf(const Settings& settings, const std::string& queue, const std::string& pdf,
               const WorkFolder& work, std::string& error) {
   if (!settings.to_file) {
-    cups::print_file(queue, pdf, 1, error);
+    cups::print_file(queue, pdf, error);
     return;
   }
   const std::string ppd = work / "queue.ppd";
   if (cups::copy_ppd(queue, ppd, error))
-    write_driver_output(ppd, pdf, 1, files::native_path(settings.file), work / "filters.log", error);
+    write_driver_output(ppd, pdf, files::native_path(settings.file), work / "filters.log", error);
 }
 
 Outcome print_on_queue(const Settings& settings, const std::string& device,

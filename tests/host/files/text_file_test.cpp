@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../frontend/temp_folder.h"
+#include "files/atomic_output.h"
 
 namespace {
 
@@ -61,23 +62,32 @@ TEST_F(TextFileTest, CopiesByteForByteAndAcceptsBackslashes) {
   EXPECT_EQ(copy(f, path("no-such-dir/x.wmf")), ENOENT);
 }
 
-TEST_F(TextFileTest, SharedCopiesReplaceTheTargetAndFallBackToCopying) {
+// A staged copy stands beside its target until it is synced and placed, then replaces it whole;
+// across file systems it is a copy.
+TEST_F(TextFileTest, StagedCopiesReplaceTheTargetOnlyWhenPlacedAndFallBackToCopying) {
   const std::string payload("page\0bytes", 10);
   std::ofstream(path("page.wmf"), std::ios::binary) << payload;
   std::ofstream(path("base001.wmf"), std::ios::binary) << "an earlier run's longer page";
   TextFile f;
   f.name = path("page.wmf");
-  EXPECT_EQ(share_copy(f, path("base001.wmf")), 0);
+  std::string staged;
+  ASSERT_EQ(stage_copy(f, path("base001.wmf"), staged), 0);
+  EXPECT_EQ(fs::path(staged).parent_path(), folder_.path());
+  EXPECT_EQ(contents(path("base001.wmf")), "an earlier run's longer page");
+  EXPECT_EQ(kmp27::files::sync_staged({staged}), 0);
+  EXPECT_EQ(kmp27::files::place(staged, path("base001.wmf")), 0);
   EXPECT_EQ(contents(path("base001.wmf")), payload);
-  EXPECT_FALSE(fs::exists(path("base001.wmf.~new")));
-  EXPECT_EQ(share_copy(f, path("no-such-dir/x.wmf")), ENOENT);
+  EXPECT_FALSE(fs::exists(staged));
+  EXPECT_EQ(stage_copy(f, path("no-such-dir/x.wmf"), staged), ENOENT);
 
   // Memory-backed /dev/shm is another file system: no link can reach it.
   std::error_code error;
   if (fs::is_directory("/dev/shm", error)) {
     const fs::path other = fs::path("/dev/shm") / folder_.path().filename();
     fs::create_directory(other);
-    EXPECT_EQ(share_copy(f, (other / "base002.wmf").string()), 0);
+    ASSERT_EQ(stage_copy(f, (other / "base002.wmf").string(), staged), 0);
+    EXPECT_EQ(kmp27::files::sync_staged({staged, path("page.wmf")}), 0);
+    EXPECT_EQ(kmp27::files::place(staged, (other / "base002.wmf").string()), 0);
     EXPECT_EQ(contents((other / "base002.wmf").string()), payload);
     fs::remove_all(other);
   }
