@@ -3,38 +3,21 @@
 // process's locks on them, the next program to close the database deleted the WAL the desk still
 // wrote into, and the desk and the console then gave the same check number to two payments.
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 
+#include "../../support/posix_locks.h"
 #include "desk_on_x.h"
 
 namespace kmp27::desk::test {
 namespace {
 
-const std::string kAccount = "110-123456-78";
+using kmp27::testing::posix_locks;
 
-// The process's POSIX record locks on `path` (SQLite's locks), as /proc/locks lists them: another
-// process's view, since a process never sees its own locks through F_GETLK.
-int posix_locks(pid_t pid, const std::filesystem::path& path) {
-  struct stat file {};
-  if (::stat(path.c_str(), &file) != 0) return 0;
-  char id[64];
-  std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
-                static_cast<unsigned long long>(file.st_ino));
-  int locks = 0;
-  for (const QString& line : QString::fromStdString(kmp27::testing::read_all("/proc/locks")).split('\n')) {
-    const QStringList fields = line.simplified().split(' ');
-    if (fields.size() > 5 && fields[1] == "POSIX" && fields[4] == QString::number(pid) &&
-        fields[5] == QString::fromLatin1(id))
-      ++locks;
-  }
-  return locks;
-}
+const std::string kAccount = "110-123456-78";
 
 // The process's descriptors of `path` that no longer lead to the file of that name: the file was
 // deleted (or replaced) under the process.
