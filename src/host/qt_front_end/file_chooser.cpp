@@ -33,15 +33,20 @@ class IconsByName : public QFileIconProvider {
 
 QString choose_file_to_write(QWidget* parent, const QString& title, const QString& start,
                              const QString& filter, Overwrite overwrite) {
+  // Given a file to select, Qt's dialog looks its type up as it is built, before it can be told
+  // how: it is built on the folder alone, and the file selected once the icons are these.
+  const QFileInfo given(start);
+  const bool folder = start.isEmpty() || given.isDir();
   IconsByName icons;
-  QFileDialog dialog(parent, title, start, filter);
+  QFileDialog dialog(parent, title, folder ? start : given.absolutePath(), filter);
+  dialog.setIconProvider(&icons);
   // A native dialog may run in this process (the GTK one does) and read every file it lists.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, overwrite == Overwrite::DontAsk);
-  dialog.setIconProvider(&icons);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  if (!folder) dialog.selectFile(given.fileName());
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
 }

@@ -79,7 +79,7 @@ class DeskChoosers : public DeskOnX {
   }
 
   // The chooser that `button` of `dialog` opens, titled `title`: opened, left to list the folder it
-  // starts in (the database's) and closed with Escape; then the dialog closed with Escape too.
+  // starts in (the database's) and closed with Escape.
   void use_chooser(const std::string& dialog, const std::string& button, const std::string& title) {
     keys(dialog, {button});
     const std::string chooser = wait_for_window("^" + title + "$", 20s);
@@ -88,8 +88,11 @@ class DeskChoosers : public DeskOnX {
     std::this_thread::sleep_for(3s);
     keys(chooser, {"Escape"});
     ASSERT_TRUE(wait_gone(chooser)) << title;
+  }
+
+  static void close(const std::string& dialog) {
     keys(dialog, {"Escape"});
-    ASSERT_TRUE(wait_gone(dialog)) << title;
+    ASSERT_TRUE(wait_gone(dialog));
   }
 
   static bool wait_gone(const std::string& window) {
@@ -134,10 +137,16 @@ TEST_F(DeskChoosers, AfterEveryChooserTheDeskKeepsItsLocksAndNoNumberIsGivenTwic
   const std::string device = wait_for_window("^Dispositivo de Salida$", 20s);
   ASSERT_FALSE(device.empty()) << log();
   use_chooser(device, "alt+r", "Base de los archivos de salida");
+  // Once more with the database itself as the base, the file the chooser then starts at.
+  keys(device, {"ctrl+a"});
+  xdotool({"type", "--delay", "5", "demo.sqlite"});
+  use_chooser(device, "alt+r", "Base de los archivos de salida");
+  close(device);
   keys(desk, {"ctrl+e"});
   const std::string positive_pay = wait_for_window("^Pago positivo$", 20s);
   ASSERT_FALSE(positive_pay.empty()) << log();
   use_chooser(positive_pay, "alt+r", "Archivo de pago positivo");
+  close(positive_pay);
 
   EXPECT_GT(posix_locks(desk_pid, database), 0) << "the desk lost its lock on the database";
   EXPECT_GT(posix_locks(desk_pid, shm), 0) << "the desk lost its lock on the shared memory";

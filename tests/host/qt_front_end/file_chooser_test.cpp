@@ -8,6 +8,7 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,8 +36,15 @@ class FileChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(start_offscreen_widgets(), "");
+    for (const auto& [name, content] : kFiles) std::ofstream(folder / name, std::ios::binary) << content;
+  }
+
+  void TearDown() override { release(); }
+
+  // A read lock on the first byte of each file, each on a descriptor of its own, as SQLite locks.
+  void lock_all() {
+    release();
     for (const auto& [name, content] : kFiles) {
-      std::ofstream(folder / name, std::ios::binary) << content;
       const int fd = ::open((folder / name).c_str(), O_RDWR | O_CLOEXEC);
       ASSERT_GE(fd, 0) << name;
       struct flock lock {};
@@ -49,8 +57,9 @@ class FileChooserTest : public ::testing::Test {
     }
   }
 
-  void TearDown() override {
+  void release() {
     for (const int fd : held_) ::close(fd);
+    held_.clear();
   }
 
   testing::TempFolder folder;
@@ -74,17 +83,25 @@ void wait_listed(QFileDialog& dialog) {
   QTest::qWait(300);
 }
 
+// Started at a new name in the folder, and at the database itself (a base or file name already
+// given may name it).
 TEST_F(FileChooserTest, ListingTheFolderLeavesEveryLockOfTheProcessHeld) {
-  for (const auto& [name, content] : kFiles) ASSERT_EQ(posix_locks(::getpid(), folder / name), 1) << name;
-  WindowUser user({{"QFileDialog", [](QWidget& window) {
-                      auto& dialog = static_cast<QFileDialog&>(window);
-                      wait_listed(dialog);
-                      QTest::keyClick(&dialog, Qt::Key_Escape);
-                    }}});
-  EXPECT_EQ(choose_file_to_write(nullptr, "Archivo", QString::fromStdString(folder / "salida")), QString());
-  EXPECT_EQ(user.shown(), std::vector<std::string>{"QFileDialog"});
-  for (const auto& [name, content] : kFiles)
-    EXPECT_EQ(posix_locks(::getpid(), folder / name), 1) << name << ": the chooser dropped the lock";
+  for (const char* start : {"salida", "datos.sqlite", "datos.sqlite-wal"}) {
+    lock_all();
+    for (const auto& [name, content] : kFiles) ASSERT_EQ(posix_locks(::getpid(), folder / name), 1) << name;
+    WindowUser user({{"QFileDialog", [&](QWidget& window) {
+                        auto& dialog = static_cast<QFileDialog&>(window);
+                        wait_listed(dialog);
+                        EXPECT_EQ(dialog.directory().absolutePath(), QString::fromStdString(folder.path()));
+                        EXPECT_EQ(child<QLineEdit>(dialog, "fileNameEdit").text(), start);
+                        QTest::keyClick(&dialog, Qt::Key_Escape);
+                      }}});
+    EXPECT_EQ(choose_file_to_write(nullptr, "Archivo", QString::fromStdString(folder / start)), QString());
+    EXPECT_EQ(user.shown(), std::vector<std::string>{"QFileDialog"});
+    for (const auto& [name, content] : kFiles)
+      EXPECT_EQ(posix_locks(::getpid(), folder / name), 1)
+          << "started at " << start << ": the chooser dropped the lock on " << name;
+  }
 }
 
 TEST_F(FileChooserTest, TheNameChosenInTheFolderIsReturned) {
