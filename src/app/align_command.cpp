@@ -37,7 +37,7 @@ int align_command(const AlignOptions& options) {
 
   frontend::install(frontend::make_console_front_end({}));
   printer::set_calibration_source(stored_calibration);
-  const AlignmentPrint print = print_alignment_page(options.printer, options.output);
+  const AlignmentPrint print = print_alignment_page(options.printer, options.output, options.db);
   frontend::install(nullptr);
   if (!print.error.empty()) return fail(print.error);
   if (!print.delivered) return 4;

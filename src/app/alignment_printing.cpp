@@ -8,6 +8,7 @@
 #include "check_run/check_report_boxes.h"
 #include "layout/report_definition.h"
 #include "printer/printer.h"
+#include "protected_run_files.h"
 #include "report/report.h"
 
 namespace kmp27::app {
@@ -34,7 +35,11 @@ class AlignFolder {
 
 }  // namespace
 
-AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output) {
+AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output,
+                                    const std::string& db) {
+  if (output)
+    if (std::string refusal = overwrite_line(*output, database_files(db)); !refusal.empty())
+      return {.error = refusal};
   std::vector<report::PlacedControl> controls;
   if (std::string error = check_run::measure_check_report(controls); !error.empty()) return {.error = error};
   const AlignFolder folder;

@@ -13,8 +13,10 @@ struct AlignmentPrint {
   bool delivered = false;  // the printer service took the page; when not, it has told the user
 };
 
-// On `printer` (Windows-1252), into the file `output` when given. Needs a QGuiApplication and an
+// On `printer` (Windows-1252), into the file `output` when given (refused when it would overwrite
+// one of the files of the database `db`). Needs a QGuiApplication and an
 // installed front end (a print that is not delivered is reported through it).
-AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output);
+AlignmentPrint print_alignment_page(const std::string& printer, const std::optional<std::string>& output,
+                                    const std::string& db);
 
 }  // namespace kmp27::app

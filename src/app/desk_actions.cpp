@@ -51,16 +51,16 @@ desk::PrintOutcome print_from_desk(const RunOptions& run, const desk::PrintReque
 desk::DeskActions desk_actions(const RunOptions& run) {
   return {.print = [run](const desk::PrintRequest& request) { return print_from_desk(run, request); },
           .align =
-              [](const std::string& printer, const std::optional<std::string>& output) {
-                const AlignmentPrint print = print_alignment_page(printer, output);
+              [db = run.db](const std::string& printer, const std::optional<std::string>& output) {
+                const AlignmentPrint print = print_alignment_page(printer, output, db);
                 return desk::AlignmentOutcome{print.error, print.delivered};
               },
           .positive_pay =
-              [](const dk71::BankAccount& account, const std::string& from, const std::string& to,
-                 const std::string& path) {
+              [db = run.db](const dk71::BankAccount& account, const std::string& from, const std::string& to,
+                            const std::string& path) {
                 PositivePayFile file;
                 const dk71::DbError status = read_positive_pay(account, from, to, file);
-                const std::string refusal = status.ok() ? write_positive_pay(file, path) : status.message;
+                const std::string refusal = status.ok() ? write_positive_pay(file, path, db) : status.message;
                 return desk::ExportOutcome{refusal, file.listed, file.taken};
               },
           .calibration = settings_calibration_store()};

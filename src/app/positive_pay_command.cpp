@@ -19,7 +19,7 @@ int positive_pay_command(const PositivePayOptions& options) {
   if (!status.ok()) return finish_register("positive-pay", details, status, {});
   std::string refusal;
   if (options.output)
-    refusal = write_positive_pay(file, *options.output);
+    refusal = write_positive_pay(file, *options.output, options.access.db);
   else
     std::fputs(file.text.c_str(), stdout);
   details.number("checks", static_cast<std::int64_t>(file.listed));

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <vector>
 
+#include "protected_run_files.h"
 #include "register_listing.h"
 
 namespace kmp27::app {
@@ -53,7 +54,9 @@ dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::str
   return status;
 }
 
-std::string write_positive_pay(const PositivePayFile& file, const std::string& path) {
+std::string write_positive_pay(const PositivePayFile& file, const std::string& path, const std::string& db) {
+  // Opened here, the database would be emptied, and this process's SQLite locks on it dropped.
+  if (std::string refusal = overwrite_line(path, database_files(db)); !refusal.empty()) return refusal;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << file.text;
   return out.flush() ? std::string() : "cannot write " + path;

@@ -21,7 +21,8 @@ struct PositivePayFile {
 dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::string& from,
                                 const std::string& to, PositivePayFile& file);
 
-// Writes the text into the file `path`; the refusal ("cannot write PATH"), or empty.
-std::string write_positive_pay(const PositivePayFile& file, const std::string& path);
+// Writes the text into the file `path`; the refusal ("cannot write PATH", or PATH would overwrite
+// one of the files of the database `db`), or empty.
+std::string write_positive_pay(const PositivePayFile& file, const std::string& path, const std::string& db);
 
 }  // namespace kmp27::app
