@@ -1,37 +1,45 @@
-// The POSIX record locks (fcntl F_SETLK, the kind SQLite takes) that a process holds on a file, as
-// /proc/locks lists them: the way to see them from the process itself, to which F_GETLK never
-// reports its own locks.
+// Who holds a POSIX record lock (fcntl F_SETLK, the kind SQLite takes) on a file, as another
+// process meets it: F_GETLK never reports the asking process's own locks.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <fcntl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 namespace kmp27::testing {
 
-inline int posix_locks(pid_t pid, const std::filesystem::path& path) {
-  struct stat file {};
-  if (::stat(path.c_str(), &file) != 0) return 0;
-  char id[64];
-  std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
-                static_cast<unsigned long long>(file.st_ino));
-  std::ifstream locks("/proc/locks");
-  int held = 0;
-  for (std::string line; std::getline(locks, line);) {
-    // "1: POSIX  ADVISORY  READ 4711 fe:00:1234 128 128"
-    std::istringstream fields(line);
-    std::string number, kind, mode, access, owner, where;
-    if (fields >> number >> kind >> mode >> access >> owner >> where && kind == "POSIX" &&
-        owner == std::to_string(pid) && where == id)
-      ++held;
+// The process whose lock a write lock over the whole file would meet; 0 when none, -1 when the
+// file cannot be asked.
+inline pid_t lock_holder(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const int asked = ::fcntl(fd, F_GETLK, &lock);
+  ::close(fd);
+  if (asked != 0) return -1;
+  return lock.l_type == F_UNLCK ? 0 : lock.l_pid;
+}
+
+// The same asked by a child process, so that the caller's own locks are seen.
+inline pid_t lock_holder_seen_by_a_child(const std::filesystem::path& path) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const pid_t holder = lock_holder(path);
+    _exit(::write(fds[1], &holder, sizeof holder) == sizeof holder ? 0 : 1);
   }
-  return held;
+  ::close(fds[1]);
+  pid_t holder = -1;
+  if (child < 0 || ::read(fds[0], &holder, sizeof holder) != sizeof holder) holder = -1;
+  ::close(fds[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return holder;
 }
 
 }  // namespace kmp27::testing

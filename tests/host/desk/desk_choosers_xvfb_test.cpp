@@ -15,7 +15,7 @@
 namespace kmp27::desk::test {
 namespace {
 
-using kmp27::testing::posix_locks;
+using kmp27::testing::lock_holder;
 
 const std::string kAccount = "110-123456-78";
 
@@ -130,8 +130,8 @@ TEST_F(DeskChoosers, AfterEveryChooserTheDeskKeepsItsLocksAndNoNumberIsGivenTwic
   // An open connection in WAL mode keeps a lock on the database and on its shared memory: what
   // tells a program closing the database that it is not the last.
   const std::filesystem::path database = db(), wal = db() + "-wal", shm = db() + "-shm";
-  ASSERT_GT(posix_locks(desk_pid, database), 0);
-  ASSERT_GT(posix_locks(desk_pid, shm), 0);
+  ASSERT_EQ(lock_holder(database), desk_pid);
+  ASSERT_EQ(lock_holder(shm), desk_pid);
 
   keys(desk, {"End", "Home", "ctrl+p"});
   const std::string device = wait_for_window("^Dispositivo de Salida$", 20s);
@@ -148,8 +148,8 @@ TEST_F(DeskChoosers, AfterEveryChooserTheDeskKeepsItsLocksAndNoNumberIsGivenTwic
   use_chooser(positive_pay, "alt+r", "Archivo de pago positivo");
   close(positive_pay);
 
-  EXPECT_GT(posix_locks(desk_pid, database), 0) << "the desk lost its lock on the database";
-  EXPECT_GT(posix_locks(desk_pid, shm), 0) << "the desk lost its lock on the shared memory";
+  EXPECT_EQ(lock_holder(database), desk_pid) << "the desk lost its lock on the database";
+  EXPECT_EQ(lock_holder(shm), desk_pid) << "the desk lost its lock on the shared memory";
 
   // Other programs print and spoil on the same database while the desk lives, then end.
   ASSERT_EQ(console_print("CE-0001", folder / "consola-1.pdf"),

@@ -21,7 +21,7 @@
 namespace kmp27::qt_front_end::test {
 namespace {
 
-using kmp27::testing::posix_locks;
+using kmp27::testing::lock_holder_seen_by_a_child;
 
 // Each file with what Qt's type detection would read, to tell its type: none of these names tells
 // it alone.
@@ -88,7 +88,8 @@ void wait_listed(QFileDialog& dialog) {
 TEST_F(FileChooserTest, ListingTheFolderLeavesEveryLockOfTheProcessHeld) {
   for (const char* start : {"salida", "datos.sqlite", "datos.sqlite-wal"}) {
     lock_all();
-    for (const auto& [name, content] : kFiles) ASSERT_EQ(posix_locks(::getpid(), folder / name), 1) << name;
+    for (const auto& [name, content] : kFiles)
+      ASSERT_EQ(lock_holder_seen_by_a_child(folder / name), ::getpid()) << name;
     WindowUser user({{"QFileDialog", [&](QWidget& window) {
                         auto& dialog = static_cast<QFileDialog&>(window);
                         wait_listed(dialog);
@@ -99,7 +100,7 @@ TEST_F(FileChooserTest, ListingTheFolderLeavesEveryLockOfTheProcessHeld) {
     EXPECT_EQ(choose_file_to_write(nullptr, "Archivo", QString::fromStdString(folder / start)), QString());
     EXPECT_EQ(user.shown(), std::vector<std::string>{"QFileDialog"});
     for (const auto& [name, content] : kFiles)
-      EXPECT_EQ(posix_locks(::getpid(), folder / name), 1)
+      EXPECT_EQ(lock_holder_seen_by_a_child(folder / name), ::getpid())
           << "started at " << start << ": the chooser dropped the lock on " << name;
   }
 }
