@@ -141,6 +141,11 @@ TEST_F(DeskChoosers, AfterEveryChooserTheDeskKeepsItsLocksAndNoNumberIsGivenTwic
   keys(device, {"ctrl+a"});
   xdotool({"type", "--delay", "5", "demo.sqlite"});
   use_chooser(device, "alt+r", "Base de los archivos de salida");
+  // And that base refused by the dialog's own check of what a run would write.
+  keys(device, {"alt+d", "Return"});
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(visible_window("^Dispositivo de Salida$"), device) << titles();
+  ASSERT_EQ(visible_window("^Base de los archivos de salida$"), "") << titles();
   close(device);
   keys(desk, {"ctrl+e"});
   const std::string positive_pay = wait_for_window("^Pago positivo$", 20s);
