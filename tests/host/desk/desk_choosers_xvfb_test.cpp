@@ -28,8 +28,7 @@ std::vector<std::string> descriptors_lost(pid_t pid, const std::filesystem::path
   std::error_code error;
   for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
     const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
-    if (error || !target.starts_with(path.string())) continue;
-    if (target != path.string() && target != path.string() + " (deleted)") continue;
+    if (error || (target != path.string() && target != path.string() + " (deleted)")) continue;
     struct stat held {};
     if (::stat(fd.path().c_str(), &held) != 0 || !there || held.st_ino != now.st_ino ||
         held.st_dev != now.st_dev)
