@@ -377,11 +377,13 @@ struct UntouchedCase {
   std::vector<std::string> args;  // run in a folder holding the demo database and keys.txt
   std::string line;  // the whole line, or its start when it ends with "..."; $FOLDER: the folder's real path
   std::function<void(const TempFolder&)> arrange = {};
-  std::vector<std::string> launcher = {};  // of the refused run
+  std::vector<std::string> launcher = {};                         // of the refused run
+  std::vector<std::string> command = {"run", "--ui", "console"};  // before `args`
 };
 
-// Each refusal before the run prints: exit 1, one line, and the database file byte for byte as it
-// was, in a folder of its own with the demo database `demo.sqlite` and the keys file `keys.txt`.
+// Each refusal before the run prints (or the command writes): exit 1, one line, and the database
+// file byte for byte as it was, in a folder of its own with the demo database `demo.sqlite` and the
+// keys file `keys.txt`.
 void expect_untouched(const UntouchedCase& c) {
   SCOPED_TRACE(c.name);
   TempFolder folder;
@@ -389,7 +391,7 @@ void expect_untouched(const UntouchedCase& c) {
   std::ofstream(folder / "keys.txt") << "CE-0001\n";
   if (c.arrange) c.arrange(folder);
   const std::string before = read_all(folder / "demo.sqlite");
-  std::vector<std::string> args = {"run", "--ui", "console"};
+  std::vector<std::string> args = c.command;
   args.insert(args.end(), c.args.begin(), c.args.end());
   const Outcome outcome = kmp27(folder, args, {}, c.launcher);
   EXPECT_EQ(outcome.exit_code, 1);
@@ -524,6 +526,41 @@ TEST(ProgramRefusals, NothingTheRunWritesMayBeTheDatabaseOrTheKeysFile) {
       {"server_database_has_no_file_here",
        {"--db", server, "--pending", "--output", "demo.sqlite"},
        "kmp27: database " + server + ": ..."},
+  };
+  for (const UntouchedCase& c : cases) expect_untouched(c);
+}
+
+// The files the other commands write: opened and closed in the process, the database's file would
+// drop its SQLite locks, besides losing what it holds.
+TEST(ProgramRefusals, NoOtherCommandWritesIntoTheDatabase) {
+  const std::vector<std::string> positive_pay = {"positive-pay", "--account", "110-123456-78", "--from",
+                                                 "2024-01-01",   "--to",      "2024-12-31"};
+  const std::vector<std::string> align = {"align", "--printer", "PDF"};
+  const UntouchedCase cases[] = {
+      {"positive_pay_file_is_the_database",
+       {"--db", "demo.sqlite", "--output", "demo.sqlite"},
+       "kmp27: positive-pay: --output: demo.sqlite would overwrite demo.sqlite, the database",
+       {},
+       {},
+       positive_pay},
+      {"positive_pay_file_links_to_the_log",
+       {"--db", "demo.sqlite", "--output", "banco.csv"},
+       "kmp27: positive-pay: --output: banco.csv would overwrite demo.sqlite-wal, a file of the database",
+       [](const TempFolder& f) { fs::create_symlink("demo.sqlite-wal", f / "banco.csv"); },
+       {},
+       positive_pay},
+      {"alignment_page_is_the_database",
+       {"--db", "demo.sqlite", "--output", "./demo.sqlite"},
+       "kmp27: align: ./demo.sqlite would overwrite demo.sqlite, the database",
+       {},
+       {},
+       align},
+      {"alignment_page_is_the_shared_memory",
+       {"--db", "demo.sqlite", "--output", "demo.sqlite-shm"},
+       "kmp27: align: demo.sqlite-shm would overwrite demo.sqlite-shm, a file of the database",
+       {},
+       {},
+       align},
   };
   for (const UntouchedCase& c : cases) expect_untouched(c);
 }

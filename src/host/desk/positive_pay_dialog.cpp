@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "desk/account_chooser.h"
 #include "desk/desk_text.h"
 #include "desk/widget_parts.h"
+#include "qt_front_end/file_chooser.h"
 
 namespace kmp27::desk {
 namespace {
@@ -51,8 +51,8 @@ PositivePayDialog::PositivePayDialog(DeskSession& session, const std::optional<d
   file_->setObjectName("file");
   auto* choose = new QPushButton(QStringLiteral("Elegi&r..."), this);
   connect(choose, &QPushButton::clicked, this, [this] {
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Archivo de pago positivo"),
-                                                      file_->text(), QStringLiteral("CSV (*.csv)"));
+    const QString name = qt_front_end::choose_file_to_write(this, QStringLiteral("Archivo de pago positivo"),
+                                                            file_->text(), QStringLiteral("CSV (*.csv)"));
     if (!name.isEmpty()) file_->setText(name);
   });
   auto* file_row = new QHBoxLayout;

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,6 +21,7 @@
 #include <utility>
 
 #include "dk71/globals.h"
+#include "qt_front_end/file_chooser.h"
 #include "qt_front_end/font_choice.h"
 #include "qt_front_end/window_text.h"
 #include "text/text_field.h"
@@ -288,8 +288,8 @@ QWidget* DeviceDialog::font_row() {
 }
 
 void DeviceDialog::choose_base() {
-  const QString chosen = QFileDialog::getSaveFileName(this, "Base de los archivos de salida", base_->text(),
-                                                      {}, nullptr, QFileDialog::DontConfirmOverwrite);
+  const QString chosen =
+      choose_file_to_write(this, "Base de los archivos de salida", base_->text(), {}, Overwrite::DontAsk);
   if (!chosen.isEmpty()) base_->setText(chosen);
 }
 

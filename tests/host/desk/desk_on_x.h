@@ -1,0 +1,103 @@
+// `kmp27 desk` on the demo database on a real X server of its own (one for a test file), worked
+// with xdotool as a clerk works it with the keyboard; what its windows show is read from the
+// clipboard, where the desk copies the rows selected (Ctrl+C).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "../frontend/temp_folder.h"
+#include "../qt_front_end/x_session.h"
+
+namespace kmp27::desk::test {
+
+using namespace std::chrono_literals;
+using qt_front_end::test::start_program;
+using qt_front_end::test::visible_window;
+using qt_front_end::test::wait_exit;
+using qt_front_end::test::wait_for_window;
+using qt_front_end::test::xdotool;
+using qt_front_end::test::XServer;
+
+const std::string kProgram = KMP27_BINARY_DIR "/bin/kmp27";
+
+// One X server for the whole file, and this process's own connection to it, to read the clipboard.
+class DeskOnX : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    x_ = std::make_unique<XServer>(folder_->path().string(), 1280, 1024);
+    if (x_->display().empty()) return;
+    ::setenv("DISPLAY", x_->display().c_str(), 1);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static int argc = 1;
+    static char name[] = "desk_xvfb_test";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+  }
+
+  void SetUp() override {
+    KMP27_NEED_TOOLS("xvfb xdotool poppler-utils", "Xvfb", "xdotool", "pdftotext", "pdfinfo");
+    ASSERT_FALSE(x_->display().empty()) << kmp27::testing::read_all(folder_->path() / "xvfb.log");
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    ASSERT_EQ(kmp27::testing::run_tool({kProgram, "init-db", "--db", folder / "demo.sqlite", "--demo"}), 0);
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) wait_exit(pid_, 10s);
+  }
+
+  pid_t start_desk(const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv = {kProgram, "desk", "--db", "demo.sqlite"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    pid_ = start_program(
+        argv, folder.path().string(),
+        {"DISPLAY=" + x_->display(), "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + folder / "runtime"},
+        folder / "desk.log");
+    return pid_;
+  }
+
+  std::string log() { return kmp27::testing::read_all(folder / "desk.log"); }
+
+  // Presses the keys in the window, once it has the focus.
+  static void keys(const std::string& window, const std::vector<std::string>& names) {
+    xdotool({"windowfocus", "--sync", window});
+    std::vector<std::string> args = {"key", "--delay", "80"};
+    args.insert(args.end(), names.begin(), names.end());
+    xdotool(args);
+  }
+
+  // Ctrl+C in the window, then the clipboard's lines once `ready` holds for them.
+  static QStringList copied(const std::string& window, const std::function<bool(const QStringList&)>& ready) {
+    QStringList lines;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+      keys(window, {"ctrl+a", "ctrl+c"});
+      std::this_thread::sleep_for(300ms);
+      QCoreApplication::processEvents();
+      lines = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+      if (ready(lines)) break;
+    }
+    return lines;
+  }
+
+  static QStringList starting(const QStringList& lines, const QString& start) {
+    QStringList found;
+    for (const QString& line : lines)
+      if (line.startsWith(start)) found << line;
+    return found;
+  }
+
+  static inline std::unique_ptr<kmp27::testing::TempFolder> folder_ =
+      std::make_unique<kmp27::testing::TempFolder>();
+  static inline std::unique_ptr<XServer> x_;
+  kmp27::testing::TempFolder folder;
+  pid_t pid_ = -1;
+};
+
+}  // namespace kmp27::desk::test
