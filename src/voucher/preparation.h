@@ -66,6 +66,9 @@ struct Preparation {
   std::optional<MovementFailure> movement_failure;
   frontend::RunSummary summary;               // what the selection did with each movement
   std::optional<dk71::CheckRef> taken_check;  // the number the movement under way took
+  // The run lost its connection or its presence for good: it takes no more numbers and delivers
+  // nothing (voucher/run_keeping.h).
+  bool run_stopped = false;
 
   // The open report each movement's page is printed in, its pages held until passed on.
   report::Report* report = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dk71/register_access.h"
+#include "dk71/run_presence.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
@@ -108,11 +109,17 @@ DbError settle_checks(std::span<const CheckAnswer> answers, std::string_view use
           const CheckAnswer& answer = answers[k];
           std::vector<std::vector<Value>> rows;
           error = query_rows(connection,
-                             "SELECT CNSMBC FROM RCH WHERE " + std::string(kCheckKey) +
+                             "SELECT CNSMBC, CORRIDA FROM RCH WHERE " + std::string(kCheckKey) +
                                  " AND REVISADO = '' AND ESTADO IN ('TO', 'IM')" +
                                  std::string(connection.row_lock()),
                              check_values(answer.check), rows);
           if (!error.ok() || rows.empty()) continue;
+          // Asked about as a check of a run that had ended: that run may have come back since (its
+          // session made again), and then it delivers or settles the check itself. Told with the
+          // row locked, so that a run taking its lock again waits for this answer and sees it.
+          const std::string run(text::trim_right(value_text(rows.front().at(1))));
+          bool alive = false;
+          if (run != current_run() && (error = run_alive(run, alive), !error.ok() || alive)) continue;
           changed[k] = true;
           if (answer.printed_well) {
             error = set_state(connection, answer.check, CheckState::Printed, user, now, "");
