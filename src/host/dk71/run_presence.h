@@ -37,8 +37,9 @@ std::string current_run();
 // Whether the run named `run` still holds its lock (this process's own run does). A name that no
 // run could have made, the empty one included, is of no live run. On PostgreSQL the server's lock
 // table is read (pg_locks), so that the check never holds the lock itself, not even for a moment
-// in which its run would find it taken. A failure leaves `alive` true: a run nobody can tell ended
-// is taken for alive.
+// in which its run would find it taken; within 5 seconds of a server start that came after the run
+// began, the run is taken for alive, since the restart ended its session and it may be taking its
+// lock again. A failure leaves `alive` true: a run nobody can tell ended is taken for alive.
 DbError run_alive(std::string_view run, bool& alive);
 
 }  // namespace kmp27::dk71
