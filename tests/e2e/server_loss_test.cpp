@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -249,6 +250,7 @@ class AskingRun {
     return waited > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
 
  private:
   bool read_some(int wait_ms) {
@@ -267,11 +269,13 @@ class AskingRun {
   std::size_t read_to_ = 0;
 };
 
-// The session holding a run's presence lock, as the server's lock table shows it; 0 when none.
-std::string presence_session(CheckRunFolder& db) {
+// The session holding the presence lock of the run named `run` ("p" + its lock's number + ...), as
+// the server's lock table shows it; 0 when none.
+std::string presence_session(CheckRunFolder& db, const std::string& run) {
   return db.value(
       "SELECT COALESCE(MAX(pid), 0) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND "
-      "CAST(classid AS bigint) = 1263358034 AND granted");
+      "CAST(classid AS bigint) = 1263358034 AND CAST(objid AS bigint) = ? AND granted",
+      {std::int64_t{std::stoll(run.substr(1))}});
 }
 
 TEST_F(ServerLoss, ARunWaitingAtItsPreviewIsNeverTakenForEnded) {
@@ -280,13 +284,14 @@ TEST_F(ServerLoss, ARunWaitingAtItsPreviewIsNeverTakenForEnded) {
     GTEST_SKIP() << "no pdftotext";
   }
   constexpr int kWaiting = 6;
-  enum class Fault { restart, session_terminated, settled_while_away };
+  enum class Fault { restart, session_terminated, back_while_another_asks, settled_while_away };
   struct Case {
     const char* name;
     Fault fault;
   };
   const Case cases[] = {{"server_restarts", Fault::restart},
                         {"presence_session_terminated", Fault::session_terminated},
+                        {"back_while_another_asks_about_its_checks", Fault::back_while_another_asks},
                         {"settled_while_it_could_not_reconnect", Fault::settled_while_away}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,13 +325,51 @@ TEST_F(ServerLoss, ARunWaitingAtItsPreviewIsNeverTakenForEnded) {
     for (const std::string& key : keys(kWaiting)) args.push_back(key);
     AskingRun a(db, args);
     ASSERT_TRUE(a.wait_for("¿Imprimir?")) << a.output();
-    const std::string session = presence_session(db);
-    ASSERT_NE(session, "0");
     const std::string run = db.value("SELECT MAX(CORRIDA) FROM RCH");
+    ASSERT_TRUE(run.starts_with("p")) << run;
+    const std::string session = presence_session(db, run);
+    ASSERT_NE(session, "0");
     ASSERT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE CORRIDA = ? AND ESTADO = 'TO'", {run}),
               std::to_string(kWaiting));
 
+    Strings b_args = {"run",
+                      "--db",
+                      db.database(),
+                      "--user",
+                      kUser,
+                      "--company",
+                      "01",
+                      "--output",
+                      db.path("b"),
+                      "--on-stop",
+                      "continue",
+                      "--ui",
+                      "console",
+                      "--preview",
+                      "close",
+                      "--destination",
+                      "MetaFile",
+                      "--journal",
+                      db.path("b.jsonl"),
+                      "--confirm",
+                      "all",
+                      "M" + std::to_string(kWaiting)};
+    std::optional<AskingRun> b_asks;  // another run, asking about the waiting run's checks
     switch (c.fault) {
+      case Fault::back_while_another_asks: {
+        // Frozen, the run cannot take its lock again: another run finds it ended and asks about
+        // its checks; then it comes back before the answer.
+        ::kill(a.pid(), SIGSTOP);
+        db.exec("SELECT pg_terminate_backend(CAST(? AS integer))", {std::int64_t{std::stoll(session)}});
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (presence_session(db, run) != "0" && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(10ms);
+        b_asks.emplace(db, b_args);
+        ASSERT_TRUE(b_asks->wait_for("¿Todos bien?")) << b_asks->output();
+        EXPECT_NE(b_asks->output().find("n.º 700"), std::string::npos) << b_asks->output();
+        ::kill(a.pid(), SIGCONT);
+        break;
+      }
       case Fault::restart:
         ASSERT_EQ(cluster("crash"), 0);
         ASSERT_EQ(cluster("restart"), 0);
@@ -347,21 +390,28 @@ TEST_F(ServerLoss, ARunWaitingAtItsPreviewIsNeverTakenForEnded) {
     if (c.fault != Fault::settled_while_away) {
       // The run takes its lock again on a session of its own while it still waits.
       const auto deadline = std::chrono::steady_clock::now() + 10s;
-      std::string renewed = presence_session(db);
+      std::string renewed = presence_session(db, run);
       for (; (renewed == "0" || renewed == session) && std::chrono::steady_clock::now() < deadline;
-           renewed = presence_session(db))
+           renewed = presence_session(db, run))
         std::this_thread::sleep_for(10ms);
       EXPECT_NE(renewed, "0") << "the waiting run did not take its lock again: " << a.output();
       EXPECT_NE(renewed, session);
 
-      const RunResult b = db.run({.keys = {"M" + std::to_string(kWaiting)},
-                                  .extra = {"--confirm-earlier", "none", "--confirm", "all"},
-                                  .output = "b",
-                                  .journal = "b.jsonl"});
-      ASSERT_EQ(b.exit_code, 0) << (b.err.empty() ? "" : b.err.back());
-      EXPECT_TRUE(events_named(b.journal, "confirm").size() == 1 &&
-                  events_named(b.journal, "confirm")[0]["question"] == "printed")
-          << "the other run lists none of the waiting run's numbers";
+      if (b_asks) {
+        // Every check spoiled, says the answer; none is, since their run lives again.
+        b_asks->answer("n\n");
+        ASSERT_TRUE(b_asks->wait_for("salieron mal")) << b_asks->output();
+        b_asks->answer("700-705\n");
+        EXPECT_EQ(b_asks->finish(), 0) << b_asks->output();
+      } else {
+        b_args.insert(b_args.end() - 1, {"--confirm-earlier", "none"});
+        const int b_exit = testing::wait_for_exit(
+            testing::spawn_kmp27(db.path(""), b_args, db.path("b.out"), db.path("b.err")));
+        ASSERT_EQ(b_exit, 0) << kmp27::testing::read_all(db.path("b.err"));
+        const std::vector<Event> confirms = events_named(read_journal(db.path("b.jsonl")), "confirm");
+        EXPECT_TRUE(confirms.size() == 1 && confirms[0]["question"] == "printed")
+            << "the other run lists none of the waiting run's numbers";
+      }
       EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO = 'DA'"), "0");
     }
     a.answer("s\n");
