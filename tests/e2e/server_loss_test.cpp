@@ -437,29 +437,81 @@ TEST_F(ServerLoss, ARunWaitingAtItsPreviewIsNeverTakenForEnded) {
   }
 }
 
-// A table the server refuses inside the check number's transaction is the one the message names.
+// What the server refuses a run is named in its message: the register's row inside the check
+// number's transaction, or the lock table that tells whether an earlier run lives, whose numbers
+// are then listed as nobody's to settle.
 TEST_F(ServerLoss, TheMessageNamesTheTableThatRefused) {
-  CheckRunFolder db(test::Backend::PostgreSQL, url_);
-  db.add(movements(1));
-  db.exec("DROP ROLE IF EXISTS clerk");
-  db.exec("CREATE ROLE clerk LOGIN");
-  db.exec("GRANT ALL ON ALL TABLES IN SCHEMA public TO clerk");
-  db.exec("REVOKE INSERT ON RCH FROM clerk");
-  const std::string clerk = std::regex_replace(db.database(), std::regex("user=postgres"), "user=clerk");
-  ASSERT_NE(clerk, db.database());
-  const int exit_code = testing::wait_for_exit(
-      testing::spawn_kmp27(db.path(""),
-                           {"run", "M0", "--db", clerk, "--user", kUser, "--company", "01", "--destination",
-                            "MetaFile", "--output", db.path("clerk"), "--ui", "console", "--on-stop",
-                            "continue", "--journal", db.path("clerk.jsonl")},
-                           db.path("clerk.out"), db.path("clerk.err")));
-  EXPECT_EQ(exit_code, 0) << kmp27::testing::read_all(db.path("clerk.err"));
-  EXPECT_EQ(texts_of(read_journal(db.path("clerk.jsonl")), "stop"),
-            Strings{"ERROR AL ACTUALIZAR RCH permission denied for table rch  90"});
-  EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH"), "0");
-  EXPECT_EQ(db.value("SELECT N_CHEQUE FROM MBC"), "");
-  db.exec("DROP OWNED BY clerk");
-  db.exec("DROP ROLE clerk");
+  struct Case {
+    const char* name;
+    const char* refused;
+    Strings stops;
+    const char* earlier_run_state;  // of number 700, taken by a run of long ago
+    const char* movement_check;     // M0's check number after the run
+  };
+  const Case cases[] = {
+      {"insert_into_the_register",
+       "REVOKE INSERT ON RCH FROM clerk",
+       {"ERROR AL ACTUALIZAR RCH permission denied for table rch  90"},
+       nullptr,
+       ""},
+      {"reading_the_lock_table",
+       "REVOKE SELECT ON pg_locks FROM PUBLIC",
+       {"ERROR AL LEER PG_LOCKS permission denied for view pg_locks  90"},
+       "TO",
+       "701"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRunFolder db(test::Backend::PostgreSQL, url_);
+    db.add(movements(1));
+    if (c.earlier_run_state != nullptr) {
+      db.exec(
+          "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, CORRIDA) VALUES ('0001', "
+          "'CTE', '111-1', 700, 'TO', 'M9', 'p5-1-20240101T000000')");
+      db.exec("UPDATE BCT SET CONSECUTIVO = 701");
+    }
+    db.exec("DROP ROLE IF EXISTS clerk");
+    db.exec("CREATE ROLE clerk LOGIN");
+    db.exec("GRANT ALL ON ALL TABLES IN SCHEMA public TO clerk");
+    db.exec(c.refused);
+    const std::string clerk = std::regex_replace(db.database(), std::regex("user=postgres"), "user=clerk");
+    ASSERT_NE(clerk, db.database());
+    const int exit_code =
+        testing::wait_for_exit(testing::spawn_kmp27(db.path(""),
+                                                    {"run",
+                                                     "M0",
+                                                     "--db",
+                                                     clerk,
+                                                     "--user",
+                                                     kUser,
+                                                     "--company",
+                                                     "01",
+                                                     "--destination",
+                                                     "MetaFile",
+                                                     "--output",
+                                                     db.path("clerk"),
+                                                     "--ui",
+                                                     "console",
+                                                     "--on-stop",
+                                                     "continue",
+                                                     "--journal",
+                                                     db.path("clerk.jsonl"),
+                                                     "--confirm-earlier",
+                                                     "none"},
+                                                    db.path("clerk.out"), db.path("clerk.err")));
+    EXPECT_EQ(exit_code, 0) << kmp27::testing::read_all(db.path("clerk.err"));
+    const std::vector<Event> journal = read_journal(db.path("clerk.jsonl"));
+    EXPECT_EQ(texts_of(journal, "stop"), c.stops);
+    for (const Event& confirm : events_named(journal, "confirm"))
+      EXPECT_NE(confirm["question"], "earlier") << "a run nobody can tell ended is listed";
+    EXPECT_EQ(db.value("SELECT ESTADO FROM RCH WHERE NUMERO = 700"),
+              c.earlier_run_state != nullptr ? c.earlier_run_state : "");
+    EXPECT_EQ(db.value("SELECT N_CHEQUE FROM MBC WHERE CNSMBC = 'M0'"), c.movement_check);
+    if (std::string(c.refused).find("pg_locks") != std::string::npos)
+      db.exec("GRANT SELECT ON pg_locks TO PUBLIC");
+    db.exec("DROP OWNED BY clerk");
+    db.exec("DROP ROLE clerk");
+  }
 }
 
 }  // namespace

@@ -37,9 +37,8 @@ constexpr std::int64_t kRunLockClass = 0x4B4D5052;  // "KMPR"
 constexpr int kTries = 64;
 
 // 1 while a run may be alive: its two-key advisory lock is held by a session of this database, or
-// the server started after the run (after_start()) and so lately that
-// the run, whose session the restart ended, may still be taking its lock again (its watcher looks
-// every kWatch).
+// the server started after the run (after_start()) and so lately that the run, whose session the
+// restart ended, may still be taking its lock again (its watcher looks every kWatch).
 constexpr std::string_view kRunMayLive =
     "SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
     "objsubid = 2 AND database = (SELECT oid FROM pg_database WHERE datname = current_database()) AND "
@@ -168,7 +167,8 @@ DbError numbers_untouched(Connection& connection, const std::string& run, bool& 
   });
 }
 
-// The ended session's lock taken again on a new one, once the run's numbers are shown untouched.
+// The ended session's lock taken again on a new one, kept only once the run's numbers are shown
+// untouched.
 bool renew_session(bool wait, std::string& why) {
   DbError error;
   std::unique_ptr<Connection> connection =
