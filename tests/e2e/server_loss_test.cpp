@@ -141,13 +141,12 @@ TEST_F(ServerLoss, ALostConnectionCostsOneMovementAndIsMadeAgainOnceOrEndsTheRun
                            .output = "first",
                            .journal = "first.jsonl"};
     const pid_t pid = db.start(first);
-    if (c.comes_back) {
-      std::this_thread::sleep_for(600ms);
-    } else {
-      const auto deadline = std::chrono::steady_clock::now() + 30s;
-      while (pages_in(db.path(first.journal)) < 10 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    }
+    // 0.6 s in, and once the selection has begun, on a machine slow to start the run.
+    if (c.comes_back) std::this_thread::sleep_for(600ms);
+    const std::size_t pages_before = c.comes_back ? 1 : 10;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (pages_in(db.path(first.journal)) < pages_before && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(1ms);
     ASSERT_EQ(cluster("crash"), 0);
     if (c.comes_back) {
       ASSERT_EQ(cluster("restart"), 0);
