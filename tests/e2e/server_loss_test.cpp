@@ -377,14 +377,20 @@ TEST_F(ServerLoss, ARunWaitingAtItsPreviewIsNeverTakenForEnded) {
       case Fault::session_terminated:
         db.exec("SELECT pg_terminate_backend(CAST(? AS integer))", {std::int64_t{std::stoll(session)}});
         break;
-      case Fault::settled_while_away:
-        // Settled as another run answering "none" would settle them, while this one cannot connect.
+      case Fault::settled_while_away: {
+        // Settled as another run answering "none" would settle them once the lock is gone, while
+        // this one cannot connect.
         admin("ALTER DATABASE " + db.value("SELECT current_database()") + " ALLOW_CONNECTIONS false");
         db.exec("SELECT pg_terminate_backend(CAST(? AS integer))", {std::int64_t{std::stoll(session)}});
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (presence_session(db, run) != "0" && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(presence_session(db, run), "0");
         db.exec("UPDATE RCH SET ESTADO = 'DA', REVISADO = '1' WHERE CORRIDA = ?", {run});
         db.exec("UPDATE MBC SET ESTADO = '', N_CHEQUE = ''");
         admin("ALTER DATABASE " + db.value("SELECT current_database()") + " ALLOW_CONNECTIONS true");
         break;
+      }
     }
     if (c.fault != Fault::settled_while_away) {
       // The run takes its lock again on a session of its own while it still waits.
