@@ -60,7 +60,8 @@ Front end:
                        the same answer for the checks that earlier runs left unconfirmed on the
                        accounts this run prints from, asked before the printing
   --journal FILE       writes the run journal (JSON Lines)
-  --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
+  --lock-timeout SECONDS  how long to wait for another run's lock, or for a
+                          PostgreSQL server that restarts (default: 30)
 Every output file is written under a temporary name and renamed into place only once it is whole:
 a full disk or a failed write leaves its name as it was, and the print counts as not delivered.
 Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered

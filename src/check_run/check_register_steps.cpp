@@ -23,7 +23,8 @@ std::string user() {
 
 void tell_failure(const dk71::DbError& status) {
   if (!status.ok())
-    frontend::stop_message("ERROR AL ACTUALIZAR RCH " + text::cp1252_from_utf8(status.message) + "  " +
+    frontend::stop_message("ERROR AL ACTUALIZAR " + dk71::refused_table(status, "RCH") + " " +
+                           text::cp1252_from_utf8(status.message) + "  " +
                            std::to_string(dk71::kFileSystemError));
 }
 
@@ -41,19 +42,26 @@ void settle(const std::vector<dk71::CheckRef>& checks, const frontend::CheckAnsw
 }
 
 // Runs that ended: their taken numbers will never be delivered by them, and their printed ones
-// will never be confirmed by them.
-std::vector<dk71::RegisterRow> of_ended_runs(std::vector<dk71::RegisterRow> rows, dk71::DbError& status) {
+// will never be confirmed by them. A run that cannot be told ended is taken for alive, and the
+// first failure to tell is told once, naming what refused.
+std::vector<dk71::RegisterRow> of_ended_runs(std::vector<dk71::RegisterRow> rows) {
   std::map<std::string, bool> alive;
   std::vector<dk71::RegisterRow> ended;
+  dk71::DbError failure;
   for (dk71::RegisterRow& row : rows) {
     auto known = alive.find(row.run);
     if (known == alive.end()) {
-      bool lives = false;
-      if (status = dk71::run_alive(row.run, lives); !status.ok()) return {};
+      bool lives = true;
+      if (const dk71::DbError status = dk71::run_alive(row.run, lives); !status.ok() && failure.ok())
+        failure = status;
       known = alive.emplace(row.run, lives).first;
     }
     if (!known->second) ended.push_back(std::move(row));
   }
+  if (!failure.ok())
+    frontend::stop_message("ERROR AL LEER " + dk71::refused_table(failure, "RCH") + " " +
+                           text::cp1252_from_utf8(failure.message) + "  " +
+                           std::to_string(dk71::kFileSystemError));
   return ended;
 }
 
@@ -86,7 +94,7 @@ frontend::CheckToConfirm shown(const dk71::RegisterRow& row) {
 void ask_about_earlier_checks() {
   std::vector<dk71::RegisterRow> rows;
   dk71::DbError status = dk71::unconfirmed_rows(rows);
-  if (status.ok()) rows = of_ended_runs(std::move(rows), status);
+  if (status.ok()) rows = of_ended_runs(std::move(rows));
   if (status.ok()) rows = of_company_accounts(std::move(rows), status);
   if (!status.ok() || rows.empty()) return tell_failure(status);
   std::vector<frontend::CheckToConfirm> listed;

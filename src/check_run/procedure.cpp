@@ -17,6 +17,7 @@
 #include "clock/day_clock.h"
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
+#include "dk71/run_presence.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
 #include "frontend/ending.h"
@@ -30,6 +31,7 @@
 #include "text/cp1252.h"
 #include "trbz/trbz.h"
 #include "voucher/movement_loop.h"
+#include "voucher/run_keeping.h"
 #include "wqn55/wqn55.h"
 
 namespace kmp27::check_run {
@@ -132,11 +134,14 @@ void finish(RunState& state) {
   check(report::end_page(rpt));
   report::pass_on_held_pages(rpt);
   const std::string_view destination = dk71::WQN().DESTINO.view();
-  if (destination_is(destination, "MetaFile")) state.exported_pages = export_page_images(state);
+  // Each delivery waits until the run is known alive: the preview may have waited long enough for
+  // a server to restart, and another run to take this one for ended.
+  if (destination_is(destination, "MetaFile") && voucher::run_goes_on(state.preparation, 0))
+    state.exported_pages = export_page_images(state);
   std::vector<std::string> pages;
   for (const PreviewEntry& entry : state.print_preview_queue) pages.emplace_back(entry.FILENAME.trimmed());
   state.print_answer = frontend::preview(pages) ? 1 : 0;
-  if (state.print_answer != 0)
+  if (state.print_answer != 0 && voucher::run_goes_on(state.preparation, 0))
     report::mark_for_printing(rpt, [&state](const std::vector<std::string>& images) {
       state.pages_printed = printer::print_pages(images, later_copies_voided());
     });
@@ -149,6 +154,17 @@ frontend::RunSummary delivery_summary(const RunState& state) {
     if (!page_delivered(state, page)) ++summary.undelivered;
   summary.printed -= std::min(summary.printed, summary.undelivered);
   return summary;
+}
+
+// The delivered pages are recorded on a connection, and under the presence lock, made again if the
+// server ended them since the delivery; a run that another may have taken for ended meanwhile says
+// so, since that run may have settled checks this one delivered.
+void keep_for_register() {
+  std::string why;
+  bool renewed = false;
+  if (!dk71::keep_run_alive(why, renewed))
+    frontend::report_undelivered(
+        text::cp1252_from_utf8("CORRIDA SIN BLOQUEO AL REGISTRAR LA ENTREGA: " + why));
 }
 
 void shut_down(RunState& state) {
@@ -207,7 +223,13 @@ void run(RunState& state) {
   if (archivo) close_text_file();
   check(report::close(*state.report));
   frontend::set_run_summary(delivery_summary(state));
-  finish_check_register(state);
+  // A stopped run delivered nothing, and its numbers may be another run's to settle by now.
+  if (state.preparation.run_stopped) {
+    state.page_checks.clear();
+  } else {
+    keep_for_register();
+    finish_check_register(state);
+  }
   state.print_preview_queue.clear();
   frontend::remove_end_action(cleanup);
 }

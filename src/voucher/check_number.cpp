@@ -82,7 +82,7 @@ bool take_check_number(Preparation& state) {
   }
   if (dk71::error_state().error_code == dk71::kInvalidValue)
     return refuse_value(state, dk71::error_state().error_text);
-  return stop(state, "ERROR AL ACTUALIZAR BCT " + error_tail());
+  return stop(state, "ERROR AL ACTUALIZAR " + taken.table + " " + error_tail());
 }
 
 }  // namespace kmp27::voucher

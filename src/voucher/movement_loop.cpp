@@ -14,6 +14,7 @@
 #include "voucher/check_refusal.h"
 #include "voucher/database_errors.h"
 #include "voucher/movement_printing.h"
+#include "voucher/run_keeping.h"
 
 namespace kmp27::voucher {
 namespace {
@@ -164,13 +165,19 @@ void run_selection(Preparation& state) {
   const auto entries = static_cast<std::int32_t>(queue.records());
   state.summary = {};
   state.summary.selected = static_cast<std::size_t>(entries);
+  // The movement before, when it failed with a message: a connection lost under it left it pending.
+  std::string failed;
   for (position = 1; position <= entries; ++position) {
     if (!queue.get(static_cast<std::size_t>(position))) continue;
+    if (!run_goes_on(state, static_cast<std::size_t>(entries - position + 1), failed)) break;
+    failed.clear();
     const std::size_t told_before = frontend::messages_told();
-    if (prepare_movement(state))
+    if (prepare_movement(state)) {
       ++state.summary.printed;
-    else if (frontend::messages_told() != told_before)
+    } else if (frontend::messages_told() != told_before) {
       ++state.summary.told;
+      failed = text::trim_right(queue.buffer.key);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "voucher/database_errors.h"
 #include "voucher/observation_lines.h"
 #include "voucher/reprint_refusal.h"
+#include "voucher/run_keeping.h"
 #include "voucher/voucher_numbering.h"
 
 namespace kmp27::voucher {
@@ -65,6 +66,14 @@ bool print_first_printing(Preparation& state) {
     const bool rolled_back = writes.roll_back();
     if (state.movement_failure) tell(*state.movement_failure);
     state.movement_failure.reset();
+    if (!rolled_back) frontend::stop_message("ERROR AL DESHACER MBC " + error_tail());
+    return false;
+  }
+  // A run that another may have taken for ended commits nothing more.
+  if (std::string why; !presence_kept(state, why)) {
+    report::drop_held_pages(report);
+    const bool rolled_back = writes.roll_back();
+    stop_run(state, why, 0);
     if (!rolled_back) frontend::stop_message("ERROR AL DESHACER MBC " + error_tail());
     return false;
   }

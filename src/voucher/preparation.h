@@ -67,6 +67,9 @@ struct Preparation {
   frontend::RunSummary summary;               // what the selection did with each movement
   std::optional<dk71::CheckRef> taken_check;  // the number the movement under way took
   std::int32_t lines_beyond_grid = 0;         // the movement's accounting lines the grid has no row for
+  // The run lost its connection or its presence for good: it takes no more numbers and delivers
+  // nothing (voucher/run_keeping.h).
+  bool run_stopped = false;
 
   // The open report each movement's page is printed in, its pages held until passed on.
   report::Report* report = nullptr;

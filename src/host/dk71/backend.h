@@ -130,6 +130,10 @@ class Connection {
   virtual DbError commit_then(std::string_view then, std::span<const Value> params);
   // True while a transaction is open; false again once the database itself ended one on a failure.
   virtual bool in_transaction() const = 0;
+  // Whether the server has ended this connection's session (a restart, a terminated session), as
+  // far as is known without waiting for the server: what it sent before closing is read here. A
+  // session ended is never resumed: its locks and its transaction are gone with it.
+  virtual bool session_lost() { return false; }
 
   // What ends a read of rows that the transaction goes on to change, so that no other run changes
   // them in between: " FOR UPDATE" where rows are locked one by one, empty where a write

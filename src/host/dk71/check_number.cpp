@@ -21,7 +21,7 @@ std::string stored_text(std::string_view field) {
 }
 
 CheckNumber failed() {
-  return {CheckNumberOutcome::Failed, {}};
+  return {CheckNumberOutcome::Failed, {}, "BCT"};
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ CheckNumber take_and_record_check_number(std::string_view payee) {
     error = grouped_write(*connection, [&] { return connection->take_check_number(request, taking); });
   if (!error.ok()) {
     set_database_error(error);
-    return failed();
+    return {.outcome = CheckNumberOutcome::Failed, .table = refused_table(error, "BCT")};
   }
 
   switch (taking.kind) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kmp27::dk71 {
 
@@ -17,5 +18,9 @@ struct DbError {
   std::string statement{};
   bool ok() const { return message.empty(); }
 };
+
+// The table whose statement failed, in upper case: the one it writes, or the first it reads;
+// `otherwise` when the failure was of no statement that names one.
+std::string refused_table(const DbError& error, std::string_view otherwise);
 
 }  // namespace kmp27::dk71

@@ -246,6 +246,20 @@ std::string first_word(std::string_view statement) {
   return word;
 }
 
+std::string statement_table(std::string_view statement) {
+  const std::vector<Token> tokens = tokenize(statement);
+  const Reader reader(statement, tokens);
+  std::size_t at = reader.size();
+  if (reader.is_word(0, "UPDATE")) at = 1;
+  for (std::size_t i = 0; at == reader.size() && i + 1 < reader.size(); ++i)
+    if (reader.is_word(i, "INTO") || reader.is_word(i, "FROM")) at = i + 1;
+  if (!reader.is_name(at)) return {};
+  std::string table = reader.name(at);
+  for (char& c : table)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return table;
+}
+
 LiteralParameters literals_as_parameters(std::string_view statement) {
   LiteralParameters shaped;
   std::size_t from = 0;

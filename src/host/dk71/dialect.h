@@ -21,6 +21,11 @@ AdaptedStatement adapt_statement(std::string_view statement);
 // of statement it is. Empty when it begins with anything else.
 std::string first_word(std::string_view statement);
 
+// The table a statement works on, in upper case: the one it updates, inserts into or deletes from,
+// or the first it selects from ("UPDATE BCT ...", "INSERT INTO RCH ...", "SELECT ... FROM MBC ...");
+// empty for one that names none ("BEGIN", "SELECT pg_try_advisory_lock(?)").
+std::string statement_table(std::string_view statement);
+
 // The statement with its string literals as parameters ("?") and their values (quotes removed,
 // doubled quotes undone), so that statements that differ only in values share one prepared
 // form. Literals after a word stay as they are, whether glued to it (X'01', E'a') or not (DATE

@@ -97,9 +97,12 @@ enum class CheckNumberOutcome {
 };
 struct CheckNumber {
   CheckNumberOutcome outcome = CheckNumberOutcome::Failed;
-  std::string number;                 // the number now in MBC:N_CHEQUE (Windows-1252)
+  std::string number{};               // the number now in MBC:N_CHEQUE (Windows-1252)
   std::string holder{};               // HeldElsewhere: the movement's key (UTF-8), empty for none
   std::optional<CheckState> state{};  // HeldAlready
+  // Failed: the table that refused (MBC, BCT or the check register's RCH); BCT when no statement
+  // did (the counter at its largest value, a transaction that could not begin).
+  std::string table = "BCT";
 };
 CheckNumber take_and_record_check_number(std::string_view payee = {});
 

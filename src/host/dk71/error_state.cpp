@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dk71/dialect.h"
 #include "text/cp1252.h"
 
 namespace kmp27::dk71 {
@@ -46,6 +47,11 @@ std::string database_message(const DbError& error) {
 DbError shown_failure(DbError error) {
   if (!error.ok()) error.message = database_message(error);
   return error;
+}
+
+std::string refused_table(const DbError& error, std::string_view otherwise) {
+  std::string table = statement_table(error.statement);
+  return table.empty() ? std::string(otherwise) : table;
 }
 
 void set_database_error(const DbError& error) {

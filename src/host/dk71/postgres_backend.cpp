@@ -1,6 +1,7 @@
 #include "dk71/postgres_backend.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <functional>
@@ -302,6 +303,18 @@ class PostgresConnection final : public Connection {
       default:
         return false;
     }
+  }
+
+  // The server closes the socket of a session it ends, after a last message: both are read here,
+  // a few at a time, without sending anything.
+  bool session_lost() override {
+    PGconn* const conn = conn_.get();
+    for (int read = 0; read < 4 && PQstatus(conn) == CONNECTION_OK; ++read) {
+      pollfd socket{.fd = PQsocket(conn), .events = POLLIN, .revents = 0};
+      if (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0) break;
+      if (PQconsumeInput(conn) == 0) break;
+    }
+    return PQstatus(conn) != CONNECTION_OK;
   }
 
   std::string_view row_lock() const override { return " FOR UPDATE"; }

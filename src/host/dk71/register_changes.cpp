@@ -68,10 +68,16 @@ DbError settle_one(Connection& connection, const CheckAnswer& answer, std::strin
   std::vector<std::vector<Value>> rows;
   DbError error =
       query_rows(connection,
-                 "SELECT CNSMBC, ESTADO, MOMENTO FROM RCH WHERE " + std::string(kCheckKey) +
+                 "SELECT CNSMBC, ESTADO, MOMENTO, CORRIDA FROM RCH WHERE " + std::string(kCheckKey) +
                      " AND REVISADO = '' AND ESTADO IN ('TO', 'IM')" + std::string(connection.row_lock()),
                  check_values(answer.check), rows);
   if (!error.ok() || rows.empty()) return error;
+  // Asked about as a check of a run that had ended: that run may have come back since (its session
+  // made again), and then it delivers or settles the check itself. Told with the row locked, so
+  // that a run taking its lock again waits for this answer and sees it.
+  const std::string run(text::trim_right(value_text(rows.front().at(3))));
+  bool alive = false;
+  if (run != current_run() && (error = run_alive(run, alive), !error.ok() || alive)) return error;
   settled = true;
   if (answer.printed_well) {
     // A delivered check keeps the moment of its delivery, when its issue was recorded.

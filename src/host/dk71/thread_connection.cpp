@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "dk71/dictionary.h"
 #include "dk71/file_objects.h"
@@ -63,6 +64,33 @@ Connection* thread_connection(DbError& error) {
     current.connection->set_lock_timeout(current.timeout);
   }
   return current.connection.get();
+}
+
+std::unique_ptr<Connection> connect_waiting(const std::string& url, DbError& error) {
+  constexpr std::chrono::milliseconds kRetry{100};
+  const auto deadline = std::chrono::steady_clock::now() + lock_timeout();
+  for (;;) {
+    std::unique_ptr<Connection> connection =
+        connect(url, {.lock_timeout = lock_timeout(), .create = false}, error);
+    if (connection || std::chrono::steady_clock::now() >= deadline) return connection;
+    std::this_thread::sleep_for(kRetry);
+  }
+}
+
+bool thread_session_lost() {
+  return current.connection && current.connection->session_lost();
+}
+
+DbError renew_lost_session() {
+  if (!thread_session_lost()) return {};
+  const std::string url = current.url;
+  disconnect();
+  DbError error;
+  current.connection = connect_waiting(url, error);
+  if (!current.connection) return error;
+  current.url = url;
+  current.timeout = lock_timeout();
+  return {};
 }
 
 void disconnect() {

@@ -14,4 +14,16 @@ std::string current_database();
 // Null with `error` set when the database cannot be reached.
 Connection* thread_connection(DbError& error);
 
+// A connection to `url` with the thread's lock timeout, waiting up to lock_timeout() for a server
+// that does not take connections yet (one restarting); null with `error` set after that.
+std::unique_ptr<Connection> connect_waiting(const std::string& url, DbError& error);
+
+// Whether the server ended this thread's connection (dk71::Connection::session_lost()); false when
+// it has none open.
+bool thread_session_lost();
+// This thread's connection made again when the server ended it, as connect_waiting() makes it.
+// Only between transactions and with no movement lock held: a new session holds nothing of the
+// old one's.
+DbError renew_lost_session();
+
 }  // namespace kmp27::dk71

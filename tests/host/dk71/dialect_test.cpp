@@ -104,4 +104,25 @@ TEST(LiteralsAsParameters, ReplaceEachClosedFreeStandingLiteral) {
   }
 }
 
+// The table a failure names: the one written, else the first one read.
+TEST(StatementTable, IsTheTableWrittenElseTheFirstRead) {
+  using kmp27::dk71::statement_table;
+  const struct {
+    const char* in;
+    const char* table;
+  } cases[] = {
+      {"INSERT INTO RCH (BANCO) VALUES (COALESCE((SELECT MAX(R.NUMERO) FROM RCH R), 0))", "RCH"},
+      {"UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ?", "BCT"},
+      {"  update mbc set N_CHEQUE = ? where CNSMBC = ?", "MBC"},
+      {"DELETE FROM rch WHERE NUMERO = ?", "RCH"},
+      {"SELECT BANCO FROM BCT WHERE EXISTS (SELECT 1 FROM MBC WHERE CNSMBC = ?) FOR UPDATE", "BCT"},
+      {"SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_locks WHERE granted) THEN 1 ELSE 0 END", "PG_LOCKS"},
+      {"SELECT 'FROM X' AS a, \"b\" FROM \"Quoted\"", "QUOTED"},
+      {"SELECT pg_try_advisory_lock(?)", ""},
+      {"BEGIN IMMEDIATE", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(statement_table(c.in), c.table) << c.in;
+}
+
 }  // namespace

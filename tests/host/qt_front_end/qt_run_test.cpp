@@ -2,6 +2,7 @@
 // user working the windows: the demo database, the dialog confirmed or cancelled, Cancel pressed
 // on the progress window, the preview answered.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -127,7 +128,10 @@ TEST_F(QtRunTest, CancelOnTheProgressWindowChangesNothingAndEitherAnswerComplete
     EXPECT_EQ(response, 1);
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown[0], "deviceDialog");
-    EXPECT_EQ(shown[1], "progressWindow");
+    // The progress window comes before the preview; a message box of a movement may be seen
+    // first, when both come on screen between two looks.
+    const auto at = [&](const char* name) { return std::ranges::find(shown, name) - shown.begin(); };
+    EXPECT_LT(at("progressWindow"), at("previewDialog"));
     // Printed pages are delivered: how they printed is asked; pages never printed are not.
     EXPECT_EQ(shown.back(), print ? "checkConfirmation" : "previewDialog");
     EXPECT_EQ(shown[shown.size() - (print ? 2 : 1)], "previewDialog");
