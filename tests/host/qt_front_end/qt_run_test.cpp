@@ -2,10 +2,10 @@
 // user working the windows: the demo database, the dialog confirmed or cancelled, Cancel pressed
 // on the progress window, the preview answered.
 #include <gtest/gtest.h>
-#include <algorithm>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
