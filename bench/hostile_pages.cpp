@@ -1,8 +1,10 @@
 // Writes the hostile page images of the bounded-reading benchmark into a folder: the ones a user
 // tried (a page asking for 213 inches at 1 unit per inch, pens never deleted, clip records, saved
 // states) and ones at each bound the reader keeps (its records, its bytes, a PNG's pixels), plus
-// one that costs drawing area rather than records. bench/hostile-pages renders each.
+// one that costs drawing area rather than records, a self-crossing polygon and a bitmap whose
+// pixels take far more memory than its bytes. bench/hostile-pages renders each.
 // Usage: kmp27_hostile_pages DIR
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -38,6 +40,38 @@ Words page_bitmap() {
   for (int i = 0; i < 6; ++i) u32(0);
   for (std::size_t i = 0; i < kRow * rows; ++i) dib.push_back(static_cast<std::uint8_t>(i * 7));
   Words params{0x0020, 0x00CC, 0, std::uint16_t(rows), kWidth, 0, 0, 11000, 8500, 0, 0};
+  const Words pixels = byte_words(dib);
+  params.insert(params.end(), pixels.begin(), pixels.end());
+  return record(fn::kStretchDib, params);
+}
+
+// A star of `points` points on a circle filling the page, each joined to the one almost opposite:
+// every edge crosses nearly every other, about points² / 2 crossings, in two kilobytes at 500.
+Words star_polygon(int points) {
+  const double step = 2 * std::acos(-1.0) * (points / 2 - 1) / points;
+  Words params{std::uint16_t(points)};
+  for (int i = 0; i < points; ++i)
+    params.insert(params.end(), {std::uint16_t(std::lround(4250 + 4000 * std::cos(i * step))),
+                                 std::uint16_t(std::lround(5500 + 4000 * std::sin(i * step)))});
+  return record(fn::kPolygon, params);
+}
+
+// A 1-bit bitmap as large a side as the file's limit leaves room for (11,584 pixels), over the
+// whole page: 16 MiB of bytes, 400 MB as 24-bit pixels.
+Words one_bit_bitmap() {
+  constexpr int kSide = 11'584;
+  constexpr std::size_t kRow = (kSide + 31) / 32 * 4;
+  std::vector<std::uint8_t> dib;
+  const auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) dib.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  for (const std::uint32_t v : {40u, std::uint32_t(kSide), std::uint32_t(kSide)}) u32(v);
+  dib.insert(dib.end(), {1, 0, 1, 0});
+  for (int i = 0; i < 6; ++i) u32(0);
+  u32(0x000000);  // black, then white
+  u32(0xFFFFFF);
+  for (std::size_t i = 0; i < kRow * kSide; ++i) dib.push_back(static_cast<std::uint8_t>(i % 251));
+  Words params{0x0020, 0x00CC, 0, kSide, kSide, 0, 0, 11000, 8500, 0, 0};
   const Words pixels = byte_words(dib);
   params.insert(params.end(), pixels.begin(), pixels.end());
   return record(fn::kStretchDib, params);
@@ -83,6 +117,10 @@ int main(int argc, char** argv) {
        metafile_with_copies({}, record(fn::kPolyline, polyline), kMaxRecords - 1)},
       {"bitmap-at-the-limit.wmf", metafile_bytes({page_bitmap(), eof()})},
       {"page-fills-at-the-limit.wmf", metafile_with_copies(black_fill, page_rectangle, kMaxRecords - 5)},
+      {"star-500.wmf", metafile_bytes({black_fill[0], black_fill[1], star_polygon(500), eof()})},
+      {"star-1000.wmf", metafile_bytes({black_fill[0], black_fill[1], star_polygon(1000), eof()})},
+      {"star-2000.wmf", metafile_bytes({black_fill[0], black_fill[1], star_polygon(2000), eof()})},
+      {"one-bit-bitmap.wmf", metafile_bytes({one_bit_bitmap(), eof()})},
   };
   for (const auto& [name, bytes] : pages) {
     if (!write(dir, name, bytes)) {

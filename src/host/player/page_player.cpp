@@ -5,6 +5,7 @@
 #include <cmath>
 #include <variant>
 
+#include "player/band_fill.h"
 #include "player/player_state.h"
 
 namespace kmp27::player {
@@ -119,10 +120,14 @@ void intersect_clip(Player& p, const wmf::Rect& rect) {
 
 // Shapes are filled with the brush (a hatch over the background colour when opaque) and outlined
 // with the pen.
+bool hatch_over_background(const DcState& s) {
+  return s.qt_brush.style() != Qt::SolidPattern && s.qt_brush.style() != Qt::NoBrush && s.bk_opaque;
+}
+
 template <typename Draw>
 void fill_and_stroke(Player& p, Draw draw) {
   const DcState& s = p.state;
-  if (s.qt_brush.style() != Qt::SolidPattern && s.qt_brush.style() != Qt::NoBrush && s.bk_opaque) {
+  if (hatch_over_background(s)) {
     p.painter.setPen(Qt::NoPen);
     p.painter.setBrush(s.bk_color);
     draw();
@@ -130,6 +135,42 @@ void fill_and_stroke(Player& p, Draw draw) {
   p.painter.setPen(s.qt_pen);
   p.painter.setBrush(s.qt_brush);
   draw();
+}
+
+// The polygons as one path, each closed, filled by the record's rule.
+QPainterPath closed_path(const std::vector<QPolygonF>& polygons, Qt::FillRule rule) {
+  QPainterPath path;
+  path.setFillRule(rule);
+  for (const QPolygonF& polygon : polygons) {
+    path.addPolygon(polygon);
+    path.closeSubpath();
+  }
+  return path;
+}
+
+// A polygon record: drawn by Qt when it has a few points or goes to a vector device, else in
+// bands, whose cost does not grow with how often its edges cross.
+template <typename Draw>
+void draw_polygons(Player& p, const std::vector<QPolygonF>& polygons, Draw draw) {
+  std::size_t points = 0;
+  for (const QPolygonF& polygon : polygons) points += static_cast<std::size_t>(polygon.size());
+  if (!draws_in_bands(p.painter, points)) return fill_and_stroke(p, draw);
+  const DcState& s = p.state;
+  const QPainterPath path = closed_path(polygons, s.fill_rule);
+  if (hatch_over_background(s)) band_fill(p.painter, path, s.bk_color);
+  band_fill(p.painter, path, s.qt_brush);
+  band_stroke(p.painter, path, s.qt_pen);
+}
+
+void draw_polyline(Player& p, const QPolygonF& polyline) {
+  if (!draws_in_bands(p.painter, static_cast<std::size_t>(polyline.size()))) {
+    p.painter.setPen(p.state.qt_pen);
+    p.painter.drawPolyline(polyline);
+    return;
+  }
+  QPainterPath path;
+  path.addPolygon(polyline);
+  band_stroke(p.painter, path, p.state.qt_pen);
 }
 
 void draw_bitmap(Player& p, const wmf::Dib& dib, wmf::Area source, wmf::Area dest) {
@@ -189,19 +230,14 @@ void play_record(Player& p, const wmf::Record& record) {
         } else if constexpr (std::is_same_v<T, wmf::Rectangle>) {
           fill_and_stroke(p, [&] { p.painter.drawRect(rect_of(body.rect)); });
         } else if constexpr (std::is_same_v<T, wmf::Polygon>) {
-          const QPolygonF polygon = polygon_of(body.points);
-          fill_and_stroke(p, [&] { p.painter.drawPolygon(polygon, s.fill_rule); });
+          const std::vector<QPolygonF> polygon{polygon_of(body.points)};
+          draw_polygons(p, polygon, [&] { p.painter.drawPolygon(polygon[0], s.fill_rule); });
         } else if constexpr (std::is_same_v<T, wmf::PolyPolygon>) {
-          QPainterPath path;
-          path.setFillRule(s.fill_rule);
-          for (const auto& points : body.polygons) {
-            path.addPolygon(polygon_of(points));
-            path.closeSubpath();
-          }
-          fill_and_stroke(p, [&] { p.painter.drawPath(path); });
+          std::vector<QPolygonF> polygons;
+          for (const auto& points : body.polygons) polygons.push_back(polygon_of(points));
+          draw_polygons(p, polygons, [&] { p.painter.drawPath(closed_path(polygons, s.fill_rule)); });
         } else if constexpr (std::is_same_v<T, wmf::Polyline>) {
-          p.painter.setPen(s.qt_pen);
-          p.painter.drawPolyline(polygon_of(body.points));
+          draw_polyline(p, polygon_of(body.points));
         } else if constexpr (std::is_same_v<T, wmf::MoveTo>) {
           s.position = QPointF(body.to.x, body.to.y);
         } else if constexpr (std::is_same_v<T, wmf::LineTo>) {
