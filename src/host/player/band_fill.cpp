@@ -5,6 +5,7 @@
 #include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace kmp27::player {
@@ -17,61 +18,29 @@ namespace {
 // 0.1 s and 0.26 s at 32, then about 6 ms more for each point.
 constexpr std::size_t kQtPointsAtMost = 8;
 
-// Cells of one band: 1 MiB of coverage, 1 MiB of colour, whatever the target's size.
-constexpr int kBandCells = 1 << 18;
+// Cells of one band, whatever the target's size: 256 KiB of coverage, which the processor keeps
+// at hand while every edge adds to it, and as much of colour.
+constexpr int kBandCells = 1 << 16;
 
-// A piece of an edge in the pixels of the region drawn, top to bottom, within its width.
-struct Edge {
-  double x0, y0, x1, y1;
-  float direction;  // +1 where the edge runs down, -1 up: what the fill rules count
-};
-
-// The part of the edge from a to b left of the region runs down its left side instead; the part
-// right of it is dropped, since coverage only carries to the right.
-void add_edge(std::vector<Edge>& edges, QPointF a, QPointF b, double width) {
-  if (a.y() == b.y() || !std::isfinite(a.x() + a.y() + b.x() + b.y())) return;
-  double cuts[4] = {0, 0, 0, 1};
-  int count = 1;
-  for (const double side : {0.0, width}) {
-    const double t = (side - a.x()) / (b.x() - a.x());
-    if (t > 0 && t < 1) cuts[count++] = t;
-  }
-  cuts[count] = 1;
-  if (count == 3 && cuts[1] > cuts[2]) std::swap(cuts[1], cuts[2]);
-  for (int i = 0; i < count; ++i) {
-    const QPointF p = a + (b - a) * cuts[i];
-    const QPointF q = a + (b - a) * cuts[i + 1];
-    const double middle = (p.x() + q.x()) / 2;
-    if (middle > width || p.y() == q.y()) continue;
-    const double px = middle < 0 ? 0 : std::clamp(p.x(), 0.0, width);
-    const double qx = middle < 0 ? 0 : std::clamp(q.x(), 0.0, width);
-    if (p.y() < q.y())
-      edges.push_back(Edge{px, p.y(), qx, q.y(), 1});
-    else
-      edges.push_back(Edge{qx, q.y(), px, p.y(), -1});
-  }
-}
-
-// Adds the coverage of a piece of edge within one row, from x to next, `d` of the row's height
-// (signed): the cells it crosses get the area to their right, as differences that a sweep from
-// the left sums into each pixel's coverage. `row` holds at least ceil(max(x, next)) + 2 cells.
+// Adds the coverage of a piece of edge within one row, from x to next (both at least 0), `d` of
+// the row's height (signed): the cells it crosses get the area to their right, as differences
+// that a sweep from the left sums into each pixel's coverage. `row` holds at least
+// ceil(max(x, next)) + 2 cells.
 void add_to_row(float* row, double x, double next, double d) {
   const double x0 = std::min(x, next);
   const double x1 = std::max(x, next);
-  const double x0_floor = std::floor(x0);
-  const int x0i = static_cast<int>(x0_floor);
-  const double x1_ceil = std::ceil(x1);
-  const int x1i = static_cast<int>(x1_ceil);
+  const int x0i = static_cast<int>(x0);
+  const int x1i = static_cast<int>(x1) + (x1 > static_cast<int>(x1) ? 1 : 0);
   if (x1i <= x0i + 1) {
-    const double middle = (x + next) / 2 - x0_floor;
+    const double middle = (x + next) / 2 - x0i;
     row[x0i] += static_cast<float>(d - d * middle);
     row[x0i + 1] += static_cast<float>(d * middle);
     return;
   }
   const double s = 1 / (x1 - x0);
-  const double x0f = x0 - x0_floor;
+  const double x0f = x0 - x0i;
   const double a0 = 0.5 * s * (1 - x0f) * (1 - x0f);
-  const double x1f = x1 - x1_ceil + 1;
+  const double x1f = x1 - x1i + 1;
   const double am = 0.5 * s * x1f * x1f;
   row[x0i] += static_cast<float>(d * a0);
   if (x1i == x0i + 2) {
@@ -87,17 +56,54 @@ void add_to_row(float* row, double x, double next, double d) {
   row[x1i] += static_cast<float>(d * am);
 }
 
-// The edge's rows within the band from `top` (inclusive) to `bottom`.
-void add_to_band(const Edge& e, int top, int bottom, float* cells, int stride, double width) {
-  const double dxdy = (e.x1 - e.x0) / (e.y1 - e.y0);
-  const int first = std::max(top, static_cast<int>(std::floor(e.y0)));
-  const int last = std::min(bottom, static_cast<int>(std::ceil(e.y1)));
-  double x = std::clamp(e.x0 + (std::max<double>(first, e.y0) - e.y0) * dxdy, 0.0, width);
+// One band of rows of the region drawn, `top` (inclusive) to `bottom`, in the region's pixels.
+struct Band {
+  float* cells;
+  int stride;
+  int top;
+  int bottom;
+  double width;
+};
+
+// A piece of edge from a to b within the band's width, a above b, `direction` +1 where the edge
+// runs down and -1 up: what the fill rules count.
+void add_piece(const Band& band, QPointF a, QPointF b, double direction) {
+  const double dxdy = (b.x() - a.x()) / (b.y() - a.y());
+  const int first = std::max(band.top, static_cast<int>(std::floor(a.y())));
+  const int last = std::min(band.bottom, static_cast<int>(std::ceil(b.y())));
+  double x = std::clamp(a.x() + (std::max<double>(first, a.y()) - a.y()) * dxdy, 0.0, band.width);
   for (int y = first; y < last; ++y) {
-    const double dy = std::min<double>(y + 1, e.y1) - std::max<double>(y, e.y0);
-    const double next = std::clamp(x + dxdy * dy, 0.0, width);
-    add_to_row(cells + std::size_t(y - top) * stride, x, next, dy * e.direction);
+    const double dy = std::min<double>(y + 1, b.y()) - std::max<double>(y, a.y());
+    const double next = std::clamp(x + dxdy * dy, 0.0, band.width);
+    add_to_row(band.cells + std::size_t(y - band.top) * band.stride, x, next, dy * direction);
     x = next;
+  }
+}
+
+// The edge from a to b, in the region's pixels, where it crosses the band. The part left of the
+// region runs down its left side instead; the part right of it is dropped, since coverage only
+// carries to the right.
+void add_edge(const Band& band, QPointF a, QPointF b) {
+  if (std::min(a.y(), b.y()) >= band.bottom || std::max(a.y(), b.y()) <= band.top || a.y() == b.y()) return;
+  double cuts[4] = {0, 0, 0, 1};
+  int count = 1;
+  for (const double side : {0.0, band.width}) {
+    const double t = (side - a.x()) / (b.x() - a.x());
+    if (t > 0 && t < 1) cuts[count++] = t;
+  }
+  cuts[count] = 1;
+  if (count == 3 && cuts[1] > cuts[2]) std::swap(cuts[1], cuts[2]);
+  for (int i = 0; i < count; ++i) {
+    QPointF p = a + (b - a) * cuts[i];
+    QPointF q = a + (b - a) * cuts[i + 1];
+    const double middle = (p.x() + q.x()) / 2;
+    if (middle > band.width || p.y() == q.y()) continue;
+    p.setX(middle < 0 ? 0 : std::clamp(p.x(), 0.0, band.width));
+    q.setX(middle < 0 ? 0 : std::clamp(q.x(), 0.0, band.width));
+    if (p.y() < q.y())
+      add_piece(band, p, q, 1);
+    else
+      add_piece(band, q, p, -1);
   }
 }
 
@@ -112,13 +118,13 @@ float coverage(float sum, bool winding) {
 }
 
 // Where the shape can draw, in the device's pixels: the device, its clip and the shape's box.
-QRect region_of(const QPainter& painter, const std::vector<QPolygonF>& polygons) {
+QRect region_of(const QPainter& painter, std::span<const QPolygonF> polygons, const QTransform& to_device) {
   const QPaintDevice& device = *painter.device();
   const double ratio = device.devicePixelRatio();
   QRectF area(0, 0, device.width() * ratio, device.height() * ratio);
   if (painter.hasClipping()) area &= painter.deviceTransform().mapRect(painter.clipBoundingRect());
   QRectF box;
-  for (const QPolygonF& polygon : polygons) box |= polygon.boundingRect();
+  for (const QPolygonF& polygon : polygons) box |= to_device.mapRect(polygon.boundingRect());
   area &= box;
   if (area.isEmpty()) return {};
   return QRect(
@@ -154,37 +160,35 @@ bool draws_in_bands(const QPainter& painter, std::size_t points) {
          painter.paintEngine()->type() == QPaintEngine::Raster;
 }
 
-void band_fill(QPainter& painter, const QPainterPath& path, const QBrush& brush) {
-  if (brush.style() == Qt::NoBrush) return;
-  const std::vector<QPolygonF> polygons = [&] {
-    const QList<QPolygonF> list = path.toSubpathPolygons(painter.deviceTransform());
-    return std::vector<QPolygonF>(list.begin(), list.end());
-  }();
-  const QRect region = region_of(painter, polygons);
-  if (region.isEmpty()) return;
-  const double width = region.width();
-  std::vector<Edge> edges;
-  for (const QPolygonF& polygon : polygons)
-    for (qsizetype i = 0; i < polygon.size(); ++i)
-      add_edge(edges, polygon[i] - region.topLeft(), polygon[(i + 1) % polygon.size()] - region.topLeft(),
-               width);
-  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+namespace {
 
-  const bool winding = path.fillRule() == Qt::WindingFill;
+// The polygons mapped by `to_device` onto the device's pixels, band after band: each band's edges
+// are taken again from the points, so nothing beyond the band is held.
+void fill(QPainter& painter, std::span<const QPolygonF> polygons, const QTransform& to_device,
+          Qt::FillRule rule, const QBrush& brush) {
+  if (brush.style() == Qt::NoBrush) return;
+  const QRect region = region_of(painter, polygons, to_device);
+  if (region.isEmpty()) return;
+  const QTransform to_region = to_device * QTransform::fromTranslate(-region.left(), -region.top());
+  const bool winding = rule == Qt::WindingFill;
   const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
   const int stride = region.width() + 2;
   const int rows = std::clamp(kBandCells / stride, 1, region.height());
   std::vector<float> cells(std::size_t(stride) * rows);
   QImage mask(region.width(), rows, QImage::Format_Alpha8);
   QImage layer(region.width(), rows, QImage::Format_ARGB32_Premultiplied);
-  std::vector<const Edge*> active;
-  std::size_t next = 0;
   for (int top = 0; top < region.height(); top += rows) {
-    const int bottom = std::min(top + rows, region.height());
-    while (next < edges.size() && edges[next].y0 < bottom) active.push_back(&edges[next++]);
+    const Band band{cells.data(), stride, top, std::min(top + rows, region.height()), double(region.width())};
     std::fill(cells.begin(), cells.end(), 0.0f);
-    for (const Edge* e : active) add_to_band(*e, top, bottom, cells.data(), stride, width);
-    std::erase_if(active, [&](const Edge* e) { return e->y1 <= bottom; });
+    for (const QPolygonF& polygon : polygons) {
+      if (polygon.isEmpty()) continue;
+      QPointF from = to_region.map(polygon.back());
+      for (const QPointF& point : polygon) {
+        const QPointF to = to_region.map(point);
+        add_edge(band, from, to);
+        from = to;
+      }
+    }
     uchar inked = 0;
     for (int y = 0; y < rows; ++y) {
       const float* row = cells.data() + std::size_t(y) * stride;
@@ -201,17 +205,38 @@ void band_fill(QPainter& painter, const QPainterPath& path, const QBrush& brush)
   }
 }
 
-void band_stroke(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+}  // namespace
+
+void band_fill(QPainter& painter, std::span<const QPolygonF> polygons, Qt::FillRule rule,
+               const QBrush& brush) {
+  fill(painter, polygons, painter.deviceTransform(), rule, brush);
+}
+
+void band_stroke(QPainter& painter, std::span<const QPolygonF> polygons, bool closed, const QPen& pen) {
   if (pen.style() == Qt::NoPen) return;
   // The larger scale of the two axes, as Qt measures a pen it may draw as a line.
   const QTransform& t = painter.deviceTransform();
   const double scale =
       std::sqrt(std::max(t.m11() * t.m11() + t.m21() * t.m21(), t.m12() * t.m12() + t.m22() * t.m22()));
   if (pen.isCosmetic() || pen.widthF() * scale <= 1) {
-    painter.strokePath(path, pen);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const QPolygonF& polygon : polygons) {
+      if (closed)
+        painter.drawPolygon(polygon);
+      else
+        painter.drawPolyline(polygon);
+    }
     return;
   }
-  band_fill(painter, QPainterPathStroker(pen).createStroke(path), pen.brush());
+  QPainterPath path;
+  for (const QPolygonF& polygon : polygons) {
+    path.addPolygon(polygon);
+    if (closed) path.closeSubpath();
+  }
+  const QPainterPath outline = QPainterPathStroker(pen).createStroke(path);
+  const QList<QPolygonF> outlines = outline.toSubpathPolygons(t);
+  fill(painter, outlines, QTransform(), outline.fillRule(), pen.brush());
 }
 
 }  // namespace kmp27::player

@@ -7,9 +7,10 @@
 
 #include <QBrush>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 #include <cstddef>
+#include <span>
 
 namespace kmp27::player {
 
@@ -18,12 +19,14 @@ namespace kmp27::player {
 // ordinary pages keep Qt's pixels.
 bool draws_in_bands(const QPainter& painter, std::size_t points);
 
-// Fills `path` (in the painter's coordinates, with its fill rule) with `brush` under the painter's
-// transform and clip, antialiased when the painter is.
-void band_fill(QPainter& painter, const QPainterPath& path, const QBrush& brush);
+// Fills the polygons (in the painter's coordinates, each closed) by `rule` with `brush` under the
+// painter's transform and clip, antialiased when the painter is.
+void band_fill(QPainter& painter, std::span<const QPolygonF> polygons, Qt::FillRule rule,
+               const QBrush& brush);
 
-// Outlines `path` with `pen`: a pen of at most one device pixel through Qt's line drawing (its
-// cost is already in proportion to the length), a wider one as the fill of its outline.
-void band_stroke(QPainter& painter, const QPainterPath& path, const QPen& pen);
+// Outlines the polygons, each closed or each open, with `pen`: a pen of at most one device pixel
+// through Qt's line drawing (its cost is already in proportion to the length), a wider one as the
+// fill of its outline.
+void band_stroke(QPainter& painter, std::span<const QPolygonF> polygons, bool closed, const QPen& pen);
 
 }  // namespace kmp27::player

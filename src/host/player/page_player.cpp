@@ -156,10 +156,9 @@ void draw_polygons(Player& p, const std::vector<QPolygonF>& polygons, Draw draw)
   for (const QPolygonF& polygon : polygons) points += static_cast<std::size_t>(polygon.size());
   if (!draws_in_bands(p.painter, points)) return fill_and_stroke(p, draw);
   const DcState& s = p.state;
-  const QPainterPath path = closed_path(polygons, s.fill_rule);
-  if (hatch_over_background(s)) band_fill(p.painter, path, s.bk_color);
-  band_fill(p.painter, path, s.qt_brush);
-  band_stroke(p.painter, path, s.qt_pen);
+  if (hatch_over_background(s)) band_fill(p.painter, polygons, s.fill_rule, s.bk_color);
+  band_fill(p.painter, polygons, s.fill_rule, s.qt_brush);
+  band_stroke(p.painter, polygons, true, s.qt_pen);
 }
 
 void draw_polyline(Player& p, const QPolygonF& polyline) {
@@ -168,9 +167,7 @@ void draw_polyline(Player& p, const QPolygonF& polyline) {
     p.painter.drawPolyline(polyline);
     return;
   }
-  QPainterPath path;
-  path.addPolygon(polyline);
-  band_stroke(p.painter, path, p.state.qt_pen);
+  band_stroke(p.painter, {&polyline, 1}, false, p.state.qt_pen);
 }
 
 void draw_bitmap(Player& p, const wmf::Dib& dib, wmf::Area source, wmf::Area dest) {
