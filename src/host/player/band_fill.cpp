@@ -18,23 +18,24 @@ namespace {
 // 0.1 s and 0.26 s at 32, then about 6 ms more for each point.
 constexpr std::size_t kQtPointsAtMost = 8;
 
-// Cells of one band, whatever the target's size: 256 KiB of coverage, which the processor keeps
-// at hand while every edge adds to it, and as much of colour.
+// Cells of one band, whatever the target's size: 512 KiB of coverage, which the processor keeps
+// at hand while every edge adds to it, and half as much of colour. Coverage is summed in doubles,
+// which keep the parity of a winding number in the millions that a page at the limit can make.
 constexpr int kBandCells = 1 << 16;
 
 // Adds the coverage of a piece of edge within one row, from x to next (both at least 0), `d` of
 // the row's height (signed): the cells it crosses get the area to their right, as differences
 // that a sweep from the left sums into each pixel's coverage. `row` holds at least
 // ceil(max(x, next)) + 2 cells.
-void add_to_row(float* row, double x, double next, double d) {
+void add_to_row(double* row, double x, double next, double d) {
   const double x0 = std::min(x, next);
   const double x1 = std::max(x, next);
   const int x0i = static_cast<int>(x0);
   const int x1i = static_cast<int>(x1) + (x1 > static_cast<int>(x1) ? 1 : 0);
   if (x1i <= x0i + 1) {
     const double middle = (x + next) / 2 - x0i;
-    row[x0i] += static_cast<float>(d - d * middle);
-    row[x0i + 1] += static_cast<float>(d * middle);
+    row[x0i] += d - d * middle;
+    row[x0i + 1] += d * middle;
     return;
   }
   const double s = 1 / (x1 - x0);
@@ -42,23 +43,23 @@ void add_to_row(float* row, double x, double next, double d) {
   const double a0 = 0.5 * s * (1 - x0f) * (1 - x0f);
   const double x1f = x1 - x1i + 1;
   const double am = 0.5 * s * x1f * x1f;
-  row[x0i] += static_cast<float>(d * a0);
+  row[x0i] += d * a0;
   if (x1i == x0i + 2) {
-    row[x0i + 1] += static_cast<float>(d * (1 - a0 - am));
+    row[x0i + 1] += d * (1 - a0 - am);
   } else {
     const double a1 = s * (1.5 - x0f);
-    row[x0i + 1] += static_cast<float>(d * (a1 - a0));
-    const auto step = static_cast<float>(d * s);
+    row[x0i + 1] += d * (a1 - a0);
+    const double step = d * s;
     for (int xi = x0i + 2; xi < x1i - 1; ++xi) row[xi] += step;
     const double a2 = a1 + (x1i - x0i - 3) * s;
-    row[x1i - 1] += static_cast<float>(d * (1 - a2 - am));
+    row[x1i - 1] += d * (1 - a2 - am);
   }
-  row[x1i] += static_cast<float>(d * am);
+  row[x1i] += d * am;
 }
 
 // One band of rows of the region drawn, `top` (inclusive) to `bottom`, in the region's pixels.
 struct Band {
-  float* cells;
+  double* cells;
   int stride;
   int top;
   int bottom;
@@ -109,11 +110,11 @@ void add_edge(const Band& band, QPointF a, QPointF b) {
 
 // A pixel's share of the shape from its summed coverage: the winding rule counts any turn around
 // it, the odd-even rule only odd ones.
-float coverage(float sum, bool winding) {
-  float a = std::abs(sum);
+double coverage(double sum, bool winding) {
+  double a = std::abs(sum);
   if (a <= 1) return a;
   if (winding) return 1;
-  a = std::fmod(a, 2.0f);
+  a = std::fmod(a, 2.0);
   return a > 1 ? 2 - a : a;
 }
 
@@ -153,15 +154,6 @@ void draw_band(QPainter& painter, const QBrush& brush, const QImage& mask, QImag
   painter.restore();
 }
 
-}  // namespace
-
-bool draws_in_bands(const QPainter& painter, std::size_t points) {
-  return points > kQtPointsAtMost && painter.paintEngine() != nullptr &&
-         painter.paintEngine()->type() == QPaintEngine::Raster;
-}
-
-namespace {
-
 // The polygons mapped by `to_device` onto the device's pixels, band after band: each band's edges
 // are taken again from the points, so nothing beyond the band is held.
 void fill(QPainter& painter, std::span<const QPolygonF> polygons, const QTransform& to_device,
@@ -174,12 +166,12 @@ void fill(QPainter& painter, std::span<const QPolygonF> polygons, const QTransfo
   const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
   const int stride = region.width() + 2;
   const int rows = std::clamp(kBandCells / stride, 1, region.height());
-  std::vector<float> cells(std::size_t(stride) * rows);
+  std::vector<double> cells(std::size_t(stride) * rows);
   QImage mask(region.width(), rows, QImage::Format_Alpha8);
   QImage layer(region.width(), rows, QImage::Format_ARGB32_Premultiplied);
   for (int top = 0; top < region.height(); top += rows) {
     const Band band{cells.data(), stride, top, std::min(top + rows, region.height()), double(region.width())};
-    std::fill(cells.begin(), cells.end(), 0.0f);
+    std::fill(cells.begin(), cells.end(), 0.0);
     for (const QPolygonF& polygon : polygons) {
       if (polygon.isEmpty()) continue;
       QPointF from = to_region.map(polygon.back());
@@ -191,13 +183,13 @@ void fill(QPainter& painter, std::span<const QPolygonF> polygons, const QTransfo
     }
     uchar inked = 0;
     for (int y = 0; y < rows; ++y) {
-      const float* row = cells.data() + std::size_t(y) * stride;
+      const double* row = cells.data() + std::size_t(y) * stride;
       uchar* alpha = mask.scanLine(y);
-      float sum = 0;
+      double sum = 0;
       for (int x = 0; x < region.width(); ++x) {
         sum += row[x];
-        const float c = coverage(sum, winding);
-        alpha[x] = smooth ? static_cast<uchar>(c * 255 + 0.5f) : c >= 0.5f ? 255 : 0;
+        const double c = coverage(sum, winding);
+        alpha[x] = smooth ? static_cast<uchar>(c * 255 + 0.5) : c >= 0.5 ? 255 : 0;
         inked |= alpha[x];
       }
     }
@@ -207,6 +199,11 @@ void fill(QPainter& painter, std::span<const QPolygonF> polygons, const QTransfo
 
 }  // namespace
 
+bool draws_in_bands(const QPainter& painter, std::size_t points) {
+  return points > kQtPointsAtMost && painter.paintEngine() != nullptr &&
+         painter.paintEngine()->type() == QPaintEngine::Raster;
+}
+
 void band_fill(QPainter& painter, std::span<const QPolygonF> polygons, Qt::FillRule rule,
                const QBrush& brush) {
   fill(painter, polygons, painter.deviceTransform(), rule, brush);
@@ -215,7 +212,7 @@ void band_fill(QPainter& painter, std::span<const QPolygonF> polygons, Qt::FillR
 void band_stroke(QPainter& painter, std::span<const QPolygonF> polygons, bool closed, const QPen& pen) {
   if (pen.style() == Qt::NoPen) return;
   // The larger scale of the two axes, as Qt measures a pen it may draw as a line.
-  const QTransform& t = painter.deviceTransform();
+  const QTransform t = painter.deviceTransform();
   const double scale =
       std::sqrt(std::max(t.m11() * t.m11() + t.m21() * t.m21(), t.m12() * t.m12() + t.m22() * t.m22()));
   if (pen.isCosmetic() || pen.widthF() * scale <= 1) {
