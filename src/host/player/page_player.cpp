@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <cmath>
+#include <span>
 #include <variant>
 
 #include "player/band_fill.h"
@@ -137,12 +138,12 @@ void fill_and_stroke(Player& p, Draw draw) {
   draw();
 }
 
-// The polygons as one path, each closed, filled by the record's rule.
-QPainterPath closed_path(const std::vector<QPolygonF>& polygons, Qt::FillRule rule) {
+// The polygons as one path for Qt, each closed, filled by the record's rule.
+QPainterPath closed_path(std::span<const std::vector<wmf::Point>> polygons, Qt::FillRule rule) {
   QPainterPath path;
   path.setFillRule(rule);
-  for (const QPolygonF& polygon : polygons) {
-    path.addPolygon(polygon);
+  for (const std::vector<wmf::Point>& points : polygons) {
+    path.addPolygon(polygon_of(points));
     path.closeSubpath();
   }
   return path;
@@ -151,10 +152,12 @@ QPainterPath closed_path(const std::vector<QPolygonF>& polygons, Qt::FillRule ru
 // A polygon record: drawn by Qt when it has a few points or goes to a vector device, else in
 // bands, whose cost does not grow with how often its edges cross.
 template <typename Draw>
-void draw_polygons(Player& p, const std::vector<QPolygonF>& polygons, Draw draw) {
+void draw_polygons(Player& p, std::span<const std::vector<wmf::Point>> record_polygons, Draw draw) {
   std::size_t points = 0;
-  for (const QPolygonF& polygon : polygons) points += static_cast<std::size_t>(polygon.size());
+  for (const std::vector<wmf::Point>& polygon : record_polygons) points += polygon.size();
   if (!draws_in_bands(p.painter, points)) return fill_and_stroke(p, draw);
+  std::vector<QPolygonF> polygons;
+  for (const std::vector<wmf::Point>& polygon : record_polygons) polygons.push_back(polygon_of(polygon));
   const DcState& s = p.state;
   if (hatch_over_background(s)) band_fill(p.painter, polygons, s.fill_rule, s.bk_color);
   band_fill(p.painter, polygons, s.fill_rule, s.qt_brush);
@@ -227,12 +230,11 @@ void play_record(Player& p, const wmf::Record& record) {
         } else if constexpr (std::is_same_v<T, wmf::Rectangle>) {
           fill_and_stroke(p, [&] { p.painter.drawRect(rect_of(body.rect)); });
         } else if constexpr (std::is_same_v<T, wmf::Polygon>) {
-          const std::vector<QPolygonF> polygon{polygon_of(body.points)};
-          draw_polygons(p, polygon, [&] { p.painter.drawPolygon(polygon[0], s.fill_rule); });
+          draw_polygons(p, {&body.points, 1},
+                        [&] { p.painter.drawPolygon(polygon_of(body.points), s.fill_rule); });
         } else if constexpr (std::is_same_v<T, wmf::PolyPolygon>) {
-          std::vector<QPolygonF> polygons;
-          for (const auto& points : body.polygons) polygons.push_back(polygon_of(points));
-          draw_polygons(p, polygons, [&] { p.painter.drawPath(closed_path(polygons, s.fill_rule)); });
+          draw_polygons(p, body.polygons,
+                        [&] { p.painter.drawPath(closed_path(body.polygons, s.fill_rule)); });
         } else if constexpr (std::is_same_v<T, wmf::Polyline>) {
           draw_polyline(p, polygon_of(body.points));
         } else if constexpr (std::is_same_v<T, wmf::MoveTo>) {
