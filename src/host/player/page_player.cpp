@@ -3,8 +3,10 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <cmath>
+#include <span>
 #include <variant>
 
+#include "player/band_fill.h"
 #include "player/player_state.h"
 
 namespace kmp27::player {
@@ -119,10 +121,14 @@ void intersect_clip(Player& p, const wmf::Rect& rect) {
 
 // Shapes are filled with the brush (a hatch over the background colour when opaque) and outlined
 // with the pen.
+bool hatch_over_background(const DcState& s) {
+  return s.qt_brush.style() != Qt::SolidPattern && s.qt_brush.style() != Qt::NoBrush && s.bk_opaque;
+}
+
 template <typename Draw>
 void fill_and_stroke(Player& p, Draw draw) {
   const DcState& s = p.state;
-  if (s.qt_brush.style() != Qt::SolidPattern && s.qt_brush.style() != Qt::NoBrush && s.bk_opaque) {
+  if (hatch_over_background(s)) {
     p.painter.setPen(Qt::NoPen);
     p.painter.setBrush(s.bk_color);
     draw();
@@ -130,6 +136,41 @@ void fill_and_stroke(Player& p, Draw draw) {
   p.painter.setPen(s.qt_pen);
   p.painter.setBrush(s.qt_brush);
   draw();
+}
+
+// The polygons as one path for Qt, each closed, filled by the record's rule.
+QPainterPath closed_path(std::span<const std::vector<wmf::Point>> polygons, Qt::FillRule rule) {
+  QPainterPath path;
+  path.setFillRule(rule);
+  for (const std::vector<wmf::Point>& points : polygons) {
+    path.addPolygon(polygon_of(points));
+    path.closeSubpath();
+  }
+  return path;
+}
+
+// A polygon record: drawn by Qt when it has a few points or goes to a vector device, else in
+// bands, whose cost does not grow with how often its edges cross.
+template <typename Draw>
+void draw_polygons(Player& p, std::span<const std::vector<wmf::Point>> record_polygons, Draw draw) {
+  std::size_t points = 0;
+  for (const std::vector<wmf::Point>& polygon : record_polygons) points += polygon.size();
+  if (!draws_in_bands(p.painter, points)) return fill_and_stroke(p, draw);
+  std::vector<QPolygonF> polygons;
+  for (const std::vector<wmf::Point>& polygon : record_polygons) polygons.push_back(polygon_of(polygon));
+  const DcState& s = p.state;
+  if (hatch_over_background(s)) band_fill(p.painter, polygons, s.fill_rule, s.bk_color);
+  band_fill(p.painter, polygons, s.fill_rule, s.qt_brush);
+  band_stroke(p.painter, polygons, true, s.qt_pen);
+}
+
+void draw_polyline(Player& p, const QPolygonF& polyline) {
+  if (!draws_in_bands(p.painter, static_cast<std::size_t>(polyline.size()))) {
+    p.painter.setPen(p.state.qt_pen);
+    p.painter.drawPolyline(polyline);
+    return;
+  }
+  band_stroke(p.painter, {&polyline, 1}, false, p.state.qt_pen);
 }
 
 void draw_bitmap(Player& p, const wmf::Dib& dib, wmf::Area source, wmf::Area dest) {
@@ -189,19 +230,13 @@ void play_record(Player& p, const wmf::Record& record) {
         } else if constexpr (std::is_same_v<T, wmf::Rectangle>) {
           fill_and_stroke(p, [&] { p.painter.drawRect(rect_of(body.rect)); });
         } else if constexpr (std::is_same_v<T, wmf::Polygon>) {
-          const QPolygonF polygon = polygon_of(body.points);
-          fill_and_stroke(p, [&] { p.painter.drawPolygon(polygon, s.fill_rule); });
+          draw_polygons(p, {&body.points, 1},
+                        [&] { p.painter.drawPolygon(polygon_of(body.points), s.fill_rule); });
         } else if constexpr (std::is_same_v<T, wmf::PolyPolygon>) {
-          QPainterPath path;
-          path.setFillRule(s.fill_rule);
-          for (const auto& points : body.polygons) {
-            path.addPolygon(polygon_of(points));
-            path.closeSubpath();
-          }
-          fill_and_stroke(p, [&] { p.painter.drawPath(path); });
+          draw_polygons(p, body.polygons,
+                        [&] { p.painter.drawPath(closed_path(body.polygons, s.fill_rule)); });
         } else if constexpr (std::is_same_v<T, wmf::Polyline>) {
-          p.painter.setPen(s.qt_pen);
-          p.painter.drawPolyline(polygon_of(body.points));
+          draw_polyline(p, polygon_of(body.points));
         } else if constexpr (std::is_same_v<T, wmf::MoveTo>) {
           s.position = QPointF(body.to.x, body.to.y);
         } else if constexpr (std::is_same_v<T, wmf::LineTo>) {

@@ -173,7 +173,7 @@ bool parse_dib(std::span<const std::uint8_t> bytes, std::uint16_t color_usage, D
   return true;
 }
 
-bool dib_pixels(const Dib& dib, RgbImage& image, std::string& error) {
+bool dib_has_pixels(const Dib& dib, std::string& error) {
   if (!uncompressed(dib)) {
     error = "compressed bitmaps (compression " + std::to_string(dib.compression) + ") are not supported";
     return false;
@@ -182,36 +182,43 @@ bool dib_pixels(const Dib& dib, RgbImage& image, std::string& error) {
     error = "bitmaps with palette indices instead of colours are not supported";
     return false;
   }
-  const int rows = dib.width == 0 ? 0 : std::abs(dib.height);
+  return true;
+}
+
+void dib_row(const Dib& dib, int row, int first, int count, std::uint8_t* out) {
+  const int rows = std::abs(dib.height);
   const std::size_t stride = row_stride(dib.width, dib.bit_count);
+  const std::uint8_t* bits = dib.bits.data() + std::size_t(dib.height > 0 ? rows - 1 - row : row) * stride;
+  for (int x = first; x < first + count; ++x, out += 3) {
+    Color c = kBlack;
+    if (dib.bit_count <= 8) {
+      const int per_byte = 8 / dib.bit_count;
+      const int shift = 8 - dib.bit_count * (x % per_byte + 1);
+      const std::size_t index = (bits[x / per_byte] >> shift) & ((1 << dib.bit_count) - 1);
+      if (index < dib.palette.size()) c = dib.palette[index];
+    } else if (dib.bit_count == 24) {
+      const std::uint8_t* p = bits + std::size_t(x) * 3;
+      c = rgb(p[2], p[1], p[0]);
+    } else {
+      const std::uint8_t* p = bits + std::size_t(x) * (dib.bit_count / 8);
+      const std::uint32_t v = dib.bit_count == 16 ? std::uint32_t(p[0] | p[1] << 8)
+                                                  : std::uint32_t(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);
+      c = rgb(channel(v, dib.masks[0]), channel(v, dib.masks[1]), channel(v, dib.masks[2]));
+    }
+    out[0] = red(c);
+    out[1] = green(c);
+    out[2] = blue(c);
+  }
+}
+
+bool dib_pixels(const Dib& dib, RgbImage& image, std::string& error) {
+  if (!dib_has_pixels(dib, error)) return false;
+  const int rows = dib.width == 0 ? 0 : std::abs(dib.height);
   image.width = dib.width;
   image.height = rows;
   image.rgb.assign(std::size_t(dib.width) * rows * 3, 0);
-  for (int r = 0; r < rows; ++r) {
-    const std::uint8_t* row = dib.bits.data() + std::size_t(r) * stride;
-    std::uint8_t* out = image.rgb.data() + std::size_t(dib.height > 0 ? rows - 1 - r : r) * dib.width * 3;
-    for (int x = 0; x < dib.width; ++x, out += 3) {
-      Color c = kBlack;
-      if (dib.bit_count <= 8) {
-        const int per_byte = 8 / dib.bit_count;
-        const int shift = 8 - dib.bit_count * (x % per_byte + 1);
-        const std::size_t index = (row[x / per_byte] >> shift) & ((1 << dib.bit_count) - 1);
-        if (index < dib.palette.size()) c = dib.palette[index];
-      } else if (dib.bit_count == 24) {
-        const std::uint8_t* p = row + std::size_t(x) * 3;
-        c = rgb(p[2], p[1], p[0]);
-      } else {
-        const std::uint8_t* p = row + std::size_t(x) * (dib.bit_count / 8);
-        const std::uint32_t v = dib.bit_count == 16
-                                    ? std::uint32_t(p[0] | p[1] << 8)
-                                    : std::uint32_t(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);
-        c = rgb(channel(v, dib.masks[0]), channel(v, dib.masks[1]), channel(v, dib.masks[2]));
-      }
-      out[0] = red(c);
-      out[1] = green(c);
-      out[2] = blue(c);
-    }
-  }
+  for (int r = 0; r < rows; ++r)
+    dib_row(dib, r, 0, dib.width, image.rgb.data() + std::size_t(r) * dib.width * 3);
   return true;
 }
 

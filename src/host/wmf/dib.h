@@ -37,8 +37,15 @@ std::vector<std::uint8_t> dib_from_rgb(const RgbImage& image);
 // lie inside them. The error names the part that does not fit.
 bool parse_dib(std::span<const std::uint8_t> bytes, std::uint16_t color_usage, Dib& dib, std::string& error);
 
-// Pixels of an uncompressed 1, 4, 8, 16, 24 or 32-bit bitmap with an RGB colour table (bit fields
-// allowed at 16 and 32 bits); other forms fail with the reason.
+// Whether the bitmap's pixels can be given: an uncompressed 1, 4, 8, 16, 24 or 32-bit bitmap with
+// an RGB colour table (bit fields allowed at 16 and 32 bits); other forms fail with the reason.
+bool dib_has_pixels(const Dib& dib, std::string& error);
+
+// Pixels of a bitmap that dib_has_pixels accepts, top row first.
 bool dib_pixels(const Dib& dib, RgbImage& image, std::string& error);
+
+// One row of such a bitmap, counted from the top: `count` pixels from column `first`, as red,
+// green and blue bytes into `out`. Row and columns must lie in the bitmap.
+void dib_row(const Dib& dib, int row, int first, int count, std::uint8_t* out);
 
 }  // namespace kmp27::wmf
