@@ -573,6 +573,8 @@ TEST_F(ServerLoss, KilledRunsAndARestartLeaveEveryPrintedCheckOnOnePage) {
                          : events_named(journal, "page").size() >= 3;
     });
     if (round == kRestartRound) {
+      EXPECT_TRUE(events_named(read_journal(db.path(options.journal)), "preview").empty())
+          << "the restart comes while the run makes its pages";
       ASSERT_EQ(cluster("crash"), 0);
       ASSERT_EQ(cluster("restart"), 0);
       restarted = std::chrono::steady_clock::now();
