@@ -35,45 +35,53 @@ using Settling = dk71::DbError (*)(std::span<const dk71::CheckAnswer>, std::stri
 
 std::string numbers_of(const std::vector<dk71::CheckRef>& checks);
 
+void tell_read_failure(const dk71::DbError& status) {
+  frontend::stop_message("ERROR AL LEER " + dk71::refused_table(status, "RCH") + " " +
+                         text::cp1252_from_utf8(status.message) + "  " +
+                         std::to_string(dk71::kFileSystemError));
+}
+
 // The checks an answer found settled already, told in one message per state they were found in:
-// "CHEQUE 111-1 700 YA CONFIRMADO POR OTRA CORRIDA: impreso". One still unsettled was kept by its
-// run, which came back meanwhile and settles it itself.
+// "CHEQUE 111-1 700 YA CONFIRMADO POR OTRA CORRIDA: impreso". One found still unsettled was kept by
+// its run, which came back meanwhile and settles it itself.
 void tell_settled_before(const std::vector<dk71::CheckRef>& checks) {
-  std::map<std::string, std::vector<dk71::CheckRef>> by_state;
+  std::map<std::string, std::vector<dk71::CheckRef>> by_state;  // "" for those kept by their run
   for (const dk71::CheckRef& check : checks) {
     std::vector<dk71::RegisterRow> rows;
     if (const dk71::DbError status = dk71::register_rows(check.account, check.number, check.number, rows);
         !status.ok())
-      return frontend::stop_message("ERROR AL LEER " + dk71::refused_table(status, "RCH") + " " +
-                                    text::cp1252_from_utf8(status.message) + "  " +
-                                    std::to_string(dk71::kFileSystemError));
-    const bool open =
-        !rows.empty() && !rows.front().reviewed &&
-        (rows.front().state == dk71::CheckState::Taken || rows.front().state == dk71::CheckState::Printed);
-    by_state[rows.empty() ? "sin estado"
-             : open       ? "tomado por su corrida, que sigue viva"
-                          : std::string(dk71::state_name(rows.front().state))]
-        .push_back(check);
+      return tell_read_failure(status);
+    if (rows.empty()) continue;
+    const dk71::RegisterRow& row = rows.front();
+    const bool kept =
+        !row.reviewed && (row.state == dk71::CheckState::Taken || row.state == dk71::CheckState::Printed);
+    by_state[kept ? "" : std::string(dk71::state_name(row.state))].push_back(check);
   }
-  for (const auto& [state, found] : by_state)
+  for (const auto& [state, found] : by_state) {
+    const bool one = found.size() == 1;
     frontend::message_box(
-        text::cp1252_from_utf8((found.size() == 1 ? "CHEQUE " : "CHEQUES ") + numbers_of(found) +
-                               (found.size() == 1 ? " YA CONFIRMADO" : " YA CONFIRMADOS") +
-                               " POR OTRA CORRIDA: " + state),
+        text::cp1252_from_utf8((one ? "CHEQUE " : "CHEQUES ") + numbers_of(found) +
+                               (state.empty() ? std::string(" SIN RESOLVER: SU CORRIDA SIGUE EN CURSO")
+                                              : (one ? " YA CONFIRMADO" : " YA CONFIRMADOS") +
+                                                    std::string(" POR OTRA CORRIDA: ") + state)),
         "Imprimir");
+  }
 }
 
 // Spoiled checks get the reason the user gave by answering. What the answer changed is journaled
 // (a "settled" event: how many it settled, how many it found settled already), and the checks it
-// found settled are told.
-void settle(const std::vector<dk71::CheckRef>& checks, const frontend::CheckAnswers& answers,
+// found settled are told. Whether the answer was applied.
+bool settle(const std::vector<dk71::CheckRef>& checks, const frontend::CheckAnswers& answers,
             std::string_view reason, Settling settling = dk71::settle_checks) {
-  if (!answers) return;
+  if (!answers) return false;
   std::vector<dk71::CheckAnswer> settled;
   for (std::size_t k = 0; k < checks.size(); ++k) settled.push_back({checks[k], (*answers)[k]});
   std::vector<bool> changed;
   const dk71::DbError status = settling(settled, user(), reason, changed);
-  if (!status.ok()) return tell_failure(status);
+  if (!status.ok()) {
+    tell_failure(status);
+    return false;
+  }
   std::vector<dk71::CheckRef> before;
   for (std::size_t k = 0; k < checks.size(); ++k)
     if (!changed[k]) before.push_back(checks[k]);
@@ -81,6 +89,7 @@ void settle(const std::vector<dk71::CheckRef>& checks, const frontend::CheckAnsw
                                 .number("applied", static_cast<std::int64_t>(checks.size() - before.size()))
                                 .number("settled_before", static_cast<std::int64_t>(before.size())));
   if (!before.empty()) tell_settled_before(before);
+  return true;
 }
 
 // Runs that ended: their taken numbers will never be delivered by them, and their printed ones
@@ -100,10 +109,7 @@ std::vector<dk71::RegisterRow> of_ended_runs(std::vector<dk71::RegisterRow> rows
     }
     if (!known->second) ended.push_back(std::move(row));
   }
-  if (!failure.ok())
-    frontend::stop_message("ERROR AL LEER " + dk71::refused_table(failure, "RCH") + " " +
-                           text::cp1252_from_utf8(failure.message) + "  " +
-                           std::to_string(dk71::kFileSystemError));
+  if (!failure.ok()) tell_read_failure(failure);
   return ended;
 }
 
@@ -151,10 +157,9 @@ void ask_about_earlier_checks() {
     listed.push_back(shown(row, note->second && note->second->contains(row.check)));
     checks.push_back(row.check);
   }
-  const frontend::CheckAnswers answers = frontend::confirm_checks(frontend::CheckQuestion::Earlier, listed);
-  settle(checks, answers, "no se imprimió bien (corrida anterior)");
-  // Once answered, the register holds what the notes of those runs said, or more.
-  if (answers)
+  // Once applied, the register holds what the notes of those runs said, or more.
+  if (settle(checks, frontend::confirm_checks(frontend::CheckQuestion::Earlier, listed),
+             "no se imprimió bien (corrida anterior)"))
     for (const auto& [run, note] : notes)
       if (note) forget_delivery(run);
 }
