@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "check_run/delivery_note.h"
 #include "check_run/output_destinations.h"
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
@@ -11,6 +12,7 @@
 #include "frontend/delivery.h"
 #include "frontend/front_end.h"
 #include "frontend/run_refusal.h"
+#include "journal/journal.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
 
@@ -31,14 +33,63 @@ void tell_failure(const dk71::DbError& status) {
 using Settling = dk71::DbError (*)(std::span<const dk71::CheckAnswer>, std::string_view, std::string_view,
                                    std::vector<bool>&);
 
-// Spoiled checks get the reason the user gave by answering.
-void settle(const std::vector<dk71::CheckRef>& checks, const frontend::CheckAnswers& answers,
+std::string numbers_of(const std::vector<dk71::CheckRef>& checks);
+
+void tell_read_failure(const dk71::DbError& status) {
+  frontend::stop_message("ERROR AL LEER " + dk71::refused_table(status, "RCH") + " " +
+                         text::cp1252_from_utf8(status.message) + "  " +
+                         std::to_string(dk71::kFileSystemError));
+}
+
+// The checks an answer found settled already, told in one message per state they were found in:
+// "CHEQUE 111-1 700 YA CONFIRMADO POR OTRA CORRIDA: impreso". One found still unsettled was kept by
+// its run, which came back meanwhile and settles it itself.
+void tell_settled_before(const std::vector<dk71::CheckRef>& checks) {
+  std::map<std::string, std::vector<dk71::CheckRef>> by_state;  // "" for those kept by their run
+  for (const dk71::CheckRef& check : checks) {
+    std::vector<dk71::RegisterRow> rows;
+    if (const dk71::DbError status = dk71::register_rows(check.account, check.number, check.number, rows);
+        !status.ok())
+      return tell_read_failure(status);
+    if (rows.empty()) continue;
+    const dk71::RegisterRow& row = rows.front();
+    const bool kept =
+        !row.reviewed && (row.state == dk71::CheckState::Taken || row.state == dk71::CheckState::Printed);
+    by_state[kept ? "" : std::string(dk71::state_name(row.state))].push_back(check);
+  }
+  for (const auto& [state, found] : by_state) {
+    const bool one = found.size() == 1;
+    frontend::message_box(
+        text::cp1252_from_utf8((one ? "CHEQUE " : "CHEQUES ") + numbers_of(found) +
+                               (state.empty() ? std::string(" SIN RESOLVER: SU CORRIDA SIGUE EN CURSO")
+                                              : (one ? " YA CONFIRMADO" : " YA CONFIRMADOS") +
+                                                    std::string(" POR OTRA CORRIDA: ") + state)),
+        "Imprimir");
+  }
+}
+
+// Spoiled checks get the reason the user gave by answering. What the answer changed is journaled
+// (a "settled" event: how many it settled, how many it found settled already), and the checks it
+// found settled are told. Whether the answer was applied.
+bool settle(const std::vector<dk71::CheckRef>& checks, const frontend::CheckAnswers& answers,
             std::string_view reason, Settling settling = dk71::settle_checks) {
-  if (!answers) return;
+  if (!answers) return false;
   std::vector<dk71::CheckAnswer> settled;
   for (std::size_t k = 0; k < checks.size(); ++k) settled.push_back({checks[k], (*answers)[k]});
   std::vector<bool> changed;
-  tell_failure(settling(settled, user(), reason, changed));
+  const dk71::DbError status = settling(settled, user(), reason, changed);
+  if (!status.ok()) {
+    tell_failure(status);
+    return false;
+  }
+  std::vector<dk71::CheckRef> before;
+  for (std::size_t k = 0; k < checks.size(); ++k)
+    if (!changed[k]) before.push_back(checks[k]);
+  journal::write("settled", journal::Object()
+                                .number("applied", static_cast<std::int64_t>(checks.size() - before.size()))
+                                .number("settled_before", static_cast<std::int64_t>(before.size())));
+  if (!before.empty()) tell_settled_before(before);
+  return true;
 }
 
 // Runs that ended: their taken numbers will never be delivered by them, and their printed ones
@@ -58,10 +109,7 @@ std::vector<dk71::RegisterRow> of_ended_runs(std::vector<dk71::RegisterRow> rows
     }
     if (!known->second) ended.push_back(std::move(row));
   }
-  if (!failure.ok())
-    frontend::stop_message("ERROR AL LEER " + dk71::refused_table(failure, "RCH") + " " +
-                           text::cp1252_from_utf8(failure.message) + "  " +
-                           std::to_string(dk71::kFileSystemError));
+  if (!failure.ok()) tell_read_failure(failure);
   return ended;
 }
 
@@ -80,15 +128,18 @@ std::vector<dk71::RegisterRow> of_company_accounts(std::vector<dk71::RegisterRow
   return kept;
 }
 
-frontend::CheckToConfirm shown(const dk71::RegisterRow& row) {
+// A taken check of a run that ended was delivered when the run's note says so; otherwise nobody
+// knows: the run may have ended before its page, or while it went out, or before recording it.
+frontend::CheckToConfirm shown(const dk71::RegisterRow& row, bool noted_delivered) {
   return {.account = text::cp1252_from_utf8(row.check.account.number),
           .number = row.check.number,
           .payee = text::cp1252_from_utf8(row.payee),
           .amount = row.amount,
           .date = row.date,
-          .note = text::cp1252_from_utf8(row.state == dk71::CheckState::Taken
-                                             ? "tomado: su corrida terminó sin entregar la página"
-                                             : "impreso sin confirmar")};
+          .note = text::cp1252_from_utf8(
+              row.state != dk71::CheckState::Taken ? "impreso sin confirmar"
+              : noted_delivered                    ? "entregado, sin registrar"
+                                : "tomado: entrega desconocida, su corrida terminó sin registrarla")};
 }
 
 void ask_about_earlier_checks() {
@@ -99,12 +150,18 @@ void ask_about_earlier_checks() {
   if (!status.ok() || rows.empty()) return tell_failure(status);
   std::vector<frontend::CheckToConfirm> listed;
   std::vector<dk71::CheckRef> checks;
+  std::map<std::string, std::optional<std::set<dk71::CheckRef>>> notes;
   for (const dk71::RegisterRow& row : rows) {
-    listed.push_back(shown(row));
+    auto note = notes.find(row.run);
+    if (note == notes.end()) note = notes.emplace(row.run, noted_delivery(row.run)).first;
+    listed.push_back(shown(row, note->second && note->second->contains(row.check)));
     checks.push_back(row.check);
   }
-  settle(checks, frontend::confirm_checks(frontend::CheckQuestion::Earlier, listed),
-         "no se imprimió bien (corrida anterior)");
+  // Once applied, the register holds what the notes of those runs said, or more.
+  if (settle(checks, frontend::confirm_checks(frontend::CheckQuestion::Earlier, listed),
+             "no se imprimió bien (corrida anterior)"))
+    for (const auto& [run, note] : notes)
+      if (note) forget_delivery(run);
 }
 
 // Each account once, its numbers in order with runs written as ranges: "111-1 700-702, 705".
@@ -158,8 +215,12 @@ void finish_check_register(RunState& state) {
     }
   }
   state.page_checks.clear();
+  // A note that cannot be written costs only a later run's words, should the register fail too: it
+  // then tells these checks' delivery as unknown.
+  note_delivery(dk71::current_run(), delivered);
   const dk71::DbError status = dk71::record_delivery(
       dk71::current_run(), undelivered.empty() && !delivered.empty(), delivered, reprinted);
+  if (status.ok()) forget_delivery(dk71::current_run());
   if (!status.ok()) {
     tell_failure(status);
     // Gone on past the stop message: the pages are out, but the register does not say so.

@@ -6,9 +6,12 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
+#include <thread>
 
 #include "../host/printer/cups_server.h"
 #include "../support/tools.h"
@@ -66,6 +69,40 @@ void refuse_register_updates(CheckRunFolder& db) {
   } else {
     db.exec("CREATE TRIGGER cerrado BEFORE UPDATE ON RCH BEGIN SELECT RAISE(ABORT, 'registro cerrado'); END");
   }
+}
+
+// The register's delivery update (taken to printed) fails on the first connection that makes it,
+// and on that connection for good, as a session broken without saying so would; any other
+// connection makes it. SQLite: a connection that changed nothing yet is a new one
+// (total_changes() counts this connection's changes); PostgreSQL: the first session's id, kept in a
+// sequence, which no rollback undoes.
+void refuse_delivery_on_first_connection(CheckRunFolder& db) {
+  if (db.is_postgres()) {
+    db.exec("CREATE SEQUENCE sesion_cerrada MINVALUE 0 START 0");
+    db.exec(
+        "CREATE FUNCTION registro_una_vez() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF OLD.ESTADO = 'TO' AND NEW.ESTADO = 'IM' AND "
+        "(SELECT last_value FROM sesion_cerrada) IN (0, pg_backend_pid()) THEN "
+        "PERFORM setval('sesion_cerrada', pg_backend_pid()); RAISE EXCEPTION 'registro cerrado'; "
+        "END IF; RETURN NEW; END $$");
+    db.exec("CREATE TRIGGER cerrado BEFORE UPDATE ON RCH FOR EACH ROW EXECUTE FUNCTION registro_una_vez()");
+  } else {
+    db.exec(
+        "CREATE TRIGGER cerrado BEFORE UPDATE ON RCH WHEN OLD.ESTADO = 'TO' AND NEW.ESTADO = 'IM' AND "
+        "total_changes() > 0 BEGIN SELECT RAISE(ABORT, 'registro cerrado'); END");
+  }
+}
+
+void open_register_updates(CheckRunFolder& db) {
+  db.exec(db.is_postgres() ? "DROP TRIGGER cerrado ON RCH" : "DROP TRIGGER cerrado");
+}
+
+// The files left in the folder of the runs' delivery notes beside a SQLite database.
+std::size_t delivery_notes(const CheckRunFolder& db) {
+  const std::filesystem::path folder = db.path(db.database() + ".deliveries");
+  if (!std::filesystem::exists(folder)) return 0;
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
 
 // The words of a PDF's pages, one text per page; nothing when pdftotext cannot read it.
@@ -250,6 +287,113 @@ TEST_P(RunEndings, ARegisterThatCannotRecordTheDeliveryEndsTheRunNamingTheChecks
     EXPECT_EQ(printed_checks(db, "base").size(), static_cast<std::size_t>(c.pages_exported));
     EXPECT_EQ(register_of(db), c.reprint ? before : taken);
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBC WHERE ESTADO = '1'"), "3");
+  }
+}
+
+// The pages are out and the register's write fails: the run tries once more on a new connection.
+// Where that records them, the run ends as a clean one; where it fails too, the run ends 4 naming
+// them, and the next run lists them as delivered and not recorded (SQLite: the run's note beside
+// the database says so), or with their delivery unknown (PostgreSQL: no note another machine could
+// read), never as not delivered.
+TEST_P(RunEndings, ARegisterWriteThatFailsAfterDeliveryIsTriedOnceMoreAndNeverToldAsUndelivered) {
+  struct Case {
+    const char* name;
+    bool fails_once;
+    int exit_code;
+    Register after;
+  };
+  const Case cases[] = {
+      {"fails_once", true, 0, {{700, "IM"}, {701, "IM"}, {702, "IM"}}},
+      {"fails_always", false, 4, {{700, "TO"}, {701, "TO"}, {702, "TO"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRunFolder db(backend());
+    db.add(movements(3));
+    if (c.fails_once)
+      refuse_delivery_on_first_connection(db);
+    else
+      refuse_register_updates(db);
+    const RunResult run = db.run({.keys = keys(3)});
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.back(),
+              "kmp27: run: 3 selected, 3 printed, 0 not delivered, 0 skipped with a message, 0 not found");
+    EXPECT_EQ(events_named(run.journal, "stop").size(), c.fails_once ? 0u : 1u);
+    EXPECT_EQ(printed_checks(db, "base").size(), 3u);
+    EXPECT_EQ(register_of(db), c.after);
+    EXPECT_EQ(delivery_notes(db), c.fails_once || db.is_postgres() ? 0u : 1u);
+    if (c.fails_once) continue;
+    // The next run, with the register open again, asks about them.
+    open_register_updates(db);
+    const RunResult next = db.run({.extra = {"--confirm-earlier", "all"}, .journal = "next.jsonl"});
+    EXPECT_EQ(next.exit_code, 0) << (next.err.empty() ? "" : next.err.back());
+    const std::string note = db.is_postgres()
+                                 ? "(tomado: entrega desconocida, su corrida terminó sin registrarla)"
+                                 : "(entregado, sin registrar)";
+    Strings listed;
+    for (const std::string& line : next.err) {
+      if (line.starts_with("  111-1 n.º ")) listed.push_back(line);
+      EXPECT_EQ(line.find("sin entregar"), std::string::npos) << line;
+    }
+    ASSERT_EQ(listed.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(listed[k].starts_with("  111-1 n.º " + std::to_string(700 + k) + " ")) << listed[k];
+      EXPECT_TRUE(listed[k].ends_with(note)) << listed[k];
+    }
+    EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "IM"}, {702, "IM"}}));
+    EXPECT_EQ(delivery_notes(db), 0u) << "the note goes once the register holds what it said";
+  }
+}
+
+// Two runs answer the question about the same earlier checks at once, one "all" and one "none":
+// the answer applied first stands, and the other run is told what it found, in one message, and
+// journals that its answer settled nothing.
+TEST_P(RunEndings, ASettlingAnswerThatAnotherRunGaveFirstIsToldWithTheStateItFound) {
+  CheckRunFolder db(backend());
+  db.add(movements(3));
+  refuse_register_updates(db);
+  ASSERT_EQ(db.run({.keys = keys(3)}).exit_code, 4);
+  open_register_updates(db);
+  ASSERT_EQ(register_of(db), (Register{{700, "TO"}, {701, "TO"}, {702, "TO"}}));
+  // Held by the test until both runs have asked: neither can settle before the other has listed.
+  db.exec(db.is_postgres() ? "BEGIN" : "BEGIN IMMEDIATE");
+  if (db.is_postgres()) db.value("SELECT NUMERO FROM RCH ORDER BY NUMERO FOR UPDATE");
+  const RunOptions all{.extra = {"--confirm-earlier", "all"}, .journal = "all.jsonl"};
+  const RunOptions none{.extra = {"--confirm-earlier", "none"}, .journal = "none.jsonl"};
+  const pid_t first = db.start(all);
+  const pid_t second = db.start(none);
+  const auto asked = [&](const RunOptions& options) {
+    std::ifstream journal(db.path(options.journal));
+    const std::string text((std::istreambuf_iterator<char>(journal)), std::istreambuf_iterator<char>());
+    return text.find("\"event\":\"confirm\"") != std::string::npos;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((!asked(all) || !asked(none)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  db.exec("COMMIT");
+  const RunResult results[] = {db.finish(first, all), db.finish(second, none)};
+  const Register after = register_of(db);
+  ASSERT_EQ(after.size(), 3u);
+  const std::string state = after.begin()->second;
+  for (const auto& [number, code] : after) EXPECT_EQ(code, state) << number << " settled by one answer";
+  ASSERT_TRUE(state == "IM" || state == "DA") << state;
+  const std::size_t winner = state == "IM" ? 0 : 1;
+  for (std::size_t r = 0; r < 2; ++r) {
+    SCOPED_TRACE(r == 0 ? "all" : "none");
+    EXPECT_EQ(results[r].exit_code, 0);
+    const std::vector<Event> settled = events_named(results[r].journal, "settled");
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(settled[0]["applied"], r == winner ? "3" : "0");
+    EXPECT_EQ(settled[0]["settled_before"], r == winner ? "0" : "3");
+    Strings told;
+    for (const Event& message : events_named(results[r].journal, "message")) told.push_back(message["text"]);
+    if (r == winner) {
+      EXPECT_EQ(told, Strings{});
+    } else {
+      EXPECT_EQ(told, Strings{std::string("CHEQUES 111-1 700-702 YA CONFIRMADOS POR OTRA CORRIDA: ") +
+                              (state == "IM" ? "impreso" : "dañado")});
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -516,6 +517,107 @@ TEST_F(ServerLoss, TheMessageNamesTheTableThatRefused) {
       db.exec("GRANT SELECT ON pg_locks TO PUBLIC");
     db.exec("DROP OWNED BY clerk");
     db.exec("DROP ROLE clerk");
+  }
+}
+
+// Rounds of runs over new movements of which every fourth carries a check number of its own: one
+// killed while its pages are made, one killed in its delivery, one left to its end, and once, in the
+// middle, a server restart under a run making its pages; then a settling run killed in its
+// settling, and runs that settle what is left. Every movement marked printed has its check on
+// exactly one delivered page, or is spoiled and pending again; no number is on two pages; every
+// number from the account's first to its counter has exactly one state.
+TEST_F(ServerLoss, KilledRunsAndARestartLeaveEveryPrintedCheckOnOnePage) {
+  KMP27_NEED_TOOLS("poppler-utils", "pdftotext");
+  constexpr int kEachRound = 10;
+  constexpr int kRounds = 6;
+  constexpr int kRestartRound = 2;
+  CheckRunFolder db(test::Backend::PostgreSQL, url_);
+  std::map<std::string, std::string> carried;  // movement → the number it carries
+  Strings outputs;
+  const auto pdf_run = [&](const std::string& name, Strings answers) {
+    outputs.push_back(name + ".pdf");
+    RunOptions options{.pending = true,
+                       .extra = {"--printer", "PDF", "--lock-timeout", "5"},
+                       .output = outputs.back(),
+                       .destination = "Disco",
+                       .preview = "print",
+                       .journal = name + ".jsonl"};
+    options.extra.insert(options.extra.end(), answers.begin(), answers.end());
+    return options;
+  };
+  const auto wait_for = [&](const RunOptions& options,
+                            const std::function<bool(const std::vector<Event>&)>& met) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+      const std::vector<Event> journal = read_journal(db.path(options.journal));
+      if (!events_named(journal, "end").empty() || met(journal) ||
+          std::chrono::steady_clock::now() >= deadline)
+        return;
+      std::this_thread::sleep_for(1ms);
+    }
+  };
+  std::chrono::steady_clock::time_point restarted;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Movement> rows = movements(kEachRound, round * kEachRound);
+    for (std::size_t k = 0; k < rows.size(); k += 4) {
+      rows[k].check_number = "0" + std::to_string(9000 + round * kEachRound + static_cast<int>(k));
+      carried[rows[k].key] = rows[k].check_number;
+    }
+    db.add(rows);
+    const RunOptions options = pdf_run("round" + std::to_string(round), {});
+    const pid_t pid = db.start(options);
+    const bool in_delivery = round % 3 == 1;
+    wait_for(options, [&](const std::vector<Event>& journal) {
+      return in_delivery ? !events_named(journal, "preview").empty()
+                         : events_named(journal, "page").size() >= 3;
+    });
+    if (round == kRestartRound) {
+      EXPECT_TRUE(events_named(read_journal(db.path(options.journal)), "preview").empty())
+          << "the restart comes while the run makes its pages";
+      ASSERT_EQ(cluster("crash"), 0);
+      ASSERT_EQ(cluster("restart"), 0);
+      restarted = std::chrono::steady_clock::now();
+    } else if (round % 3 != 2) {
+      ::kill(pid, SIGKILL);
+    }
+    testing::wait_for_exit(pid);
+    if (round == kRestartRound) db.reconnect();
+    expect_every_number_has_one_state(db, "after round " + std::to_string(round));
+  }
+  // Runs the restart cut off are taken for alive in the server's first seconds.
+  std::this_thread::sleep_until(restarted + 5500ms);
+  const RunOptions killed = pdf_run("settling0", {"--confirm-earlier", "none"});
+  const pid_t settling = db.start(killed);
+  wait_for(killed,
+           [](const std::vector<Event>& journal) { return !events_named(journal, "confirm").empty(); });
+  ::kill(settling, SIGKILL);
+  testing::wait_for_exit(settling);
+  expect_every_number_has_one_state(db, "after the killed settling");
+  ASSERT_EQ(db.run(pdf_run("settling", {"--confirm-earlier", "none"})).exit_code, 0);
+  ASSERT_EQ(db.run(pdf_run("last", {})).exit_code, 0);
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO = 'TO'"), "0");
+  expect_every_number_has_one_state(db, "at the end");
+
+  std::map<std::string, int> pages;
+  for (const std::string& output : outputs)
+    for (const std::string& number : pdf_checks(db.path(output))) ++pages[number];
+  for (const auto& [number, count] : pages) EXPECT_EQ(count, 1) << number << " on two pages";
+  for (int n = 0; n < kRounds * kEachRound; ++n) {
+    const std::string key = "M" + std::to_string(n);
+    const std::string number = db.value("SELECT N_CHEQUE FROM MBC WHERE CNSMBC = ?", {key});
+    if (db.value("SELECT ESTADO FROM MBC WHERE CNSMBC = ?", {key}) == "1") {
+      EXPECT_EQ(pages[number], 1) << key << " holds check " << number;
+    } else {
+      EXPECT_EQ(number, "") << key << " pending again";
+      EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE CNSMBC = ? AND ESTADO = 'DA'", {key}), "1") << key;
+    }
+    if (const auto own = carried.find(key); own != carried.end()) {
+      const std::string state =
+          db.value("SELECT ESTADO FROM RCH WHERE NUMERO = ?", {std::stoll(own->second)});
+      EXPECT_TRUE(state == "IM" || state == "DA")
+          << key << ": its own number " << own->second << " is " << state;
+    }
   }
 }
 

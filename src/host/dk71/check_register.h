@@ -86,7 +86,8 @@ DbError unconfirmed_rows(std::vector<RegisterRow>& rows);
 DbError accounts_of_company(std::string_view company, std::vector<BankAccount>& accounts);
 
 // A run's pages delivered: its taken numbers `first_printings` become printed (all of the run's
-// taken ones when `all_of_run`), and the `reprints` reprinted; one transaction.
+// taken ones when `all_of_run`), and the `reprints` reprinted; one transaction, tried once more on a
+// new connection when it fails, since the pages are out whatever the register says.
 DbError record_delivery(std::string_view run, bool all_of_run, std::span<const CheckRef> first_printings,
                         std::span<const CheckRef> reprints);
 

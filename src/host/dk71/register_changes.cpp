@@ -2,8 +2,10 @@
 // locks first, and changes them only from the states it expects.
 #include <algorithm>
 
+#include "dk71/error_state.h"
 #include "dk71/register_access.h"
 #include "dk71/run_presence.h"
+#include "dk71/thread_connection.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
@@ -113,31 +115,35 @@ DbError record_delivery(std::string_view run, bool all_of_run, std::span<const C
                         std::span<const CheckRef> reprints) {
   if (!all_of_run && first_printings.empty() && reprints.empty()) return {};
   const std::string now = register_time();
-  DbError status;
-  in_transaction(
-      [&](Connection& connection) {
-        DbError error;
-        if (all_of_run) {
-          const Value params[] = {now, std::string(run)};
-          error =
-              execute(connection,
+  const auto marked = [&](Connection& connection) {
+    DbError error;
+    if (all_of_run) {
+      const Value params[] = {now, std::string(run)};
+      error = execute(connection,
                       "UPDATE RCH SET ESTADO = 'IM', MOMENTO = ? WHERE REVISADO = '' AND ESTADO = 'TO' AND "
                       "CORRIDA = ?",
                       params);
-        }
-        for (std::size_t k = 0; error.ok() && !all_of_run && k < first_printings.size(); ++k)
-          error = execute(connection,
-                          "UPDATE RCH SET ESTADO = 'IM', MOMENTO = ? WHERE " + std::string(kCheckKey) +
-                              " AND ESTADO = 'TO' AND CORRIDA = ?",
-                          joined(joined({now}, check_values(first_printings[k])), {std::string(run)}));
-        for (std::size_t k = 0; error.ok() && k < reprints.size(); ++k)
-          error = execute(connection,
-                          "UPDATE RCH SET ESTADO = 'RE', MOMENTO = ? WHERE " + std::string(kCheckKey) +
-                              " AND ESTADO IN ('TO', 'IM', 'RE')",
-                          joined({now}, check_values(reprints[k])));
-        return error;
-      },
-      status);
+    }
+    for (std::size_t k = 0; error.ok() && !all_of_run && k < first_printings.size(); ++k)
+      error = execute(connection,
+                      "UPDATE RCH SET ESTADO = 'IM', MOMENTO = ? WHERE " + std::string(kCheckKey) +
+                          " AND ESTADO = 'TO' AND CORRIDA = ?",
+                      joined(joined({now}, check_values(first_printings[k])), {std::string(run)}));
+    for (std::size_t k = 0; error.ok() && k < reprints.size(); ++k)
+      error = execute(connection,
+                      "UPDATE RCH SET ESTADO = 'RE', MOMENTO = ? WHERE " + std::string(kCheckKey) +
+                          " AND ESTADO IN ('TO', 'IM', 'RE')",
+                      joined({now}, check_values(reprints[k])));
+    return error;
+  };
+  DbError status;
+  in_transaction(marked, status);
+  if (status.ok()) return status;
+  // The pages are out: once more on a new connection, since the failure may be the old one's (a
+  // server restarted, a session ended, a commit whose answer was lost). The updates only change
+  // rows still taken, so a first try that did commit makes the second change nothing.
+  if (status = renew_connection(); !status.ok()) return shown_failure(status);
+  in_transaction(marked, status);
   return status;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dk71/backend.h"
+#include "dk71/thread_connection.h"
 
 namespace kmp27::dk71 {
 
@@ -18,6 +19,10 @@ std::optional<std::string> sqlite_file(std::string_view url) {
   if (database_kind(url) != DatabaseKind::SQLite) return std::nullopt;
   if (url.starts_with("sqlite:")) url.remove_prefix(7);
   return std::string(url);
+}
+
+std::optional<std::string> current_sqlite_file() {
+  return sqlite_file(current_database());
 }
 
 std::vector<std::string> sqlite_files(const std::string& database_file) {

@@ -14,6 +14,8 @@ namespace kmp27::dk71 {
 // The database file of a SQLite URL (a path, or "sqlite:" and a path) as given; nothing for any
 // other kind of database.
 std::optional<std::string> sqlite_file(std::string_view url);
+// The same for the database set with set_database().
+std::optional<std::string> current_sqlite_file();
 
 // The side file of the movement locks, next to the database file.
 std::string lock_side_file(const std::string& database_file);

@@ -82,8 +82,11 @@ bool thread_session_lost() {
 }
 
 DbError renew_lost_session() {
-  if (!thread_session_lost()) return {};
-  const std::string url = current.url;
+  return thread_session_lost() ? renew_connection() : DbError{};
+}
+
+DbError renew_connection() {
+  const std::string url = current.connection ? current.url : current_url();
   disconnect();
   DbError error;
   current.connection = connect_waiting(url, error);

@@ -25,5 +25,9 @@ bool thread_session_lost();
 // Only between transactions and with no movement lock held: a new session holds nothing of the
 // old one's.
 DbError renew_lost_session();
+// This thread's connection closed and made again whatever its state, as connect_waiting() makes
+// it, for a write to try once more where the old one may be broken without saying so. The same
+// conditions as renew_lost_session().
+DbError renew_connection();
 
 }  // namespace kmp27::dk71

@@ -106,14 +106,13 @@ TEST_F(CheckConfirmationTest, LaterEscapeAndClosingLeaveTheQuestionOpen) {
 
 TEST_F(CheckConfirmationTest, EarlierChecksShowWhatIsKnownOfThem) {
   std::vector<CheckToConfirm> checks = {kChecks[0], kChecks[1]};
-  checks[0].note = "tomado: su corrida termin\xF3 sin entregar la p\xE1gina";
+  checks[0].note = "entregado, sin registrar";
   checks[1].note = "impreso sin confirmar";
   const CheckAnswers answers = answer(CheckQuestion::Earlier, checks, [](QWidget& window) {
     EXPECT_EQ(window.windowTitle(), "Cheques sin Confirmar");
     auto& table = child<QTableWidget>(window, "checks");
     ASSERT_EQ(table.columnCount(), 7);
-    EXPECT_EQ(table.item(0, 6)->text(),
-              QString::fromUtf8("tomado: su corrida terminó sin entregar la página"));
+    EXPECT_EQ(table.item(0, 6)->text(), QString::fromUtf8("entregado, sin registrar"));
     mark(window, 0);
     click(window, "accept");
   });
