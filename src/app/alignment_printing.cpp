@@ -5,12 +5,12 @@
 #include "alignment_page.h"
 #include "check_run/check_report_boxes.h"
 #include "check_run/sample_check.h"
+#include "files/temporary_folder.h"
 #include "layout/report_definition.h"
 #include "printer/calibration.h"
 #include "printer/printer.h"
 #include "protected_run_files.h"
 #include "report/report.h"
-#include "temporary_folder.h"
 
 namespace kmp27::app {
 namespace {
@@ -29,7 +29,7 @@ AlignmentPrint print_alignment_page(const std::string& printer, const std::optio
       return {.error = refusal};
   std::vector<report::PlacedControl> controls;
   if (std::string error = check_run::measure_check_report(controls); !error.empty()) return {.error = error};
-  const TemporaryFolder folder("kmp27-align");
+  const files::TemporaryFolder folder("kmp27-align");
   if (folder.path().empty()) return {.error = "cannot make a folder for the alignment page"};
   std::string error;
   const std::optional<printer::Calibration> calibration = printer::calibration_of(printer, error);

@@ -4,10 +4,10 @@
 
 #include "check_run/complete_voucher.h"
 #include "commands.h"
+#include "files/temporary_folder.h"
 #include "player/page_output.h"
 #include "qt_start.h"
 #include "register_access.h"
-#include "temporary_folder.h"
 
 namespace kmp27::app {
 namespace {
@@ -24,7 +24,7 @@ int voucher_command(const VoucherOptions& options) {
   std::string error;
   const qt_front_end::Application application = start_drawing(error);
   if (!application) return fail(error);
-  const TemporaryFolder folder("kmp27-voucher");
+  const files::TemporaryFolder folder("kmp27-voucher");
   if (folder.path().empty()) return fail("cannot make a folder for the voucher's pages");
   const std::vector<std::string> pages =
       check_run::write_complete_vouchers(options.keys, folder.path(), error);

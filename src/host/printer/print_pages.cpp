@@ -1,12 +1,10 @@
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "files/atomic_output.h"
+#include "files/temporary_folder.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
 #include "journal/journal.h"
@@ -20,28 +18,6 @@
 
 namespace kmp27::printer {
 namespace {
-
-// Where a print's intermediate files live: the PDF for a queue, the PPD, the filters' notes.
-class WorkFolder {
- public:
-  WorkFolder() {
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "kmp27-print-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~WorkFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  bool ready() const { return !path_.empty(); }
-  std::string operator/(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 struct Outcome {
   std::optional<std::string> file{};  // the file the pages went into, if any
@@ -75,7 +51,7 @@ Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::str
 // The PDF, which holds every copy, to the queue as one job of one copy, or through the queue's
 // filters into the print file; the reason is left in `error` when it fails.
 void send_pdf(const Settings& settings, const std::string& queue, const std::string& pdf,
-              const WorkFolder& work, std::string& error) {
+              const files::TemporaryFolder& work, std::string& error) {
   if (!settings.to_file) {
     cups::print_file(queue, pdf, error);
     return;
@@ -99,8 +75,9 @@ Outcome print_on_queue(const Settings& settings, const std::string& device,
     outcome.error = "NO HAY NOMBRE DE ARCHIVO DE IMPRESION";
     return outcome;
   }
-  WorkFolder work;
-  if (!work.ready()) {
+  // The PDF for the queue, its PPD and the filters' notes.
+  const files::TemporaryFolder work("kmp27-print");
+  if (work.path().empty()) {
     outcome.error = "NO SE PUDO CREAR LA CARPETA TEMPORAL";
     return outcome;
   }

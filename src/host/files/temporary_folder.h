@@ -1,13 +1,14 @@
 // A folder of the program's own under $TMPDIR (else /tmp), removed with all it holds when it goes:
-// where a command keeps the page images it prints.
+// where a command or a print keeps the files it makes on its way (page images, a PDF for a queue).
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
-namespace kmp27::app {
+namespace kmp27::files {
 
 class TemporaryFolder {
  public:
@@ -24,9 +25,10 @@ class TemporaryFolder {
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
   const std::string& path() const { return path_; }
+  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 
  private:
   std::string path_;
 };
 
-}  // namespace kmp27::app
+}  // namespace kmp27::files
