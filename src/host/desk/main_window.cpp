@@ -33,15 +33,20 @@
 namespace kmp27::desk {
 namespace {
 
-// What a run did with the selection, as the user reads it.
+// What a run did with the selection, as the user reads it: the movements left out, each counted
+// under its reason, add up with the printed ones to the selection.
 QString summary_text(const frontend::RunSummary& summary) {
-  const std::size_t skipped =
-      summary.selected - summary.printed - summary.undelivered - summary.told - summary.not_found.size();
   QString text = QStringLiteral("%1 seleccionados, %2 impresos").arg(summary.selected).arg(summary.printed);
   if (summary.undelivered > 0) text += QStringLiteral(", %1 no entregados").arg(summary.undelivered);
   text += QStringLiteral(", %1 con mensaje").arg(summary.told);
-  if (skipped > 0) text += QStringLiteral(", %1 sin cheque por su forma de pago").arg(skipped);
-  if (!summary.not_found.empty()) text += QStringLiteral(", %1 no encontrados").arg(summary.not_found.size());
+  const std::pair<std::size_t, const char*> left_out[] = {
+      {summary.not_a_check, "sin cheque por su forma de pago"},
+      {summary.no_supplier, "sin tercero"},
+      {summary.other_company, "de otra compañía"},
+      {summary.not_found.size(), "no encontrados"},
+      {summary.not_prepared, "sin preparar"}};
+  for (const auto& [count, words] : left_out)
+    if (count > 0) text += QStringLiteral(", %1 ").arg(count) + QString::fromUtf8(words);
   return text;
 }
 

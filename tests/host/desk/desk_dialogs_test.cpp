@@ -71,6 +71,17 @@ frontend::RunSummary with_undelivered(frontend::RunSummary made, std::size_t und
   return made;
 }
 
+// The movements left out for a reason of their own, each counted apart.
+frontend::RunSummary with_left_out(frontend::RunSummary made, std::size_t not_a_check,
+                                   std::size_t no_supplier, std::size_t other_company,
+                                   std::size_t not_prepared) {
+  made.not_a_check = not_a_check;
+  made.no_supplier = no_supplier;
+  made.other_company = other_company;
+  made.not_prepared = not_prepared;
+  return made;
+}
+
 struct OutcomeCase {
   const char* name;
   PrintOutcome outcome;
@@ -84,10 +95,15 @@ TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
        {.summary = summary(2, 1, 1)},
        "Impresi\u00f3n terminada: 2 seleccionados, 1 impresos, 1 con mensaje."},
       {"skipped_and_not_found",
-       {.summary = summary(4, 1, 1, {"X"})},
+       {.summary = with_left_out(summary(4, 1, 1, {"X"}), 1, 0, 0, 0)},
        "Impresi\u00f3n terminada: 4 seleccionados, 1 impresos, 1 con mensaje, 1 sin cheque por su forma de "
        "pago, 1 no "
        "encontrados."},
+      {"every_reason_a_movement_is_left_out",
+       {.summary = with_left_out(with_undelivered(summary(17, 1, 2, {"X", "Y"}), 1), 3, 4, 2, 2)},
+       "Impresi\u00f3n terminada: 17 seleccionados, 1 impresos, 1 no entregados, 2 con mensaje, 3 sin cheque "
+       "por su forma de pago, 4 sin tercero, 2 de otra compa\u00f1\u00eda, 2 no encontrados, 2 sin "
+       "preparar."},
       {"undelivered",
        {.undelivered = true, .summary = summary(2, 2, 0)},
        "Impresi\u00f3n terminada: 2 seleccionados, 2 impresos, 0 con mensaje. La impresi\u00f3n no se "
