@@ -67,7 +67,11 @@ a full disk or a failed write leaves its name as it was, and the print counts as
 Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered
 or its delivery not recorded in the register, 5 the journal could not be written whole (instead of
 0, 2 or 4), 1 usage or set-up error; each nonzero code says why on stderr. The last line on stderr
-counts the selection: "N selected, N printed, N not delivered, N skipped with a message, N not found".
+counts the selection, each movement once, so the counts add up to it: "N selected, N printed, N not
+delivered, N skipped with a message, N not found, N not a check (its payment form), N without a
+supplier, N of another company, N not prepared (a run that stopped never came to them); not found:
+KEY, ..." (the keys only when some are not found). --journal names each one left out in a skipped
+event with its key and reason.
 )";
 
 constexpr const char* kRender = R"(usage: kmp27 render PAGE.wmf... (--png DIR | --pdf FILE) [--dpi N]
