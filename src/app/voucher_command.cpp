@@ -2,12 +2,11 @@
 // totals, for the vouchers whose lines the check page's grid cannot all hold.
 #include <cstdio>
 
-#include "check_run/complete_voucher.h"
 #include "commands.h"
-#include "player/page_output.h"
+#include "complete_voucher_pdf.h"
+#include "protected_run_files.h"
 #include "qt_start.h"
 #include "register_access.h"
-#include "temporary_folder.h"
 
 namespace kmp27::app {
 namespace {
@@ -24,13 +23,10 @@ int voucher_command(const VoucherOptions& options) {
   std::string error;
   const qt_front_end::Application application = start_drawing(error);
   if (!application) return fail(error);
-  const TemporaryFolder folder("kmp27-voucher");
-  if (folder.path().empty()) return fail("cannot make a folder for the voucher's pages");
-  const std::vector<std::string> pages =
-      check_run::write_complete_vouchers(options.keys, folder.path(), error);
-  if (!error.empty()) return fail(error);
-  if (error = player::render_pdf(pages, options.output); !error.empty()) return fail(error);
-  std::printf("kmp27: voucher: %zu comprobantes, %zu p\u00e1ginas en %s\n", options.keys.size(), pages.size(),
+  const CompleteVoucherPdf pdf =
+      write_complete_voucher_pdf(options.keys, options.output, database_files(options.access.db), "--output");
+  if (!pdf.error.empty()) return fail(pdf.error);
+  std::printf("kmp27: voucher: %zu comprobantes, %zu p\u00e1ginas en %s\n", options.keys.size(), pdf.pages,
               options.output.c_str());
   return 0;
 }

@@ -29,6 +29,7 @@
 #include "desk/register_actions.h"
 #include "desk/register_window.h"
 #include "desk/widget_parts.h"
+#include "qt_front_end/file_chooser.h"
 
 namespace kmp27::desk {
 namespace {
@@ -189,6 +190,9 @@ void MainWindow::add_actions() {
   add(
       checks, QStringLiteral("&Reimprimir"), "reprintAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
       [this] { print(true); }, true);
+  add(
+      checks, QStringLiteral("Com&probante completo\u2026"), "completeVoucherAction",
+      QKeySequence(Qt::CTRL | Qt::Key_K), [this] { write_complete_voucher(); }, true);
   checks->addSeparator();
   add(
       checks, QStringLiteral("&Copiar filas"), "copyAction", QKeySequence::Copy, [this] { copy_selected(); },
@@ -270,7 +274,8 @@ void MainWindow::show_selection() {
   const SelectionSummary summary = summary_of(*model_, table_->selectionModel()->selection());
   summary_->setText(
       QStringLiteral("Seleccionados: %1 · Total: %2").arg(summary.count).arg(amount_text(summary.total)));
-  for (const char* name : {"printAction", "reprintAction", "voidAction", "reissueAction", "copyAction"})
+  for (const char* name :
+       {"printAction", "reprintAction", "completeVoucherAction", "voidAction", "reissueAction", "copyAction"})
     if (auto* action = findChild<QAction*>(name)) action->setEnabled(summary.count > 0);
 }
 
@@ -313,6 +318,33 @@ void MainWindow::printed(const PrintOutcome& outcome) {
     text += outcome.undelivered_reason.empty() ? QStringLiteral(" La impresión no se entregó.")
                                                : " " + shown(outcome.undelivered_reason) + ".";
   statusBar()->showMessage(text);
+}
+
+// The file is asked through the program's own chooser, which never opens the database's files.
+void MainWindow::write_complete_voucher() {
+  std::vector<std::string> keys = selected();
+  if (keys.empty()) return statusBar()->showMessage(QStringLiteral("Seleccione los movimientos."));
+  const QString file = qt_front_end::choose_file_to_write(this, QStringLiteral("Comprobante completo"),
+                                                          QStringLiteral("comprobante-completo.pdf"),
+                                                          QStringLiteral("PDF (*.pdf)"));
+  if (file.isEmpty())
+    return statusBar()->showMessage(QStringLiteral("No se escribi\u00f3 el comprobante completo."));
+  statusBar()->showMessage(QStringLiteral("Escribiendo el comprobante completo\u2026"));
+  session_.act<VoucherOutcome>(
+      this,
+      [write = session_.actions().complete_voucher, keys = std::move(keys), path = stored(file)] {
+        return write(keys, path);
+      },
+      [this, file](const VoucherOutcome& outcome) {
+        if (!outcome.refusal.empty())
+          return statusBar()->showMessage("No se escribi\u00f3 el comprobante completo: " +
+                                          shown(outcome.refusal));
+        statusBar()->showMessage(
+            QStringLiteral("Comprobante completo de %1 movimientos: %2 p\u00e1ginas en %3.")
+                .arg(outcome.vouchers)
+                .arg(outcome.pages)
+                .arg(file));
+      });
 }
 
 void MainWindow::open_register() {
