@@ -203,14 +203,16 @@ numbers, payee, date and amount, every accounting line in item order with its ac
 and the totals of debits and credits, over as many numbered pages as it takes, each movement from a
 new page. The check page's grid holds 24 lines; a movement with more prints the first 24 there, with
 the mark "... N LINEAS MAS EN EL ANEXO" below the signatures, and the run names it in a message.
+The PDF is written whole or not at all, and never over one of the database's files. The desk's
+"Comprobante completo..." (Ctrl+K) writes the same for the selected movements.
 )";
 
 constexpr const char* kDesk = R"(usage: kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]
 
 Opens the treasury desk, the window "Cheques": the company's movements with filters, their checks
-printed (and reprinted) through the same check run and windows as kmp27 run --ui qt, the check
-register per account with void, spoiled blank forms and reissue, the alignment page and the
-positive-pay file. Needs a display. The permission is checked as a run does, before any window opens.
+printed (and reprinted) through the same check run and windows as kmp27 run --ui qt, their complete
+vouchers as kmp27 voucher writes them, the check register per account with void, spoiled blank forms
+and reissue, the alignment page and the positive-pay file. Needs a display. The permission is checked as a run does, before any window opens.
   --db URL         as for init-db (default: $KMP27_DB, else kmp27.sqlite)
   --user CODE      user code for the permission check and the register, printed above "Preparado",
                    at most 30 characters (default: the login name)
