@@ -212,7 +212,8 @@ constexpr const char* kDesk = R"(usage: kmp27 desk [--db URL] [--user CODE] [--a
 Opens the treasury desk, the window "Cheques": the company's movements with filters, their checks
 printed (and reprinted) through the same check run and windows as kmp27 run --ui qt, their complete
 vouchers as kmp27 voucher writes them, the check register per account with void, spoiled blank forms
-and reissue, the alignment page and the positive-pay file. Needs a display. The permission is checked as a run does, before any window opens.
+and reissue, the alignment page and the positive-pay file. Needs a display. The permission is
+checked as a run does, before any window opens.
   --db URL         as for init-db (default: $KMP27_DB, else kmp27.sqlite)
   --user CODE      user code for the permission check and the register, printed above "Preparado",
                    at most 30 characters (default: the login name)
