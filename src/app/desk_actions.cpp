@@ -4,6 +4,7 @@
 
 #include "alignment_printing.h"
 #include "check_run/kmp27.h"
+#include "complete_voucher_pdf.h"
 #include "dk71/globals.h"
 #include "frontend/delivery.h"
 #include "frontend/front_end.h"
@@ -67,6 +68,18 @@ desk::DeskActions desk_actions(const RunOptions& run) {
                 const dk71::DbError status = read_positive_pay(account, from, to, file);
                 const std::string refusal = status.ok() ? write_positive_pay(file, path) : status.message;
                 return desk::ExportOutcome{refusal, file.listed, file.taken};
+              },
+          .complete_voucher =
+              [run](const std::vector<std::string>& keys, const std::string& path) {
+                std::vector<std::string> carried;
+                std::vector<std::string> left_out;
+                carry_keys(keys, carried, left_out);
+                if (!left_out.empty())
+                  return desk::VoucherOutcome{.refusal = text::utf8_from_1252(left_out.front())};
+                const CompleteVoucherPdf pdf =
+                    write_complete_voucher_pdf(carried, path, database_files(run.db), "");
+                return desk::VoucherOutcome{
+                    .refusal = pdf.error, .vouchers = carried.size(), .pages = pdf.pages};
               },
           .calibration = settings_calibration_store()};
 }

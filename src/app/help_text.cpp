@@ -67,7 +67,11 @@ a full disk or a failed write leaves its name as it was, and the print counts as
 Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered
 or its delivery not recorded in the register, 5 the journal could not be written whole (instead of
 0, 2 or 4), 1 usage or set-up error; each nonzero code says why on stderr. The last line on stderr
-counts the selection: "N selected, N printed, N not delivered, N skipped with a message, N not found".
+counts the selection, each movement once, so the counts add up to it: "N selected, N printed, N not
+delivered, N skipped with a message, N not found, N not a check (its payment form), N without a
+supplier, N of another company, N not prepared (a run that stopped never came to them); not found:
+KEY, ..." (the keys only when some are not found). --journal names each one left out in a skipped
+event with its key and reason.
 )";
 
 constexpr const char* kRender = R"(usage: kmp27 render PAGE.wmf... (--png DIR | --pdf FILE) [--dpi N]
@@ -199,14 +203,17 @@ numbers, payee, date and amount, every accounting line in item order with its ac
 and the totals of debits and credits, over as many numbered pages as it takes, each movement from a
 new page. The check page's grid holds 24 lines; a movement with more prints the first 24 there, with
 the mark "... N LINEAS MAS EN EL ANEXO" below the signatures, and the run names it in a message.
+The PDF is written whole or not at all, and never over one of the database's files. The desk's
+"Comprobante completo..." (Ctrl+K) writes the same for the selected movements.
 )";
 
 constexpr const char* kDesk = R"(usage: kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]
 
 Opens the treasury desk, the window "Cheques": the company's movements with filters, their checks
-printed (and reprinted) through the same check run and windows as kmp27 run --ui qt, the check
-register per account with void, spoiled blank forms and reissue, the alignment page and the
-positive-pay file. Needs a display. The permission is checked as a run does, before any window opens.
+printed (and reprinted) through the same check run and windows as kmp27 run --ui qt, their complete
+vouchers as kmp27 voucher writes them, the check register per account with void, spoiled blank forms
+and reissue, the alignment page and the positive-pay file. Needs a display. The permission is
+checked as a run does, before any window opens.
   --db URL         as for init-db (default: $KMP27_DB, else kmp27.sqlite)
   --user CODE      user code for the permission check and the register, printed above "Preparado",
                    at most 30 characters (default: the login name)

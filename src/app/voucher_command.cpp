@@ -1,11 +1,11 @@
 // kmp27 voucher: the complete vouchers of movements on plain paper, every accounting line with the
 // totals, for the vouchers whose lines the check page's grid cannot all hold.
-#include <cstdio>
+#include <string>
 
-#include "check_run/complete_voucher.h"
 #include "commands.h"
-#include "files/temporary_folder.h"
-#include "player/page_output.h"
+#include "complete_voucher_pdf.h"
+#include "console_lines.h"
+#include "protected_run_files.h"
 #include "qt_start.h"
 #include "register_access.h"
 
@@ -13,7 +13,7 @@ namespace kmp27::app {
 namespace {
 
 int fail(const std::string& reason) {
-  std::fprintf(stderr, "kmp27: voucher: %s\n", reason.c_str());
+  tell_error("kmp27: voucher: " + reason);
   return 1;
 }
 
@@ -24,14 +24,11 @@ int voucher_command(const VoucherOptions& options) {
   std::string error;
   const qt_front_end::Application application = start_drawing(error);
   if (!application) return fail(error);
-  const files::TemporaryFolder folder("kmp27-voucher");
-  if (folder.path().empty()) return fail("cannot make a folder for the voucher's pages");
-  const std::vector<std::string> pages =
-      check_run::write_complete_vouchers(options.keys, folder.path(), error);
-  if (!error.empty()) return fail(error);
-  if (error = player::render_pdf(pages, options.output); !error.empty()) return fail(error);
-  std::printf("kmp27: voucher: %zu comprobantes, %zu p\u00e1ginas en %s\n", options.keys.size(), pages.size(),
-              options.output.c_str());
+  const CompleteVoucherPdf pdf =
+      write_complete_voucher_pdf(options.keys, options.output, database_files(options.access.db), "--output");
+  if (!pdf.error.empty()) return fail(pdf.error);
+  tell_result("kmp27: voucher: " + std::to_string(options.keys.size()) + " comprobantes, " +
+              std::to_string(pdf.pages) + " p\u00e1ginas en " + options.output);
   return 0;
 }
 

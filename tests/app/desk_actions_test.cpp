@@ -6,16 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QStatusBar>
+#include <QTableView>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 
 #include "../e2e/check_run_fixture.h"
+#include "../e2e/voucher_pdf_reader.h"
 #include "../host/printer/cups_server.h"
 #include "../host/printer/page_raster.h"
 #include "../host/qt_front_end/window_user.h"
 #include "../support/tools.h"
+#include "desk/desk_session.h"
+#include "desk/main_window.h"
+#include "desk/movement_table_model.h"
 #include "dk71/dictionary.h"
 #include "dk71/movement_lock.h"
 #include "frontend/front_end.h"
@@ -289,7 +297,7 @@ TEST_P(DeskPrint, AKeyTheKeyFieldCannotHoldIsToldAndLeftOut) {
 
 // The desk's files are never the database's, as the commands' are not: refused before anything is
 // written, the database left as it was.
-TEST_P(DeskPrint, ThePositivePayFileAndTheAlignmentPageAreNeverTheDatabase) {
+TEST_P(DeskPrint, ThePositivePayFileTheAlignmentPageAndTheCompleteVoucherAreNeverTheDatabase) {
   if (db_->is_postgres()) return;  // a server database has no file here
   const std::string database = db_->path("db.sqlite");
   std::filesystem::create_symlink(database, db_->path("pago.csv"));
@@ -299,8 +307,56 @@ TEST_P(DeskPrint, ThePositivePayFileAndTheAlignmentPageAreNeverTheDatabase) {
             db_->path("pago.csv") + " would overwrite " + database + ", the database");
   EXPECT_EQ(actions.align("PDF", database + ".locks").error,
             database + ".locks would overwrite " + database + ".locks, a file of the database");
+  db_->add({{.key = "M1"}});
+  EXPECT_EQ(actions.complete_voucher({"M1"}, database + "-wal").refusal,
+            database + "-wal would overwrite " + database + "-wal, a file of the database");
   EXPECT_EQ(std::filesystem::file_size(database), size);
   EXPECT_TRUE(std::filesystem::is_symlink(db_->path("pago.csv")));
+}
+
+// The desk's "Comprobante completo…" on the selected movements, with the program's own actions: the
+// file chosen in the desk's chooser holds every accounting line of each, read back from the PDF,
+// and the status bar says how many pages it wrote.
+TEST_P(DeskPrint, TheDeskWritesTheCompleteVoucherOfTheSelectedMovements) {
+  KMP27_NEED_TOOLS("poppler-utils", "pdftotext", "pdfinfo");
+  db_->add({{.key = "LARGO", .voucher_number = "501", .lines = 30},
+            {.key = "CORTO", .voucher_number = "502", .lines = 2},
+            {.key = "OTRO", .voucher_number = "503", .lines = 3}});
+  dk71::set_database(run_.db);
+  const std::string file = db_->path("anexo.pdf");
+  {
+    desk::DeskSession session(desk::DeskSetup{.company = "01", .user = e2e::kUser, .database = "prueba"},
+                              desk_actions(run_));
+    desk::MainWindow window(session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.model().reloading() && window.model().rowCount() == 3; },
+                                10000));
+    QItemSelection selection;
+    for (const char* key : {"LARGO", "CORTO"}) {
+      const QModelIndex row = window.model().index(window.model().row_of(key), 0);
+      selection.select(row, row);
+    }
+    window.table().selectionModel()->select(selection,
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    WindowUser person({{"deskWindow", [](QWidget&) {}},
+                       {"QFileDialog", [&](QWidget& dialog) {
+                          child<QLineEdit>(dialog, "fileNameEdit").setText(QString::fromStdString(file));
+                          static_cast<QDialog&>(dialog).accept();
+                        }}});
+    window.findChild<QAction*>("completeVoucherAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.acting(); }, 20000));
+    EXPECT_EQ(window.statusBar()->currentMessage().toStdString(),
+              "Comprobante completo de 2 movimientos: 2 p\u00e1ginas en " + file + ".");
+  }
+  e2e::ListedVoucher pdf = e2e::listed_voucher(file);
+  EXPECT_EQ(pdf.pages, 2) << pdf.text;
+  EXPECT_FALSE(pdf.items.contains("OTRO")) << "only the selected movements";
+  std::map<int, std::string> thirty;
+  for (int item = 1; item <= 30; ++item) thirty[item] = std::to_string(item) + ".00";
+  EXPECT_EQ(pdf.items["LARGO"], thirty) << pdf.text;
+  EXPECT_EQ(pdf.items["CORTO"], (std::map<int, std::string>{{1, "1.00"}, {2, "2.00"}})) << pdf.text;
+  EXPECT_EQ(pdf.totals, (std::vector<std::string>{"3.00", "0.00", "465.00", "0.00"}))
+      << "in the table's order";
 }
 
 TEST_P(DeskPrint, ARefusedPermissionIsTheOutcomesRefusal) {

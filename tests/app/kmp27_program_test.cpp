@@ -536,6 +536,7 @@ TEST(ProgramRefusals, NoOtherCommandWritesIntoTheDatabase) {
   const std::vector<std::string> positive_pay = {"positive-pay", "--account", "110-123456-78", "--from",
                                                  "2024-01-01",   "--to",      "2024-12-31"};
   const std::vector<std::string> align = {"align", "--printer", "PDF"};
+  const std::vector<std::string> voucher = {"voucher", "CE-0004"};
   const UntouchedCase cases[] = {
       {"positive_pay_file_is_the_database",
        {"--db", "demo.sqlite", "--output", "demo.sqlite"},
@@ -561,6 +562,18 @@ TEST(ProgramRefusals, NoOtherCommandWritesIntoTheDatabase) {
        {},
        {},
        align},
+      {"complete_voucher_is_the_database",
+       {"--db", "demo.sqlite", "--output", "demo.sqlite"},
+       "kmp27: voucher: --output: demo.sqlite would overwrite demo.sqlite, the database",
+       {},
+       {},
+       voucher},
+      {"complete_voucher_links_to_the_log",
+       {"--db", "demo.sqlite", "--output", "anexo.pdf"},
+       "kmp27: voucher: --output: anexo.pdf would overwrite demo.sqlite-wal, a file of the database",
+       [](const TempFolder& f) { fs::create_symlink("demo.sqlite-wal", f / "anexo.pdf"); },
+       {},
+       voucher},
   };
   for (const UntouchedCase& c : cases) expect_untouched(c);
 }

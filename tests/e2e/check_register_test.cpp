@@ -409,9 +409,11 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
     }
     EXPECT_EQ(messages, c.message.empty() ? Strings{} : Strings{c.message});
     ASSERT_FALSE(reprint.err.empty());
-    EXPECT_EQ(reprint.err.back(), "kmp27: run: 1 selected, " + std::string(c.message.empty() ? "1" : "0") +
-                                      " printed, 0 not delivered, " + (c.message.empty() ? "0" : "1") +
-                                      " skipped with a message, 0 not found");
+    EXPECT_EQ(reprint.err.back(),
+              "kmp27: run: 1 selected, " + std::string(c.message.empty() ? "1" : "0") +
+                  " printed, 0 not delivered, " + (c.message.empty() ? "0" : "1") +
+                  " skipped with a message, 0 not found, 0 not a check, 0 without a supplier, 0 of "
+                  "another company, 0 not prepared");
     EXPECT_EQ(printed_checks(db, "again"), c.pages);
     if (!c.pages.empty()) {
       EXPECT_EQ(beside(db.page(1, "again"), "Nro."), c.voucher) << db.page_dump(1, "again");

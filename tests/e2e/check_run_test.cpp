@@ -206,8 +206,9 @@ const Case kCases[] = {
        EXPECT_TRUE(shows(db.page(1), "Tranferencia Electronica")) << db.page_dump(1);
        EXPECT_FALSE(db.exists("base002.wmf"));
        EXPECT_EQ(run.err.back(),
-                 "kmp27: run: 5 selected, 1 printed, 0 not delivered, 0 skipped with a message, 1 not found: "
-                 "NOEXISTE");
+                 "kmp27: run: 5 selected, 1 printed, 0 not delivered, 0 skipped with a message, 1 not found, "
+                 "3 not a "
+                 "check, 0 without a supplier, 0 of another company, 0 not prepared; not found: NOEXISTE");
      }},
     {"missing_third_party_is_told_and_consumes_nothing",
      {{.key = "M1", .third_party = "NADIE"}, {.key = "M2"}},
@@ -228,7 +229,49 @@ const Case kCases[] = {
        EXPECT_EQ(after(db.page(1), "Cheque Nro:"), std::to_string(kFirstCheck)) << db.page_dump(1);
        EXPECT_FALSE(db.exists("base002.wmf"));
        EXPECT_EQ(run.err.back(),
-                 "kmp27: run: 2 selected, 1 printed, 0 not delivered, 1 skipped with a message, 0 not found");
+                 "kmp27: run: 2 selected, 1 printed, 0 not delivered, 0 skipped with a message, 0 not found, "
+                 "0 not a "
+                 "check, 1 without a supplier, 0 of another company, 0 not prepared");
+     }},
+    {"every_selected_movement_is_accounted_for",
+     {{.key = "M-PAGA"},
+      {.key = "M-IMPRESO", .status = "1"},
+      {.key = "M-X", .payment_form = "OTRA"},
+      {.key = "M-SINFORMA", .payment_form = "NOEXISTE"},
+      {.key = "M-BLANCO", .payment_form = "TRBL"},
+      {.key = "M-NADIE", .third_party = "NADIE"},
+      {.key = "M-AJENA", .company = "02"}},
+     {.keys = {"M-PAGA", "M-IMPRESO", "NOEXISTE", "M-X", "M-SINFORMA", "M-BLANCO", "M-NADIE", "M-AJENA"}},
+     0,
+     [](CheckRunFolder& db, const RunResult& run, const Changes&) {
+       EXPECT_EQ(
+           run.err.back(),
+           "kmp27: run: 8 selected, 1 printed, 0 not delivered, 1 skipped with a message, 1 not found, 3 not "
+           "a check, 1 without a supplier, 1 of another company, 0 not prepared; not found: NOEXISTE");
+       std::vector<std::pair<std::string, std::string>> skipped;
+       for (const Event& event : events_named(run.journal, "skipped")) {
+         skipped.emplace_back(event["key"], event["reason"]);
+         Strings keys;
+         for (const auto& [name, value] : event.fields) keys.push_back(name);
+         EXPECT_EQ(keys, (Strings{"event", "key", "reason"}));
+       }
+       EXPECT_EQ(skipped, (std::vector<std::pair<std::string, std::string>>{{"M-IMPRESO", "refused"},
+                                                                            {"NOEXISTE", "not_found"},
+                                                                            {"M-X", "not_a_check"},
+                                                                            {"M-SINFORMA", "not_a_check"},
+                                                                            {"M-BLANCO", "not_a_check"},
+                                                                            {"M-NADIE", "no_supplier"},
+                                                                            {"M-AJENA", "other_company"}}));
+       // Each movement's message comes before the event that names it, and the texts stay the module's.
+       Strings told;
+       for (const Event& event : run.journal)
+         if (event.name() == "message" || event.name() == "skipped")
+           told.push_back(event.name() == "message" ? event["text"] : event["key"]);
+       EXPECT_EQ(told, (Strings{"MOVIMIENTO YA IMPRESO M-IMPRESO", "M-IMPRESO", "NOEXISTE", "M-X",
+                                "M-SINFORMA", "M-BLANCO", "TERCERO NO ENCONTRADO", "M-NADIE",
+                                "MOVIMIENTO DE OTRA COMPA\u00d1\u00cdA M-AJENA", "M-AJENA"}));
+       EXPECT_EQ(printed_checks(db, "base"),
+                 (std::vector<PrintedCheck>{{"111-1", std::to_string(kFirstCheck)}}));
      }},
     {"terminal_gets_printable_text",
      {{.key = "M1"}, {.key = "M\x1B[5m2", .status = "1"}},
@@ -238,11 +281,12 @@ const Case kCases[] = {
        for (const std::string& line : run.err)
          EXPECT_TRUE(std::ranges::none_of(line, [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }))
              << line;
-       for (const char* line :
-            {"Imprimir: MOVIMIENTO YA IMPRESO M<U+001B>[5m2",
-             "  111-1 n.º 700  2024-03-01  $12.50  PROVEEDOR <U+001B>[31mROJO<U+0007>",
-             "kmp27: run: 3 selected, 1 printed, 0 not delivered, 1 skipped with a message, 1 not found: "
-             "NO<U+001B>[2J<U+0007>"})
+       for (const char* line : {"Imprimir: MOVIMIENTO YA IMPRESO M<U+001B>[5m2",
+                                "  111-1 n.º 700  2024-03-01  $12.50  PROVEEDOR <U+001B>[31mROJO<U+0007>",
+                                "kmp27: run: 3 selected, 1 printed, 0 not delivered, 1 skipped with a "
+                                "message, 1 not found, 0 not a "
+                                "check, 0 without a supplier, 0 of another company, 0 not prepared; not "
+                                "found: NO<U+001B>[2J<U+0007>"})
          EXPECT_EQ(std::ranges::count(run.err, std::string(line)), 1) << line;
        const std::vector<Event> messages = events_named(run.journal, "message");
        ASSERT_EQ(messages.size(), 1u);

@@ -6,53 +6,19 @@
 
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../support/kmp27_process.h"
 #include "../support/tools.h"
 #include "check_run_fixture.h"
+#include "voucher_pdf_reader.h"
 
 namespace kmp27::e2e {
 namespace {
 
 using testing::read_all;
 using testing::run_tool;
-
-struct Listed {
-  int pages = 0;
-  std::map<std::string, std::map<int, std::string>> items;  // by movement: item → its value
-  std::vector<std::string> totals;                          // debits, credits of each voucher
-  std::string text;
-};
-
-// The complete voucher's PDF as pdftotext lays it out.
-Listed listed(const std::string& pdf) {
-  Listed out;
-  std::string info;
-  EXPECT_EQ(run_tool({"pdfinfo", pdf}, &info), 0) << pdf;
-  if (const std::size_t at = info.find("Pages:"); at != std::string::npos)
-    out.pages = std::stoi(info.substr(at + 6));
-  EXPECT_EQ(run_tool({"pdftotext", "-layout", pdf, "-"}, &out.text), 0);
-  static const std::regex item(R"(^(\d+)\s+\S+.*\s([0-9][0-9,]*\.\d\d)\s*$)");
-  static const std::regex total(R"(total de (débitos|créditos)\s+([0-9][0-9,]*\.\d\d))");
-  static const std::regex movement(R"(Movimiento: (\S+))");
-  std::istringstream lines(out.text);
-  std::string key;
-  for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, movement)) {
-      key = m[1];
-    } else if (std::regex_search(line, m, total)) {
-      out.totals.push_back(m[2]);
-    } else if (std::regex_match(line, m, item)) {
-      EXPECT_TRUE(out.items[key].emplace(std::stoi(m[1]), m[2]).second)
-          << key << " item " << m[1] << " twice";
-    }
-  }
-  return out;
-}
 
 TEST(CompleteVoucher, TheDemosThirtyLinesBalanceAndItsCheckPageSaysWhereTheRestIs) {
   KMP27_NEED_TOOLS("poppler-utils", "pdftotext", "pdfinfo");
@@ -79,7 +45,7 @@ TEST(CompleteVoucher, TheDemosThirtyLinesBalanceAndItsCheckPageSaysWhereTheRestI
 
   ASSERT_EQ(kmp27({"voucher", "--db", "demo.sqlite", "CE-0004", "--output", "anexo.pdf"}), 0)
       << read_all(folder.path("err.txt"));
-  Listed voucher = listed(folder.path("anexo.pdf"));
+  ListedVoucher voucher = listed_voucher(folder.path("anexo.pdf"));
   EXPECT_EQ(voucher.pages, 1);
   std::map<int, std::string>& items = voucher.items["CE-0004"];
   ASSERT_EQ(items.size(), 30u) << voucher.text;
@@ -102,7 +68,7 @@ TEST_P(CompleteVoucherPages, EveryLineOnceOverNumberedPagesEachVoucherFromANewPa
   const RunResult made =
       db.command({"voucher", "LARGO", "CORTO", "--user", kUser, "--output", db.path("anexo.pdf")}, "voucher");
   ASSERT_EQ(made.exit_code, 0) << (made.err.empty() ? "" : made.err.back());
-  Listed pages = listed(db.path("anexo.pdf"));
+  ListedVoucher pages = listed_voucher(db.path("anexo.pdf"));
   EXPECT_EQ(pages.pages, 4)
       << "45 rows a page: 100 lines and the totals on three, the short one on the fourth";
   for (const char* text : {"LARGO\\s+P\u00e1gina 3 de 3", "CORTO\\s+P\u00e1gina 1 de 1"})

@@ -274,7 +274,9 @@ TEST_P(RunEndings, ARegisterThatCannotRecordTheDeliveryEndsTheRunNamingTheChecks
     } else {
       EXPECT_EQ(run.err[run.err.size() - 2], c.line);
       EXPECT_EQ(run.err.back(),
-                "kmp27: run: 3 selected, 3 printed, 0 not delivered, 0 skipped with a message, 0 not found")
+                "kmp27: run: 3 selected, 3 printed, 0 not delivered, 0 skipped with a message, 0 not found, "
+                "0 not a check, 0 "
+                "without a supplier, 0 of another company, 0 not prepared")
           << "the pages were delivered";
     }
     const std::vector<Event> stops = events_named(run.journal, "stop");
@@ -318,7 +320,8 @@ TEST_P(RunEndings, ARegisterWriteThatFailsAfterDeliveryIsTriedOnceMoreAndNeverTo
     EXPECT_EQ(run.exit_code, c.exit_code);
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.back(),
-              "kmp27: run: 3 selected, 3 printed, 0 not delivered, 0 skipped with a message, 0 not found");
+              "kmp27: run: 3 selected, 3 printed, 0 not delivered, 0 skipped with a message, 0 not found, 0 "
+              "not a check, 0 without a supplier, 0 of another company, 0 not prepared");
     EXPECT_EQ(events_named(run.journal, "stop").size(), c.fails_once ? 0u : 1u);
     EXPECT_EQ(printed_checks(db, "base").size(), 3u);
     EXPECT_EQ(register_of(db), c.after);
@@ -414,7 +417,9 @@ TEST_P(RunEndings, APrintThatCannotBeDeliveredIsCountedApartAndSaysWhy) {
   EXPECT_TRUE(run.err[run.err.size() - 2].starts_with("kmp27: run: NO SE PUDO IMPRIMIR EN NoHay"))
       << run.err[run.err.size() - 2];
   EXPECT_EQ(run.err.back(),
-            "kmp27: run: 1 selected, 0 printed, 1 not delivered, 0 skipped with a message, 0 not found");
+            "kmp27: run: 1 selected, 0 printed, 1 not delivered, 0 skipped with a message, 0 not found, 0 "
+            "not a check, 0 "
+            "without a supplier, 0 of another company, 0 not prepared");
   const std::vector<Event> prints = events_named(run.journal, "print");
   ASSERT_EQ(prints.size(), 1u);
   EXPECT_EQ(prints[0]["device"], "NoHay");

@@ -185,6 +185,24 @@ TEST_F(ServerLoss, ALostConnectionCostsOneMovementAndIsMadeAgainOnceOrEndsTheRun
                                   "movimientos sin preparar\\)")))
           << messages[0];
       EXPECT_EQ(pages, 0u) << "a run that cannot show it lives delivers nothing";
+      // The movements it never came to are counted, and named, apart: the counts add up.
+      std::smatch counts;
+      const std::string summary = lost.err.empty() ? "" : lost.err.back();
+      ASSERT_TRUE(std::regex_match(
+          summary, counts,
+          std::regex("kmp27: run: 2000 selected, 0 printed, ([0-9]+) not delivered, ([0-9]+) skipped with a "
+                     "message, 0 not found, 0 not a check, 0 without a supplier, 0 of another company, "
+                     "([0-9]+) not prepared")))
+          << summary;
+      const int not_prepared = std::stoi(counts[3]);
+      EXPECT_EQ(std::stoi(counts[1]) + std::stoi(counts[2]) + not_prepared, kMovements);
+      EXPECT_NE(messages[0].find("(" + std::to_string(not_prepared) + " movimientos sin preparar)"),
+                std::string::npos);
+      const std::vector<Event> skipped = events_named(lost.journal, "skipped");
+      ASSERT_GE(skipped.size(), static_cast<std::size_t>(not_prepared));
+      for (std::size_t i = skipped.size() - not_prepared; i < skipped.size(); ++i)
+        EXPECT_EQ(skipped[i]["reason"], "not_prepared") << skipped[i]["key"];
+      EXPECT_EQ(skipped.back()["key"], "M" + std::to_string(kMovements - 1));
       EXPECT_EQ(db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO <> 'TO'"), "0");
     }
     std::vector<std::string> on_pages;

@@ -34,6 +34,12 @@ struct AlignmentOutcome {
   bool delivered = false;
 };
 
+struct VoucherOutcome {
+  std::string refusal{};  // UTF-8: why the PDF was not written
+  std::size_t vouchers = 0;
+  std::size_t pages = 0;
+};
+
 struct ExportOutcome {
   std::string refusal{};  // UTF-8: the file could not be read or written
   std::size_t listed = 0;
@@ -51,6 +57,10 @@ struct DeskActions {
   std::function<ExportOutcome(const dk71::BankAccount& account, const std::string& from,
                               const std::string& to, const std::string& path)>
       positive_pay{};
+  // The complete vouchers of the movements (keys as stored, UTF-8), every accounting line with the
+  // totals, into the PDF `path` (as `kmp27 voucher` writes it).
+  std::function<VoucherOutcome(const std::vector<std::string>& keys, const std::string& path)>
+      complete_voucher{};
   // Each printer's calibration, read and kept (the alignment window shows and edits it).
   qt_front_end::CalibrationStore calibration{};
 };

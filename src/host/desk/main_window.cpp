@@ -29,19 +29,25 @@
 #include "desk/register_actions.h"
 #include "desk/register_window.h"
 #include "desk/widget_parts.h"
+#include "qt_front_end/file_chooser.h"
 
 namespace kmp27::desk {
 namespace {
 
-// What a run did with the selection, as the user reads it.
+// What a run did with the selection, as the user reads it: the movements left out, each counted
+// under its reason, add up with the printed ones to the selection.
 QString summary_text(const frontend::RunSummary& summary) {
-  const std::size_t skipped =
-      summary.selected - summary.printed - summary.undelivered - summary.told - summary.not_found.size();
   QString text = QStringLiteral("%1 seleccionados, %2 impresos").arg(summary.selected).arg(summary.printed);
   if (summary.undelivered > 0) text += QStringLiteral(", %1 no entregados").arg(summary.undelivered);
   text += QStringLiteral(", %1 con mensaje").arg(summary.told);
-  if (skipped > 0) text += QStringLiteral(", %1 sin cheque por su forma de pago").arg(skipped);
-  if (!summary.not_found.empty()) text += QStringLiteral(", %1 no encontrados").arg(summary.not_found.size());
+  const std::pair<std::size_t, const char*> left_out[] = {
+      {summary.not_a_check, "sin cheque por su forma de pago"},
+      {summary.no_supplier, "sin tercero"},
+      {summary.other_company, "de otra compañía"},
+      {summary.not_found.size(), "no encontrados"},
+      {summary.not_prepared, "sin preparar"}};
+  for (const auto& [count, words] : left_out)
+    if (count > 0) text += QStringLiteral(", %1 ").arg(count) + QString::fromUtf8(words);
   return text;
 }
 
@@ -184,6 +190,9 @@ void MainWindow::add_actions() {
   add(
       checks, QStringLiteral("&Reimprimir"), "reprintAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
       [this] { print(true); }, true);
+  add(
+      checks, QStringLiteral("Com&probante completo\u2026"), "completeVoucherAction",
+      QKeySequence(Qt::CTRL | Qt::Key_K), [this] { write_complete_voucher(); }, true);
   checks->addSeparator();
   add(
       checks, QStringLiteral("&Copiar filas"), "copyAction", QKeySequence::Copy, [this] { copy_selected(); },
@@ -265,7 +274,8 @@ void MainWindow::show_selection() {
   const SelectionSummary summary = summary_of(*model_, table_->selectionModel()->selection());
   summary_->setText(
       QStringLiteral("Seleccionados: %1 · Total: %2").arg(summary.count).arg(amount_text(summary.total)));
-  for (const char* name : {"printAction", "reprintAction", "voidAction", "reissueAction", "copyAction"})
+  for (const char* name :
+       {"printAction", "reprintAction", "completeVoucherAction", "voidAction", "reissueAction", "copyAction"})
     if (auto* action = findChild<QAction*>(name)) action->setEnabled(summary.count > 0);
 }
 
@@ -308,6 +318,33 @@ void MainWindow::printed(const PrintOutcome& outcome) {
     text += outcome.undelivered_reason.empty() ? QStringLiteral(" La impresión no se entregó.")
                                                : " " + shown(outcome.undelivered_reason) + ".";
   statusBar()->showMessage(text);
+}
+
+// The file is asked through the program's own chooser, which never opens the database's files.
+void MainWindow::write_complete_voucher() {
+  std::vector<std::string> keys = selected();
+  if (keys.empty()) return statusBar()->showMessage(QStringLiteral("Seleccione los movimientos."));
+  const QString file = qt_front_end::choose_file_to_write(this, QStringLiteral("Comprobante completo"),
+                                                          QStringLiteral("comprobante-completo.pdf"),
+                                                          QStringLiteral("PDF (*.pdf)"));
+  if (file.isEmpty())
+    return statusBar()->showMessage(QStringLiteral("No se escribi\u00f3 el comprobante completo."));
+  statusBar()->showMessage(QStringLiteral("Escribiendo el comprobante completo\u2026"));
+  session_.act<VoucherOutcome>(
+      this,
+      [write = session_.actions().complete_voucher, keys = std::move(keys), path = stored(file)] {
+        return write(keys, path);
+      },
+      [this, file](const VoucherOutcome& outcome) {
+        if (!outcome.refusal.empty())
+          return statusBar()->showMessage("No se escribi\u00f3 el comprobante completo: " +
+                                          shown(outcome.refusal));
+        statusBar()->showMessage(
+            QStringLiteral("Comprobante completo de %1 movimientos: %2 p\u00e1ginas en %3.")
+                .arg(outcome.vouchers)
+                .arg(outcome.pages)
+                .arg(file));
+      });
 }
 
 void MainWindow::open_register() {

@@ -48,6 +48,7 @@ class MainWindow : public QMainWindow {
   std::optional<dk71::BankAccount> account_of_work() const;
   void print(bool reprint);
   void printed(const PrintOutcome& outcome);
+  void write_complete_voucher();
   void open_register();
   void copy_selected();
 

@@ -31,12 +31,15 @@ void clear_run_summary() {
 }
 
 std::string summary_line(const RunSummary& summary) {
-  std::string line = std::to_string(summary.selected) + " selected, " + std::to_string(summary.printed) +
-                     " printed, " + std::to_string(summary.undelivered) + " not delivered, " +
-                     std::to_string(summary.told) + " skipped with a message, " +
-                     std::to_string(summary.not_found.size()) + " not found";
+  std::string line =
+      std::to_string(summary.selected) + " selected, " + std::to_string(summary.printed) + " printed, " +
+      std::to_string(summary.undelivered) + " not delivered, " + std::to_string(summary.told) +
+      " skipped with a message, " + std::to_string(summary.not_found.size()) + " not found, " +
+      std::to_string(summary.not_a_check) + " not a check, " + std::to_string(summary.no_supplier) +
+      " without a supplier, " + std::to_string(summary.other_company) + " of another company, " +
+      std::to_string(summary.not_prepared) + " not prepared";
   for (std::size_t i = 0; i < summary.not_found.size() && i < kKeysNamed; ++i)
-    line += (i == 0 ? ": " : ", ") + text::utf8_from_1252(summary.not_found[i]);
+    line += (i == 0 ? "; not found: " : ", ") + text::utf8_from_1252(summary.not_found[i]);
   if (summary.not_found.size() > kKeysNamed)
     line += " and " + std::to_string(summary.not_found.size() - kKeysNamed) + " more";
   return line;

@@ -1,6 +1,7 @@
 // What a run did with its selection, for the program's closing line: every movement is printed
 // (its page delivered), given a page that was not delivered, skipped with a message the user saw,
-// skipped silently (a payment form the run does not pay), or not found.
+// not found, left out for its payment form, its missing supplier or its company, or never reached
+// by a run that stopped. The counts add up to the selection.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,10 @@ struct RunSummary {
   std::size_t undelivered = 0;         // pages made but not delivered (not printed, or the print failed)
   std::size_t told = 0;                // skipped with a message or a stop message
   std::vector<std::string> not_found;  // keys with no movement, Windows-1252, in queue order
+  std::size_t not_a_check = 0;         // a payment form unknown, or of a kind the run does not pay
+  std::size_t no_supplier = 0;         // its third party is not in PRO ("TERCERO NO ENCONTRADO")
+  std::size_t other_company = 0;       // a first printing of another company's movement
+  std::size_t not_prepared = 0;        // never reached: the run stopped before them
 };
 
 void set_run_summary(RunSummary summary);
@@ -24,7 +29,9 @@ std::optional<RunSummary> run_summary();
 void clear_run_summary();
 
 // The summary as one line of UTF-8: "12 selected, 8 printed, 2 not delivered, 1 skipped with a
-// message, 1 not found: X"; at most 20 keys are named.
+// message, 1 not found, 0 not a check, 0 without a supplier, 0 of another company, 0 not
+// prepared; not found: X". Every count is always there, in that order, and the keys come last, since
+// a key may hold any text; at most 20 keys are named.
 std::string summary_line(const RunSummary& summary);
 
 }  // namespace kmp27::frontend

@@ -5,12 +5,14 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <mutex>
 
@@ -71,6 +73,17 @@ frontend::RunSummary with_undelivered(frontend::RunSummary made, std::size_t und
   return made;
 }
 
+// The movements left out for a reason of their own, each counted apart.
+frontend::RunSummary with_left_out(frontend::RunSummary made, std::size_t not_a_check,
+                                   std::size_t no_supplier, std::size_t other_company,
+                                   std::size_t not_prepared) {
+  made.not_a_check = not_a_check;
+  made.no_supplier = no_supplier;
+  made.other_company = other_company;
+  made.not_prepared = not_prepared;
+  return made;
+}
+
 struct OutcomeCase {
   const char* name;
   PrintOutcome outcome;
@@ -84,10 +97,15 @@ TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
        {.summary = summary(2, 1, 1)},
        "Impresi\u00f3n terminada: 2 seleccionados, 1 impresos, 1 con mensaje."},
       {"skipped_and_not_found",
-       {.summary = summary(4, 1, 1, {"X"})},
+       {.summary = with_left_out(summary(4, 1, 1, {"X"}), 1, 0, 0, 0)},
        "Impresi\u00f3n terminada: 4 seleccionados, 1 impresos, 1 con mensaje, 1 sin cheque por su forma de "
        "pago, 1 no "
        "encontrados."},
+      {"every_reason_a_movement_is_left_out",
+       {.summary = with_left_out(with_undelivered(summary(17, 1, 2, {"X", "Y"}), 1), 3, 4, 2, 2)},
+       "Impresi\u00f3n terminada: 17 seleccionados, 1 impresos, 1 no entregados, 2 con mensaje, 3 sin cheque "
+       "por su forma de pago, 4 sin tercero, 2 de otra compa\u00f1\u00eda, 2 no encontrados, 2 sin "
+       "preparar."},
       {"undelivered",
        {.undelivered = true, .summary = summary(2, 2, 0)},
        "Impresi\u00f3n terminada: 2 seleccionados, 2 impresos, 0 con mensaje. La impresi\u00f3n no se "
@@ -240,6 +258,63 @@ TEST_P(DeskDialogs, ThePositivePayWindowWritesTheAccountsPeriod) {
       told,
       "2 cheques escritos en pp.csv. 1 tomados quedaron fuera: la pr\u00f3xima impresi\u00f3n de la cuenta "
       "pregunta por ellos.");
+}
+
+// The complete voucher of the selection: its file asked through the program's own chooser, the
+// program's action called with the selected keys in table order and that file, and what it did
+// told in the status bar; a chooser closed without a file calls nothing.
+TEST_P(DeskDialogs, TheCompleteVoucherAsksForItsFileAndTellsItsPagesOrWhyNot) {
+  const std::string file = (std::filesystem::temp_directory_path() / "comprobante-prueba.pdf").string();
+  struct Case {
+    const char* name;
+    bool chosen;
+    VoucherOutcome outcome;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"written",
+       true,
+       {.vouchers = 2, .pages = 3},
+       "Comprobante completo de 2 movimientos: 3 p\u00e1ginas en " + file + "."},
+      {"refused",
+       true,
+       {.refusal = file + " would overwrite prueba.sqlite, the database"},
+       "No se escribi\u00f3 el comprobante completo: " + file +
+           " would overwrite prueba.sqlite, the database"},
+      {"cancelled", false, {}, "No se escribi\u00f3 el comprobante completo."},
+  };
+  std::mutex mutex;
+  std::vector<std::pair<std::vector<std::string>, std::string>> asked;
+  const Case* current = nullptr;
+  MainWindow& window =
+      open_with({.complete_voucher = [&](const std::vector<std::string>& keys, const std::string& path) {
+        const std::lock_guard lock(mutex);
+        asked.emplace_back(keys, path);
+        return current->outcome;
+      }});
+  std::vector<std::string> titles;
+  WindowUser person({{"deskWindow", [](QWidget&) {}},
+                     {"QFileDialog", [&](QWidget& dialog) {
+                        auto& chooser = static_cast<QFileDialog&>(dialog);
+                        titles.push_back(chooser.windowTitle().toStdString());
+                        if (!current->chosen) return chooser.reject();
+                        // As typed into its name field: a whole path, in a folder other than the one it
+                        // shows.
+                        child<QLineEdit>(dialog, "fileNameEdit").setText(QString::fromStdString(file));
+                        static_cast<QDialog&>(chooser).accept();
+                      }}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    current = &c;
+    select({"M03", "M01"});
+    window.findChild<QAction*>("completeVoucherAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && window.isEnabled(); }, 10000));
+    EXPECT_EQ(status(), c.status);
+  }
+  EXPECT_EQ(titles, std::vector<std::string>(std::size(cases), "Comprobante completo"));
+  const std::lock_guard lock(mutex);
+  const std::pair<std::vector<std::string>, std::string> call{{"M01", "M03"}, file};
+  EXPECT_EQ(asked, (std::vector{call, call})) << "the cancelled chooser calls nothing";
 }
 
 }  // namespace

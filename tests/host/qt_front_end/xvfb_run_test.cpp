@@ -203,7 +203,8 @@ TEST(XvfbRun, EveryNonzeroEndSaysWhyOnStderr) {
        "Return",
        4,
        {"kmp27: run: NO SE PUDO IMPRIMIR EN NoHay",
-        "kmp27: run: 12 selected, 0 printed, 8 not delivered, 1 skipped with a message, 0 not found"}},
+        "kmp27: run: 12 selected, 0 printed, 8 not delivered, 0 skipped with a message, 0 not found, 3 not a "
+        "check, 1 without a supplier, 0 of another company, 0 not prepared"}},
       {"ended_at_the_stop_message",
        "alt+m",
        "Escape",
