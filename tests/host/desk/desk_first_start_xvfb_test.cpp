@@ -1,7 +1,8 @@
 // The menu entry "Cheques" on a fresh account, on a real X server: its command (the Exec line of
 // the installed entry) starts with no database set and no settings file, so the desk asks for the
-// database before any window of its own; given the demo database's path it opens its window and
-// remembers the answer in the settings file, and the next start opens the desk directly.
+// database before any window of its own; given the demo database's path through the program's
+// chooser for an existing file, it opens its window and remembers the answer in the settings file,
+// and the next start opens the desk directly.
 #include <fstream>
 #include <sstream>
 
@@ -37,8 +38,13 @@ TEST_F(DeskOnX, TheMenuEntryOnAFreshAccountAsksForTheDatabaseAndRemembersIt) {
   ASSERT_FALSE(question.empty()) << log();
   EXPECT_TRUE(visible_window("^Cheques$").empty()) << "no window of the desk before its database";
   EXPECT_FALSE(std::filesystem::exists(settings));
-  xdotool({"windowfocus", "--sync", question});
+  // The file is chosen with the program's chooser for an existing file, its name typed in it.
+  keys(question, {"alt+e"});
+  const std::string chooser = wait_for_window("^Archivo SQLite de la tesorer\u00eda$", 20s);
+  ASSERT_FALSE(chooser.empty()) << log();
+  xdotool({"windowfocus", "--sync", chooser});
   xdotool({"type", "--delay", "5", demo});
+  keys(chooser, {"Return"});
   keys(question, {"Return"});
   const std::string desk = wait_for_window("^Cheques$", 20s);
   ASSERT_FALSE(desk.empty()) << log();
