@@ -4,6 +4,7 @@
 #include "calibration_settings.h"
 #include "commands.h"
 #include "console_lines.h"
+#include "database_check.h"
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
@@ -21,11 +22,8 @@ int fail(const std::string& reason) {
 }  // namespace
 
 int calibrate_command(const CalibrateOptions& options) {
-  dk71::set_database(options.db);
-  std::vector<std::string> missing;
-  if (const dk71::DbError status = dk71::missing_tables(missing); !status.ok())
-    return fail(dk71::shown_database(options.db) + ": " + status.message);
-  if (!missing.empty()) return fail(dk71::shown_database(options.db) + ": schema missing; run kmp27 init-db");
+  if (std::string reason = open_database(options.db, dk71::lock_timeout()); !reason.empty())
+    return fail(reason);
   const std::string printer = text::utf8_from_1252(options.printer);
   std::string error;
   // The limits come from the check report as the engine measures it, with the project's fonts.

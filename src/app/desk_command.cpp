@@ -5,6 +5,7 @@
 #include "calibration_settings.h"
 #include "commands.h"
 #include "console_lines.h"
+#include "desk/database_question.h"
 #include "desk/desk.h"
 #include "desk_actions.h"
 #include "dk71/backend.h"
@@ -18,6 +19,7 @@
 #include "signal_ending.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
+#include "user_settings.h"
 #include "wqn55/wqn55.h"
 
 namespace kmp27::app {
@@ -30,9 +32,31 @@ int refuse(int code, const std::string& line, const std::string& shown, const ch
   return code;
 }
 
-int open_desk(RunOptions& run) {
-  if (std::string error = open_run_database(run); !error.empty())
-    return refuse(1, error, "No se puede abrir la base de datos.\n" + error, "Cheques");
+// The database set, or the one the clerk gives when it cannot be opened (none set included), which
+// the settings file then remembers; false when the clerk cancels, the line told.
+bool open_asking(RunOptions& run, const std::string& settings_file) {
+  bool asked = false;
+  for (std::string error = open_run_database(run); !error.empty(); error = open_run_database(run)) {
+    const std::optional<std::string> answer =
+        desk::ask_for_database("No se puede abrir la base de datos.\n" + text::terminal_text(error));
+    if (!answer) {
+      tell_error(error);
+      return false;
+    }
+    run.db = *answer;
+    asked = true;
+  }
+  if (asked)
+    if (std::string error = remember_setting(settings_file, "db", run.db); !error.empty()) {
+      const std::string line = "kmp27: desk: the database is not remembered: " + error;
+      tell_error(line);
+      frontend::message_box(text::cp1252_from_utf8("No se recordará la base de datos.\n" + line), "Cheques");
+    }
+  return true;
+}
+
+int open_desk(RunOptions& run, const std::string& settings_file) {
+  if (!open_asking(run, settings_file)) return 1;
   std::string company;
   if (std::string error = run_company(run, company); !error.empty())
     return refuse(1, error, "No se sabe la compañía.\n" + error, "Cheques");
@@ -73,6 +97,7 @@ int desk_command(const DeskOptions& options) {
   run.app = options.app;
   run.company = options.company;
   run.user_name = options.user;
+  run.device.printer = options.printer;
   run.ui = Ui::Qt;
   std::string error;
   const qt_front_end::Application application = start_windows(error);
@@ -82,7 +107,7 @@ int desk_command(const DeskOptions& options) {
   }
   install_qt_windows(run);
   printer::set_calibration_source(stored_calibration);
-  const int code = open_desk(run);
+  const int code = open_desk(run, options.settings_file);
   // Its windows go with the application.
   frontend::install(nullptr);
   return code;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "user_settings.h"
+
 namespace kmp27::app {
 
 std::string login_name() {
@@ -19,6 +21,8 @@ std::string login_name() {
 Environment process_environment() {
   Environment environment;
   if (const char* db = std::getenv("KMP27_DB")) environment.database = db;
+  if (const char* printer = std::getenv("PRINTER")) environment.printer = printer;
+  environment.settings = read_user_settings(user_settings_path());
   environment.login = login_name();
   const auto set = [](const char* name) {
     const char* value = std::getenv(name);

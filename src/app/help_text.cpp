@@ -9,7 +9,8 @@ constexpr const char* kInitDb = R"(usage: kmp27 init-db [--db URL] [--demo [--re
 
 Creates the tables of the check run in the database (tables already there are kept).
   --db URL         a file path, sqlite:PATH, postgresql://..., postgres://... or libpq's
-                   keyword=value pairs (default: $KMP27_DB, else kmp27.sqlite)
+                   keyword=value pairs (default: $KMP27_DB, else the settings file's db, else
+                   kmp27.sqlite)
   --demo           also writes the demo company, grants process KMP27 of TESORERIA to the login name
                    and to DEMO, and writes the logo next to the database file; refused when the
                    demo company (01) has movements already
@@ -25,7 +26,7 @@ Selection (exactly one):
   --keys-file FILE     one key per line, UTF-8, at most 16 MiB; empty lines skipped
   --pending            the company's movements not yet printed, by key
 Suite:
-  --db URL             as for init-db (default: $KMP27_DB, else kmp27.sqlite)
+  --db URL             as for init-db, with its default
   --user CODE          user code for the permission check (default: the login name)
   --app CODE           application code, at most 12 characters (default: TESORERIA)
   --company CODE       the user's company, at most 20 characters (default: the only company of the
@@ -93,10 +94,11 @@ by dx to the right and dy down (thousandths of an inch, -2000 to 2000). The page
 Offsets that would carry any text of the check past the printable area (the sheet less 1/4 inch on
 every side) are refused, naming the offsets allowed in each direction.
 Kept in the database as the setting KMP27:Calibracion:NAME. The built-in PDF device is calibrated alike.
-  --printer NAME   a CUPS queue or PDF, at most 30 characters
+  --printer NAME   a CUPS queue or PDF, at most 30 characters (default: $PRINTER, else the
+                   settings file's printer)
   --dx N --dy N    the offsets to store
   --show           prints the stored offsets (0 0 when none are stored)
-  --db URL         as for init-db (default: $KMP27_DB, else kmp27.sqlite)
+  --db URL         as for init-db, with its default
 )";
 
 constexpr const char* kAlign = R"(usage: kmp27 align --printer NAME [--output FILE] [--db URL]
@@ -105,11 +107,12 @@ Prints the alignment page on a printer, with its calibration: every field box of
 numbered and named in a legend, brackets at the corners of the check's texts, rulers in twentieths of
 an inch along the top and left edges 1/4 inch inside the paper (they stay put on the paper whatever the
 calibration); then a sample check with the calibration, marked "MUESTRA - SIN VALOR".
-  --printer NAME   a CUPS queue or PDF, at most 30 characters
+  --printer NAME   a CUPS queue or PDF, at most 30 characters (default: $PRINTER, else the
+                   settings file's printer)
   --output FILE    prints into the file through the printer (PDF: a PDF; a queue: its driver's output);
                    without it the PDF device writes alineacion.pdf and a queue prints; written
                    whole or not at all, and never one of the database's files
-  --db URL         as for init-db (default: $KMP27_DB, else kmp27.sqlite)
+  --db URL         as for init-db, with its default
 Exit codes: 0 printed, 4 not delivered, 1 usage or set-up error.
 )";
 
@@ -130,11 +133,15 @@ Commands:
   voucher       print movements' complete vouchers, every accounting line, on plain paper
   desk          open the treasury desk: choose payments, print their checks, keep the register
 See kmp27 COMMAND --help for the options of each.
+
+The settings file $XDG_CONFIG_HOME/kmp27/kmp27.conf (else ~/.config/kmp27/kmp27.conf) holds
+`key = value` lines (UTF-8; # starts a comment line) for db, company, user, app and printer: the
+defaults of the options of those names, below $KMP27_DB and $PRINTER.
 )";
 
 constexpr const char* kAccessOptions = R"(
 Each command checks that the user may run process KMP27 of the application, as a run does:
-  --db URL             as for init-db (default: $KMP27_DB, else kmp27.sqlite)
+  --db URL             as for init-db, with its default
   --user CODE          user code for the permission check (default: the login name)
   --app CODE           application code (default: TESORERIA)
   --journal FILE       writes the permission check and the command as JSON Lines; never one of
@@ -213,8 +220,9 @@ Opens the treasury desk, the window "Cheques": the company's movements with filt
 printed (and reprinted) through the same check run and windows as kmp27 run --ui qt, their complete
 vouchers as kmp27 voucher writes them, the check register per account with void, spoiled blank forms
 and reissue, the alignment page and the positive-pay file. Needs a display. The permission is
-checked as a run does, before any window opens.
-  --db URL         as for init-db (default: $KMP27_DB, else kmp27.sqlite)
+checked as a run does, before any window opens. When the database cannot be opened (none set
+included), the desk asks for one and remembers it as db in the settings file (see kmp27 --help).
+  --db URL         as for init-db, with its default
   --user CODE      user code for the permission check and the register, printed above "Preparado",
                    at most 30 characters (default: the login name)
   --app CODE       application code, at most 12 characters (default: TESORERIA)

@@ -12,7 +12,9 @@ namespace kmp27::app {
 namespace {
 
 int failed(const InitDbOptions& options, const dk71::DbError& status) {
-  tell_error("kmp27: init-db: " + dk71::shown_database(options.db) + ": " + status.message);
+  // A newer schema's refusal names the database itself.
+  const bool named = status.code == dk71::kNewerSchemaCode;
+  tell_error("kmp27: init-db: " + (named ? "" : dk71::shown_database(options.db) + ": ") + status.message);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -15,11 +16,27 @@
 
 namespace kmp27::app {
 
+// One value of the user's settings file, with the line it stands on for its refusal.
+struct UserSetting {
+  std::string value;  // UTF-8, as written less the blanks around it
+  int line = 0;
+};
+
+// The user's settings file: the defaults of the options of the same names (db, company, user, app,
+// printer), under the options and the environment.
+struct UserSettings {
+  std::string path;                           // the file, as its refusals name it
+  std::map<std::string, UserSetting> values;  // by key
+  std::string error;  // one line, "kmp27: FILE:LINE: ..."; empty when the file is good or absent
+};
+
 // What the defaults depend on, read from the process by the program and given by tests.
 struct Environment {
-  std::optional<std::string> database;  // KMP27_DB
-  std::string login;                    // login name of the effective user id
-  bool display = false;                 // DISPLAY or WAYLAND_DISPLAY set
+  std::optional<std::string> database;   // KMP27_DB
+  std::string login;                     // login name of the effective user id
+  bool display = false;                  // DISPLAY or WAYLAND_DISPLAY set
+  std::optional<std::string> printer{};  // PRINTER
+  UserSettings settings{};
 };
 
 enum class Ui { Qt, Console };
@@ -158,6 +175,8 @@ struct DeskOptions {
   std::string user;  // Windows-1252, at most 30 characters
   std::string app = "TESORERIA";
   std::optional<std::string> company;  // nothing: the only company of the movements
+  std::string printer;                 // the settings file's, unless $PRINTER is set (Windows-1252)
+  std::string settings_file;           // where the database the desk asks for is remembered
 };
 
 using Command = std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions,

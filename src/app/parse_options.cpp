@@ -30,11 +30,41 @@ bool is_help(const std::string& arg) {
   return arg == "--help" || arg == "-h";
 }
 
-// Walks the arguments of one command: options through the table (as "--name value" or
-// "--name=value"), the others to `positional`; "--" makes every later argument positional.
+bool is_set(const std::optional<std::string>& variable) {
+  return variable && !variable->empty();
+}
+
+const Option* option_named(const std::vector<Option>& table, std::string_view name) {
+  for (const Option& candidate : table)
+    if (candidate.name == name) return &candidate;
+  return nullptr;
+}
+
+// The settings file's values for the options of the table that were not given, each read as the
+// option reads it; the environment's KMP27_DB and PRINTER stand above the file's db and printer.
 // Returns the error line, or nothing.
+std::string apply_settings(const std::vector<Option>& table, const std::set<std::string_view>& given,
+                           const Environment& environment) {
+  const UserSettings& settings = environment.settings;
+  if (!settings.error.empty()) return settings.error;
+  for (const auto& [key, setting] : settings.values) {
+    const Option* option = option_named(table, "--" + key);
+    if (option == nullptr || given.contains(option->name)) continue;
+    if ((key == "db" && is_set(environment.database)) || (key == "printer" && is_set(environment.printer)))
+      continue;
+    if (std::string reason = option->read(setting.value); !reason.empty())
+      return "kmp27: " + settings.path + ":" + std::to_string(setting.line) + ": " + key + ": " + reason;
+  }
+  return {};
+}
+
+// Walks the arguments of one command: options through the table (as "--name value" or
+// "--name=value"), the others to `positional`; "--" makes every later argument positional. Then
+// the settings file fills the options not given, unless `environment` is null (a command that
+// reads no settings). Returns the error line, or nothing.
 std::string walk(const std::vector<std::string>& args, std::string_view command,
-                 const std::vector<Option>& table, const ValueReader& positional) {
+                 const std::vector<Option>& table, const ValueReader& positional,
+                 const Environment* environment) {
   std::set<std::string_view> seen;
   bool only_positional = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -46,9 +76,7 @@ std::string walk(const std::vector<std::string>& args, std::string_view command,
     } else {
       const std::size_t equals = arg.find('=');
       const std::string name = arg.substr(0, equals);
-      const Option* option = nullptr;
-      for (const Option& candidate : table)
-        if (candidate.name == name) option = &candidate;
+      const Option* option = option_named(table, name);
       if (!option) return error_line(command, "unknown option " + name);
       if (!seen.insert(option->name).second) return error_line(name, "given more than once");
       std::string value;
@@ -62,7 +90,15 @@ std::string walk(const std::vector<std::string>& args, std::string_view command,
       if (std::string reason = option->read(value); !reason.empty()) return error_line(name, reason);
     }
   }
-  return {};
+  return environment != nullptr ? apply_settings(table, seen, *environment) : std::string();
+}
+
+// A printer that no option named: $PRINTER's, read as --printer reads it. Returns the error line,
+// or nothing.
+std::string printer_from_environment(std::optional<std::string>& printer, const Environment& environment) {
+  if (printer || !is_set(environment.printer)) return {};
+  std::string reason = text_of(printer, 30)(*environment.printer);
+  return reason.empty() ? std::string() : error_line("PRINTER", reason);
 }
 
 std::string default_database(const Environment& environment) {
@@ -94,7 +130,7 @@ Parsed parse_init_db(const std::vector<std::string>& args, const Environment& en
       {"--replace-demo", false, flag(options.replace_demo)},
       {"--movements", true, number_in(options.movements, 1, 100'000'000)},
   };
-  std::string error = walk(args, "init-db", table, no_positional("init-db"));
+  std::string error = walk(args, "init-db", table, no_positional("init-db"), &environment);
   if (error.empty() && options.replace_demo && !options.demo) error = "kmp27: --replace-demo needs --demo";
   options.db = db.value_or(default_database(environment));
   return {options, error};
@@ -179,7 +215,7 @@ Parsed parse_run(const std::vector<std::string>& args, const Environment& enviro
       {"--journal", true, path_of(options.journal)},
       {"--lock-timeout", true, seconds_of(options.lock_timeout)},
   };
-  std::string error = walk(args, "run", table, keys_into(options.keys));
+  std::string error = walk(args, "run", table, keys_into(options.keys), &environment);
   if (error.empty()) error = complete_run(options, extras, environment);
   return {options, error};
 }
@@ -195,7 +231,7 @@ Parsed parse_render(const std::vector<std::string>& args) {
     options.pages.push_back(arg);
     return std::string();
   };
-  std::string error = walk(args, "render", table, page);
+  std::string error = walk(args, "render", table, page, nullptr);
   if (error.empty() && options.pages.empty()) error = "kmp27: render: no page image given";
   if (error.empty() && options.png_dir.has_value() == options.pdf_file.has_value())
     error = "kmp27: render: give exactly one of --png DIR or --pdf FILE";
@@ -212,7 +248,8 @@ Parsed parse_calibrate(const std::vector<std::string>& args, const Environment& 
       {"--dy", true, number_in(options.dy, -printer::kMaxOffset, printer::kMaxOffset)},
       {"--show", false, flag(options.show)},
   };
-  std::string error = walk(args, "calibrate", table, no_positional("calibrate"));
+  std::string error = walk(args, "calibrate", table, no_positional("calibrate"), &environment);
+  if (error.empty()) error = printer_from_environment(printer, environment);
   if (error.empty() && !printer) error = "kmp27: calibrate: give --printer NAME";
   if (error.empty() && options.show == (options.dx || options.dy))
     error = "kmp27: calibrate: give either --dx N --dy N or --show";
@@ -231,7 +268,8 @@ Parsed parse_align(const std::vector<std::string>& args, const Environment& envi
       {"--printer", true, text_of(printer, 30)},
       {"--output", true, path_of(options.output)},
   };
-  std::string error = walk(args, "align", table, no_positional("align"));
+  std::string error = walk(args, "align", table, no_positional("align"), &environment);
+  if (error.empty()) error = printer_from_environment(printer, environment);
   if (error.empty() && !printer) error = "kmp27: align: give --printer NAME";
   options.db = db.value_or(default_database(environment));
   options.printer = printer.value_or("");
@@ -313,7 +351,7 @@ Parsed parse_register_command(const std::vector<std::string>& args, const Enviro
   for (Option& option : access_options(options.access, db)) table.push_back(std::move(option));
   const ValueReader reader =
       positional != nullptr ? single(command, what, *positional) : no_positional(command);
-  std::string error = walk(args, command, table, reader);
+  std::string error = walk(args, command, table, reader, &environment);
   if (error.empty() && positional != nullptr && !*positional)
     error = error_line(command, "no " + std::string(what) + " given");
   if (error.empty()) error = complete_access(options.access, db, environment);
@@ -474,7 +512,7 @@ Parsed parse_voucher(const std::vector<std::string>& args, const Environment& en
   std::optional<std::string> db, output;
   std::vector<Option> table = access_options(options.access, db);
   table.push_back({"--output", true, path_of(output)});
-  std::string error = walk(args, "voucher", table, keys_into(options.keys));
+  std::string error = walk(args, "voucher", table, keys_into(options.keys), &environment);
   if (error.empty() && options.keys.empty()) error = error_line("voucher", "no movement key given");
   if (error.empty()) error = required("voucher", "--output", output.has_value());
   if (error.empty()) error = complete_access(options.access, db, environment);
@@ -491,8 +529,15 @@ Parsed parse_desk(const std::vector<std::string>& args, const Environment& envir
       {"--app", true, text_of(options.app, 12)},
       {"--company", true, text_of(options.company, 20)},
   };
-  std::string error = walk(args, "desk", table, no_positional("desk"));
+  std::string error = walk(args, "desk", table, no_positional("desk"), &environment);
   options.db = db.value_or(default_database(environment));
+  options.settings_file = environment.settings.path;
+  // The desk's prints take the file's printer as a run takes it for --printer.
+  const auto printer = environment.settings.values.find("printer");
+  if (error.empty() && printer != environment.settings.values.end() && !is_set(environment.printer))
+    if (std::string reason = text_of(options.printer, 30, true)(printer->second.value); !reason.empty())
+      error = "kmp27: " + environment.settings.path + ":" + std::to_string(printer->second.line) +
+              ": printer: " + reason;
   if (error.empty() && options.user.empty()) {
     const std::optional<std::string> login = text::cp1252_exactly_from_utf8(environment.login);
     if (!login || login->empty() || login->size() > 30)

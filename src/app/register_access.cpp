@@ -1,6 +1,7 @@
 #include "register_access.h"
 #include "console_lines.h"
 
+#include "database_check.h"
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
@@ -21,8 +22,6 @@ int fail(std::string_view command, const std::string& reason) {
 }  // namespace
 
 int open_register(const RegisterAccess& access, std::string_view command) {
-  dk71::set_database(access.db);
-  dk71::set_lock_timeout(access.lock_timeout);
   if (access.journal) {
     if (std::string refusal = output_refusal("--journal", *access.journal, database_files(access.db));
         !refusal.empty())
@@ -31,15 +30,8 @@ int open_register(const RegisterAccess& access, std::string_view command) {
     if (!journal::open(*access.journal, reason))
       return fail(command, "--journal: cannot create " + *access.journal + ": " + reason);
   }
-  std::vector<std::string> missing;
-  if (const dk71::DbError status = dk71::missing_tables(missing); !status.ok())
-    return fail(command, "database " + dk71::shown_database(access.db) + ": " + status.message);
-  if (!missing.empty()) {
-    std::string names;
-    for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-    return fail(command, "database " + dk71::shown_database(access.db) + ": schema missing (no table " +
-                             names + "); run kmp27 init-db");
-  }
+  if (std::string reason = open_database(access.db, access.lock_timeout); !reason.empty())
+    return fail(command, reason);
   if (wqn55::O_VERIFI(access.user, access.app, "KMP27") == 0) {
     tell_error("kmp27: " + std::string(command) + ": " + wqn55::refusal());
     journal::close();

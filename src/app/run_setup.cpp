@@ -1,5 +1,6 @@
 #include "run_setup.h"
 
+#include "database_check.h"
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
@@ -13,12 +14,6 @@
 
 namespace kmp27::app {
 namespace {
-
-std::string joined(const std::vector<std::string>& names) {
-  std::string all;
-  for (const std::string& name : names) all += (all.empty() ? "" : ", ") + name;
-  return all;
-}
 
 std::string database_error(const RunOptions& options, const std::string& reason) {
   return "kmp27: database " + dk71::shown_database(options.db) + ": " + reason;
@@ -63,13 +58,8 @@ void carry_keys(const std::vector<std::string>& stored, std::vector<std::string>
 }
 
 std::string open_run_database(const RunOptions& options) {
-  dk71::set_database(options.db);
-  dk71::set_lock_timeout(options.lock_timeout);
-  std::vector<std::string> missing;
-  if (const dk71::DbError status = dk71::missing_tables(missing); !status.ok())
-    return database_error(options, status.message);
-  if (!missing.empty())
-    return database_error(options, "schema missing (no table " + joined(missing) + "); run kmp27 init-db");
+  if (std::string reason = open_database(options.db, options.lock_timeout); !reason.empty())
+    return "kmp27: " + reason;
   if (const std::optional<std::string> file = dk71::sqlite_file(options.db))
     if (const dk71::DbError status = dk71::check_lock_side_file(*file); !status.ok())
       return database_error(options, status.message);

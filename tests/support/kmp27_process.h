@@ -1,6 +1,6 @@
 // Runs the real kmp27 program for end-to-end tests: in a folder of the test's, stdin from
-// /dev/null, stdout and stderr into files, and without KMP27_DB or a display from the
-// environment, so nothing outside the test decides what it does.
+// /dev/null, stdout and stderr into files, and without KMP27_DB, a display or the user's settings
+// file from the environment, so nothing outside the test decides what it does.
 #pragma once
 
 #include <fcntl.h>
@@ -28,7 +28,13 @@ inline pid_t spawn_kmp27(const std::string& folder, const std::vector<std::strin
   argv.push_back(const_cast<char*>(kmp27.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  std::vector<char*> env = child_environment({"KMP27_DB=", "DISPLAY=", "WAYLAND_DISPLAY="}, settings);
+  // No settings file of the user's: one in the test's folder, unless the test names its own.
+  std::vector<std::string> all = settings;
+  bool own_settings = false;
+  for (const std::string& setting : settings)
+    own_settings = own_settings || setting.starts_with("XDG_CONFIG_HOME=");
+  if (!own_settings) all.push_back("XDG_CONFIG_HOME=" + folder + "/.config");
+  std::vector<char*> env = child_environment({"KMP27_DB=", "DISPLAY=", "WAYLAND_DISPLAY="}, all);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());

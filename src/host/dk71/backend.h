@@ -103,6 +103,8 @@ class Connection {
 
   virtual DbError create_schema() = 0;
   virtual DbError missing_tables(std::vector<std::string>& missing) = 0;
+  // The same, and the schema version the database records (nothing when none is).
+  virtual DbError schema_state(std::vector<std::string>& missing, std::optional<std::string>& version) = 0;
 
   // Runs one statement. A statement that yields columns gives its rows in `rows`, read lazily (a
   // statement that changes data is run to its end first); any other runs to its end and leaves

@@ -13,14 +13,32 @@
 
 namespace kmp27::dk71 {
 
-// Creates every table of the schema that does not exist yet in the database of `url`.
+// The version of the schema this program makes and reads, recorded in the database as the
+// setting KMP27:Esquema (VSV.VALOR). A database with the tables and no version recorded is of
+// version 1, the layout from before the version was recorded.
+inline constexpr int kSchemaVersion = 2;
+inline constexpr std::string_view kSchemaVersionKey = "KMP27:Esquema";
+// The code of create_schema's refusal of a database of a newer version.
+inline constexpr std::string_view kNewerSchemaCode = "KMP27-ESQUEMA";
+// A recorded version as a number; nothing when it is none (not a whole number from 1).
+std::optional<int> schema_version_number(std::string_view recorded);
+
+// Brings the database of `url` up to this program's schema in one transaction (see
+// bring_up_schema): a new database gets every table, an older one what it lacks, its data kept. A
+// database of a newer version is refused (the one line of schema_refusal) and left as it was.
 DbError create_schema(const std::string& url);
+
+// The one line that refuses a database of another version than this program's (`recorded`, as the
+// database holds it; "1" for none), naming both and what to do; empty for this program's version.
+std::string schema_refusal(std::string_view url, std::string_view recorded);
 
 // The host's own queries on the database set with set_database(), through this thread's
 // connection, which the run then goes on using; texts are Windows-1252.
 // Tables of the schema that the database lacks (columns are not checked). Fails when the database
 // cannot be reached.
 DbError missing_tables(std::vector<std::string>& missing);
+// The same, and the schema version the database records (nothing when none is).
+DbError schema_state(std::vector<std::string>& missing, std::optional<std::string>& version);
 // A PERMISOS row for user, application and process (trailing blanks ignored).
 DbError has_permission(std::string_view user, std::string_view application, std::string_view process,
                        bool& granted);

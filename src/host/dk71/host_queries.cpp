@@ -1,6 +1,9 @@
 // The host's own queries: permissions, settings, series and the movements a run can select. They
 // are not the module's statements, so they are not journaled; every value is a bound parameter.
+#include <charconv>
 #include <string>
+
+#include "dk71/schema.h"
 
 #include "dk71/database.h"
 #include "dk71/error_state.h"
@@ -50,10 +53,39 @@ DbError missing_tables(std::vector<std::string>& missing) {
   return shown_failure(error);
 }
 
+DbError schema_state(std::vector<std::string>& missing, std::optional<std::string>& version) {
+  missing.clear();
+  version.reset();
+  DbError error;
+  Connection* connection = thread_connection(error);
+  if (connection != nullptr) error = connection->schema_state(missing, version);
+  return shown_failure(error);
+}
+
+std::optional<int> schema_version_number(std::string_view recorded) {
+  int version = 0;
+  const auto [end, failure] = std::from_chars(recorded.data(), recorded.data() + recorded.size(), version);
+  if (failure != std::errc() || end != recorded.data() + recorded.size() || version < 1) return std::nullopt;
+  return version;
+}
+
+std::string schema_refusal(std::string_view url, std::string_view recorded) {
+  const std::optional<int> version = schema_version_number(recorded);
+  if (version == kSchemaVersion) return {};
+  const std::string line = "la base de datos " + shown_database(url) + " tiene el esquema " +
+                           text::terminal_text(recorded) + " y este programa usa el " +
+                           std::to_string(kSchemaVersion);
+  // init-db brings a database up, never down: a newer one needs a newer program.
+  if (!version || *version > kSchemaVersion)
+    return line + ": use un kmp27 de ese esquema (kmp27 init-db no baja el esquema de una base de datos)";
+  return line + ": ejecute kmp27 init-db";
+}
+
 DbError create_schema(const std::string& url) {
   DbError error;
   const auto connection = connect(url, {.lock_timeout = lock_timeout(), .create = true}, error);
   if (connection) error = connection->create_schema();
+  if (error.code == kNewerSchemaCode) error.message = schema_refusal(url, error.message);
   return shown_failure(error);
 }
 
@@ -79,18 +111,26 @@ DbError read_setting(std::string_view key, std::optional<std::string>& value) {
   return status;
 }
 
+DbError set_setting(Connection& connection, std::string_view key, std::string_view value,
+                    std::string_view description, std::string_view type) {
+  const Value params[] = {std::string(key), std::string(value), std::string(description), std::string(type)};
+  return execute(
+      connection,
+      "INSERT INTO VSV (CLAVE, VALOR, DESCRIPCION, TIPO) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (CLAVE) DO UPDATE SET VALOR = excluded.VALOR, DESCRIPCION = excluded.DESCRIPCION, "
+      "TIPO = excluded.TIPO",
+      params);
+}
+
 DbError write_setting(std::string_view key, std::string_view value, std::string_view description,
                       std::string_view type) {
-  const Value params[] = {parameter(key), parameter(value), parameter(description), parameter(type)};
   DbError error;
   Connection* connection = thread_connection(error);
   if (connection != nullptr)
-    error = execute(
-        *connection,
-        "INSERT INTO VSV (CLAVE, VALOR, DESCRIPCION, TIPO) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (CLAVE) DO UPDATE SET VALOR = excluded.VALOR, DESCRIPCION = excluded.DESCRIPCION, "
-        "TIPO = excluded.TIPO",
-        params);
+    error = set_setting(*connection, text::utf8_from_1252(text::trim_right(key)),
+                        text::utf8_from_1252(text::trim_right(value)),
+                        text::utf8_from_1252(text::trim_right(description)),
+                        text::utf8_from_1252(text::trim_right(type)));
   return shown_failure(error);
 }
 

@@ -81,18 +81,16 @@ class PostgresConnection final : public Connection {
     return in_write_transaction(*this, [this] {
       const Value key[] = {kSchemaLockKey};
       DbError error = execute(*this, "SELECT pg_advisory_xact_lock(?)", key);
-      for (const std::string& sql : postgres_schema_statements()) {
-        if (!error.ok()) break;
-        error = execute(*this, sql);
-      }
-      return error;
+      return error.ok() ? bring_up_schema(*this, postgres_catalogue()) : error;
     });
   }
 
   DbError missing_tables(std::vector<std::string>& missing) override {
-    return missing_from(
-        *this, "SELECT relname FROM pg_class WHERE relkind IN ('r', 'p') AND pg_table_is_visible(oid)",
-        missing);
+    return missing_from(*this, postgres_catalogue().table_names, missing);
+  }
+
+  DbError schema_state(std::vector<std::string>& missing, std::optional<std::string>& version) override {
+    return schema_found(*this, postgres_catalogue().table_names, missing, version);
   }
 
   DbError run_statement(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,

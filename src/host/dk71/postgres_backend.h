@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "dk71/backend.h"
+#include "dk71/schema.h"
 
 namespace kmp27::dk71 {
 
 std::unique_ptr<Connection> open_postgres(const std::string& url, const ConnectOptions& options,
                                           DbError& error);
 
-// The statements that create the schema on PostgreSQL, each idempotent.
-std::vector<std::string> postgres_schema_statements();
+// PostgreSQL's catalogue and column types, for bringing a database up to the schema.
+const Catalogue& postgres_catalogue();
 
 // The statement with each `?` outside literals, quoted names and comments written as $1, $2, ...
 std::string numbered_placeholders(std::string_view sql);

@@ -23,8 +23,16 @@ std::string_view column_type(ColumnType type) {
 
 }  // namespace
 
-std::vector<std::string> postgres_schema_statements() {
-  return create_schema_statements(column_type);
+// Tables are looked up on the search path, as the module's unqualified names find them.
+const Catalogue& postgres_catalogue() {
+  static const Catalogue catalogue = {
+      .table_names = "SELECT relname FROM pg_class WHERE relkind IN ('r', 'p') AND pg_table_is_visible(oid)",
+      .column_names =
+          "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT "
+          "attisdropped",
+      .column_type = column_type,
+  };
+  return catalogue;
 }
 
 }  // namespace kmp27::dk71

@@ -4,6 +4,8 @@
 #include <array>
 #include <set>
 
+#include "dk71/database.h"
+
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
@@ -74,29 +76,69 @@ bool is_key_column(const TableDef& table, std::string_view column) {
   return std::find(table.primary_key.begin(), table.primary_key.end(), column) != table.primary_key.end();
 }
 
-std::vector<std::string> create_schema_statements(std::string_view (*column_type)(ColumnType)) {
-  std::vector<std::string> statements;
+DbError bring_up_schema(Connection& connection, const Catalogue& catalogue) {
+  std::vector<std::string> missing;
+  std::optional<std::string> recorded;
+  if (DbError error = schema_found(connection, catalogue.table_names, missing, recorded); !error.ok())
+    return error;
+  if (recorded) {
+    const std::optional<int> version = schema_version_number(*recorded);
+    if (!version || *version > kSchemaVersion)
+      return {.message = *recorded, .code = std::string(kNewerSchemaCode)};
+  }
+  const auto run = [&](const std::string& sql) { return execute(connection, sql); };
   for (const TableDef& table : schema_tables()) {
     std::string sql = "CREATE TABLE IF NOT EXISTS " + std::string(table.name) + " (";
     for (const ColumnDef& column : table.columns)
-      sql += std::string(column.name) + " " + std::string(column_type(column.type)) + ", ";
+      sql += std::string(column.name) + " " + std::string(catalogue.column_type(column.type)) + ", ";
     sql += "PRIMARY KEY (";
     for (std::size_t k = 0; k < table.primary_key.size(); ++k) {
       if (k > 0) sql += ", ";
       sql += table.primary_key[k];
     }
     sql += "))";
-    statements.push_back(std::move(sql));
+    if (DbError error = run(sql); !error.ok()) return error;
   }
-  statements.emplace_back("CREATE INDEX IF NOT EXISTS MBC_COMPANIA_ESTADO ON MBC (COMPANIA, ESTADO)");
-  // The register is searched by movement (the number a new check replaces), and for the checks
-  // still to be confirmed, which a run's deliveries take from those it took.
-  statements.emplace_back("CREATE INDEX IF NOT EXISTS RCH_CNSMBC ON RCH (CNSMBC)");
-  statements.emplace_back("CREATE INDEX IF NOT EXISTS RCH_REVISION ON RCH (REVISADO, ESTADO, CORRIDA)");
-  // A movement's last check on its account, which the desk lists beside every movement.
-  statements.emplace_back(
-      "CREATE INDEX IF NOT EXISTS RCH_MOVIMIENTO ON RCH (CNSMBC, BANCO, CTA_LLAVE2, CUENTA, NUMERO)");
-  return statements;
+  for (const TableDef& table : schema_tables()) {
+    std::vector<std::vector<Value>> rows;
+    const Value name[] = {std::string(table.name)};
+    if (DbError error = query_rows(connection, catalogue.column_names, name, rows); !error.ok()) return error;
+    std::set<std::string> present;
+    for (const auto& row : rows) present.insert(text::upper_1252(value_text(row.at(0))));
+    for (const ColumnDef& column : table.columns)
+      if (!present.contains(std::string(column.name)))
+        if (DbError error =
+                run("ALTER TABLE " + std::string(table.name) + " ADD COLUMN " + std::string(column.name) +
+                    " " + std::string(catalogue.column_type(column.type)));
+            !error.ok())
+          return error;
+  }
+  for (const char* sql : {
+           "CREATE INDEX IF NOT EXISTS MBC_COMPANIA_ESTADO ON MBC (COMPANIA, ESTADO)",
+           // The register is searched by movement (the number a new check replaces), and for the
+           // checks still to be confirmed, which a run's deliveries take from those it took.
+           "CREATE INDEX IF NOT EXISTS RCH_CNSMBC ON RCH (CNSMBC)",
+           "CREATE INDEX IF NOT EXISTS RCH_REVISION ON RCH (REVISADO, ESTADO, CORRIDA)",
+           // A movement's last check on its account, which the desk lists beside every movement.
+           "CREATE INDEX IF NOT EXISTS RCH_MOVIMIENTO ON RCH (CNSMBC, BANCO, CTA_LLAVE2, CUENTA, NUMERO)",
+       })
+    if (DbError error = run(sql); !error.ok()) return error;
+  if (recorded && schema_version_number(*recorded) == kSchemaVersion) return {};
+  return set_setting(connection, kSchemaVersionKey, std::to_string(kSchemaVersion),
+                     "Versión del esquema de la base de datos de KMP27", "Numerica");
+}
+
+DbError schema_found(Connection& connection, std::string_view table_names, std::vector<std::string>& missing,
+                     std::optional<std::string>& version) {
+  version.reset();
+  if (DbError error = missing_from(connection, table_names, missing); !error.ok()) return error;
+  if (std::find(missing.begin(), missing.end(), "VSV") != missing.end()) return {};
+  std::vector<std::vector<Value>> rows;
+  const Value key[] = {std::string(kSchemaVersionKey)};
+  if (DbError error = query_rows(connection, "SELECT VALOR FROM VSV WHERE CLAVE = ?", key, rows); !error.ok())
+    return error;
+  if (!rows.empty()) version = std::string(text::trim_right(value_text(rows.front().at(0))));
+  return {};
 }
 
 DbError missing_from(Connection& connection, std::string_view table_names,

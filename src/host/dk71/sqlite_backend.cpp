@@ -191,15 +191,15 @@ class SqliteConnection final : public Connection {
   }
 
   DbError create_schema() override {
-    return in_write_transaction(*this, [this] {
-      for (const std::string& sql : sqlite_schema_statements())
-        if (DbError error = execute(*this, sql); !error.ok()) return error;
-      return DbError{};
-    });
+    return in_write_transaction(*this, [this] { return bring_up_schema(*this, sqlite_catalogue()); });
   }
 
   DbError missing_tables(std::vector<std::string>& missing) override {
-    return missing_from(*this, "SELECT name FROM sqlite_schema WHERE type = 'table'", missing);
+    return missing_from(*this, sqlite_catalogue().table_names, missing);
+  }
+
+  DbError schema_state(std::vector<std::string>& missing, std::optional<std::string>& version) override {
+    return schema_found(*this, sqlite_catalogue().table_names, missing, version);
   }
 
   DbError run_statement(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "dk71/backend.h"
+#include "dk71/schema.h"
 
 namespace kmp27::dk71 {
 
 std::unique_ptr<Connection> open_sqlite(const std::string& path, const ConnectOptions& options,
                                         DbError& error);
 
-// The statements that create the schema on SQLite, each idempotent.
-std::vector<std::string> sqlite_schema_statements();
+// SQLite's catalogue and column types, for bringing a database up to the schema.
+const Catalogue& sqlite_catalogue();
 
 }  // namespace kmp27::dk71

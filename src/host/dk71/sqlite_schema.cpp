@@ -22,8 +22,13 @@ std::string_view column_type(ColumnType type) {
 
 }  // namespace
 
-std::vector<std::string> sqlite_schema_statements() {
-  return create_schema_statements(column_type);
+const Catalogue& sqlite_catalogue() {
+  static const Catalogue catalogue = {
+      .table_names = "SELECT name FROM sqlite_schema WHERE type = 'table'",
+      .column_names = "SELECT name FROM pragma_table_info(?)",
+      .column_type = column_type,
+  };
+  return catalogue;
 }
 
 }  // namespace kmp27::dk71

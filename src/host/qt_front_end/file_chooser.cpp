@@ -29,10 +29,11 @@ class IconsByName : public QFileIconProvider {
   }
 };
 
-}  // namespace
-
-QString choose_file_to_write(QWidget* parent, const QString& title, const QString& start,
-                             const QString& filter, Overwrite overwrite) {
+// Qt's own dialog told to read no file it lists, as `setup` further sets it; the file chosen, or
+// empty.
+template <typename Setup>
+QString chosen_file(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                    Setup&& setup) {
   // Given a file to select, Qt's dialog looks its type up as it is built, before it can be told
   // how: it is built on the folder alone, and the file selected once the icons are these.
   const QFileInfo given(start);
@@ -43,12 +44,29 @@ QString choose_file_to_write(QWidget* parent, const QString& title, const QStrin
   // A native dialog may run in this process (the GTK one does) and read every file it lists.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, overwrite == Overwrite::DontAsk);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  setup(dialog);
   if (!folder) dialog.selectFile(given.fileName());
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
+QString choose_file_to_write(QWidget* parent, const QString& title, const QString& start,
+                             const QString& filter, Overwrite overwrite) {
+  return chosen_file(parent, title, start, filter, [overwrite](QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, overwrite == Overwrite::DontAsk);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  });
+}
+
+QString choose_file_to_read(QWidget* parent, const QString& title, const QString& start,
+                            const QString& filter) {
+  return chosen_file(parent, title, start, filter, [](QFileDialog& dialog) {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  });
 }
 
 }  // namespace kmp27::qt_front_end

@@ -17,5 +17,8 @@ enum class Overwrite { Ask, DontAsk };
 // select in its folder); empty when the user cancels. `filter` as for QFileDialog ("CSV (*.csv)").
 QString choose_file_to_write(QWidget* parent, const QString& title, const QString& start,
                              const QString& filter = {}, Overwrite overwrite = Overwrite::Ask);
+// The name of an existing file to read, chosen the same way; empty when the user cancels.
+QString choose_file_to_read(QWidget* parent, const QString& title, const QString& start,
+                            const QString& filter = {});
 
 }  // namespace kmp27::qt_front_end

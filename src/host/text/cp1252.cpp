@@ -135,6 +135,12 @@ std::optional<std::string> cp1252_exactly_from_utf8(std::string_view utf8) {
   return out;
 }
 
+bool is_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();)
+    if (!decode(text, i)) return false;
+  return true;
+}
+
 std::string cp1252_shown(std::string_view utf8) {
   return shown(utf8, [](std::string& out, char32_t cp, std::string_view) {
     const std::optional<unsigned char> b = byte_for(cp);

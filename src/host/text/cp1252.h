@@ -16,6 +16,9 @@ std::string cp1252_from_utf8(std::string_view utf8);
 // The same, but nothing when some character would be lost.
 std::optional<std::string> cp1252_exactly_from_utf8(std::string_view utf8);
 
+// Whether every byte belongs to a valid UTF-8 sequence.
+bool is_utf8(std::string_view text);
+
 // The text in Windows-1252 as a person can tell it apart from any other: each character that
 // Windows-1252 lacks and each control character written as <U+1F600>, each byte that is not UTF-8
 // as <0xFF>.

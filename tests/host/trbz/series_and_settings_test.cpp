@@ -31,7 +31,8 @@ TEST_P(LEERVSV, GivesTheStoredValueOrTheDefaultAndNeverWrites) {
   EXPECT_EQ(logo(),
             "C:\\Logos\\Compa\xF1\xED"
             "a.bmp");
-  EXPECT_EQ(db.value("SELECT COUNT(*) FROM VSV"), Value{std::int64_t{1}});
+  // The schema's version is the database's own row, not LEERVSV's.
+  EXPECT_EQ(db.value("SELECT COUNT(*) FROM VSV WHERE CLAVE <> 'KMP27:Esquema'"), Value{std::int64_t{1}});
 
   kmp27::dk71::set_database((db.dir() / "absent.sqlite").string());
   EXPECT_EQ(logo(), ".\\Tolvan.Jpg");
