@@ -31,8 +31,13 @@ void clear_run_summary() {
 }
 
 std::string summary_line(const RunSummary& summary) {
+  std::string numbers;
+  if (!summary.given_back.empty()) numbers = "numbers given back: " + summary.given_back;
+  if (!summary.left_unused.empty())
+    numbers += (numbers.empty() ? "" : "; ") + std::string("numbers left unused: ") + summary.left_unused;
   std::string line = std::to_string(summary.selected) + " selected, " + std::to_string(summary.printed) +
-                     " printed, " + std::to_string(summary.undelivered) + " not delivered, " +
+                     " printed, " + std::to_string(summary.undelivered) + " not delivered" +
+                     (numbers.empty() ? "" : " (" + numbers + ")") + ", " +
                      std::to_string(summary.told) + " skipped with a message, " +
                      std::to_string(summary.not_found.size()) + " not found";
   for (std::size_t i = 0; i < summary.not_found.size() && i < kKeysNamed; ++i)

@@ -16,6 +16,10 @@ struct RunSummary {
   std::size_t undelivered = 0;         // pages made but not delivered (not printed, or the print failed)
   std::size_t told = 0;                // skipped with a message or a stop message
   std::vector<std::string> not_found;  // keys with no movement, Windows-1252, in queue order
+  // The numbers of the pages not delivered, UTF-8 ("111-1 700-702"): given back to their accounts,
+  // and those kept unused since a later number was taken.
+  std::string given_back;
+  std::string left_unused;
 };
 
 void set_run_summary(RunSummary summary);
@@ -23,8 +27,8 @@ void set_run_summary(RunSummary summary);
 std::optional<RunSummary> run_summary();
 void clear_run_summary();
 
-// The summary as one line of UTF-8: "12 selected, 8 printed, 2 not delivered, 1 skipped with a
-// message, 1 not found: X"; at most 20 keys are named.
+// The summary as one line of UTF-8: "12 selected, 8 printed, 2 not delivered (numbers given back:
+// 111-1 700-701), 1 skipped with a message, 1 not found: X"; at most 20 keys are named.
 std::string summary_line(const RunSummary& summary);
 
 }  // namespace kmp27::frontend
