@@ -135,7 +135,8 @@ std::string numbers_of(const std::vector<dk71::CheckRef>& checks) {
 // Why the run's pages reached no paper, kept on the numbers that stay unused.
 std::string undelivered_reason(const RunState& state) {
   if (state.print_answer != 0) return "página no entregada: impresión rechazada";
-  if (destination_is(dk71::WQN().DESTINO.view(), "MetaFile")) return "página no entregada: página no exportada";
+  if (destination_is(dk71::WQN().DESTINO.view(), "MetaFile"))
+    return "página no entregada: página no exportada";
   return "página no entregada: vista previa cerrada sin imprimir";
 }
 
@@ -156,7 +157,8 @@ void give_back(const RunState& state, const std::vector<dk71::CheckRef>& undeliv
     tell_failure(status);
     if (failed)
       frontend::message_box(
-          "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: " + text::cp1252_from_utf8(numbers_of(undelivered)), "Imprimir");
+          "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: " + text::cp1252_from_utf8(numbers_of(undelivered)),
+          "Imprimir");
     return;
   }
   if (std::optional<frontend::RunSummary> summary = frontend::run_summary()) {
@@ -166,10 +168,11 @@ void give_back(const RunState& state, const std::vector<dk71::CheckRef>& undeliv
   }
   if (failed && !returned.empty())
     frontend::message_box(
-        "CHEQUES NO ENTREGADOS, NÚMEROS DEVUELTOS: " + text::cp1252_from_utf8(numbers_of(returned)), "Imprimir");
+        text::cp1252_from_utf8("CHEQUES NO ENTREGADOS, NÚMEROS DEVUELTOS: " + numbers_of(returned)),
+        "Imprimir");
   if (failed && !unused.empty())
     frontend::message_box(
-        "CHEQUES NO ENTREGADOS, QUEDAN SIN USAR: " + text::cp1252_from_utf8(numbers_of(unused)), "Imprimir");
+        text::cp1252_from_utf8("CHEQUES NO ENTREGADOS, QUEDAN SIN USAR: " + numbers_of(unused)), "Imprimir");
 }
 
 }  // namespace

@@ -32,13 +32,15 @@ DbError still_held(Connection& connection, std::string_view run, const BankAccou
                                          std::string(connection.row_lock()),
                                      joined(check_values({account, number}), {std::string(run)}), rows);
     if (!error.ok()) return error;
-    if (!rows.empty()) held.push_back({number, stored(rows.front().at(0)), stored(rows.front().at(1)) == "1"});
+    if (!rows.empty())
+      held.push_back({number, stored(rows.front().at(0)), stored(rows.front().at(1)) == "1"});
   }
   return {};
 }
 
-// The first of the run's counter numbers when the counter may return to it: the counter stands right
-// past them and every number from it on is one that this run gives back. Nothing otherwise.
+// The number the counter may return to: the lowest of the run's counter numbers from which on every
+// number up to the counter is one this run gives back, so nothing later was taken. Nothing when the
+// last number handed out is not one of them.
 DbError counter_return(Connection& connection, const BankAccount& account, std::optional<std::int64_t> next,
                        const std::vector<Held>& held, std::optional<std::int64_t>& first) {
   first.reset();
@@ -50,15 +52,20 @@ DbError counter_return(Connection& connection, const BankAccount& account, std::
   }
   if (!lowest || !next || *next <= *lowest) return {};
   std::vector<std::vector<Value>> rows;
-  const DbError error = query_rows(connection,
-                                   "SELECT NUMERO FROM RCH WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ? AND "
-                                   "NUMERO >= ? AND NUMERO < ?" +
-                                       std::string(connection.row_lock()),
-                                   joined(account_values(account), {*lowest, *next}), rows);
-  if (!error.ok() || static_cast<std::int64_t>(rows.size()) != *next - *lowest) return error;
-  for (const std::vector<Value>& row : rows)
-    if (!ours.contains(value_integer(row.at(0)).value_or(0))) return {};
-  first = lowest;
+  const DbError error =
+      query_rows(connection,
+                 "SELECT NUMERO FROM RCH WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ? AND "
+                 "NUMERO >= ? AND NUMERO < ?" +
+                     std::string(connection.row_lock()),
+                 joined(account_values(account), {*lowest, *next}), rows);
+  if (!error.ok()) return error;
+  std::set<std::int64_t> in_register;
+  for (const std::vector<Value>& row : rows) in_register.insert(value_integer(row.at(0)).value_or(0));
+  for (std::int64_t number = *next - 1;
+       number >= *lowest && ours.contains(number) && in_register.contains(number); --number)
+    if (std::ranges::any_of(held,
+                            [&](const Held& check) { return check.number == number && !check.carried; }))
+      first = number;
   return {};
 }
 
@@ -80,7 +87,7 @@ DbError give_back_account(Connection& connection, std::string_view run, const Ba
   if (error = counter_return(connection, account, next, held, first); !error.ok()) return error;
   for (const Held& check : held) {
     const CheckRef ref{account, check.number};
-    if (check.carried || first) {
+    if (check.carried || (first && check.number >= *first)) {
       error = execute(connection, "DELETE FROM RCH WHERE " + std::string(kCheckKey), check_values(ref));
       returned.push_back(ref);
     } else {
@@ -96,7 +103,8 @@ DbError give_back_account(Connection& connection, std::string_view run, const Ba
     if (!error.ok()) return error;
   }
   if (first)
-    error = execute(connection, "UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
+    error = execute(connection,
+                    "UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
                     joined({*first}, account_values(account)));
   return error;
 }
