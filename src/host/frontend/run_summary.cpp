@@ -37,9 +37,8 @@ std::string summary_line(const RunSummary& summary) {
     numbers += (numbers.empty() ? "" : "; ") + std::string("numbers left unused: ") + summary.left_unused;
   std::string line = std::to_string(summary.selected) + " selected, " + std::to_string(summary.printed) +
                      " printed, " + std::to_string(summary.undelivered) + " not delivered" +
-                     (numbers.empty() ? "" : " (" + numbers + ")") + ", " +
-                     std::to_string(summary.told) + " skipped with a message, " +
-                     std::to_string(summary.not_found.size()) + " not found";
+                     (numbers.empty() ? "" : " (" + numbers + ")") + ", " + std::to_string(summary.told) +
+                     " skipped with a message, " + std::to_string(summary.not_found.size()) + " not found";
   for (std::size_t i = 0; i < summary.not_found.size() && i < kKeysNamed; ++i)
     line += (i == 0 ? ": " : ", ") + text::utf8_from_1252(summary.not_found[i]);
   if (summary.not_found.size() > kKeysNamed)
