@@ -249,6 +249,21 @@ TEST_P(CheckRegister, PagesThatReachNoPaperGiveTheirNumbersBack) {
   }
 }
 
+// A page exported for "MetaFile" holds its check whatever becomes of the print: its number is spent,
+// printed, and never given back to print a second page under it.
+TEST_P(CheckRegister, AnExportedPageIsDeliveredWhenItsPrintIsRefused) {
+  CheckRunFolder db(backend());
+  db.add(movements(2));
+  const RunResult run =
+      db.run({.keys = keys(2), .destination = "MetaFile", .preview = "print", .settings = {"PRINTER=NoHay"}});
+  EXPECT_EQ(run.exit_code, 4);
+  EXPECT_EQ(printed_checks(db, "base"), (std::vector<PrintedCheck>{{"111-1", "700"}, {"111-1", "701"}}));
+  EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "IM"}}));
+  EXPECT_EQ(movement(db, "M1"), "1 701");
+  EXPECT_TRUE(events_named(run.journal, "give_back").empty());
+  EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'"), "702");
+}
+
 // A run whose pages reached no paper while another run took a later number on the account: the
 // counter cannot go back past that number, so the run's numbers before it stay unused with the
 // reason, and the one after it is given back; their movements print again with the same voucher
