@@ -459,6 +459,22 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
        .message = "CHEQUE DAÑADO, NO SE REIMPRIME M0",
        .before = {{700, "DA"}, {701, "IM"}, {702, "IM"}},
        .movement_after = "1 700"},
+      // As a run leaves it whose page reached no paper after a later number was taken.
+      {.name = "left_unused_so_without_a_number_now",
+       .setup =
+           [&](CheckRunFolder& db) {
+             db.exec(
+                 "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, MOTIVO, REVISADO) "
+                 "VALUES "
+                 "('0001', 'CTE', '111-1', 702, 'SU', 'M2', 'p\u00e1gina no entregada: impresi\u00f3n "
+                 "rechazada', "
+                 "'1')");
+             db.exec("UPDATE BCT SET CONSECUTIVO = 703 WHERE CUENTA = '111-1'");
+           },
+       .key = "M2",
+       .message = "MOVIMIENTO SIN CHEQUE, IMPRIMALO DE NUEVO M2",
+       .before = {{700, "IM"}, {701, "IM"}, {702, "SU"}},
+       .movement_after = " "},
       {.name = "unused_number_written_by_another_program",
        .setup =
            [&](CheckRunFolder& db) {
