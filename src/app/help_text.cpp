@@ -59,20 +59,26 @@ Front end:
                        movements pending again (default: asks on a terminal, else left open)
   --confirm-earlier all|none|NUMBERS
                        the same answer for the checks that earlier runs left unconfirmed on the
-                       accounts this run prints from, asked before the printing
+                       accounts this run prints from, asked before the printing (on a terminal an
+                       empty line leaves it open: Enter never means all printed)
   --journal FILE       writes the run journal (JSON Lines)
   --lock-timeout SECONDS  how long to wait for another run's lock, or for a
                           PostgreSQL server that restarts (default: 30)
 Every output file is written under a temporary name and renamed into place only once it is whole:
 a full disk or a failed write leaves its name as it was, and the print counts as not delivered.
+Pages that reach no paper (the preview closed without printing, a print refused or not written)
+give their check numbers back at the run's end: the counter returns to the first of them when no
+later number was taken on the account, else each is recorded "sin usar" with the reason; their
+movements go back to pending with their voucher numbers.
 Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered
 or its delivery not recorded in the register, 5 the journal could not be written whole (instead of
 0, 2 or 4), 1 usage or set-up error; each nonzero code says why on stderr. The last line on stderr
 counts the selection, each movement once, so the counts add up to it: "N selected, N printed, N not
 delivered, N skipped with a message, N not found, N not a check (its payment form), N without a
 supplier, N of another company, N not prepared (a run that stopped never came to them); not found:
-KEY, ..." (the keys only when some are not found). --journal names each one left out in a skipped
-event with its key and reason.
+KEY, ..." (the keys only when some are not found), with the numbers given back after the pages not
+delivered: "2 not delivered (numbers given back: 111-1 700-701), ...". --journal names each one left
+out in a skipped event with its key and reason.
 )";
 
 constexpr const char* kRender = R"(usage: kmp27 render PAGE.wmf... (--png DIR | --pdf FILE) [--dpi N]

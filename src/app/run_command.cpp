@@ -87,8 +87,13 @@ int run_command(const RunOptions& options) {
   // Said here whatever front end showed it: the Qt windows leave nothing on stderr.
   const bool undelivered = response != 2 && frontend::undelivered();
   if (undelivered) fail("kmp27: run: " + text::utf8_from_1252(frontend::undelivered_reason()));
-  if (const std::optional<frontend::RunSummary> summary = frontend::run_summary())
+  if (const std::optional<frontend::RunSummary> summary = frontend::run_summary()) {
+    if (!summary->given_back.empty())
+      tell_error("kmp27: run: CHEQUES NO ENTREGADOS, NÚMEROS DEVUELTOS: " + summary->given_back);
+    if (!summary->left_unused.empty())
+      tell_error("kmp27: run: CHEQUES NO ENTREGADOS, QUEDAN SIN USAR: " + summary->left_unused);
     tell_error("kmp27: run: " + frontend::summary_line(*summary));
+  }
   if (response == 2) return 2;
   return undelivered ? 4 : 0;
 }

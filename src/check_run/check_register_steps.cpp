@@ -12,6 +12,7 @@
 #include "frontend/delivery.h"
 #include "frontend/front_end.h"
 #include "frontend/run_refusal.h"
+#include "frontend/run_summary.h"
 #include "journal/journal.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
@@ -187,6 +188,49 @@ std::string numbers_of(const std::vector<dk71::CheckRef>& checks) {
   return text;
 }
 
+// Why the run's pages reached no paper, kept on the numbers that stay unused.
+std::string undelivered_reason(const RunState& state) {
+  if (state.print_answer != 0) return "página no entregada: impresión rechazada";
+  if (destination_is(dk71::WQN().DESTINO.view(), "MetaFile"))
+    return "página no entregada: página no exportada";
+  return "página no entregada: vista previa cerrada sin imprimir";
+}
+
+// No check form was used for a page that reached no paper: its number is given back at the run's
+// end, so nothing waits for a later question and no clerk is asked whether it printed.
+void give_back(const RunState& state, const std::vector<dk71::CheckRef>& undelivered) {
+  const std::string reason = undelivered_reason(state);
+  std::vector<dk71::CheckRef> returned, unused;
+  const dk71::DbError status =
+      dk71::give_back_checks(dk71::current_run(), undelivered, user(), reason, returned, unused);
+  journal::write("give_back", journal::Object{}
+                                  .utf8("returned", numbers_of(returned))
+                                  .utf8("unused", numbers_of(unused))
+                                  .utf8("reason", reason)
+                                  .utf8("error", status.message));
+  const bool failed = frontend::undelivered();
+  if (!status.ok()) {
+    tell_failure(status);
+    if (failed)
+      frontend::message_box(
+          "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: " + text::cp1252_from_utf8(numbers_of(undelivered)),
+          "Imprimir");
+    return;
+  }
+  if (std::optional<frontend::RunSummary> summary = frontend::run_summary()) {
+    summary->given_back = numbers_of(returned);
+    summary->left_unused = numbers_of(unused);
+    frontend::set_run_summary(std::move(*summary));
+  }
+  if (failed && !returned.empty())
+    frontend::message_box(
+        text::cp1252_from_utf8("CHEQUES NO ENTREGADOS, NÚMEROS DEVUELTOS: " + numbers_of(returned)),
+        "Imprimir");
+  if (failed && !unused.empty())
+    frontend::message_box(
+        text::cp1252_from_utf8("CHEQUES NO ENTREGADOS, QUEDAN SIN USAR: " + numbers_of(unused)), "Imprimir");
+}
+
 }  // namespace
 
 bool start_check_register(RunState&) {
@@ -230,10 +274,7 @@ void finish_check_register(RunState& state) {
                                                        text::cp1252_from_utf8(numbers_of(delivered)));
     return;
   }
-  if (!undelivered.empty() && frontend::undelivered())
-    frontend::message_box(
-        "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: " + text::cp1252_from_utf8(numbers_of(undelivered)),
-        "Imprimir");
+  if (!undelivered.empty()) give_back(state, undelivered);
   if (!asked.empty())
     settle(delivered, frontend::confirm_checks(frontend::CheckQuestion::Printed, asked),
            "salió mal al imprimir");

@@ -11,9 +11,9 @@ namespace kmp27::check_run {
 // its numbers would look like those of a run that died.
 bool start_check_register(RunState& state);
 // Once the report has closed: the checks of the pages delivered (the print accepted, or for
-// "MetaFile" without a print, the page exported) printed or reprinted in one transaction; those
-// not delivered stay taken, and a delivery that failed says which. Then the question about this
-// run's delivered checks.
+// "MetaFile" the page exported) printed or reprinted in one transaction; those of pages that
+// reached no paper given back (see dk71::give_back_checks), told in the journal, the summary and,
+// after a delivery that failed, a message. Then the question about this run's delivered checks.
 void finish_check_register(RunState& state);
 void end_check_register();
 

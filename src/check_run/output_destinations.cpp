@@ -91,9 +91,11 @@ std::string page_number(std::size_t number) {
 }
 
 bool page_delivered(const RunState& state, std::size_t page) {
-  if (state.print_answer != 0) return state.pages_printed;
-  return destination_is(dk71::WQN().DESTINO.view(), "MetaFile") && page < state.exported_pages.size() &&
-         state.exported_pages[page];
+  // An exported page holds its check whatever became of the print: its number is spent.
+  if (destination_is(dk71::WQN().DESTINO.view(), "MetaFile") && page < state.exported_pages.size() &&
+      state.exported_pages[page])
+    return true;
+  return state.print_answer != 0 && state.pages_printed;
 }
 
 std::vector<bool> export_page_images(const RunState& state) {

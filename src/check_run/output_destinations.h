@@ -34,7 +34,7 @@ void close_text_file();
 std::vector<bool> export_page_images(const RunState& state);
 
 // Whether the page at that position of the preview queue reached its destination: the print at the
-// report's close delivered, or without a print, for "MetaFile", the page exported.
+// report's close delivered, or for "MetaFile" the page exported.
 bool page_delivered(const RunState& state, std::size_t page);
 
 // The page number of an exported file: three digits with leading zeros, more digits beyond 999.

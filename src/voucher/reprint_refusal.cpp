@@ -32,11 +32,12 @@ std::string numbered_refusal(const std::optional<dk71::RegisterRow>& row, const 
   return {};
 }
 
-// A movement without a check number whose last check was spoiled or voided went back to pending:
-// its next check comes from a first printing. Any other has none to lose (a payment not made by
-// check prints its voucher).
+// A movement without a check number whose last check was spoiled or voided, or left unused when its
+// page reached no paper, went back to pending: its next check comes from a first printing. Any
+// other has none to lose (a payment not made by check prints its voucher).
 std::string blank_refusal(const std::optional<dk71::RegisterRow>& row) {
-  if (row && (row->state == dk71::CheckState::Spoiled || row->state == dk71::CheckState::Voided))
+  if (row && (row->state == dk71::CheckState::Spoiled || row->state == dk71::CheckState::Voided ||
+              row->state == dk71::CheckState::Unused))
     return "MOVIMIENTO SIN CHEQUE, IMPRIMALO DE NUEVO ";
   return {};
 }

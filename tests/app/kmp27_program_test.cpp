@@ -172,8 +172,8 @@ TEST_F(Program, InitDbThatTheDatabaseRefusesExitsOne) {
 }
 
 // The demo's CE-0010 holds 000457 from before the register, never printed: a delivery that fails
-// leaves it taken with the other two, and nothing is marked printed in the register.
-TEST_F(Program, TheDemosCarriedNumberIsTakenAndStaysTakenWhenItsDeliveryFails) {
+// gives it back to its movement as it was, and the counter's numbers back to the counter.
+TEST_F(Program, TheDemosCarriedNumberGoesBackToItsMovementWhenItsDeliveryFails) {
   std::ofstream(folder / "afile") << "";
   EXPECT_EQ(count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH"), 0) << "init-db took over nothing";
   const Outcome run = kmp27(folder, {"run", "--db", "demo.sqlite", "CE-0001", "CE-0002", "CE-0010",
@@ -181,14 +181,20 @@ TEST_F(Program, TheDemosCarriedNumberIsTakenAndStaysTakenWhenItsDeliveryFails) {
                                      "--preview", "print", "--ui", "console", "--confirm", "all"});
   EXPECT_EQ(run.exit_code, 4);
   EXPECT_NE(std::find(run.err.begin(), run.err.end(),
-                      "Imprimir: CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 110-123456-78 457, 1001-1002"),
+                      "Imprimir: CHEQUES NO ENTREGADOS, NÚMEROS DEVUELTOS: 110-123456-78 457, 1001-1002"),
             run.err.end())
       << read_all(folder / ".stderr");
-  EXPECT_EQ(count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH WHERE ESTADO = 'TO'"), 3);
-  EXPECT_EQ(count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH WHERE ESTADO <> 'TO'"), 0);
+  EXPECT_EQ(count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH"), 0);
+  EXPECT_EQ(count_in(folder / "demo.sqlite", "SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '110-123456-78'"),
+            1001);
   EXPECT_EQ(
-      count_in(folder / "demo.sqlite", "SELECT COUNT(*) FROM RCH WHERE NUMERO = 457 AND CNSMBC = 'CE-0010'"),
+      count_in(folder / "demo.sqlite",
+               "SELECT COUNT(*) FROM MBC WHERE CNSMBC = 'CE-0010' AND ESTADO = '' AND N_CHEQUE = '000457'"),
       1);
+  EXPECT_EQ(count_in(folder / "demo.sqlite",
+                     "SELECT COUNT(*) FROM MBC WHERE CNSMBC IN ('CE-0001', 'CE-0002') AND ESTADO = '' AND "
+                     "N_CHEQUE = '' AND N_CBTE <> ''"),
+            2);
 }
 
 TEST_F(Program, HelpGoesToStandardOutput) {

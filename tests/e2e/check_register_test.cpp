@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -88,6 +89,24 @@ std::string local_day(int offset = 0) {
   return day_text(0, local.tm_mday + offset);
 }
 
+// Leaves the numbers of `keys` taken by a run that ended without delivering them, as a run killed
+// outright leaves them: the run takes them, then waits for the lock of `locked`, which the test
+// holds and which comes last in its selection, and is killed there.
+void taken_by_a_killed_run(CheckRunFolder& db, Strings keys, const std::string& locked) {
+  dk71::set_database(db.database_url());
+  ASSERT_EQ(dk71::lock_movement(locked), dk71::MovementLocking::held) << dk71::error_state().error_text;
+  const std::size_t taken = keys.size();
+  keys.push_back(locked);
+  const pid_t pid = db.start({.keys = keys, .extra = {"--lock-timeout", "30"}, .journal = "killed.jsonl"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (db.value("SELECT COUNT(*) FROM RCH WHERE ESTADO = 'TO'") != std::to_string(taken) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(pid, SIGKILL);
+  testing::wait_for_exit(pid);
+  dk71::unlock_movement();
+}
+
 class CheckRegister : public test::BackendTest {};
 INSTANTIATE_TEST_SUITE_P(Backends, CheckRegister, test::kBothBackends, test::backend_name);
 
@@ -113,9 +132,30 @@ TEST_P(CheckRegister, AFirstPrintingDeliveredIsPrintedAndItsQuestionStaysOpenUna
   EXPECT_EQ(db.value("SELECT VALOR FROM RCH WHERE NUMERO = 701"), "101");
 }
 
-// Pages that never reach their destination leave their numbers taken and say so; the next run on
-// the account lists them, and the user's answer settles each.
-TEST_P(CheckRegister, ADeliveryThatFailsLeavesItsNumbersTakenUntilTheUserSettlesThem) {
+RunOptions to_pdf(Strings keys, std::string file) {
+  return {.keys = std::move(keys),
+          .extra = {"--printer", "PDF", "--confirm", "all"},
+          .output = std::move(file),
+          .destination = "Disco",
+          .preview = "print"};
+}
+
+// The voucher numbers ("Nro. 500") of every page of a PDF, as pdftotext reads them.
+Strings pdf_vouchers(const std::string& pdf) {
+  std::string text;
+  if (testing::run_tool({"pdftotext", pdf, "-"}, &text) != 0) return {"no PDF"};
+  Strings out;
+  const std::regex number(R"((^|\n)Nro\. (\S+))");
+  for (std::sregex_iterator it(text.begin(), text.end(), number), last; it != last; ++it)
+    out.push_back((*it)[2]);
+  return out;
+}
+
+// Pages that reach no paper used no check form: their numbers are given back at the run's end, the
+// counter returns to the first of them and their rows go (the journal keeps them), and the
+// movements are pending again with their voucher numbers; the next run prints the same numbers and
+// voucher numbers on the same forms. Nothing is asked later.
+TEST_P(CheckRegister, PagesThatReachNoPaperGiveTheirNumbersBack) {
   printer::test::CupsServer cups;
   const bool have_cups = testing::missing_tools({"cupsd", "lpadmin", "cupsreject"}).empty();
   if (have_cups) {
@@ -128,53 +168,151 @@ TEST_P(CheckRegister, ADeliveryThatFailsLeavesItsNumbersTakenUntilTheUserSettles
   struct Case {
     const char* name;
     RunOptions run;
+    int exit_code;
+    Strings messages;  // each a prefix
+    const char* reason;
   };
+  const Strings given_back = {"NO SE PUDO IMPRIMIR",
+                              "CHEQUES NO ENTREGADOS, N\u00daMEROS DEVUELTOS: 111-1 700-701"};
+  const char* const closed = "p\u00e1gina no entregada: vista previa cerrada sin imprimir";
+  const char* const refused = "p\u00e1gina no entregada: impresi\u00f3n rechazada";
   const Case cases[] = {
+      {"preview_closed_disco_pdf",
+       {.keys = {"M0", "M1"}, .output = "x.pdf", .destination = "Disco", .preview = "close"},
+       0,
+       {},
+       closed},
+      {"preview_closed_printer", {.keys = {"M0", "M1"}, .destination = "Impresora"}, 0, {}, closed},
+      {"preview_closed_archivo", {.keys = {"M0", "M1"}, .destination = "Archivo"}, 0, {}, closed},
       {"pdf_into_a_folder_that_cannot_be_written",
-       {.keys = {"M0", "M1"}, .output = "a-file/cheques.pdf", .destination = "Disco", .preview = "print"}},
+       {.keys = {"M0", "M1"}, .output = "a-file/cheques.pdf", .destination = "Disco", .preview = "print"},
+       4,
+       given_back,
+       refused},
+      {"printer_that_does_not_exist",
+       {.keys = {"M0", "M1"}, .destination = "Impresora", .preview = "print", .settings = {"PRINTER=NoHay"}},
+       4,
+       given_back,
+       refused},
       {"cups_queue_rejecting_the_job",
-       {.keys = {"M0", "M1"},
-        .destination = "Impresora",
-        .preview = "print",
-        .settings = {"PRINTER=closed"}}},
+       {.keys = {"M0", "M1"}, .destination = "Impresora", .preview = "print", .settings = {"PRINTER=closed"}},
+       4,
+       given_back,
+       refused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (std::string(c.name).starts_with("cups") && !have_cups) continue;
     CheckRunFolder db(backend());
     std::ofstream(db.path("a-file")) << "not a folder";
-    db.add(movements(3));
+    db.add(movements(2));
     RunOptions options = c.run;
-    options.extra = {"--printer", "PDF"};
-    if (options.destination != "Disco") options.extra.clear();
+    if (options.destination == "Disco") options.extra = {"--printer", "PDF"};
     const RunResult failed = db.run(options);
-    EXPECT_EQ(failed.exit_code, 4);
-    EXPECT_EQ(register_of(db), (Register{{700, "TO"}, {701, "TO"}}));
-    EXPECT_EQ(movement(db, "M0"), "1 700") << "the movement is printed for the database";
-    const std::vector<Event> messages = events_named(failed.journal, "message");
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_TRUE(messages[0]["text"].starts_with("NO SE PUDO IMPRIMIR")) << messages[0]["text"];
-    EXPECT_EQ(messages[1]["text"], "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 111-1 700-701");
-    EXPECT_TRUE(confirmations(failed, "printed").empty()) << "nothing delivered, nothing to confirm";
-
-    // The next run from the account: 700 printed after all, 701 spoiled.
-    const RunResult next =
-        db.run({.keys = {"M2"}, .extra = {"--confirm-earlier", "700"}, .journal = "next.jsonl"});
-    ASSERT_EQ(next.exit_code, 0) << next.err.back();
-    const std::vector<Event> earlier = confirmations(next, "earlier");
-    ASSERT_EQ(earlier.size(), 1u);
-    EXPECT_EQ(earlier[0]["checks"], "2");
-    EXPECT_EQ(earlier[0]["answer"], "111-1:701");
-    EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "DA"}, {702, "IM"}}));
-    EXPECT_EQ(movement(db, "M1"), " ") << "pending again, with no check number";
+    EXPECT_EQ(failed.exit_code, c.exit_code) << (failed.err.empty() ? "" : failed.err.back());
+    EXPECT_EQ(register_of(db), Register{}) << "the rows went";
+    EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'"), "700");
+    EXPECT_EQ(movement(db, "M0"), " ") << "pending again, with no check number";
+    EXPECT_EQ(movement(db, "M1"), " ");
     EXPECT_EQ(db.value("SELECT N_CBTE FROM MBC WHERE CNSMBC = 'M1'"), "501") << "the same payment";
+    EXPECT_EQ(db.value("SELECT DISTINCT DOCUMENTO FROM MBCD WHERE CNSMBC = 'M1'"), "501");
+    const std::vector<Event> messages = events_named(failed.journal, "message");
+    ASSERT_EQ(messages.size(), c.messages.size());
+    for (std::size_t k = 0; k < messages.size(); ++k)
+      EXPECT_TRUE(messages[k]["text"].starts_with(c.messages[k])) << messages[k]["text"];
+    const std::vector<Event> returned = events_named(failed.journal, "give_back");
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0]["returned"], "111-1 700-701");
+    EXPECT_EQ(returned[0]["unused"], "");
+    EXPECT_EQ(returned[0]["reason"], c.reason);
+    EXPECT_EQ(returned[0]["error"], "");
+    EXPECT_TRUE(confirmations(failed, "printed").empty()) << "nothing delivered, nothing to confirm";
+    EXPECT_NE(std::find(failed.err.begin(), failed.err.end(),
+                        "kmp27: run: CHEQUES NO ENTREGADOS, N\u00daMEROS DEVUELTOS: 111-1 700-701"),
+              failed.err.end());
+    ASSERT_FALSE(failed.err.empty());
+    EXPECT_EQ(failed.err.back(),
+              "kmp27: run: 2 selected, 0 printed, 2 not delivered (numbers given back: 111-1 700-701), 0 "
+              "skipped with a message, 0 not found, 0 not a check, 0 without a supplier, 0 of another "
+              "company, 0 not prepared");
 
-    const RunResult reprinted = db.run({.pending = true, .output = "again", .journal = "again.jsonl"});
-    ASSERT_EQ(reprinted.exit_code, 0) << reprinted.err.back();
-    EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "DA"}, {702, "IM"}, {703, "IM replaces 701"}}));
-    EXPECT_EQ(movement(db, "M1"), "1 703");
-    EXPECT_EQ(printed_checks(db, "again"), (std::vector<PrintedCheck>{{"111-1", "703"}}));
+    const std::string series = db.value("SELECT CONSECUTIVO FROM GCSS WHERE PREFIJO = 'PCIG'");
+    const RunResult next = db.run(to_pdf({"M0", "M1"}, "again.pdf"));
+    ASSERT_EQ(next.exit_code, 0) << next.err.back();
+    EXPECT_TRUE(confirmations(next, "earlier").empty()) << "nothing of the first run is left to ask about";
+    EXPECT_EQ(pdf_checks(db.path("again.pdf")),
+              (std::vector<PrintedCheck>{{"111-1", "700"}, {"111-1", "701"}}));
+    EXPECT_EQ(pdf_vouchers(db.path("again.pdf")), (Strings{"500", "501"}));
+    EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM GCSS WHERE PREFIJO = 'PCIG'"), series)
+        << "no voucher number drawn again";
+    EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "IM"}}));
+    EXPECT_EQ(movement(db, "M1"), "1 701");
   }
+}
+
+// A page exported for "MetaFile" holds its check whatever becomes of the print: its number is spent,
+// printed, and never given back to print a second page under it.
+TEST_P(CheckRegister, AnExportedPageIsDeliveredWhenItsPrintIsRefused) {
+  CheckRunFolder db(backend());
+  db.add(movements(2));
+  const RunResult run =
+      db.run({.keys = keys(2), .destination = "MetaFile", .preview = "print", .settings = {"PRINTER=NoHay"}});
+  EXPECT_EQ(run.exit_code, 4);
+  EXPECT_EQ(printed_checks(db, "base"), (std::vector<PrintedCheck>{{"111-1", "700"}, {"111-1", "701"}}));
+  EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "IM"}}));
+  EXPECT_EQ(movement(db, "M1"), "1 701");
+  EXPECT_TRUE(events_named(run.journal, "give_back").empty());
+  EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'"), "702");
+}
+
+// A run whose pages reached no paper while another run took a later number on the account: the
+// counter cannot go back past that number, so the run's numbers before it stay unused with the
+// reason, and the one after it is given back; their movements print again with the same voucher
+// numbers.
+TEST_P(CheckRegister, UndeliveredNumbersBeforeALaterOneStayUnusedWithTheReason) {
+  CheckRunFolder db(backend());
+  db.add(movements(4));
+  dk71::set_database(db.database_url());
+  ASSERT_EQ(dk71::lock_movement("M2"), dk71::MovementLocking::held) << dk71::error_state().error_text;
+  RunOptions options{.keys = keys(3),
+                     .extra = {"--lock-timeout", "20", "--printer", "PDF"},
+                     .output = "x.pdf",
+                     .destination = "Disco",
+                     .preview = "close"};
+  const pid_t pid = db.start(options);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (db.value("SELECT COUNT(*) FROM RCH") != "2" && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const RunResult later = db.run(to_pdf({"M3"}, "later.pdf"));
+  dk71::unlock_movement();
+  EXPECT_EQ(later.exit_code, 0) << (later.err.empty() ? "" : later.err.back());
+  const RunResult run = db.finish(pid, options);
+  EXPECT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+  EXPECT_EQ(pdf_checks(db.path("later.pdf")), (std::vector<PrintedCheck>{{"111-1", "702"}}));
+  EXPECT_EQ(register_of(db), (Register{{700, "SU"}, {701, "SU"}, {702, "IM"}}));
+  EXPECT_EQ(db.value("SELECT MOTIVO FROM RCH WHERE NUMERO = 701"),
+            "p\u00e1gina no entregada: vista previa cerrada sin imprimir");
+  EXPECT_EQ(db.value("SELECT REVISADO FROM RCH WHERE NUMERO = 701"), "1");
+  EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'"), "703");
+  for (const std::string key : {"M0", "M1", "M2"}) EXPECT_EQ(movement(db, key), " ") << key;
+  const std::vector<Event> returned = events_named(run.journal, "give_back");
+  ASSERT_EQ(returned.size(), 1u);
+  EXPECT_EQ(returned[0]["returned"], "111-1 703");
+  EXPECT_EQ(returned[0]["unused"], "111-1 700-701");
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.back(),
+            "kmp27: run: 3 selected, 0 printed, 3 not delivered (numbers given back: 111-1 703; numbers left "
+            "unused: 111-1 700-701), 0 skipped with a message, 0 not found, 0 not a check, 0 without a "
+            "supplier, 0 of another company, 0 not prepared");
+
+  const RunResult next = db.run(to_pdf({"M0", "M1"}, "again.pdf"));
+  ASSERT_EQ(next.exit_code, 0) << next.err.back();
+  EXPECT_TRUE(confirmations(next, "earlier").empty()) << "unused numbers are settled";
+  EXPECT_EQ(pdf_checks(db.path("again.pdf")),
+            (std::vector<PrintedCheck>{{"111-1", "703"}, {"111-1", "704"}}));
+  EXPECT_EQ(pdf_vouchers(db.path("again.pdf")), (Strings{"500", "501"}));
+  EXPECT_EQ(register_of(db), (Register{{700, "SU"}, {701, "SU"}, {702, "IM"}, {703, "IM"}, {704, "IM"}}))
+      << "an unused number is replaced by nothing";
 }
 
 // A run killed after its movements committed and before any page was delivered: the next run on
@@ -323,6 +461,22 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
        .message = "CHEQUE DAÑADO, NO SE REIMPRIME M0",
        .before = {{700, "DA"}, {701, "IM"}, {702, "IM"}},
        .movement_after = "1 700"},
+      // As a run leaves it whose page reached no paper after a later number was taken.
+      {.name = "left_unused_so_without_a_number_now",
+       .setup =
+           [&](CheckRunFolder& db) {
+             db.exec(
+                 "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, MOTIVO, REVISADO) "
+                 "VALUES "
+                 "('0001', 'CTE', '111-1', 702, 'SU', 'M2', 'p\u00e1gina no entregada: impresi\u00f3n "
+                 "rechazada', "
+                 "'1')");
+             db.exec("UPDATE BCT SET CONSECUTIVO = 703 WHERE CUENTA = '111-1'");
+           },
+       .key = "M2",
+       .message = "MOVIMIENTO SIN CHEQUE, IMPRIMALO DE NUEVO M2",
+       .before = {{700, "IM"}, {701, "IM"}, {702, "SU"}},
+       .movement_after = " "},
       {.name = "unused_number_written_by_another_program",
        .setup =
            [&](CheckRunFolder& db) {
@@ -505,16 +659,7 @@ TEST_P(CheckRegister, PositivePayListsTheChecksIssuedOrVoidedOnTheDaysOfItsPerio
       db.run({.keys = {"M1"}, .extra = {"--reprint", "--confirm", "all"}, .journal = "re.jsonl"}).exit_code,
       0);
   ASSERT_EQ(db.run({.keys = {"M2"}, .extra = {"--confirm", "all"}, .journal = "m2.jsonl"}).exit_code, 0);
-  std::ofstream(db.path("a-file")) << "not a folder";
-  ASSERT_EQ(db.run({.keys = {"M5"},
-                    .extra = {"--printer", "PDF"},
-                    .output = "a-file/x.pdf",
-                    .destination = "Disco",
-                    .preview = "print",
-                    .journal = "m5.jsonl"})
-                .exit_code,
-            4)
-      << "707 stays taken";
+  taken_by_a_killed_run(db, {"M5"}, "M0");
   ASSERT_EQ(register_of(db), (Register{{700, "AN"},
                                        {701, "RE"},
                                        {702, "DA"},
@@ -597,14 +742,6 @@ std::map<std::string, std::string> register_rows(CheckRunFolder& db) {
   return rows;
 }
 
-RunOptions to_pdf(Strings keys, std::string file) {
-  return {.keys = std::move(keys),
-          .extra = {"--printer", "PDF", "--confirm", "all"},
-          .output = std::move(file),
-          .destination = "Disco",
-          .preview = "print"};
-}
-
 // A number a movement holds when its first printing starts (from before the register, or written
 // by the suite) goes through the register as any other, and one the register holds refuses the
 // movement before anything is taken. Each row: the exit code, the run's messages, the register and
@@ -622,14 +759,15 @@ TEST_P(CheckRegister, ANumberTheMovementCarriesGoesThroughTheRegisterLikeAnyOthe
     std::vector<PrintedCheck> pages;
   };
   const Case cases[] = {
-      {"not_delivered_all_three_stay_taken",
+      // Given back: the counter's numbers to the counter, the carried one to its movement as it was.
+      {"not_delivered_all_three_given_back",
        "000457",
        "",
        to_pdf({"M0", "M1", "M2"}, "a-file/x.pdf"),
        4,
-       {"NO SE PUDO IMPRIMIR EN PDF", "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 111-1 457, 700-701"},
-       {{"111-1/457", "TO M2"}, {"111-1/700", "TO M0"}, {"111-1/701", "TO M1"}},
-       {"1 700", "1 701", "1 000457"},
+       {"NO SE PUDO IMPRIMIR EN PDF", "CHEQUES NO ENTREGADOS, N\u00daMEROS DEVUELTOS: 111-1 457, 700-701"},
+       {},
+       {" ", " ", " 000457"},
        {}},
       {"delivered_it_is_printed",
        "000457",
@@ -715,12 +853,11 @@ TEST_P(CheckRegister, ANumberTheMovementCarriesGoesThroughTheRegisterLikeAnyOthe
 // without printing, refusing what is not taken by a run that ended.
 TEST_P(CheckRegister, TakenChecksOfAnotherAccountAreListedAndConfirmSettlesThem) {
   CheckRunFolder db(backend());
-  std::ofstream(db.path("a-file")) << "not a folder";
   db.exec("INSERT INTO BCT VALUES ('0001', 'AHO', '222-2', 800)");
   db.add({{.key = "A0", .account_key2 = "AHO", .account = "222-2"},
           {.key = "A1", .account_key2 = "AHO", .account = "222-2"},
           {.key = "M0"}});
-  ASSERT_EQ(db.run(to_pdf({"A0", "A1"}, "a-file/x.pdf")).exit_code, 4);
+  taken_by_a_killed_run(db, {"A0", "A1"}, "M0");
   EXPECT_EQ(register_rows(db),
             (std::map<std::string, std::string>{{"222-2/800", "TO A0"}, {"222-2/801", "TO A1"}}));
 

@@ -343,10 +343,13 @@ TEST_P(OutputDelivery, NothingCutNothingEmptyAndNeverTheDatabase) {
       EXPECT_EQ(file_identity(db.path("db.sqlite.locks")), lock_file);
     }
     if (c.run) {
-      // Nothing was delivered: every number the run took stays taken.
+      // Nothing was delivered: every number the run took is given back, and its movements are
+      // pending again with their voucher numbers.
       const std::string taken = std::to_string(c.run->keys.size());
-      EXPECT_EQ(register_rows(db), taken + " of " + taken);
-      EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBC WHERE ESTADO = '1'"), taken);
+      EXPECT_EQ(register_rows(db), "0 of 0");
+      EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'"), std::to_string(kFirstCheck));
+      EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBC WHERE ESTADO = '1' OR N_CHEQUE <> ''"), "0");
+      EXPECT_EQ(db.value("SELECT COUNT(*) FROM MBC WHERE N_CBTE <> ''"), taken);
     } else {
       EXPECT_EQ(changes(before, db.snapshot()), std::set<std::string>{});
     }

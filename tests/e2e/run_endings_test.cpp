@@ -401,7 +401,7 @@ TEST_P(RunEndings, ASettlingAnswerThatAnotherRunGaveFirstIsToldWithTheStateItFou
 }
 
 // A queue the print server does not have: the run says so as its reason and counts the page as not
-// delivered; its check stays taken and nothing reaches any queue.
+// delivered; its check number is given back and nothing reaches any queue.
 TEST_P(RunEndings, APrintThatCannotBeDeliveredIsCountedApartAndSaysWhy) {
   KMP27_NEED_TOOLS("cups cups-client", "cupsd", "lpadmin");
   printer::test::CupsServer cups;
@@ -413,18 +413,20 @@ TEST_P(RunEndings, APrintThatCannotBeDeliveredIsCountedApartAndSaysWhy) {
   const RunResult run = db.run(
       {.keys = keys(1), .destination = "Impresora", .preview = "print", .settings = {"PRINTER=NoHay"}});
   EXPECT_EQ(run.exit_code, 4);
-  ASSERT_GE(run.err.size(), 2u);
-  EXPECT_TRUE(run.err[run.err.size() - 2].starts_with("kmp27: run: NO SE PUDO IMPRIMIR EN NoHay"))
-      << run.err[run.err.size() - 2];
+  ASSERT_GE(run.err.size(), 3u);
+  EXPECT_TRUE(run.err[run.err.size() - 3].starts_with("kmp27: run: NO SE PUDO IMPRIMIR EN NoHay"))
+      << run.err[run.err.size() - 3];
+  EXPECT_EQ(run.err[run.err.size() - 2], "kmp27: run: CHEQUES NO ENTREGADOS, NÚMEROS DEVUELTOS: 111-1 700");
   EXPECT_EQ(run.err.back(),
-            "kmp27: run: 1 selected, 0 printed, 1 not delivered, 0 skipped with a message, 0 not found, 0 "
-            "not a check, 0 "
-            "without a supplier, 0 of another company, 0 not prepared");
+            "kmp27: run: 1 selected, 0 printed, 1 not delivered (numbers given back: 111-1 700), 0 skipped "
+            "with a message, 0 not found, 0 not a check, 0 without a supplier, 0 of another company, 0 not "
+            "prepared");
   const std::vector<Event> prints = events_named(run.journal, "print");
   ASSERT_EQ(prints.size(), 1u);
   EXPECT_EQ(prints[0]["device"], "NoHay");
   EXPECT_EQ(prints[0]["ok"], "false");
-  EXPECT_EQ(register_of(db), (Register{{700, "TO"}}));
+  EXPECT_EQ(register_of(db), Register{});
+  EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'"), "700");
   EXPECT_FALSE(std::filesystem::exists(cups.output_of("oficina"))) << "nothing reached another queue";
   EXPECT_FALSE(db.exists("base.pdf"));
 }

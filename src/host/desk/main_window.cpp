@@ -39,6 +39,12 @@ namespace {
 QString summary_text(const frontend::RunSummary& summary) {
   QString text = QStringLiteral("%1 seleccionados, %2 impresos").arg(summary.selected).arg(summary.printed);
   if (summary.undelivered > 0) text += QStringLiteral(", %1 no entregados").arg(summary.undelivered);
+  QStringList numbers;
+  if (!summary.given_back.empty())
+    numbers << QStringLiteral("números devueltos: ") + QString::fromStdString(summary.given_back);
+  if (!summary.left_unused.empty())
+    numbers << QStringLiteral("quedan sin usar: ") + QString::fromStdString(summary.left_unused);
+  if (!numbers.empty()) text += " (" + numbers.join("; ") + ")";
   text += QStringLiteral(", %1 con mensaje").arg(summary.told);
   const std::pair<std::size_t, const char*> left_out[] = {
       {summary.not_a_check, "sin cheque por su forma de pago"},

@@ -91,6 +91,18 @@ DbError accounts_of_company(std::string_view company, std::vector<BankAccount>& 
 DbError record_delivery(std::string_view run, bool all_of_run, std::span<const CheckRef> first_printings,
                         std::span<const CheckRef> reprints);
 
+// The taken checks of a run whose pages reached no paper (the preview closed without printing, the
+// print refused), given back in one transaction, with the rows and each account's counter locked.
+// Where nothing later than a number was taken on the account (every number from it to the counter
+// is the run's to give back), its row goes and the counter returns to the first such number, so the
+// next run prints that number on the same form; any other becomes unused with `reason`. A number the movement
+// carried goes back to the movement as it was: its row goes whatever else was taken. Either way the movement
+// is pending again, keeping its voucher number; only a check still taken by `run` and unreviewed is touched.
+// `returned` and `unused` receive what became of each, in number order per account.
+DbError give_back_checks(std::string_view run, std::span<const CheckRef> checks, std::string_view user,
+                         std::string_view reason, std::vector<CheckRef>& returned,
+                         std::vector<CheckRef>& unused);
+
 // How the user answered for a check whose printing was to be confirmed.
 struct CheckAnswer {
   CheckRef check;

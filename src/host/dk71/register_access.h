@@ -28,6 +28,11 @@ std::vector<Value> check_values(const CheckRef& check);
 // `head` followed by `tail`.
 std::vector<Value> joined(std::vector<Value> head, const std::vector<Value>& tail);
 
+// The movement pending again (ESTADO ''), where it still holds check `number`; its N_CHEQUE blank
+// unless `keep_number`. A movement that no longer holds the number is left as it is.
+DbError back_to_pending(Connection& connection, std::string_view movement, std::int64_t number,
+                        bool keep_number = false);
+
 // Runs `work` on this thread's connection; its failure as a status.
 DbError on_connection(const std::function<DbError(Connection&)>& work);
 

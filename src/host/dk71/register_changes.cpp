@@ -44,9 +44,12 @@ DbError set_state(Connection& connection, const CheckRef& check, CheckState stat
              check_values(check)));
 }
 
-// The movement pending again with a blank check number, where it still holds `number`, written as
-// the movement writes it (a number from before the register may have leading zeros).
-DbError back_to_pending(Connection& connection, std::string_view movement, std::int64_t number) {
+}  // namespace
+
+// The movement pending again, where it still holds `number`, written as the movement writes it (a
+// number from before the register may have leading zeros); its check number blank unless kept.
+DbError back_to_pending(Connection& connection, std::string_view movement, std::int64_t number,
+                        bool keep_number) {
   std::vector<std::vector<Value>> rows;
   const Value key[] = {std::string(movement)};
   DbError error =
@@ -58,9 +61,13 @@ DbError back_to_pending(Connection& connection, std::string_view movement, std::
       whole_number(Value{held}) != number)
     return {};
   const Value params[] = {std::string(movement), held};
-  return execute(connection, "UPDATE MBC SET ESTADO = '', N_CHEQUE = '' WHERE CNSMBC = ? AND N_CHEQUE = ?",
+  return execute(connection,
+                 keep_number ? "UPDATE MBC SET ESTADO = '' WHERE CNSMBC = ? AND N_CHEQUE = ?"
+                             : "UPDATE MBC SET ESTADO = '', N_CHEQUE = '' WHERE CNSMBC = ? AND N_CHEQUE = ?",
                  params);
 }
+
+namespace {
 
 // One answer for a check whose printing was to be confirmed, where it is still taken or printed
 // unreviewed; `settled` says whether it was.

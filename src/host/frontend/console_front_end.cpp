@@ -94,7 +94,7 @@ class ConsoleFrontEnd : public FrontEnd {
       if (!answers) say(std::string(option) + ": " + reason + "; the question stays open");
       return answers;
     }
-    if (interactive()) return asked(checks);
+    if (interactive()) return asked(checks, earlier);
     say(std::string("La pregunta queda abierta (respuesta con ") + option + " all|none|NÚMEROS)" +
         (question == CheckQuestion::Reprinted ? ": los cheques reimpresos valen igual."
                                               : ": se repetirá en la próxima corrida."));
@@ -112,9 +112,12 @@ class ConsoleFrontEnd : public FrontEnd {
     return line;
   }
 
-  // On a terminal: yes, or the numbers that printed badly; nothing when the input ends first.
-  CheckAnswers asked(const std::vector<CheckToConfirm>& checks) {
-    const std::optional<bool> all_well = ask("¿Todos bien?");
+  // On a terminal: yes, or the numbers that printed badly; nothing when the input ends first. About
+  // earlier runs' checks, which this run never saw, an empty line leaves the question open: Enter
+  // must never record a check as printed.
+  CheckAnswers asked(const std::vector<CheckToConfirm>& checks, bool earlier) {
+    const std::optional<bool> all_well =
+        earlier ? ask("¿Todos bien? (Enter: responder después)", true) : ask("¿Todos bien?");
     if (!all_well) return std::nullopt;
     if (*all_well) return std::vector<bool>(checks.size(), true);
     for (;;) {
@@ -161,14 +164,15 @@ class ConsoleFrontEnd : public FrontEnd {
     return false;
   }
 
-  // A yes/no question; nothing when the input ends first.
-  std::optional<bool> ask(const std::string& question) {
+  // A yes/no question; nothing when the input ends first, or at an empty line when `open_on_empty`.
+  std::optional<bool> ask(const std::string& question, bool open_on_empty = false) {
     for (;;) {
       std::fputs((question + " [s/n] ").c_str(), options_.out);
       std::fflush(options_.out);
       std::string answer;
       if (!read_line(answer)) return std::nullopt;
       const std::string_view word = text::trim_left(answer);
+      if (open_on_empty && word.empty()) return std::nullopt;
       const int first = word.empty() ? 0 : std::tolower(static_cast<unsigned char>(word.front()));
       if (first == 's' || first == 'y') return true;
       if (first == 'n') return false;

@@ -21,6 +21,10 @@ struct RunSummary {
   std::size_t no_supplier = 0;         // its third party is not in PRO ("TERCERO NO ENCONTRADO")
   std::size_t other_company = 0;       // a first printing of another company's movement
   std::size_t not_prepared = 0;        // never reached: the run stopped before them
+  // The numbers of the pages not delivered, UTF-8 ("111-1 700-702"): given back to their accounts,
+  // and those kept unused since a later number was taken.
+  std::string given_back;
+  std::string left_unused;
 };
 
 void set_run_summary(RunSummary summary);
@@ -28,10 +32,10 @@ void set_run_summary(RunSummary summary);
 std::optional<RunSummary> run_summary();
 void clear_run_summary();
 
-// The summary as one line of UTF-8: "12 selected, 8 printed, 2 not delivered, 1 skipped with a
-// message, 1 not found, 0 not a check, 0 without a supplier, 0 of another company, 0 not
-// prepared; not found: X". Every count is always there, in that order, and the keys come last, since
-// a key may hold any text; at most 20 keys are named.
+// The summary as one line of UTF-8: "12 selected, 8 printed, 2 not delivered (numbers given back:
+// 111-1 700-701), 1 skipped with a message, 1 not found, 0 not a check, 0 without a supplier, 0 of
+// another company, 0 not prepared; not found: X". Every count is always there, in that order, and
+// the keys come last, since a key may hold any text; at most 20 keys are named.
 std::string summary_line(const RunSummary& summary);
 
 }  // namespace kmp27::frontend

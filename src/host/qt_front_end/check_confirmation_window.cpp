@@ -81,9 +81,13 @@ frontend::CheckAnswers run_check_confirmation(frontend::CheckQuestion question,
   auto* buttons = new QDialogButtonBox(&window);
   QPushButton* accept = buttons->addButton("Aceptar", QDialogButtonBox::AcceptRole);
   accept->setObjectName("accept");
-  accept->setDefault(true);
   QPushButton* later = buttons->addButton("Responder después", QDialogButtonBox::RejectRole);
   later->setObjectName("later");
+  // Checks of earlier runs were never seen by this one: Enter leaves them for later, never printed.
+  const bool earlier = question == frontend::CheckQuestion::Earlier;
+  accept->setAutoDefault(!earlier);
+  accept->setDefault(!earlier);
+  later->setDefault(earlier);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
   layout->addWidget(buttons);

@@ -84,6 +84,13 @@ frontend::RunSummary with_left_out(frontend::RunSummary made, std::size_t not_a_
   return made;
 }
 
+// The numbers of the pages not delivered, given back or left unused.
+frontend::RunSummary given_back(frontend::RunSummary made, std::string returned, std::string unused) {
+  made.given_back = std::move(returned);
+  made.left_unused = std::move(unused);
+  return made;
+}
+
 struct OutcomeCase {
   const char* name;
   PrintOutcome outcome;
@@ -116,6 +123,10 @@ TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
         .summary = with_undelivered(summary(3, 0, 1), 2)},
        "Impresi\u00f3n terminada: 3 seleccionados, 0 impresos, 2 no entregados, 1 con mensaje. NO SE PUDO "
        "IMPRIMIR EN NoHay: no existe."},
+      {"numbers_given_back_and_left_unused",
+       {.summary = given_back(with_undelivered(summary(3, 0, 0), 3), "111-1 703", "111-1 700-701")},
+       "Impresi\u00f3n terminada: 3 seleccionados, 0 impresos, 3 no entregados (n\u00fameros devueltos: "
+       "111-1 703; quedan sin usar: 111-1 700-701), 0 con mensaje."},
       {"delivered_but_not_recorded",
        {.undelivered = true,
         .undelivered_reason = "CHEQUES ENTREGADOS SIN REGISTRAR, QUEDAN TOMADOS: 111-1 700-701",

@@ -260,5 +260,38 @@ TEST(ConsoleTerminal, AsksWhenNoAnswerWasGiven) {
   EXPECT_NE(shown.find("Vista previa: 1 página [cerrar]"), std::string::npos) << shown;
 }
 
+// On a terminal, Enter alone never records a check as printed: the question about earlier runs'
+// checks stays open, and the one after a print asks again until it is answered.
+TEST(ConsoleTerminal, EnterLeavesTheEarlierChecksOpenAndNeverPrinted) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios settings{};
+  ASSERT_EQ(::tcgetattr(slave, &settings), 0);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  ASSERT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
+  std::FILE* in = ::fdopen(slave, "r");
+  std::FILE* out = ::fdopen(::dup(slave), "w");
+  const std::string typed = "\n\nn\n701\n";
+  ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  const std::vector<CheckToConfirm> checks = {{"111-1", 700, "P", 1, "", ""}, {"111-1", 701, "P", 2, "", ""}};
+  const auto front_end = make_console_front_end({.in = in, .out = out});
+  EXPECT_EQ(front_end->confirm_checks(CheckQuestion::Earlier, checks), std::nullopt);
+  EXPECT_EQ(front_end->confirm_checks(CheckQuestion::Printed, checks),
+            (CheckAnswers{std::vector<bool>{true, false}}));
+  std::fclose(in);
+  std::fclose(out);
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
+    shown.append(buffer, static_cast<std::size_t>(n));
+    if (shown.find("(p. ej.") != std::string::npos) break;
+  }
+  ::close(master);
+  EXPECT_NE(shown.find("¿Todos bien? (Enter: responder después) [s/n] "), std::string::npos) << shown;
+  const std::string after_print = "¿Todos bien? [s/n] ";
+  EXPECT_NE(shown.find(after_print, shown.find(after_print) + 1), std::string::npos)
+      << "Enter after a print asks again: " << shown;
+}
+
 }  // namespace
 }  // namespace kmp27::frontend

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include "qt_front_end/qt_front_end.h"
@@ -89,6 +90,18 @@ TEST_F(CheckConfirmationTest, AcceptingWithNothingMarkedSaysAllPrintedWell) {
   const CheckAnswers answers = answer(CheckQuestion::Printed, kChecks,
                                       [](QWidget& window) { QTest::keyClick(&window, Qt::Key_Return); });
   EXPECT_EQ(answers, (CheckAnswers{std::vector<bool>(4, true)}));
+}
+
+// Checks of earlier runs were never seen by this one: Enter leaves them open, never all printed.
+TEST_F(CheckConfirmationTest, EnterLeavesTheEarlierChecksOpen) {
+  std::vector<CheckToConfirm> checks = {kChecks[0], kChecks[1]};
+  checks[0].note = "impreso sin confirmar";
+  const CheckAnswers answers = answer(CheckQuestion::Earlier, checks, [](QWidget& window) {
+    EXPECT_TRUE(child<QPushButton>(window, "later").isDefault());
+    EXPECT_FALSE(child<QPushButton>(window, "accept").isDefault());
+    QTest::keyClick(&window, Qt::Key_Return);
+  });
+  EXPECT_EQ(answers, std::nullopt);
 }
 
 TEST_F(CheckConfirmationTest, LaterEscapeAndClosingLeaveTheQuestionOpen) {

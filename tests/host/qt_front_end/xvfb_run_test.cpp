@@ -203,8 +203,11 @@ TEST(XvfbRun, EveryNonzeroEndSaysWhyOnStderr) {
        "Return",
        4,
        {"kmp27: run: NO SE PUDO IMPRIMIR EN NoHay",
-        "kmp27: run: 12 selected, 0 printed, 8 not delivered, 0 skipped with a message, 0 not found, 3 not a "
-        "check, 1 without a supplier, 0 of another company, 0 not prepared"}},
+        "kmp27: run: CHEQUES NO ENTREGADOS, NÚMEROS DEVUELTOS: 110-987654-32 5001; 110-123456-78 457, "
+        "1001-1003; 230-00045-6 120; 007-555-0001 45871-45872",
+        "kmp27: run: 12 selected, 0 printed, 8 not delivered (numbers given back: 110-987654-32 5001; "
+        "110-123456-78 457, 1001-1003; 230-00045-6 120; 007-555-0001 45871-45872), 0 skipped with a message, "
+        "0 not found, 3 not a check, 1 without a supplier, 0 of another company, 0 not prepared"}},
       {"ended_at_the_stop_message",
        "alt+m",
        "Escape",
