@@ -13,13 +13,14 @@ constexpr wmf::Pen kLinePen{wmf::kPenSolid, 1, wmf::kBlack};
 constexpr wmf::Pen kNoPen{wmf::kPenNull, 0, wmf::kBlack};
 constexpr wmf::Brush kWhiteBrush{wmf::kBrushSolid, wmf::kWhite};
 
-// The value up to the end of its fill's first `keep` characters: the text before the fill whole,
-// the blanks before the fill, then the fill.
+// A value that ends in its fill, up to the end of the fill's first `keep` characters: the text
+// before the fill whole, the blanks before the fill, then the fill. Empty for any other value.
 std::string_view through_kept_fill(std::string_view value, char fill, int keep) {
   while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
   std::size_t body = value.size();
   while (body > 0 && value[body - 1] == fill) --body;
   const std::size_t run = value.size() - body;
+  if (run == 0) return {};
   return value.substr(0, body + std::min(run, static_cast<std::size_t>(std::max(keep, 0))));
 }
 
