@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "report/text_fitting.h"
+#include "text/text_field.h"
 
 namespace kmp27::report {
 namespace {
@@ -16,12 +17,10 @@ constexpr wmf::Brush kWhiteBrush{wmf::kBrushSolid, wmf::kWhite};
 // A value that ends in its fill, up to the end of the fill's first `keep` characters: the text
 // before the fill whole, the blanks before the fill, then the fill. Empty for any other value.
 std::string_view through_kept_fill(std::string_view value, char fill, int keep) {
-  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-  std::size_t body = value.size();
-  while (body > 0 && value[body - 1] == fill) --body;
-  const std::size_t run = value.size() - body;
+  value = text::trim_right(value);
+  const std::size_t run = fill_run(value, fill);
   if (run == 0) return {};
-  return value.substr(0, body + std::min(run, static_cast<std::size_t>(std::max(keep, 0))));
+  return value.substr(0, value.size() - run + std::min(run, static_cast<std::size_t>(std::max(keep, 0))));
 }
 
 std::string formatted_value(const ReportControl& control) {

@@ -6,15 +6,12 @@
 #include "report/text_placement.h"
 
 namespace kmp27::report {
-namespace {
 
 std::size_t fill_run(std::string_view text, char fill) {
   std::size_t run = 0;
   while (run < text.size() && text[text.size() - 1 - run] == fill) ++run;
   return run;
 }
-
-}  // namespace
 
 FittedText fit_text(const Control& control, std::string_view shown, const FontMetrics& metrics,
                     const Rect& box) {
@@ -24,10 +21,10 @@ FittedText fit_text(const Control& control, std::string_view shown, const FontMe
     const auto keep = static_cast<std::size_t>(std::max(control.fill_keep, 0));
     for (std::size_t run = fill_run(shown, control.fill); run > keep && width > box.width; --run) {
       shown.remove_suffix(1);
+      // With none of its fill left, the blanks before it go too.
+      while (run == 1 && !shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
       width = text_width(shown, metrics);
     }
-    while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
-    width = text_width(shown, metrics);
     if (width <= box.width) return {shown};
   }
   // Half a unit short of the box, so that the advances, rounded from their running total, end

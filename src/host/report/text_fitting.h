@@ -3,11 +3,11 @@
 // it is cut as every other text is (text_placement.h).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "report/font_metrics.h"
 #include "report/report_definition.h"
-#include "report/report_state.h"
 
 namespace kmp27::report {
 
@@ -16,6 +16,9 @@ struct FittedText {
   double scale = 1;         // the share of its natural width it is drawn at
   bool whole = true;        // false: it is still wider than its box, and loses bytes to it
 };
+
+// How many `fill` characters end `text`.
+std::size_t fill_run(std::string_view text, char fill);
 
 // `shown`: the control's text as shown_text() gives it.
 FittedText fit_text(const Control& control, std::string_view shown, const FontMetrics& metrics,
