@@ -61,6 +61,7 @@ void start_up(RunState& state) {
   state.print_preview_queue.clear();
   preparation.counters = std::make_unique<voucher::LoopCounters>();
   preparation.report = state.report.get();
+  preparation.payee_controls = {layout::kCheckPayeeControl, layout::kVoucherPayeeControl};
   preparation.on_prepared = [&state](std::int32_t prepared) { progress_prepared(state, prepared); };
   preparation.on_printed_check = [&state](const voucher::PrintedCheck& printed) {
     if (!state.print_preview_queue.empty())

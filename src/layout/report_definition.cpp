@@ -48,7 +48,17 @@ struct Look {
   Justification justification = Justification::left;
   int indent = 0;
   Background background = Background::transparent;
+  double condense_to = 0;
+  char fill = 0;
+  int fill_keep = 0;
 };
+
+// The payee stands whole on the check and the voucher: its trailing asterisks give way to three,
+// then its glyphs narrow, down to 55 % of their width (where an ordinary name of 80 characters
+// still fits the check's box); a payee that would need more is refused before its page.
+constexpr double kPayeeCondensing = 0.55;
+constexpr char kPayeeFill = '*';
+constexpr int kPayeeFillKept = 3;
 
 constexpr Spec field(int number, Binding binding, std::string_view picture, int x, int y, Font font,
                      Look look = {}) {
@@ -62,7 +72,10 @@ constexpr Spec field(int number, Binding binding, std::string_view picture, int 
            .font = font,
            .justification = look.justification,
            .indent = look.indent,
-           .background = look.background},
+           .background = look.background,
+           .condense_to = look.condense_to,
+           .fill = look.fill,
+           .fill_keep = look.fill_keep},
           binding};
 }
 
@@ -83,7 +96,13 @@ std::vector<Spec> fixed_controls() {
       field(3, {VLRNET}, "s25", 4490, 521, tahoma(11, kBold), {.background = B::opaque}),
       text(4, "Paguese a:", 229, 969, tahoma(9, kBold)),
       field(8, {LOC_RAZONSOCIAL}, "s60", 990, 969, garamond(11, kBold),
-            {.width = 4469, .height = 167, .indent = 4, .background = B::opaque}),
+            {.width = 4469,
+             .height = 167,
+             .indent = 4,
+             .background = B::opaque,
+             .condense_to = kPayeeCondensing,
+             .fill = kPayeeFill,
+             .fill_keep = kPayeeFillKept}),
       text(9, "La Suma de:", 135, 1198, tahoma(9, kBold)),
       field(10, {LINMNT1}, "s90", 990, 1208, garamond(11, kBold),
             {.width = 6604, .height = 167, .indent = 4, .background = B::opaque}),
@@ -94,7 +113,12 @@ std::vector<Spec> fixed_controls() {
 
       // Voucher header.
       text(43, "Beneficiario:", 583, 2042, tahoma(9, kBold)),
-      field(42, {LOC_RAZONSOCIAL}, "s60", 1406, 2042, tahoma(8, kRegular), {.width = 3823, .height = 177}),
+      field(42, {LOC_RAZONSOCIAL}, "s60", 1406, 2042, tahoma(8, kRegular),
+            {.width = 3823,
+             .height = 177,
+             .condense_to = kPayeeCondensing,
+             .fill = kPayeeFill,
+             .fill_keep = kPayeeFillKept}),
       text(20, "Nit:", 5333, 2042, tahoma(9, kBold)),
       field(44, {PRO_NIT}, "s20", 5573, 2042, tahoma(8, kRegular)),
       text(41, "Otro Beneficiario:", 250, 2198, tahoma(9, kBold)),

@@ -45,6 +45,10 @@ struct Binding {
   friend bool operator==(const Binding&, const Binding&) = default;
 };
 
+// The payee's two lines: on the check, and beside "Beneficiario:" on the voucher.
+inline constexpr int kCheckPayeeControl = 8;
+inline constexpr int kVoucherPayeeControl = 42;
+
 // Built on the first call; the same object afterwards.
 const report::ReportDefinition& check_report();
 

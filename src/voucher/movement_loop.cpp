@@ -9,6 +9,7 @@
 #include "dk71/movement_lock.h"
 #include "frontend/front_end.h"
 #include "journal/journal.h"
+#include "report/report.h"
 #include "text/cp1252.h"
 #include "trbz/trbz.h"
 #include "voucher/check_fields.h"
@@ -190,6 +191,13 @@ std::optional<LeftOut> fill_page_fields(Preparation& state) {
   if (const std::string refusal = check_refusal(state.check, mbc.VALOR, trbz::MONTOESC(mbc.VALOR));
       !refusal.empty()) {
     frontend::message_box(refusal + std::string(mbc.CNSMBC.trimmed()), "Imprimir");
+    return LeftOut::refused;
+  }
+  // A check pays whom it names whole: a payee its lines cannot hold, even condensed, is never cut.
+  for (const int control : state.payee_controls) {
+    if (report::shows_whole(*state.report, control)) continue;
+    frontend::message_box("BENEFICIARIO NO CABE EN EL CHEQUE " + std::string(mbc.CNSMBC.trimmed()),
+                          "Imprimir");
     return LeftOut::refused;
   }
   // Read before the numbers are taken, so that no read can fail while the movement's writes wait.

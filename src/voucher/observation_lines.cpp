@@ -20,6 +20,18 @@ std::string_view take(std::string_view text, std::size_t from, std::size_t to) {
   return text.substr(from - 1, to - from + 1);
 }
 
+// The line as its entry holds it: without trailing blanks and, when longer than the entry, cut
+// after its last whole word that fits; a line with no blank to break at is cut at the entry.
+std::string_view line_that_fits(std::string_view line) {
+  constexpr std::size_t kRoom = decltype(WorkingRecord::OBSERVACIONES.items)::value_type::capacity;
+  line = text::trim_right(line);
+  if (line.size() <= kRoom) return line;
+  const std::size_t blank = line.substr(0, kRoom + 1).find_last_of(' ');
+  const std::string_view words =
+      blank == std::string_view::npos ? "" : text::trim_right(line.substr(0, blank));
+  return words.empty() ? line.substr(0, kRoom) : words;
+}
+
 }  // namespace
 
 void count_line_breaks(Preparation& state) {
@@ -51,7 +63,7 @@ void split_observations(Preparation& state) {
     // Lines after the tenth have no entry to go to and are dropped.
     if (line <= lines)
       loc.OBSERVACIONES[static_cast<std::size_t>(line)] =
-          text::trim_right(take(observations, static_cast<std::size_t>(start), end));
+          line_that_fits(take(observations, static_cast<std::size_t>(start), end));
     start = at + 2;
   }
   for (index = loc.ENTERS + 2; index <= lines; ++index)

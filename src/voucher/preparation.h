@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dk71/check_register.h"
 #include "frontend/check_confirmation.h"
@@ -73,6 +74,9 @@ struct Preparation {
 
   // The open report each movement's page is printed in, its pages held until passed on.
   report::Report* report = nullptr;
+  // Its controls that show the payee: a movement whose payee one of them cannot hold whole is
+  // refused before it takes a number.
+  std::vector<int> payee_controls;
   // One more movement prepared, `prepared` of them so far.
   std::function<void(std::int32_t prepared)> on_prepared;
   // A page passed on carries a check.

@@ -739,6 +739,86 @@ TEST_P(CheckRun, ASignalEndsTheRunCleanly) {
   }
 }
 
+// A check names its whole payee, condensed when its line is short of room, or it is refused
+// before any number is spent on it; a reprint refuses it alike. The printed ones are read back
+// whole from the PDF, with their long observation line broken at a blank.
+TEST_P(CheckRun, ACheckThatCannotNameItsWholePayeeIsRefused) {
+  KMP27_NEED_TOOLS("poppler-utils", "pdftotext");
+  const struct {
+    const char* payee;
+    bool refused;
+  } cases[] = {
+      {"CONSTRUCCIONES Y MONTAJES DEL NORTE DE SANTANDER Y ARAUCA S.A.S.", false},
+      {"APODERADO ESPECIAL: ORGANIZACIÓN NACIONAL DE TRANSPORTADORES DE CARGA S.A.", false},
+      {"COOPERATIVA MULTIACTIVA DE TRANSPORTADORES Y COMERCIANTES DEL ORIENTE ANTIOQUEÑO", false},
+      {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true},
+  };
+  const std::string observation =
+      "Pago segun acta de entrega parcial y recibo a satisfaccion del contrato de obra civil 2024-0045 "
+      "firmado por el interventor";
+  CheckRunFolder db(backend());
+  std::vector<Movement> movements;
+  Strings keys;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    movements.push_back({.key = "M" + std::to_string(i),
+                         .other_payee_flag = "1",
+                         .other_payee = cases[i].payee,
+                         .observations = observation});
+    keys.push_back(movements.back().key);
+  }
+  db.add(movements);
+  const Snapshot before = db.snapshot();
+  const RunResult first = db.run({.keys = keys, .preview = "print", .settings = {"PRINTER=PDF"}});
+  EXPECT_EQ(first.exit_code, 0) << (first.err.empty() ? "" : first.err.back());
+  const Snapshot printed = db.snapshot();
+  const RunResult reprint = db.run({.keys = keys,
+                                    .extra = {"--reprint"},
+                                    .output = "again",
+                                    .preview = "print",
+                                    .journal = "again.jsonl",
+                                    .settings = {"PRINTER=PDF"}});
+  EXPECT_EQ(reprint.exit_code, 0) << (reprint.err.empty() ? "" : reprint.err.back());
+
+  Changes expected;
+  Strings refusals;
+  int check = kFirstCheck;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    if (cases[i].refused) {
+      refusals.push_back("BENEFICIARIO NO CABE EN EL CHEQUE " + keys[i]);
+      continue;
+    }
+    expected = expected + numbered(keys[i], 1, check, kFirstVoucher + (check - kFirstCheck));
+    ++check;
+  }
+  expected = expected + counters(check - kFirstCheck, check - kFirstCheck);
+  EXPECT_EQ(changes(before, printed), expected) << "the refused movement takes nothing";
+  for (const RunResult* run : {&first, &reprint}) {
+    Strings messages;
+    for (const Event& message : events_named(run->journal, "message")) {
+      messages.push_back(message["text"]);
+      EXPECT_EQ(message["caption"], "Imprimir");
+    }
+    EXPECT_EQ(messages, refusals);
+  }
+  const int pages = check - kFirstCheck;
+  for (const char* output : {"base.pdf", "again.pdf"}) {
+    SCOPED_TRACE(output);
+    std::string info, text;
+    ASSERT_EQ(testing::run_tool({"pdfinfo", db.path(output)}, &info), 0);
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +" + std::to_string(pages) + "\n"))) << info;
+    ASSERT_EQ(testing::run_tool({"pdftotext", db.path(output), "-"}, &text), 0);
+    for (const auto& c : cases) {
+      const std::string line = "*** " + std::string(c.payee) + " ***";
+      // On the check and on the voucher.
+      std::size_t found = 0;
+      for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++found;
+      EXPECT_EQ(found, c.refused ? 0u : 2u) << line << "\n" << text;
+    }
+    EXPECT_NE(text.find("2024-0045\n"), std::string::npos) << "the line ends at a blank";
+    EXPECT_EQ(text.find("2024-0045 fir"), std::string::npos);
+  }
+}
+
 // A check states its whole amount in figures and in words, for an amount a bank can pay (at least
 // one cent as the check prints it), or it is refused before any number is spent on it; a reprint
 // refuses it alike. The accepted ones are read back from the pages printed on the PDF device.

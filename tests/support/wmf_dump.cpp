@@ -54,6 +54,7 @@ std::string quoted(const std::string& cp1252) {
 
 std::string font(const LogFont& f) {
   std::string s = quoted(f.face) + " " + std::to_string(f.height) + " " + std::to_string(f.weight);
+  if (f.width != 0) s += " width " + std::to_string(f.width);
   if (f.italic) s += " italic";
   if (f.underline) s += " underline";
   if (f.strikeout) s += " strikeout";

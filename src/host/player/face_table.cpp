@@ -48,10 +48,12 @@ FaceTable build(const wmf::LogFont& font, double units_per_inch) {
     table.font = QRawFont();
     return table;
   }
+  if (font.width > 0 && table.font.averageCharWidth() > 0)
+    table.stretch = font.width / table.font.averageCharWidth();
   const QList<QPointF> advances = table.font.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
   for (int b = 0; b < 256; ++b) {
     table.glyphs[b] = glyphs[b];
-    table.advances[b] = advances[b].x();
+    table.advances[b] = advances[b].x() * table.stretch;
   }
   const fonts::TextCell cell = fonts::text_cell(table.font);
   table.ascent = cell.ascent;
@@ -74,7 +76,8 @@ FaceTable build(const wmf::LogFont& font, double units_per_inch) {
 }  // namespace
 
 const FaceTable& face_table(FaceCache& cache, const wmf::LogFont& font, double units_per_inch) {
-  const auto key = std::tuple(font.face, font.height, font.weight, font.italic, units_per_inch);
+  const auto key =
+      std::tuple(font.face, font.height, std::max(font.width, 0), font.weight, font.italic, units_per_inch);
   auto found = cache.tables.find(key);
   if (found == cache.tables.end()) found = cache.tables.emplace(key, build(font, units_per_inch)).first;
   return found->second;

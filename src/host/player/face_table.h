@@ -21,14 +21,19 @@ struct FaceTable {
   qreal underline_position = 0;  // of the line's top edge, below the baseline
   qreal line_thickness = 0;
   bool slant = false;  // italic asked for, upright face found: the player slants the glyphs
+  // The horizontal scale the font record's width asks for: its width over the face's own average
+  // character width (OS/2 xAvgCharWidth), as GDI reads it; 1 for a width of 0. The advances
+  // above are already scaled.
+  qreal stretch = 1;
 };
 
 struct FaceCache {
-  std::map<std::tuple<std::string, int, int, bool, double>, FaceTable> tables;
+  std::map<std::tuple<std::string, int, int, int, bool, double>, FaceTable> tables;
 };
 
 // The face for `font` on a page of `units_per_inch` (a negative height is the character height,
-// a positive one the cell height, 0 the 12-point default). Never null: a face that cannot be
+// a positive one the cell height, 0 the 12-point default; a positive width narrows or widens the
+// glyphs against the face's average character width). Never null: a face that cannot be
 // loaded gives a table without glyphs, which draws nothing.
 const FaceTable& face_table(FaceCache& cache, const wmf::LogFont& font, double units_per_inch);
 

@@ -49,7 +49,8 @@ qreal lay_out(Player& p, const FaceTable& f, const TextRecord& text) {
     const auto byte = static_cast<unsigned char>(text.bytes[i]);
     if (byte > ' ') {
       p.glyphs.push_back(f.glyphs[byte]);
-      p.positions.emplace_back(x, 0);
+      // In the glyphs' own width, which draw_run scales to the record's.
+      p.positions.emplace_back(x / f.stretch, 0);
     }
     x += text.dx.empty() ? f.advances[byte] : text.dx[i];
   }
@@ -66,10 +67,11 @@ void draw_run(Player& p, const FaceTable& f, QPointF origin, qreal width) {
     run.setRawFont(f.font);
     run.setRawData(p.glyphs.data(), p.positions.data(), static_cast<int>(p.glyphs.size()));
     p.painter.setPen(s.text_pen);
-    if (f.slant) {
+    if (f.slant || f.stretch != 1) {
       p.painter.save();
       p.painter.translate(origin);
-      p.painter.shear(kSlant, 0);
+      p.painter.scale(f.stretch, 1);
+      if (f.slant) p.painter.shear(kSlant, 0);
       p.painter.drawGlyphRun(QPointF(), run);
       p.painter.restore();
     } else {

@@ -52,6 +52,7 @@ std::optional<FontMetrics> measure(const FontKey& key) {
   metrics.descent = cell.descent;
   metrics.digit_width = metrics.advance['0'];
   metrics.average_width = average_width(metrics);
+  metrics.face_average_width = raw.averageCharWidth();
   return metrics;
 }
 

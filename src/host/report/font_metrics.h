@@ -27,6 +27,9 @@ struct FontMetrics {
   // they occur, the average width TrueType's OS/2 table long defined and the suite's platform
   // sized text by. Taken from the advances, so the same for every face of any table version.
   double average_width = 0;
+  // The face's own average character width (its OS/2 xAvgCharWidth): what a metafile font record's
+  // width is read against, so that a share of it asks for the glyphs condensed by that share.
+  double face_average_width = 0;
 };
 
 // The table for `key`, built on first use; it stays valid for the process. Nothing when no face

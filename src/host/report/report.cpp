@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "report/control_box.h"
+#include "report/control_drawing.h"
 #include "report/logo_image.h"
 #include "report/page_folder.h"
 #include "report/report_state.h"
@@ -153,6 +154,11 @@ std::vector<PlacedControl> placed_controls(const Report& report) {
   for (const ReportControl& control : report.controls)
     placed.push_back({control.control->number, control.control->kind, control.box});
   return placed;
+}
+
+bool shows_whole(Report& report, int number) {
+  const ReportControl* control = find(report, number);
+  return report.opened && control != nullptr && shows_whole(report, *control);
 }
 
 ControlFont chosen_font(std::string_view face, int size, int color, int style) {

@@ -53,6 +53,11 @@ struct PlacedControl {
 };
 std::vector<PlacedControl> placed_controls(const Report& report);
 
+// Whether text or field `control` of the open report, with its variables' current values, stands
+// whole in its box: nothing of it cut but the fill its control lets give way, condensed no further
+// than its floor. False for a control that is neither, or unknown.
+bool shows_whole(Report& report, int control);
+
 // Replaces face (Windows-1252), size, colour (0xBBGGRR) and style (weight 100 to 900, 0 for
 // regular, plus 4096 italic, 8192 underline, 16384 strikeout) of a text or field. Bands, lines and
 // the image accept it and keep drawing as before. Positions, fixed sizes, pictures, justification

@@ -41,6 +41,14 @@ struct Control {
   Justification justification = Justification::left;
   int indent = 0;
   Background background = Background::transparent;
+  // Texts and fields: a text wider than its box is drawn condensed to fit, down to this share of
+  // its natural width, rather than cut; 0: never condensed. Below it the text is cut as any other.
+  double condense_to = 0;
+  // Fields: a run of this character that ends the value (a check's protective asterisks) gives
+  // way before the text is condensed, down to `fill_keep` characters; the picture's cut never
+  // leaves fewer of them, nor cuts into the text before them. 0: no such run.
+  char fill = 0;
+  int fill_keep = 0;
 };
 
 struct Rect {

@@ -109,8 +109,8 @@ void select_brush(Page& page, const Brush& brush) {
 void select_font(Page& page, const Font& font) {
   select(page, page.font, object(page, page.fonts, font, [&] {
            Params p = append(page, fn::kCreateFontIndirect, 9 + kFaceBytes / 2);
-           // Width, escapement and orientation 0; charset 0 (ANSI); precisions, quality, pitch the defaults.
-           p.words({font_height(font.points), 0, 0, 0, font.weight,
+           // Escapement and orientation 0; charset 0 (ANSI); precisions, quality, pitch the defaults.
+           p.words({font_height(font.points), font.width, 0, 0, font.weight,
                     (font.italic ? 1 : 0) | (font.underline ? 1 : 0) << 8, font.strikeout ? 1 : 0, 0, 0});
            p.bytes(as_bytes(font.face), kFaceBytes / 2);
          }));
@@ -155,6 +155,10 @@ bool font_fits(const Font& font, std::string& error) {
     char points[32];
     std::snprintf(points, sizeof points, "%g", font.points);
     error = std::string("font size ") + points + " points is outside what a 16-bit height holds";
+    return false;
+  }
+  if (font.width < 0 || font.width > kMax16) {
+    error = "font width " + std::to_string(font.width) + " is outside 0 to 32767";
     return false;
   }
   if (font.weight < 0 || font.weight > 1000) {

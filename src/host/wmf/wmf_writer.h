@@ -23,6 +23,10 @@ struct Font {
   bool italic = false;
   bool underline = false;
   bool strikeout = false;
+  // The average character width, in units; 0: the face's own. Narrower than the face's average
+  // (its OS/2 xAvgCharWidth at this size), it asks for the glyphs condensed by that share, as GDI
+  // reads a LOGFONT's width.
+  int width = 0;
   friend auto operator<=>(const Font&, const Font&) = default;
 };
 
