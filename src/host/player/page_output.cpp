@@ -26,6 +26,7 @@ namespace {
 
 // Positions land on tenths of a point: short numbers in the content streams.
 constexpr int kPdfDpi = 720;
+constexpr const char* kCreator = sizeof KMP27_VERSION > 1 ? "kmp27 " KMP27_VERSION : "kmp27";
 
 // Qt's writers do not say when a write fails, and a QFile on a descriptor loses the system's
 // reason, so they write through this: every write checked, the first failure kept for
@@ -175,7 +176,8 @@ std::string render_pdf(const std::vector<std::string>& pages, int fd, const std:
     // The PDF is finished when its writer goes.
     QPdfWriter writer(&file);
     writer.setResolution(kPdfDpi);
-    writer.setCreator("kmp27");
+    writer.setCreator(QString::fromUtf8(kCreator));
+    writer.setTitle(QString::fromStdString(options.title));
     error = play_pages(pages, writer, options);
   }
   return error.empty() ? file.finished() : error;
