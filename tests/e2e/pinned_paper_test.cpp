@@ -62,20 +62,6 @@ std::map<std::string, std::string> last_job_attributes(const std::string& queue)
   return values;
 }
 
-// The generic PPD with every letter size taken out and A4 made its default.
-void write_ppd_without_letter(const std::string& generic, const std::string& out) {
-  std::ifstream in(generic);
-  std::ofstream ppd(out);
-  static const std::regex defaults(R"(^(\*Default(PageSize|PageRegion|ImageableArea|PaperDimension)):.*)");
-  for (std::string line; std::getline(in, line);) {
-    if (std::regex_match(line, defaults)) {
-      ppd << std::regex_replace(line, defaults, "$1: A4") << '\n';
-      continue;
-    }
-    if (line.find("Letter") == std::string::npos) ppd << line << '\n';
-  }
-}
-
 // Queue name, and the lpadmin options that fight check stock.
 struct Queue {
   const char* name;
@@ -103,12 +89,7 @@ class PinnedPaper : public ::testing::Test {
       if (start_error.empty() && !q.defaults.empty() && run_tool(argv) != 0)
         start_error = std::string("lpadmin -o failed for ") + q.name;
     }
-    const std::filesystem::path root =
-        std::filesystem::path(server->output_of("x")).parent_path().parent_path();
-    const std::string ppd = root / "noletter.ppd";
-    if (start_error.empty()) write_ppd_without_letter(root / "generic.ppd", ppd);
-    if (start_error.empty() && run_tool({"lpadmin", "-p", "noletter", "-E", "-v",
-                                         "file://" + server->output_of("noletter"), "-P", ppd}) != 0)
+    if (start_error.empty() && !server->add_queue_without_letter("noletter"))
       start_error = "lpadmin failed for noletter";
     if (start_error.empty() && !server->set_default("letter")) start_error = "lpadmin -d failed";
   }

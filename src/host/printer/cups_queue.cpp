@@ -123,8 +123,9 @@ std::string letter_refusal(const std::string& queue) {
   if (info == nullptr) {
     refusal = "NO SE PUDO LEER LO QUE ADMITE: " + last_error();
   } else {
-    const bool letter =
-        cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA, CUPS_MEDIA_LETTER) != 0;
+    const bool media_named = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA) != nullptr;
+    const bool letter = !media_named || cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA,
+                                                               CUPS_MEDIA_LETTER) != 0;
     const bool scaling_named =
         cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "print-scaling") != nullptr;
     const bool unscaled =

@@ -18,7 +18,8 @@ bool has_queue(const std::string& queue, std::string& error);
 
 // "" when the queue, as the server describes it, can print letter at 100 %; else the reason. A
 // queue the server does not have, or a server that cannot be reached, gives "": the print says so.
-// A server that names no scaling it supports is taken at the job's fit-to-page.
+// A queue that names no media (a raw queue) is the printer's to fit; one that names no scaling is
+// taken at the job's fit-to-page.
 std::string letter_refusal(const std::string& queue);
 
 // Queues the file, which holds every copy, as one job titled `title` with the options: true once

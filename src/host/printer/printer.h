@@ -14,11 +14,14 @@ namespace kmp27::printer {
 
 inline constexpr std::string_view kPdfDevice = "PDF";
 
-// The selected device; before any selection $PRINTER, else the CUPS default; empty when there is
+// The selected device; before any selection the default device (below); empty when there is
 // none.
 std::string current_device();
 void select_device(std::string_view name);
-// Forgets the selected device: the current one is again $PRINTER, else the CUPS default.
+// The device a run prints on when none is named: $PRINTER, else the user's own default (lpoptions),
+// else the CUPS server's; empty when there is none.
+std::string default_device();
+// Forgets the selected device: the current one is again the default device.
 void select_default_device();
 
 void set_print_to_file(bool on);
