@@ -19,9 +19,9 @@
 #include <fstream>
 #include <map>
 
+#include "../../support/tools.h"
 #include "../frontend/temp_folder.h"
 #include "../printer/cups_server.h"
-#include "../../support/tools.h"
 #include "dk71/globals.h"
 #include "qt_front_end/device_dialog.h"
 #include "qt_front_end/qt_front_end.h"
