@@ -147,7 +147,9 @@ TEST_F(PinnedPaper, EveryQueuePrintsTheCheckOnLetterAtFullSizeOneSided) {
   for (const Queue& q : kQueues) {
     const RunResult run = reprint("Impresora", q.name, std::string("job-") + q.name);
     ASSERT_EQ(run.exit_code, 0) << q.name << ": " << (run.err.empty() ? "" : run.err.back());
-    ASSERT_EQ(server->finished_jobs(q.name).back(), IPP_JSTATE_COMPLETED) << q.name;
+    const std::vector<ipp_jstate_t> jobs = server->finished_jobs(q.name);
+    ASSERT_FALSE(jobs.empty()) << q.name << ": no job reached the queue";
+    ASSERT_EQ(jobs.back(), IPP_JSTATE_COMPLETED) << q.name;
     const std::string postscript = server->output_of(q.name);
     const std::optional<Box> box = inked_box(postscript);
     ASSERT_TRUE(box.has_value()) << q.name;
@@ -188,7 +190,9 @@ TEST_F(PinnedPaper, EveryQueuesDriverOutputIntoAFileHoldsTheCheckOnLetterAtFullS
 
 TEST_F(PinnedPaper, ALandscapeRunAsksForLandscape) {
   ASSERT_EQ(reprint("Impresora", "a4", "landscape", {}, {"--landscape"}).exit_code, 0);
-  ASSERT_EQ(server->finished_jobs("a4").back(), IPP_JSTATE_COMPLETED);
+  const std::vector<ipp_jstate_t> jobs = server->finished_jobs("a4");
+  ASSERT_FALSE(jobs.empty()) << "no job reached the queue";
+  ASSERT_EQ(jobs.back(), IPP_JSTATE_COMPLETED);
   std::map<std::string, std::string> job = last_job_attributes("a4");
   EXPECT_EQ(job["orientation-requested"], "landscape");
   EXPECT_EQ(job["media"], "na_letter_8.5x11in");
