@@ -37,7 +37,8 @@ Suite:
                        usar is refused
 Output device:
   --destination TEXT   Disco, Archivo, MetaFile, or anything else for the printer (default: empty)
-  --printer NAME       printer device for Disco, at most 30 characters
+  --printer NAME       printer device for Disco and the printer, at most 30 characters; without
+                       it the printer uses $PRINTER, else the lpoptions default, else the server's
   --output BASE        base name of every output file, at most 60 characters (default: cheques);
                        never the database's files or the keys file
   --copies N           1 to 999 (default: 1); copies after the first carry the check voided

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "files/atomic_output.h"
+#include "picture/amounts.h"
 #include "register_listing.h"
 
 namespace kmp27::app {
@@ -52,8 +53,8 @@ dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::str
       continue;
     }
     file.text += csv_field(account.number) + "," + std::to_string(row.check.number) + "," + check_date(row) +
-                 "," + plain_amount(row.movement.empty() ? 0 : row.amount) + "," + csv_field(row.payee) +
-                 "," + kind + "\r\n";
+                 "," + picture::machine_amount(row.movement.empty() ? 0 : row.amount) + "," +
+                 csv_field(row.payee) + "," + kind + "\r\n";
     ++file.listed;
   }
   return status;

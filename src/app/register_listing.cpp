@@ -1,8 +1,7 @@
 #include "register_listing.h"
 
-#include <cstdio>
-
 #include "journal/json_string.h"
+#include "picture/amounts.h"
 #include "text/cp1252.h"
 
 namespace kmp27::app {
@@ -22,19 +21,6 @@ std::string padded(std::string_view text, std::size_t width, bool right = false)
   const std::size_t n = characters(shown);
   const std::string blanks(n < width ? width - n : 0, ' ');
   return right ? blanks + shown : shown + blanks;
-}
-
-std::string grouped_amount(double amount) {
-  const std::string plain = plain_amount(amount);
-  const bool negative = plain.starts_with('-');
-  const std::string_view digits = std::string_view(plain).substr(negative ? 1 : 0);
-  const std::size_t whole = digits.size() - 3;  // two decimals and the point
-  std::string grouped = negative ? "-$" : "$";
-  for (std::size_t k = 0; k < whole; ++k) {
-    if (k > 0 && (whole - k) % 3 == 0) grouped += ',';
-    grouped += digits[k];
-  }
-  return grouped + std::string(digits.substr(whole));
 }
 
 std::string numbers_text(const dk71::RegisterLine& line) {
@@ -63,9 +49,9 @@ std::string table(const dk71::ListedAccount& listed, const std::vector<dk71::Reg
     } else {
       const dk71::RegisterRow& row = *line.row;
       const bool has_check = !row.movement.empty();
-      text += padded(row.date, 12) + padded(has_check ? grouped_amount(row.amount) : "", 18, true) + "  " +
-              padded(row.payee, 32) + padded(row.movement, 12) + padded(row.user, 10) + padded(row.time, 21) +
-              padded(dk71::link_text(row), 28) + text::terminal_text(row.reason);
+      text += padded(row.date, 12) + padded(has_check ? picture::screen_amount(row.amount) : "", 18, true) +
+              "  " + padded(row.payee, 32) + padded(row.movement, 12) + padded(row.user, 10) +
+              padded(row.time, 21) + padded(dk71::link_text(row), 28) + text::terminal_text(row.reason);
     }
     while (text.ends_with(' ')) text.pop_back();
     out += text + "\n";
@@ -89,7 +75,7 @@ std::vector<Field> fields(const dk71::ListedAccount& listed, const dk71::Registe
           {"codigo", line.row ? std::string(dk71::state_code(row.state)) : ""},
           {"corrida_terminada", line.old_taken ? "true" : "false", true},
           {"movimiento", row.movement},
-          {"valor", line.row && !row.movement.empty() ? plain_amount(row.amount) : "", true},
+          {"valor", line.row && !row.movement.empty() ? picture::machine_amount(row.amount) : "", true},
           {"beneficiario", row.payee},
           {"fecha", row.date},
           {"usuario", row.user},
@@ -153,12 +139,6 @@ std::string csv_field(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
-}
-
-std::string plain_amount(double amount) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", amount);
-  return text;
 }
 
 }  // namespace kmp27::app

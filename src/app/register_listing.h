@@ -16,7 +16,5 @@ std::string format_register(const dk71::ListedAccount& account, const std::vecto
 
 // A field of a CSV line: quoted when it holds a comma, a quote or a line break.
 std::string csv_field(std::string_view text);
-// An amount with two decimals and no grouping, as files for banks take it.
-std::string plain_amount(double amount);
 
 }  // namespace kmp27::app

@@ -9,8 +9,10 @@
 #include "files/atomic_output.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
+#include "frontend/run_refusal.h"
 #include "picture/picture.h"
 #include "printer/printer.h"
+#include "text/cp1252.h"
 #include "text/text_field.h"
 
 namespace kmp27::check_run {
@@ -60,7 +62,7 @@ std::string output_base() {
   return std::string(dk71::WQN().TMPFILE.trimmed());
 }
 
-void printer_settings() {
+bool printer_settings() {
   dk71::OutputSettings& wqn = dk71::WQN();
   const std::string base = output_base();
   // A run prints where it was told: the PDF device an earlier "Disco" chose is not the printer.
@@ -71,11 +73,15 @@ void printer_settings() {
     printer::set_print_to_file(true);
     printer::set_print_file(base);
   } else {
+    if (!wqn.GENPRINT.blank()) printer::select_device(wqn.GENPRINT.view());
     // Pages never go silently into the file an earlier run printed into.
     printer::set_print_to_file(false);
   }
   printer::set_output_base(base);
   printer::set_copies(wqn.NCOPIAS);
+  const std::string refusal = printer::letter_refusal(printer::current_device());
+  if (!refusal.empty()) frontend::refuse_run(text::utf8_from_1252(refusal));
+  return refusal.empty();
 }
 
 void prepare_text_file() {

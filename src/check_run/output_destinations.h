@@ -20,9 +20,10 @@ std::string output_base();
 
 // Before the report opens: the printer starts from the default device, so that nothing an earlier
 // print of the process selected carries over; "Disco" switches it to WQN:GENPRINT printing into the
-// base file (the default device saved in WQN:SAVPRINTER); any other destination prints on the
-// default device into no file. Copies for every destination.
-void printer_settings();
+// base file (the default device saved in WQN:SAVPRINTER); any other destination prints into no file
+// on WQN:GENPRINT when one is named, else on the default device. Copies for every destination. A
+// device that cannot print letter at 100 % refuses the run here, before any number is taken: false.
+bool printer_settings();
 
 // "Archivo": base + ".kvd" recreated empty and held open for update until close_text_file.
 void prepare_text_file();

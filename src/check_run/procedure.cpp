@@ -11,6 +11,7 @@
 #include "check_run/check_register_steps.h"
 #include "check_run/check_report_boxes.h"
 #include "check_run/output_destinations.h"
+#include "check_run/print_title.h"
 #include "check_run/progress_display.h"
 #include "check_run/report_bindings.h"
 #include "check_run/run_state.h"
@@ -144,7 +145,8 @@ void finish(RunState& state) {
   state.print_answer = frontend::preview(pages) ? 1 : 0;
   if (state.print_answer != 0 && voucher::run_goes_on(state.preparation, 0))
     report::mark_for_printing(rpt, [&state](const std::vector<std::string>& images) {
-      state.pages_printed = printer::print_pages(images, later_copies_voided());
+      state.pages_printed =
+          printer::print_pages(images, later_copies_voided(), {.title = print_title(state.page_checks)});
     });
 }
 
@@ -195,7 +197,7 @@ void run(RunState& state) {
   wqn55::O_GETDEV();
   if (wqn.PROCESO.blank()) return;
 
-  printer_settings();
+  if (!printer_settings()) return;
   // The percentage shown is that of the selected movements prepared.
   state.progress_divisor = static_cast<std::int32_t>(dk71::QGCIG().records());
   progress_start(state);

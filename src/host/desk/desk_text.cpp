@@ -1,7 +1,6 @@
 #include "desk/desk_text.h"
 
-#include <QLocale>
-#include <cmath>
+#include "picture/amounts.h"
 
 namespace kmp27::desk {
 
@@ -14,9 +13,7 @@ std::string stored(const QString& text) {
 }
 
 QString amount_text(double amount) {
-  static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
-  const QString digits = "$" + grouped.toString(std::fabs(amount), 'f', 2);
-  return amount < 0 && digits != "$0.00" ? "-" + digits : digits;
+  return QString::fromStdString(picture::screen_amount(amount));
 }
 
 }  // namespace kmp27::desk

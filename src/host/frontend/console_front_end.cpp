@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "picture/amounts.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
 
@@ -103,11 +104,9 @@ class ConsoleFrontEnd : public FrontEnd {
 
  private:
   static std::string listed(const CheckToConfirm& check) {
-    char amount[48];
-    std::snprintf(amount, sizeof amount, "%.2f", check.amount);
     std::string line = shown(check.account) + " n.º " + std::to_string(check.number) + "  " +
-                       (check.date.empty() ? "sin fecha" : check.date) + "  $" + amount + "  " +
-                       shown(check.payee);
+                       (check.date.empty() ? "sin fecha" : check.date) + "  " +
+                       picture::screen_amount(check.amount) + "  " + shown(check.payee);
     if (!check.note.empty()) line += "  (" + shown(check.note) + ")";
     return line;
   }

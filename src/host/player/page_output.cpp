@@ -14,8 +14,8 @@
 #include <QPen>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -26,6 +26,7 @@ namespace {
 
 // Positions land on tenths of a point: short numbers in the content streams.
 constexpr int kPdfDpi = 720;
+constexpr const char* kCreator = sizeof KMP27_VERSION > 1 ? "kmp27 " KMP27_VERSION : "kmp27";
 
 // Qt's writers do not say when a write fails, and a QFile on a descriptor loses the system's
 // reason, so they write through this: every write checked, the first failure kept for
@@ -175,7 +176,8 @@ std::string render_pdf(const std::vector<std::string>& pages, int fd, const std:
     // The PDF is finished when its writer goes.
     QPdfWriter writer(&file);
     writer.setResolution(kPdfDpi);
-    writer.setCreator("kmp27");
+    writer.setCreator(QString::fromUtf8(kCreator));
+    writer.setTitle(QString::fromStdString(options.title));
     error = play_pages(pages, writer, options);
   }
   return error.empty() ? file.finished() : error;
@@ -193,12 +195,15 @@ std::string render_png(const std::string& page, int fd, const std::string& name,
   const double width = std::max(1.0, std::round(inches.width() * dpi));
   const double height = std::max(1.0, std::round(inches.height() * dpi));
   const auto too_large = [&] {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  ": a page of %g x %g inches at %d dpi is %.0f x %.0f pixels, more than a PNG may have "
-                  "(%d pixels, %d a side)",
-                  inches.width(), inches.height(), dpi, width, height, kMaxPngPixels, kMaxPngSide);
-    return page + text;
+    // to_chars: the process locale's decimal comma never reaches the message.
+    const auto shown = [](double value) {
+      char text[32];
+      return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    };
+    return page + ": a page of " + shown(inches.width()) + " x " + shown(inches.height()) + " inches at " +
+           std::to_string(dpi) + " dpi is " + shown(width) + " x " + shown(height) +
+           " pixels, more than a PNG may have (" + std::to_string(kMaxPngPixels) + " pixels, " +
+           std::to_string(kMaxPngSide) + " a side)";
   };
   if (width > kMaxPngSide || height > kMaxPngSide || width * height > kMaxPngPixels) return too_large();
   QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);

@@ -18,6 +18,7 @@ struct PageOptions {
   int offset_x = 0;
   int offset_y = 0;
   Stamp stamp{};
+  std::string title{};  // the PDF's title (UTF-8); its creator is always the program and its version
 };
 
 // Plays the page images onto letter paper, one sheet each, each file read when its turn comes: a

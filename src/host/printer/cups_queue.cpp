@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace kmp27::printer::cups {
 namespace {
@@ -29,8 +32,8 @@ std::string unreachable_server() {
 }
 
 // The file, read whole, as the job's one document: true only once the server has taken all of it.
-bool send_document(const std::string& queue, int job, int in, std::string& error) {
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, "KMP27", CUPS_FORMAT_AUTO, 1) !=
+bool send_document(const std::string& queue, int job, const std::string& title, int in, std::string& error) {
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job, title.c_str(), CUPS_FORMAT_AUTO, 1) !=
       HTTP_STATUS_CONTINUE) {
     error = last_error();
     return false;
@@ -70,10 +73,27 @@ bool job_ended(int job) {
   return state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED;
 }
 
+// The queue `lpoptions -d` kept for this user: the "Default" line of ~/.cups/lpoptions, without
+// its instance. Read here, as cupsGetNamedDest would take $PRINTER or $LPDEST first, even empty.
+std::string user_default_queue() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return {};
+  std::ifstream in(std::string(home) + "/.cups/lpoptions");
+  std::string queue;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string word, name;
+    if (words >> word >> name && (word == "Default" || word == "default"))
+      queue = name.substr(0, name.find('/'));
+  }
+  return queue;
+}
+
 }  // namespace
 
 // Asked of the server itself: cupsGetDefault2 would take $PRINTER or $LPDEST first, even empty.
 std::string default_queue() {
+  if (std::string queue = user_default_queue(); !queue.empty()) return queue;
   ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
   const char* name = ippGetString(ippFindAttribute(response, "printer-name", IPP_TAG_NAME), 0, nullptr);
   std::string queue = name != nullptr ? name : "";
@@ -95,15 +115,46 @@ bool has_queue(const std::string& queue, std::string& error) {
   return false;
 }
 
-bool print_file(const std::string& queue, const std::string& file, std::string& error) {
+std::string letter_refusal(const std::string& queue) {
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
+  if (dest == nullptr) return {};
+  std::string refusal;
+  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+  if (info == nullptr) {
+    refusal = "NO SE PUDO LEER LO QUE ADMITE: " + last_error();
+  } else {
+    const bool media_named = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA) != nullptr;
+    const bool letter = !media_named || cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA,
+                                                               CUPS_MEDIA_LETTER) != 0;
+    const bool scaling_named =
+        cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "print-scaling") != nullptr;
+    const bool unscaled =
+        !scaling_named || cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, info, "print-scaling", "none") != 0;
+    if (!letter)
+      refusal = "NO TIENE PAPEL CARTA (8.5 X 11 PULGADAS)";
+    else if (!unscaled)
+      refusal = "NO IMPRIME SIN ESCALAR (AL 100 %)";
+    cupsFreeDestInfo(info);
+  }
+  cupsFreeDests(1, dest);
+  return refusal;
+}
+
+bool print_file(const std::string& queue, const std::string& file, const std::string& title,
+                const std::vector<JobOption>& options, std::string& error) {
   const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     error = file + ": " + std::strerror(errno);
     return false;
   }
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), "KMP27", 0, nullptr);
+  cups_option_t* pinned = nullptr;
+  int count = 0;
+  for (const JobOption& option : options)
+    count = cupsAddOption(option.name.c_str(), option.value.c_str(), count, &pinned);
+  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), count, pinned);
+  cupsFreeOptions(count, pinned);
   if (job == 0) error = last_error();
-  bool sent = job != 0 && send_document(queue, job, in, error);
+  bool sent = job != 0 && send_document(queue, job, title, in, error);
   ::close(in);
   if (sent && job_ended(job)) {
     error = "EL SERVIDOR DE IMPRESION TERMINO EL TRABAJO " + std::to_string(job) + " SIN IMPRIMIRLO";

@@ -3,18 +3,30 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "printer/paper_options.h"
 
 namespace kmp27::printer::cups {
 
-// The server's default destination; empty when there is none or the server cannot be reached.
+// The user's own default (`lpoptions -d`, kept in ~/.cups/lpoptions), else the server's default
+// destination; empty when there is none or the server cannot be reached.
 std::string default_queue();
 
 // True when the server has the queue; else false with the reason.
 bool has_queue(const std::string& queue, std::string& error);
 
-// Queues the file, which holds every copy, as one job: true once the server has taken the whole
-// document and has not ended the job at once; a job it did not take whole is cancelled.
-bool print_file(const std::string& queue, const std::string& file, std::string& error);
+// "" when the queue, as the server describes it, can print letter at 100 %; else the reason. A
+// queue the server does not have, or a server that cannot be reached, gives "": the print says so.
+// A queue that names no media (a raw queue) is the printer's to fit; one that names no scaling is
+// taken at the job's fit-to-page.
+std::string letter_refusal(const std::string& queue);
+
+// Queues the file, which holds every copy, as one job titled `title` with the options: true once
+// the server has taken the whole document and has not ended the job at once; a job it did not take
+// whole is cancelled.
+bool print_file(const std::string& queue, const std::string& file, const std::string& title,
+                const std::vector<JobOption>& options, std::string& error);
 
 // A copy of the queue's PPD, the driver description its filters follow, written to `path`.
 bool copy_ppd(const std::string& queue, const std::string& path, std::string& error);

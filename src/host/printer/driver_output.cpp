@@ -86,6 +86,7 @@ void drain(int pipe, files::AtomicOutput& output) {
 }  // namespace
 
 bool write_driver_output(const std::string& ppd, const std::string& pdf, const std::string& output,
+                         const std::string& title, const std::vector<JobOption>& options,
                          const std::string& diagnostics, std::string& error) {
   const std::string cupsfilter = cupsfilter_path();
   if (cupsfilter.empty()) {
@@ -105,8 +106,10 @@ bool write_driver_output(const std::string& ppd, const std::string& pdf, const s
     return false;
   }
   const int err = ::open(diagnostics.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const pid_t pid =
-      err < 0 ? -1 : start({cupsfilter, "-p", ppd, "-m", "printer/foo", "-e", pdf}, pipe_fds[1], err);
+  std::vector<std::string> argv{cupsfilter, "-p", ppd, "-m", "printer/foo", "-e", "-t", title};
+  for (const JobOption& option : options) argv.insert(argv.end(), {"-o", option.name + "=" + option.value});
+  argv.push_back(pdf);
+  const pid_t pid = err < 0 ? -1 : start(argv, pipe_fds[1], err);
   const int start_error = errno;
   ::close(pipe_fds[1]);
   if (err >= 0) ::close(err);

@@ -12,6 +12,7 @@
 #include "printer/calibration.h"
 #include "printer/cups_queue.h"
 #include "printer/driver_output.h"
+#include "printer/paper_options.h"
 #include "printer/printer.h"
 #include "printer/settings.h"
 #include "text/cp1252.h"
@@ -26,12 +27,13 @@ struct Outcome {
 
 // Every copy drawn, so that each sheet carries its own stamp.
 player::PageOptions page_options(const Settings& settings, const Calibration& calibration,
-                                 const player::Stamp& stamp) {
+                                 const player::Stamp& stamp, const std::string& title) {
   return {.copies = settings.copies,
           .landscape = settings.landscape,
           .offset_x = calibration.dx,
           .offset_y = calibration.dy,
-          .stamp = stamp};
+          .stamp = stamp,
+          .title = title};
 }
 
 Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::string>& pages,
@@ -51,14 +53,16 @@ Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::str
 // The PDF, which holds every copy, to the queue as one job of one copy, or through the queue's
 // filters into the print file; the reason is left in `error` when it fails.
 void send_pdf(const Settings& settings, const std::string& queue, const std::string& pdf,
-              const files::TemporaryFolder& work, std::string& error) {
+              const std::string& title, const files::TemporaryFolder& work, std::string& error) {
+  const std::vector<JobOption> pinned = pinned_paper_options(settings.landscape);
   if (!settings.to_file) {
-    cups::print_file(queue, pdf, error);
+    cups::print_file(queue, pdf, title, pinned, error);
     return;
   }
   const std::string ppd = work / "queue.ppd";
   if (cups::copy_ppd(queue, ppd, error))
-    write_driver_output(ppd, pdf, files::native_path(settings.file), work / "filters.log", error);
+    write_driver_output(ppd, pdf, files::native_path(settings.file), title, pinned, work / "filters.log",
+                        error);
 }
 
 Outcome print_on_queue(const Settings& settings, const std::string& device,
@@ -83,7 +87,7 @@ Outcome print_on_queue(const Settings& settings, const std::string& device,
   }
   const std::string pdf = work / "pages.pdf";
   if (error = player::render_pdf(pages, pdf, options); error.empty())
-    send_pdf(settings, queue, pdf, work, error);
+    send_pdf(settings, queue, pdf, options.title, work, error);
   outcome.error = text::cp1252_from_utf8(error);
   return outcome;
 }
@@ -106,7 +110,9 @@ void journal_print(const Settings& settings, const std::string& device, const st
 
 }  // namespace
 
-bool print_pages(const std::vector<std::string>& page_images, const player::Stamp& stamp) {
+bool print_pages(const std::vector<std::string>& page_images, const player::Stamp& stamp,
+                 const Document& document) {
+  const std::string title = document.title.empty() ? "KMP27" : document.title;
   if (page_images.empty()) return true;
   const Settings now = settings();
   const std::string device = device_of(now);
@@ -119,14 +125,20 @@ bool print_pages(const std::vector<std::string>& page_images, const player::Stam
   else if (!calibration)
     outcome.error = "NO SE PUDO LEER SU CALIBRACION: " + text::cp1252_from_utf8(error);
   else if (device == kPdfDevice)
-    outcome = print_on_pdf_device(now, page_images, page_options(now, *calibration, stamp));
+    outcome = print_on_pdf_device(now, page_images, page_options(now, *calibration, stamp, title));
   else
-    outcome = print_on_queue(now, device, page_images, page_options(now, *calibration, stamp));
+    outcome = print_on_queue(now, device, page_images, page_options(now, *calibration, stamp, title));
   if (!outcome.error.empty())
     outcome.error = "NO SE PUDO IMPRIMIR" + (device.empty() ? "" : " EN " + device) + ": " + outcome.error;
   journal_print(now, device, page_images, outcome);
   if (!outcome.error.empty()) frontend::report_undelivered(outcome.error);
   return outcome.error.empty();
+}
+
+std::string letter_refusal(std::string_view device) {
+  if (device.empty() || device == kPdfDevice) return {};
+  const std::string reason = cups::letter_refusal(text::utf8_from_1252(device));
+  return reason.empty() ? "" : "LA IMPRESORA " + std::string(device) + " " + text::cp1252_from_utf8(reason);
 }
 
 }  // namespace kmp27::printer

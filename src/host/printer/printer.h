@@ -14,11 +14,14 @@ namespace kmp27::printer {
 
 inline constexpr std::string_view kPdfDevice = "PDF";
 
-// The selected device; before any selection $PRINTER, else the CUPS default; empty when there is
+// The selected device; before any selection the default device (below); empty when there is
 // none.
 std::string current_device();
 void select_device(std::string_view name);
-// Forgets the selected device: the current one is again $PRINTER, else the CUPS default.
+// The device a run prints on when none is named: $PRINTER, else the user's own default (lpoptions),
+// else the CUPS server's; empty when there is none.
+std::string default_device();
+// Forgets the selected device: the current one is again the default device.
 void select_default_device();
 
 void set_print_to_file(bool on);
@@ -31,13 +34,26 @@ void set_output_base(std::string_view base);
 void set_copies(int copies);
 void set_landscape(bool on);
 
+// What a print is called: the CUPS job's title, the PDF's title and the driver output's (UTF-8).
+// Empty: "KMP27".
+struct Document {
+  std::string title{};
+};
+
 // Sends the page images, copies collated, to the current device with the settings above, each sheet
 // with the stamp's text for it drawn over its page image (every copy is drawn: a queue gets them
 // all in one document, not a count of copies that would repeat the first's sheets). A print
 // that cannot be delivered is reported to the user (frontend::report_undelivered); either way a
-// journal "print" event says what happened. Returns whether the pages were delivered. No pages:
+// journal "print" event says what happened, naming the device really used. Every sheet is pinned to
+// letter at 100 %, one-sided (printer/paper_options.h). Returns whether the pages were delivered. No pages:
 // nothing is sent, nothing journaled, and the call succeeds. Needs a QGuiApplication (the pages
 // are drawn with the project's fonts).
-bool print_pages(const std::vector<std::string>& page_images, const player::Stamp& stamp = {});
+bool print_pages(const std::vector<std::string>& page_images, const player::Stamp& stamp = {},
+                 const Document& document = {});
+
+// "" when the device can print the checks as they are drawn: the PDF device, a queue that prints
+// letter at 100 % or one the server does not describe (its print tells why it fails); else the one
+// line that says why not (Windows-1252). Asked before a run takes its first number.
+std::string letter_refusal(std::string_view device);
 
 }  // namespace kmp27::printer

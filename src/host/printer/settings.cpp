@@ -34,6 +34,10 @@ std::string device_of(const Settings& settings) {
   return text::cp1252_from_utf8(cups::default_queue());
 }
 
+std::string default_device() {
+  return device_of(Settings{});
+}
+
 std::string current_device() {
   return device_of(settings());
 }

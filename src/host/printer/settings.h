@@ -17,7 +17,8 @@ struct Settings {
 
 Settings settings();
 
-// The selected device, else $PRINTER, else the CUPS default; empty when there is none.
+// The selected device, else $PRINTER, else the user's own default, else the CUPS server's; empty
+// when there is none.
 std::string device_of(const Settings& settings);
 
 }  // namespace kmp27::printer

@@ -5,11 +5,11 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "picture/amounts.h"
 #include "qt_front_end/window_text.h"
 
 namespace kmp27::qt_front_end {
@@ -37,7 +37,6 @@ QTableWidget* check_table(const std::vector<frontend::CheckToConfirm>& checks, Q
   table->setSelectionMode(QAbstractItemView::NoSelection);
   // Tab goes from box to box, so the checks can be marked from the keyboard (Tab, then Space).
   table->setTabKeyNavigation(false);
-  const QLocale money(QLocale::English, QLocale::UnitedStates);
   for (int row = 0; row < static_cast<int>(checks.size()); ++row) {
     const frontend::CheckToConfirm& check = checks[static_cast<std::size_t>(row)];
     auto* box = new QCheckBox(table);
@@ -47,7 +46,8 @@ QTableWidget* check_table(const std::vector<frontend::CheckToConfirm>& checks, Q
     table->setItem(row, 2, cell(QString::number(check.number), Qt::AlignRight | Qt::AlignVCenter));
     table->setItem(row, 3, cell(check.date.empty() ? QStringLiteral("sin fecha") : from_utf8(check.date)));
     table->setItem(row, 4,
-                   cell("$" + money.toString(check.amount, 'f', 2), Qt::AlignRight | Qt::AlignVCenter));
+                   cell(QString::fromStdString(picture::screen_amount(check.amount)),
+                        Qt::AlignRight | Qt::AlignVCenter));
     table->setItem(row, 5, cell(window_text(check.payee)));
     if (notes) table->setItem(row, 6, cell(window_text(check.note)));
   }

@@ -16,11 +16,13 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
 #include "dk71/globals.h"
+#include "printer/printer.h"
 #include "qt_front_end/file_chooser.h"
 #include "qt_front_end/font_choice.h"
 #include "qt_front_end/window_text.h"
@@ -107,6 +109,13 @@ class DeviceDialog : public QDialog {
   void choose_color();
   void show_font();
   void follow_destination();
+  // Shows `name` in the device box, added when the list lacks it.
+  void show_printer(const QString& name);
+  // What the user should know of the device now chosen before any number is taken: a queue the
+  // server does not have, no default queue, one that cannot print letter at 100 %.
+  void show_printer_note();
+  // The refusal of the device chosen for "Impresora" or "Disco", or empty.
+  QString printer_refusal() const;
   // Fills choice_ from the widgets; the refusal, or empty when every value is good.
   QString read_choice();
 
@@ -121,6 +130,12 @@ class DeviceDialog : public QDialog {
   QLabel* font_summary_ = nullptr;
   QCheckBox* landscape_ = nullptr;
   QLabel* error_ = nullptr;
+  QLabel* printer_note_ = nullptr;
+  std::vector<std::string> devices_;
+  // The device chosen for each of the two destinations that print, kept while the other is shown.
+  QString disk_choice_;
+  QString printer_choice_;
+  int shown_for_ = -1;  // the destination whose device the box shows
   QSpinBox* dx_ = nullptr;
   QSpinBox* dy_ = nullptr;
   std::string calibrated_;       // the printer whose calibration the boxes show
@@ -130,7 +145,7 @@ class DeviceDialog : public QDialog {
 };
 
 DeviceDialog::DeviceDialog(const frontend::DeviceOptions& start, const std::vector<std::string>& devices)
-    : choice_(start) {
+    : choice_(start), devices_(devices) {
   setObjectName("deviceDialog");
   setWindowTitle("Dispositivo de Salida");
   const frontend::FontChoice font =
@@ -140,6 +155,10 @@ DeviceDialog::DeviceDialog(const frontend::DeviceOptions& start, const std::vect
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(form());
+  printer_note_ = new QLabel(this);
+  printer_note_->setObjectName("printerNote");
+  printer_note_->setWordWrap(true);
+  layout->addWidget(printer_note_);
   error_ = new QLabel(this);
   error_->setObjectName("errorText");
   error_->setWordWrap(true);
@@ -155,10 +174,13 @@ DeviceDialog::DeviceDialog(const frontend::DeviceOptions& start, const std::vect
   layout->addWidget(buttons);
 
   for (const std::string& device : devices) printer_->addItem(QString::fromStdString(device));
+  // The printer prints on the device named for it, else on the default one; Disco on the one named.
   const QString printer = window_text(start.printer);
-  if (!printer.isEmpty() && printer_->findText(printer) < 0) printer_->addItem(printer);
-  printer_->setCurrentIndex(printer.isEmpty() ? 0 : printer_->findText(printer));
-  destination_.button(destination_of(start.destination))->setChecked(true);
+  const Destination destination = destination_of(start.destination);
+  disk_choice_ = printer.isEmpty() ? printer_->itemText(0) : printer;
+  printer_choice_ =
+      destination == kPrinter && !printer.isEmpty() ? printer : window_text(printer::default_device());
+  destination_.button(destination)->setChecked(true);
   base_->setText(window_text(start.output));
   copies_->setText(QString::number(start.copies));
   use_font_->setChecked(start.font.has_value());
@@ -186,7 +208,8 @@ QWidget* DeviceDialog::form() {
 
   printer_ = new QComboBox(box);
   printer_->setObjectName("printerDevice");
-  form->addRow(label_for("Dis&positivo para Disco:", printer_), printer_);
+  form->addRow(label_for("Dis&positivo:", printer_), printer_);
+  connect(printer_, &QComboBox::currentTextChanged, this, [this] { show_printer_note(); });
   if (calibration_store().read) {
     form->addRow("Calibraci\u00f3n (mil\u00e9simas de pulgada):", calibration_row());
     connect(printer_, &QComboBox::currentTextChanged, this, [this] { show_calibration(); });
@@ -319,7 +342,49 @@ void DeviceDialog::show_font() {
 }
 
 void DeviceDialog::follow_destination() {
-  printer_->setEnabled(destination_.checkedId() == kDisk);
+  const int now = destination_.checkedId();
+  const bool prints = now == kDisk || now == kPrinter;
+  if (shown_for_ == kDisk) disk_choice_ = printer_->currentText();
+  if (shown_for_ == kPrinter) printer_choice_ = printer_->currentText();
+  if (prints && now != shown_for_) {
+    shown_for_ = now;
+    show_printer(now == kDisk ? disk_choice_ : printer_choice_);
+  }
+  printer_->setEnabled(prints);
+  show_printer_note();
+}
+
+void DeviceDialog::show_printer(const QString& name) {
+  if (!name.isEmpty() && printer_->findText(name) < 0) printer_->addItem(name);
+  printer_->setCurrentIndex(printer_->findText(name));
+}
+
+QString DeviceDialog::printer_refusal() const {
+  // With no device the printer takes the default one when it prints, and says so if there is none.
+  if (printer_->currentText().isEmpty())
+    return destination_.checkedId() == kDisk ? "Elija el dispositivo para Disco." : "";
+  const std::optional<std::string> printer = field_text(printer_->currentText());
+  if (!printer || printer->size() > kPrinterWidth)
+    return too_long("El nombre del dispositivo", kPrinterWidth);
+  return window_text(printer::letter_refusal(*printer));
+}
+
+void DeviceDialog::show_printer_note() {
+  const int now = destination_.checkedId();
+  QString note;
+  if (now == kDisk || now == kPrinter) {
+    const std::string name = printer_->currentText().toStdString();
+    note = printer_refusal();
+    if (name.empty() && now == kPrinter)
+      note = "No hay impresora predeterminada: elija una, o no se podr\u00e1 imprimir.";
+    else if (note.isEmpty() && std::find(devices_.begin(), devices_.end(), name) == devices_.end())
+      note =
+          QStringLiteral(
+              "La impresora %1 no est\u00e1 en el servidor de impresi\u00f3n: no se podr\u00e1 imprimir en "
+              "ella.")
+              .arg(printer_->currentText());
+  }
+  printer_note_->setText(note);
 }
 
 QString DeviceDialog::read_choice() {
@@ -327,13 +392,10 @@ QString DeviceDialog::read_choice() {
   const int destination = destination_.checkedId();
   choice.destination = kDestinations[destination].stored;
 
-  // The device is chosen only for "Disco"; the other destinations keep the one they had.
-  if (destination == kDisk) {
-    const std::optional<std::string> printer = field_text(printer_->currentText());
-    if (printer_->currentText().isEmpty()) return "Elija el dispositivo para Disco.";
-    if (!printer || printer->size() > kPrinterWidth)
-      return too_long("El nombre del dispositivo", kPrinterWidth);
-    choice.printer = *printer;
+  // The device is chosen for "Disco" and the printer; the other destinations keep the one they had.
+  if (destination == kDisk || destination == kPrinter) {
+    if (const QString refusal = printer_refusal(); !refusal.isEmpty()) return refusal;
+    choice.printer = field_text(printer_->currentText()).value_or("");
   }
 
   const std::optional<std::string> base = field_text(base_->text());

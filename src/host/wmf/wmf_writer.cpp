@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -152,9 +153,11 @@ bool font_fits(const Font& font, std::string& error) {
     return false;
   }
   if (!(font.points > 0) || font.points * kUnitsPerInch / 72 > kMax16) {
+    // to_chars: the process locale's decimal comma never reaches the message.
     char points[32];
-    std::snprintf(points, sizeof points, "%g", font.points);
-    error = std::string("font size ") + points + " points is outside what a 16-bit height holds";
+    const std::string_view shown(points,
+                                 std::to_chars(points, points + sizeof points, font.points).ptr - points);
+    error = "font size " + std::string(shown) + " points is outside what a 16-bit height holds";
     return false;
   }
   if (font.width < 0 || font.width > kMax16) {

@@ -87,6 +87,29 @@ class CupsServer {
   }
   bool set_default(const std::string& name) { return run_tool({"lpadmin", "-d", name}) == 0; }
 
+  // A PostScript queue that has no letter paper: the generic PPD with every letter size taken out
+  // and A4 its default. After add_queue, which compiles the generic PPD.
+  bool add_queue_without_letter(const std::string& name) {
+    const std::string ppd = root_ + "/" + name + "-noletter.ppd";
+    {
+      std::ifstream in(root_ + "/generic.ppd");
+      std::ofstream out(ppd);
+      if (!in || !out) return false;
+      const std::string defaults[] = {
+          "*DefaultPageSize:", "*DefaultPageRegion:", "*DefaultImageableArea:", "*DefaultPaperDimension:"};
+      for (std::string line; std::getline(in, line);) {
+        bool is_default = false;
+        for (const std::string& key : defaults)
+          if (line.starts_with(key)) {
+            out << key << " A4\n";
+            is_default = true;
+          }
+        if (!is_default && line.find("Letter") == std::string::npos) out << line << '\n';
+      }
+    }
+    return run_tool({"lpadmin", "-p", name, "-E", "-v", "file://" + output_of(name), "-P", ppd}) == 0;
+  }
+
   std::string output_of(const std::string& queue) const { return root_ + "/out/" + queue; }
 
   // Waits, at most 20 seconds, until the queue has no job left to do; then the states of all its

@@ -19,7 +19,9 @@
 #include <fstream>
 #include <map>
 
+#include "../../support/tools.h"
 #include "../frontend/temp_folder.h"
+#include "../printer/cups_server.h"
 #include "dk71/globals.h"
 #include "qt_front_end/device_dialog.h"
 #include "qt_front_end/qt_front_end.h"
@@ -134,9 +136,9 @@ TEST_F(DeviceDialogTest, StartsFromTheCommandLineOptions) {
       {{.destination = "MetaFile"}, "destinationMetaFile", false},
       {{.destination = "archivo"}, "destinationFile", false},
       {{.destination = "Disco", .printer = "PDF"}, "destinationDisk", true},
-      // "Disco" counts only as written; other capitals print on the printer.
-      {{.destination = "disco"}, "destinationPrinter", false},
-      {{.destination = "Otro"}, "destinationPrinter", false},
+      // "Disco" counts only as written; other capitals print on the printer, whose device is chosen.
+      {{.destination = "disco"}, "destinationPrinter", true},
+      {{.destination = "Otro"}, "destinationPrinter", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.destination);
@@ -420,6 +422,72 @@ TEST_F(DeviceDialogTest, ACallFromAnotherThreadIsAnsweredOnTheWindowThread) {
   EXPECT_TRUE(chosen);
   EXPECT_TRUE(on_window_thread);
   EXPECT_EQ(settings.DESTINO.trimmed(), "MetaFile");
+}
+
+// The printer destination offers the server's queues, starts from the default one, and its
+// calibration boxes edit the queue that will print; a queue the server lacks is told under the
+// box, one without letter paper is refused, both before any number is taken.
+TEST_F(DeviceDialogTest, ThePrinterOffersTheQueuesAndCalibratesTheOneThatPrints) {
+  KMP27_NEED_TOOLS("cups cups-client", "cupsd", "lpadmin");
+  const kmp27::testing::TempFolder home;
+  ::setenv("HOME", home.path().c_str(), 1);
+  ::unsetenv("PRINTER");
+  printer::test::CupsServer cups;
+  ASSERT_EQ(cups.start(), "");
+  ASSERT_TRUE(cups.add_queue("oficina") && cups.add_queue("caja") && cups.add_queue_without_letter("a4solo"));
+  ASSERT_TRUE(cups.set_default("oficina"));
+  std::map<std::string, printer::Calibration, std::less<>> stored = {{"PDF", {0, 0}}, {"caja", {10, 20}}};
+  set_calibration_store({[&](std::string_view name, std::string&) -> std::optional<printer::Calibration> {
+                           const auto found = stored.find(name);
+                           return found == stored.end() ? printer::Calibration{} : found->second;
+                         },
+                         [&](std::string_view name, const printer::Calibration& calibration) {
+                           stored[std::string(name)] = calibration;
+                           return std::string();
+                         }});
+  const auto items = [](QWidget& d) {
+    std::vector<std::string> listed;
+    auto& printers = child<QComboBox>(d, "printerDevice");
+    for (int i = 0; i < printers.count(); ++i) listed.push_back(printers.itemText(i).toStdString());
+    return listed;
+  };
+  EXPECT_TRUE(ask(DeviceOptions{.destination = "Impresora", .output = "x"}, [&](QWidget& d) {
+    EXPECT_EQ(items(d), (std::vector<std::string>{"PDF", "a4solo", "caja", "oficina"}));
+    EXPECT_TRUE(child(d, "printerDevice").isEnabled());
+    EXPECT_EQ(child<QComboBox>(d, "printerDevice").currentText(), "oficina") << "the default queue";
+    EXPECT_EQ(child<QLabel>(d, "printerNote").text(), "");
+    auto& printers = child<QComboBox>(d, "printerDevice");
+    printers.setCurrentIndex(printers.findText("caja"));
+    EXPECT_EQ(child<QSpinBox>(d, "calibrationDx").value(), 10);
+    child<QSpinBox>(d, "calibrationDx").setValue(500);
+    press_ok(d);
+  }));
+  EXPECT_EQ(settings.DESTINO.trimmed(), "Impresora");
+  EXPECT_EQ(settings.GENPRINT.view(), "caja");
+  EXPECT_EQ(stored["caja"], (printer::Calibration{500, 20}));
+  EXPECT_EQ(stored["PDF"], (printer::Calibration{0, 0})) << "the PDF device is not the one that prints";
+
+  EXPECT_FALSE(
+      ask(DeviceOptions{.destination = "Impresora", .printer = "NoHay", .output = "x"}, [&](QWidget& d) {
+        EXPECT_EQ(child<QComboBox>(d, "printerDevice").currentText(), "NoHay");
+        EXPECT_EQ(child<QLabel>(d, "printerNote").text(),
+                  "La impresora NoHay no est\u00e1 en el servidor de impresi\u00f3n: no se podr\u00e1 "
+                  "imprimir en ella.");
+        click(d, "cancel");
+      }));
+  EXPECT_TRUE(
+      ask(DeviceOptions{.destination = "Impresora", .printer = "a4solo", .output = "x"}, [&](QWidget& d) {
+        const QString refusal = "LA IMPRESORA a4solo NO TIENE PAPEL CARTA (8.5 X 11 PULGADAS)";
+        EXPECT_EQ(child<QLabel>(d, "printerNote").text(), refusal);
+        press_ok(d);
+        EXPECT_TRUE(d.isVisible()) << "refused";
+        EXPECT_EQ(child<QLabel>(d, "errorText").text(), refusal);
+        auto& printers = child<QComboBox>(d, "printerDevice");
+        printers.setCurrentIndex(printers.findText("oficina"));
+        press_ok(d);
+      }));
+  EXPECT_EQ(settings.GENPRINT.view(), "oficina");
+  set_calibration_store({});
 }
 
 }  // namespace
