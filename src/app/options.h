@@ -28,6 +28,9 @@ struct HelpRequest {
   std::string command;  // empty: the program's help
 };
 
+// `kmp27 --version`.
+struct VersionRequest {};
+
 struct InitDbOptions {
   std::string db;
   bool demo = false;
@@ -160,9 +163,10 @@ struct DeskOptions {
   std::optional<std::string> company;  // nothing: the only company of the movements
 };
 
-using Command = std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions,
-                             AlignOptions, VoidOptions, SpoilOptions, ReissueOptions, ConfirmOptions,
-                             RegisterOptions, PositivePayOptions, VoucherOptions, DeskOptions>;
+using Command =
+    std::variant<HelpRequest, VersionRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions,
+                 AlignOptions, VoidOptions, SpoilOptions, ReissueOptions, ConfirmOptions, RegisterOptions,
+                 PositivePayOptions, VoucherOptions, DeskOptions>;
 
 struct Parsed {
   Command command;

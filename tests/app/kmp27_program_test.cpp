@@ -14,6 +14,7 @@
 
 #include "../host/frontend/temp_folder.h"
 #include "../host/wmf/wmf_fixture.h"
+#include "../support/journal_lines.h"
 #include "../support/kmp27_process.h"
 #include "../support/tools.h"
 #include "wmf/wmf_writer.h"
@@ -78,7 +79,7 @@ TEST_F(Program, GoodCommandLinesRunTheChecksToTheirEnd) {
     EXPECT_EQ(run.exit_code, 0) << args[3] << (run.err.empty() ? "" : ": " + run.err.back());
     EXPECT_EQ(run.out, "");
   }
-  const std::string journal = read_all(folder / "run.jsonl");
+  const std::string journal = kmp27::testing::unstamped_text(read_all(folder / "run.jsonl"));
   EXPECT_TRUE(journal.ends_with("{\"event\":\"end\",\"response\":1}\n")) << journal;
   EXPECT_EQ(journal.find("password"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder / "cheques.wpl"));
@@ -198,6 +199,43 @@ TEST_F(Program, HelpGoesToStandardOutput) {
     EXPECT_TRUE(help.out.starts_with("usage: kmp27 ")) << help.out;
     EXPECT_TRUE(help.err.empty());
   }
+}
+
+TEST_F(Program, VersionGoesToStandardOutput) {
+  const Outcome version = kmp27(folder, {"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "kmp27 " KMP27_VERSION "\n");
+  EXPECT_TRUE(version.err.empty());
+}
+
+// Two commands into one journal: the first's lines stay, and each command's first line names the
+// program's version and a run id of its own.
+TEST_F(Program, CommandsAppendTheirRunsToOneJournal) {
+  const Outcome run = kmp27(folder, {"run", "--db", "demo.sqlite", "--pending", "--destination", "MetaFile",
+                                     "--ui", "console", "--user", "DEMO", "--journal", "audit.jsonl"});
+  ASSERT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+  const std::size_t run_lines = read_lines(folder / "audit.jsonl").size();
+  const Outcome listing = kmp27(folder, {"register", "--db", "demo.sqlite", "--account", "110-123456-78",
+                                         "--user", "DEMO", "--journal", "audit.jsonl"});
+  ASSERT_EQ(listing.exit_code, 0) << (listing.err.empty() ? "" : listing.err.back());
+  const std::vector<std::string> lines = read_lines(folder / "audit.jsonl");
+  ASSERT_GT(run_lines, 2u);
+  ASSERT_GT(lines.size(), run_lines + 1);
+  std::vector<std::size_t> starts;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    if (kmp27::testing::starts_a_run(lines[k])) starts.push_back(k);
+  EXPECT_EQ(starts, (std::vector<std::size_t>{0, run_lines}));
+  const std::string version = R"(,"version":")" KMP27_VERSION R"(","run":")";
+  const auto run_id = [&](const std::string& line) {
+    return line.substr(line.find(version) + version.size(), 32);
+  };
+  EXPECT_NE(lines[0].find(version), std::string::npos) << lines[0];
+  EXPECT_NE(lines[run_lines].find(version), std::string::npos) << lines[run_lines];
+  EXPECT_NE(run_id(lines[0]), run_id(lines[run_lines]));
+  EXPECT_TRUE(kmp27::testing::unstamped(lines[run_lines - 1]).starts_with(R"({"event":"end",)"));
+  EXPECT_TRUE(kmp27::testing::unstamped(lines[run_lines]).starts_with(R"({"event":"permission",)"));
+  for (const std::string& line : lines)
+    EXPECT_FALSE(kmp27::testing::unstamped(line).starts_with("no time")) << line;
 }
 
 struct Refusal {

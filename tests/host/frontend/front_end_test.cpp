@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "../../support/journal_lines.h"
 #include "frontend/console_front_end.h"
 #include "frontend/ending.h"
 #include "journal/journal.h"
@@ -57,7 +58,7 @@ class FreeFunctions : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(journal::open(folder / "run.jsonl", error)) << error;
+    ASSERT_TRUE(journal::open(folder / "run.jsonl", "9.9.9", error)) << error;
     auto front_end = std::make_unique<Scripted>(&calls);
     scripted = front_end.get();
     install(std::move(front_end));
@@ -66,7 +67,7 @@ class FreeFunctions : public ::testing::Test {
     journal::close();
     install(nullptr);
   }
-  std::vector<std::string> journal_lines() { return read_lines(folder / "run.jsonl"); }
+  std::vector<std::string> journal_lines() { return kmp27::testing::journal_lines(folder / "run.jsonl"); }
 
   TempFolder folder;
   std::vector<std::string> calls;
