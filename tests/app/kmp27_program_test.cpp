@@ -210,6 +210,39 @@ TEST_F(Program, VersionGoesToStandardOutput) {
   EXPECT_TRUE(version.err.empty());
 }
 
+// "-" names the standard streams: the keys come from the standard input, and the positive-pay file
+// goes to the standard output as without --output; no file named "-" is made.
+TEST_F(Program, ADashIsTheStandardInputOfTheKeysAndTheStandardOutputOfThePositivePay) {
+  std::ofstream(folder / "keys.txt") << "CE-0001\r\n\r\nCE-0002  \n";
+  const std::vector<std::string> from_keys_file = {"/bin/sh", "-c", "exec \"$0\" \"$@\" < keys.txt"};
+  const Outcome run = kmp27(
+      folder,
+      {"run", "--db", "demo.sqlite", "--keys-file", "-", "--ui", "console", "--user", "DEMO", "--destination",
+       "Disco", "--printer", "PDF", "--output", "c.pdf", "--preview", "print", "--confirm", "all"},
+      {}, from_keys_file);
+  ASSERT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_TRUE(run.err.back().starts_with("kmp27: run: 2 selected, 2 printed")) << run.err.back();
+  const Outcome no_input =
+      kmp27(folder, {"run", "--db", "demo.sqlite", "--keys-file", "-", "--ui", "console"});
+  EXPECT_EQ(no_input.exit_code, 0);  // /dev/null: an empty selection
+  EXPECT_TRUE(no_input.err.back().starts_with("kmp27: run: 0 selected")) << no_input.err.back();
+
+  const std::vector<std::string> pay = {"positive-pay",  "--db",   "demo.sqlite", "--account",
+                                        "110-123456-78", "--from", "0001-01-01",  "--to",
+                                        "9999-12-31",    "--user", "DEMO"};
+  const Outcome plain = kmp27(folder, pay);
+  std::vector<std::string> dash = pay;
+  dash.insert(dash.end(), {"--output", "-"});
+  const Outcome to_dash = kmp27(folder, dash);
+  ASSERT_EQ(plain.exit_code, 0);
+  ASSERT_EQ(to_dash.exit_code, 0) << (to_dash.err.empty() ? "" : to_dash.err.back());
+  EXPECT_EQ(std::ranges::count(to_dash.out, '\n'), 3) << to_dash.out;  // the header and both checks
+  EXPECT_EQ(to_dash.out, plain.out);
+  EXPECT_TRUE(to_dash.err.empty()) << to_dash.err.front();
+  EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+}
+
 // Two commands into one journal: the first's lines stay, and each command's first line names the
 // program's version and a run id of its own.
 TEST_F(Program, CommandsAppendTheirRunsToOneJournal) {
