@@ -27,3 +27,11 @@ set(kmp27_private_libdir lib/kmp27)
 set_target_properties(${kmp27_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
 set_target_properties(kmp27 PROPERTIES INSTALL_RPATH "$ORIGIN/../${kmp27_private_libdir}")
 install(TARGETS kmp27 ${kmp27_libraries} RUNTIME DESTINATION bin LIBRARY DESTINATION ${kmp27_private_libdir})
+
+# What a Debian command brings along: its manual page, its bash completion, and its documents under
+# share/doc/kmp27 in the layout of the tree, so the README's and the guide's pictures are found.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/kmp27.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/completions/kmp27 DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB kmp27_pictures ${CMAKE_SOURCE_DIR}/docs/*.png)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/guia-del-usuario.md ${kmp27_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

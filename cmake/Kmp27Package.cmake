@@ -11,6 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 registro de cheques de cada cuenta y escribe el archivo de pago positivo para el banco. Incluye el
 escritorio de tesorería «Cheques» (kmp27 desk).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The build's debugging information stays in the build tree.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "KMP27 <kmp27@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
