@@ -23,7 +23,8 @@ constexpr const char* kRun = R"(usage: kmp27 run [--db URL] (KEY... | --keys-fil
 Prints the checks and vouchers of the selected movements.
 Selection (exactly one):
   KEY...               movement keys, in the order to print (use -- before a key that starts with -)
-  --keys-file FILE     one key per line, UTF-8, at most 16 MiB; empty lines skipped
+  --keys-file FILE     one key per line, UTF-8, at most 16 MiB; empty lines skipped; - reads the
+                       standard input
   --pending            the company's movements not yet printed, by key
 Suite:
   --db URL             as for init-db, with its default
@@ -206,8 +207,9 @@ Writes the checks the account issued or voided from DATE to DATE (YYYY-MM-DD, a 
 from year 1 to 9999: 2024-02-30 is refused; the days the check register recorded the issue or the
 void, whatever date the payments bear) as a CSV for the bank's positive pay:
 account,check_number,issue_date (the date printed on the check),amount,payee,status (issued or
-void); to standard output unless --output. The file is written whole or not at all, and never one of
-the database's files; a standard output that does not take all of it (a full device) is an error.
+void); to standard output unless --output names a file (--output - is the standard output too). The
+file is written whole or not at all, and never one of the database's files; a standard output that
+does not take all of it (a full device) is an error.
 )";
 
 constexpr const char* kVoucher = R"(usage: kmp27 voucher KEY... --output FILE.pdf [options]

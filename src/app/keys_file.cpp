@@ -39,9 +39,12 @@ bool looks_like_utf16(std::string_view content) {
 
 }  // namespace
 
-std::string read_keys_file(const std::string& path, std::vector<std::string>& keys) {
+std::string read_keys_file(const std::string& given, std::vector<std::string>& keys) {
   const std::string refused = "kmp27: --keys-file: ";
-  std::ifstream in(path, std::ios::binary);
+  // "-" is the standard input, read to its end as a file is.
+  const bool standard_input = given == "-";
+  const std::string path = standard_input ? "the standard input" : given;
+  std::ifstream in(standard_input ? "/dev/stdin" : given, std::ios::binary);
   std::string content;
   if (!in || !read_bounded(in, content)) return refused + "cannot read " + path + ": " + std::strerror(errno);
   if (content.size() > kKeysFileLimit)

@@ -11,6 +11,7 @@
 #include "journal/journal.h"
 #include "options.h"
 #include "program_end.h"
+#include "program_version.h"
 
 namespace {
 
@@ -22,6 +23,12 @@ constexpr int kJournalNotWritten = 5;
 int vouched(int exit_code) {
   const bool replaced = exit_code == 0 || exit_code == 2 || exit_code == 4;
   return replaced && kmp27::journal::failed() ? kJournalNotWritten : exit_code;
+}
+
+int print_version() {
+  std::printf("kmp27 %.*s\n", static_cast<int>(kmp27::app::kProgramVersion.size()),
+              kmp27::app::kProgramVersion.data());
+  return 0;
 }
 
 template <typename... Handlers>
@@ -46,6 +53,7 @@ int main(int argc, char** argv) {
                        std::fputs(help_text(help.command).c_str(), stdout);
                        return 0;
                      },
+                     [](const VersionRequest&) { return print_version(); },
                      [](const InitDbOptions& options) { return init_db_command(options); },
                      [](const RunOptions& options) { return run_command(options); },
                      [](const RenderOptions& options) { return render_command(options); },

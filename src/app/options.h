@@ -45,6 +45,9 @@ struct HelpRequest {
   std::string command;  // empty: the program's help
 };
 
+// `kmp27 --version`.
+struct VersionRequest {};
+
 struct InitDbOptions {
   std::string db;
   bool demo = false;
@@ -179,9 +182,10 @@ struct DeskOptions {
   std::string settings_file;           // where the database the desk asks for is remembered
 };
 
-using Command = std::variant<HelpRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions,
-                             AlignOptions, VoidOptions, SpoilOptions, ReissueOptions, ConfirmOptions,
-                             RegisterOptions, PositivePayOptions, VoucherOptions, DeskOptions>;
+using Command =
+    std::variant<HelpRequest, VersionRequest, InitDbOptions, RunOptions, RenderOptions, CalibrateOptions,
+                 AlignOptions, VoidOptions, SpoilOptions, ReissueOptions, ConfirmOptions, RegisterOptions,
+                 PositivePayOptions, VoucherOptions, DeskOptions>;
 
 struct Parsed {
   Command command;

@@ -559,6 +559,7 @@ Parsed parse_command_line(const std::vector<std::string>& args, const Environmen
     return {HelpRequest{}, "kmp27: no command given " + std::string(kCommands) + "; see kmp27 --help"};
   const std::string& command = args.front();
   if (is_help(command)) return {HelpRequest{}, {}};
+  if (command == "--version") return {VersionRequest{}, {}};
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   using Parser = Parsed (*)(const std::vector<std::string>&, const Environment&);
   const std::pair<std::string_view, Parser> parsers[] = {

@@ -1,6 +1,8 @@
 // kmp27 positive-pay: the account's issued and voided checks of a period, as the CSV file banks
 // take to pay only the checks the company issued.
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "commands.h"
 #include "console_lines.h"
@@ -11,9 +13,11 @@
 namespace kmp27::app {
 
 int positive_pay_command(const PositivePayOptions& options) {
-  if (options.output)
-    if (const std::string refusal =
-            output_refusal("--output", *options.output, database_files(options.access.db));
+  // "--output -" is the standard output, as no --output is.
+  const std::optional<std::string> output =
+      options.output && *options.output != "-" ? options.output : std::nullopt;
+  if (output)
+    if (const std::string refusal = output_refusal("--output", *output, database_files(options.access.db));
         !refusal.empty()) {
       std::fprintf(stderr, "kmp27: positive-pay: %s\n", refusal.c_str());
       return 1;
@@ -26,17 +30,15 @@ int positive_pay_command(const PositivePayOptions& options) {
   journal::Object details =
       journal::Object().utf8("account", options.account).utf8("from", options.from).utf8("to", options.to);
   if (!status.ok()) return finish_register("positive-pay", details, status, {});
-  const std::string refusal =
-      options.output ? write_positive_pay(file, *options.output) : write_standard_output(file.text);
+  const std::string refusal = output ? write_positive_pay(file, *output) : write_standard_output(file.text);
   details.number("checks", static_cast<std::int64_t>(file.listed));
   const int code = finish_register("positive-pay", details, status, refusal);
   if (code == 0 && file.taken > 0)
     tell_error("kmp27: positive-pay: " + std::to_string(file.taken) +
                " taken checks left out: their delivery is not known yet (the next run of the account asks "
                "about them)");
-  if (code == 0 && options.output)
-    tell_result("kmp27: positive-pay: " + std::to_string(file.listed) + " checks written to " +
-                *options.output);
+  if (code == 0 && output)
+    tell_result("kmp27: positive-pay: " + std::to_string(file.listed) + " checks written to " + *output);
   return code;
 }
 

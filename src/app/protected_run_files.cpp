@@ -46,7 +46,7 @@ std::vector<files::ProtectedFile> database_files(const std::string& db) {
 
 std::vector<files::ProtectedFile> protected_run_files(const RunOptions& options) {
   std::vector<files::ProtectedFile> files = database_files(options.db);
-  if (options.keys_file) files.push_back({*options.keys_file, "the keys file"});
+  if (options.keys_file && *options.keys_file != "-") files.push_back({*options.keys_file, "the keys file"});
   return files;
 }
 

@@ -6,6 +6,7 @@
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "files/atomic_output.h"
+#include "program_version.h"
 #include "protected_run_files.h"
 #include "text/cp1252.h"
 #include "wqn55/wqn55.h"
@@ -27,7 +28,7 @@ int open_register(const RegisterAccess& access, std::string_view command) {
         !refusal.empty())
       return fail(command, refusal);
     std::string reason;
-    if (!journal::open(*access.journal, reason))
+    if (!journal::open(*access.journal, kProgramVersion, reason))
       return fail(command, "--journal: cannot create " + *access.journal + ": " + reason);
   }
   if (std::string reason = open_database(access.db, access.lock_timeout); !reason.empty())

@@ -9,6 +9,7 @@
 #include "journal/journal.h"
 #include "keys_file.h"
 #include "movement_key.h"
+#include "program_version.h"
 #include "protected_run_files.h"
 #include "text/cp1252.h"
 
@@ -94,7 +95,7 @@ std::string prepare_run(const RunOptions& options, std::vector<std::string>& lef
 
   if (options.journal) {
     std::string reason;
-    if (!journal::open(*options.journal, reason))
+    if (!journal::open(*options.journal, kProgramVersion, reason))
       return "kmp27: --journal: cannot create " + *options.journal + ": " + reason;
   }
   return {};

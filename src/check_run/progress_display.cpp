@@ -39,6 +39,7 @@ void progress_prepared(RunState& state, std::int32_t prepared) {
                          ? static_cast<std::int32_t>(std::int64_t{prepared} * 100 / state.progress_divisor)
                          : 0;
   frontend::progress_set_text(kUserString, "Generando Cheques " + std::to_string(dk71::GLO().TREG));
+  frontend::progress_count(prepared, state.progress_divisor);
   progress_step(state);
   frontend::progress_redraw();
 }

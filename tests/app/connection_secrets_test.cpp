@@ -7,6 +7,7 @@
 
 #include "../host/dk71/test_backends.h"
 #include "../host/frontend/temp_folder.h"
+#include "../support/journal_lines.h"
 #include "../support/kmp27_process.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST_P(ConnectionSecrets, NoOutputHoldsThePassword) {
   const Outcome run = kmp27_in(folder, {"run", "--db", url, "--pending", "--user", "DEMO", "--ui", "console",
                                         "--journal", folder / "run.jsonl"});
   EXPECT_EQ(run.exit_code, refused ? 1 : 0) << run.err;
-  const std::string journal = read_all(folder / "run.jsonl");
+  const std::string journal = kmp27::testing::unstamped_text(read_all(folder / "run.jsonl"));
   if (!refused) {
     EXPECT_TRUE(journal.ends_with("{\"event\":\"end\",\"response\":1}\n")) << journal;
   }

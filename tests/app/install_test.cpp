@@ -64,7 +64,7 @@ TEST_F(Installed, TheProgramLoadsItsLibrariesFromThePrefix) {
   for (std::string line; std::getline(lines, line);) {
     if (line.find("libkmp27") == std::string::npos) continue;
     ++ours;
-    EXPECT_NE(line.find(prefix_->path().string() + "/bin/../lib/"), std::string::npos) << line;
+    EXPECT_NE(line.find(prefix_->path().string() + "/bin/../lib/kmp27/"), std::string::npos) << line;
   }
   EXPECT_GE(ours, 15) << linked;
   EXPECT_TRUE(fs::is_regular_file(at("share/kmp27/kmp27-fonts.conf")));

@@ -1,6 +1,7 @@
 // The kmp27 program end to end: the real binary, real database files, one line on stderr for
 // every refusal.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -11,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "../host/frontend/temp_folder.h"
 #include "../host/wmf/wmf_fixture.h"
+#include "../support/journal_lines.h"
 #include "../support/kmp27_process.h"
 #include "../support/tools.h"
 #include "wmf/wmf_writer.h"
@@ -78,7 +81,7 @@ TEST_F(Program, GoodCommandLinesRunTheChecksToTheirEnd) {
     EXPECT_EQ(run.exit_code, 0) << args[3] << (run.err.empty() ? "" : ": " + run.err.back());
     EXPECT_EQ(run.out, "");
   }
-  const std::string journal = read_all(folder / "run.jsonl");
+  const std::string journal = kmp27::testing::unstamped_text(read_all(folder / "run.jsonl"));
   EXPECT_TRUE(journal.ends_with("{\"event\":\"end\",\"response\":1}\n")) << journal;
   EXPECT_EQ(journal.find("password"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder / "cheques.wpl"));
@@ -204,6 +207,148 @@ TEST_F(Program, HelpGoesToStandardOutput) {
     EXPECT_TRUE(help.out.starts_with("usage: kmp27 ")) << help.out;
     EXPECT_TRUE(help.err.empty());
   }
+}
+
+TEST_F(Program, VersionGoesToStandardOutput) {
+  const Outcome version = kmp27(folder, {"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "kmp27 " KMP27_VERSION "\n");
+  EXPECT_TRUE(version.err.empty());
+}
+
+// "-" names the standard streams: the keys come from the standard input, and the positive-pay file
+// goes to the standard output as without --output; no file named "-" is made.
+TEST_F(Program, ADashIsTheStandardInputOfTheKeysAndTheStandardOutputOfThePositivePay) {
+  std::ofstream(folder / "keys.txt") << "CE-0001\r\n\r\nCE-0002  \n";
+  const std::vector<std::string> from_keys_file = {"/bin/sh", "-c", "exec \"$0\" \"$@\" < keys.txt"};
+  const Outcome run = kmp27(
+      folder,
+      {"run", "--db", "demo.sqlite", "--keys-file", "-", "--ui", "console", "--user", "DEMO", "--destination",
+       "Disco", "--printer", "PDF", "--output", "c.pdf", "--preview", "print", "--confirm", "all"},
+      {}, from_keys_file);
+  ASSERT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_TRUE(run.err.back().starts_with("kmp27: run: 2 selected, 2 printed")) << run.err.back();
+  const Outcome no_input =
+      kmp27(folder, {"run", "--db", "demo.sqlite", "--keys-file", "-", "--ui", "console"});
+  EXPECT_EQ(no_input.exit_code, 0);  // /dev/null: an empty selection
+  EXPECT_TRUE(no_input.err.back().starts_with("kmp27: run: 0 selected")) << no_input.err.back();
+
+  const std::vector<std::string> pay = {"positive-pay",  "--db",   "demo.sqlite", "--account",
+                                        "110-123456-78", "--from", "0001-01-01",  "--to",
+                                        "9999-12-31",    "--user", "DEMO"};
+  const Outcome plain = kmp27(folder, pay);
+  std::vector<std::string> dash = pay;
+  dash.insert(dash.end(), {"--output", "-"});
+  const Outcome to_dash = kmp27(folder, dash);
+  ASSERT_EQ(plain.exit_code, 0);
+  ASSERT_EQ(to_dash.exit_code, 0) << (to_dash.err.empty() ? "" : to_dash.err.back());
+  EXPECT_EQ(std::ranges::count(to_dash.out, '\n'), 3) << to_dash.out;  // the header and both checks
+  EXPECT_EQ(to_dash.out, plain.out);
+  EXPECT_TRUE(to_dash.err.empty()) << to_dash.err.front();
+  EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+}
+
+// Two commands into one journal: the first's lines stay, and each command's first line names the
+// program's version and a run id of its own.
+TEST_F(Program, CommandsAppendTheirRunsToOneJournal) {
+  const Outcome run = kmp27(folder, {"run", "--db", "demo.sqlite", "--pending", "--destination", "MetaFile",
+                                     "--ui", "console", "--user", "DEMO", "--journal", "audit.jsonl"});
+  ASSERT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+  const std::size_t run_lines = read_lines(folder / "audit.jsonl").size();
+  const Outcome listing = kmp27(folder, {"register", "--db", "demo.sqlite", "--account", "110-123456-78",
+                                         "--user", "DEMO", "--journal", "audit.jsonl"});
+  ASSERT_EQ(listing.exit_code, 0) << (listing.err.empty() ? "" : listing.err.back());
+  const std::vector<std::string> lines = read_lines(folder / "audit.jsonl");
+  ASSERT_GT(run_lines, 2u);
+  ASSERT_GT(lines.size(), run_lines + 1);
+  std::vector<std::size_t> starts;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    if (kmp27::testing::starts_a_run(lines[k])) starts.push_back(k);
+  EXPECT_EQ(starts, (std::vector<std::size_t>{0, run_lines}));
+  const std::string version = R"(,"version":")" KMP27_VERSION R"(","run":")";
+  const auto run_id = [&](const std::string& line) {
+    return line.substr(line.find(version) + version.size(), 32);
+  };
+  EXPECT_NE(lines[0].find(version), std::string::npos) << lines[0];
+  EXPECT_NE(lines[run_lines].find(version), std::string::npos) << lines[run_lines];
+  EXPECT_NE(run_id(lines[0]), run_id(lines[run_lines]));
+  EXPECT_TRUE(kmp27::testing::unstamped(lines[run_lines - 1]).starts_with(R"({"event":"end",)"));
+  EXPECT_TRUE(kmp27::testing::unstamped(lines[run_lines]).starts_with(R"({"event":"permission",)"));
+  for (const std::string& line : lines)
+    EXPECT_FALSE(kmp27::testing::unstamped(line).starts_with("no time")) << line;
+}
+
+// The progress of a run of 1,242 movements with stderr on a terminal: the count redrawn in place,
+// once per movement, up to the whole selection; the journal's progress events are those of the same
+// run off a terminal.
+TEST_F(Program, OnATerminalTheProgressIsTheCountOfMovementsOnOneLine) {
+  for (const char* db : {"tty.sqlite", "file.sqlite"}) {
+    const Outcome init =
+        kmp27(folder, {"init-db", "--db", db, "--demo", "--replace-demo", "--movements", "1230"});
+    ASSERT_EQ(init.exit_code, 0) << (init.err.empty() ? "" : init.err.front());
+  }
+  const auto run = [](const std::string& db) {
+    return std::vector<std::string>{"run",       "--db",          db,          "--pending",
+                                    "--ui",      "console",       "--user",    "DEMO",
+                                    "--preview", "close",         "--on-stop", "continue",
+                                    "--output",  db + "-cheques", "--journal", db + ".jsonl"};
+  };
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios settings{};
+  ASSERT_EQ(::tcgetattr(slave, &settings), 0);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes as written
+  ASSERT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
+  const std::string terminal = ::ttyname(slave);
+  std::string shown;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, std::size_t(n));
+  });
+  const int code = kmp27::testing::wait_for_exit(
+      kmp27::testing::spawn_kmp27(folder.path().string(), run("tty.sqlite"), folder / ".stdout", terminal));
+  ::close(slave);  // the reader sees the end once no process holds the terminal
+  reader.join();
+  ::close(master);
+  ASSERT_EQ(code, 0) << shown;
+  const Outcome plain = kmp27(folder, run("file.sqlite"));
+  ASSERT_EQ(plain.exit_code, 0);
+
+  // Each redraw from a carriage return to the next one or to the end of its line; the movements'
+  // messages come between them on lines of their own.
+  std::vector<std::string> counts;
+  for (std::size_t at = shown.find('\r'); at != std::string::npos; at = shown.find('\r', at + 1))
+    counts.push_back(shown.substr(at + 1, shown.find_first_of("\r\n", at + 1) - at - 1));
+  // Of the 1,242 movements selected (the demo's twelve pending and the 1,230 added), the count is of
+  // those prepared, as the window's own percentage is: three of the demo's are refused before.
+  const std::size_t selected = 1242;
+  ASSERT_EQ(counts.size(), selected - 3) << shown.substr(0, 400) << shown.substr(shown.size() - 600);
+  for (std::size_t n = 1; n <= counts.size(); ++n) {
+    const std::string count = n < 1000 ? std::to_string(n) : "1." + std::to_string(n).substr(1);
+    ASSERT_EQ(counts[n - 1],
+              "Generando cheques " + count + " de 1.242 (" + std::to_string(n * 100 / selected) + " %)");
+  }
+  EXPECT_EQ(counts[620], "Generando cheques 621 de 1.242 (50 %)");
+  EXPECT_EQ(counts[999], "Generando cheques 1.000 de 1.242 (80 %)");
+  EXPECT_EQ(shown.find("Generando   Reporte"), std::string::npos) << "the window's lines on a terminal";
+  EXPECT_NE(shown.find("(99 %)\nVista previa: "), std::string::npos) << shown.substr(shown.size() - 300);
+  // Off a terminal the lines of the window's texts, as before.
+  const auto window_lines = std::ranges::count_if(plain.err, [](const std::string& line) {
+    return line.starts_with("Generando   Reporte: Generando Cheques ");
+  });
+  EXPECT_EQ(window_lines, 101) << plain.err.size();  // 0 % to 100 %
+  EXPECT_TRUE(
+      std::ranges::none_of(plain.err, [](const std::string& line) { return line.find('\r') != line.npos; }));
+
+  const auto progress = [&](const std::string& journal) {
+    std::vector<std::string> events;
+    for (const std::string& line : kmp27::testing::journal_lines(folder / journal))
+      if (line.starts_with(R"({"event":"progress",)")) events.push_back(line);
+    return events;
+  };
+  EXPECT_GT(progress("tty.sqlite.jsonl").size(), 100u);
+  EXPECT_EQ(progress("tty.sqlite.jsonl"), progress("file.sqlite.jsonl"));
 }
 
 struct Refusal {

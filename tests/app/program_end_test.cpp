@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "../host/frontend/temp_folder.h"
+#include "../support/journal_lines.h"
 #include "frontend/console_front_end.h"
 #include "frontend/ending.h"
 #include "frontend/front_end.h"
@@ -28,7 +29,7 @@ TEST(ProgramEnd, AStopMessageEndedLeavesWithCode3AfterTheEndActions) {
   EXPECT_EXIT(
       {
         std::string error;
-        if (!journal::open(journal_file, error)) std::_Exit(10);
+        if (!journal::open(journal_file, "9.9.9", error)) std::_Exit(10);
         frontend::install_program_end(end_in_mid_run);
         frontend::install(frontend::make_console_front_end({.on_stop = frontend::StopAnswer::End}));
         std::FILE* buffered = std::fopen(buffered_file.c_str(), "w");
@@ -43,7 +44,7 @@ TEST(ProgramEnd, AStopMessageEndedLeavesWithCode3AfterTheEndActions) {
         std::_Exit(11);
       },
       ::testing::ExitedWithCode(3), "ALTO: ERROR AL LEER MBC no such table  90 \\[terminar\\]");
-  EXPECT_EQ(read_lines(journal_file),
+  EXPECT_EQ(kmp27::testing::journal_lines(journal_file),
             (std::vector<std::string>{
                 R"({"event":"message","text":"ANTES","caption":"Imprimir","icon":"information"})",
                 R"({"event":"stop","text":"ERROR AL LEER MBC no such table  90","answer":"end"})"}));

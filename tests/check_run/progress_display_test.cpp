@@ -23,7 +23,7 @@ TEST(ProgressDisplay, FiveHundredStepsMakeAHundredPercent) {
   const kmp27::testing::TempFolder folder;
   const std::string path = folder / "progress.jsonl";
   std::string error;
-  ASSERT_TRUE(journal::open(path, error)) << error;
+  ASSERT_TRUE(journal::open(path, "9.9.9", error)) << error;
 
   check_run::RunState state;
   frontend::progress_prepare(&state.Progress.Thermometer);

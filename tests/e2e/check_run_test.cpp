@@ -251,8 +251,10 @@ const Case kCases[] = {
        std::vector<std::pair<std::string, std::string>> skipped;
        for (const Event& event : events_named(run.journal, "skipped")) {
          skipped.emplace_back(event["key"], event["reason"]);
+         // Every event carries its time as well; the rest is the event's own.
          Strings keys;
-         for (const auto& [name, value] : event.fields) keys.push_back(name);
+         for (const auto& [name, value] : event.fields)
+           if (name != "time") keys.push_back(name);
          EXPECT_EQ(keys, (Strings{"event", "key", "reason"}));
        }
        EXPECT_EQ(skipped, (std::vector<std::pair<std::string, std::string>>{{"M-IMPRESO", "refused"},

@@ -29,7 +29,7 @@ class VoucherTest : public ::testing::Test {
     frontend::install(frontend::make_console_front_end(options));
     std::string error;
     journal_path_ = (db_.dir() / "journal.jsonl").string();
-    ASSERT_TRUE(journal::open(journal_path_, error)) << error;
+    ASSERT_TRUE(journal::open(journal_path_, "9.9.9", error)) << error;
     state_.loc = std::make_unique<voucher::WorkingRecord>();
     state_.counters = std::make_unique<voucher::LoopCounters>();
     for (dk71::Table t : {dk71::Table::MBC, dk71::Table::MBCD, dk71::Table::BCO, dk71::Table::GCSS})

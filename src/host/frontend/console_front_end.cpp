@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -50,6 +51,7 @@ class ConsoleFrontEnd : public FrontEnd {
     user_string_.clear();
     percent_text_.clear();
     last_printed_.clear();
+    count_line_.clear();
   }
   void progress_open() override {}
   void progress_set_caption(std::string_view caption) override { caption_ = shown(caption); }
@@ -57,9 +59,11 @@ class ConsoleFrontEnd : public FrontEnd {
     if (control == 2) user_string_ = shown(text);
     if (control == 3) percent_text_ = shown(text);
   }
-  // One line per change of the caption, the percentage or the bar, so a long run prints about a
-  // hundred lines and not one per movement; the journal still records every redraw.
+  // Not on a terminal: one line per change of the caption, the percentage or the bar, so a long run
+  // prints about a hundred lines and not one per movement; the journal still records every redraw.
+  // On a terminal the movements' count stands in their place, on one line drawn over itself.
   void progress_redraw() override {
+    if (on_terminal()) return;
     const int bar = thermometer_ ? *thermometer_ : 0;
     const std::string changed = caption_ + '\n' + percent_text_ + '\n' + std::to_string(bar);
     if (changed == last_printed_) return;
@@ -69,7 +73,21 @@ class ConsoleFrontEnd : public FrontEnd {
     line += text::trim_left(percent_text_);
     say(line);
   }
-  void progress_release() override { thermometer_ = nullptr; }
+  void progress_count(std::int64_t prepared, std::int64_t total) override {
+    if (!on_terminal()) return;
+    const std::int64_t percent = total > 0 ? prepared * 100 / total : 0;
+    const std::string line = "Generando cheques " + with_dots(prepared) + " de " + with_dots(total) + " (" +
+                             std::to_string(percent) + " %)";
+    if (line == count_line_) return;
+    // The total stays, so each line is at least as long as the one it is drawn over.
+    std::fputs(("\r" + line).c_str(), options_.out);
+    std::fflush(options_.out);
+    count_line_ = line;
+  }
+  void progress_release() override {
+    end_count_line();
+    thermometer_ = nullptr;
+  }
 
   bool preview(const std::vector<std::string>& page_files) override {
     const std::size_t n = page_files.size();
@@ -146,10 +164,30 @@ class ConsoleFrontEnd : public FrontEnd {
   }
 
   bool interactive() const { return ::isatty(fileno(options_.in)) && ::isatty(fileno(options_.out)); }
+  bool on_terminal() const { return ::isatty(fileno(options_.out)); }
+
+  // 1234567 as "1.234.567", as the count reads in Spanish.
+  static std::string with_dots(std::int64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string grouped;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+      if (k > 0 && (digits.size() - k) % 3 == 0) grouped += '.';
+      grouped += digits[k];
+    }
+    return grouped;
+  }
+
+  // Whatever is written next starts on a line of its own, below the count's last state.
+  void end_count_line() {
+    if (count_line_.empty()) return;
+    std::fputc('\n', options_.out);
+    count_line_.clear();
+  }
 
   // Every line as the terminal may show it: a payee or key holding ESC or BEL neither steers the
   // terminal nor splits the line.
   void say(const std::string& line) {
+    end_count_line();
     std::fputs((text::terminal_text(line) + '\n').c_str(), options_.out);
     std::fflush(options_.out);
   }
@@ -165,6 +203,7 @@ class ConsoleFrontEnd : public FrontEnd {
 
   // A yes/no question; nothing when the input ends first, or at an empty line when `open_on_empty`.
   std::optional<bool> ask(const std::string& question, bool open_on_empty = false) {
+    end_count_line();
     for (;;) {
       std::fputs((question + " [s/n] ").c_str(), options_.out);
       std::fflush(options_.out);
@@ -181,6 +220,7 @@ class ConsoleFrontEnd : public FrontEnd {
   ConsoleOptions options_;
   const std::uint8_t* thermometer_ = nullptr;
   std::string caption_, user_string_, percent_text_, last_printed_;
+  std::string count_line_;  // the count as the terminal shows it now; empty when none is drawn
 };
 
 }  // namespace

@@ -31,6 +31,9 @@ class FrontEnd {
   // Control 2: the user string; control 3: the percentage text.
   virtual void progress_set_text(int control, std::string_view text) = 0;
   virtual void progress_redraw() = 0;
+  // How many of the run's movements are prepared, of how many: what a terminal shows; the window
+  // keeps to its own texts and bar.
+  virtual void progress_count(std::int64_t prepared, std::int64_t total) = 0;
   virtual void progress_release() = 0;
   // Shows the page images from page 1; true when the user chose to print.
   virtual bool preview(const std::vector<std::string>& page_files) = 0;
@@ -63,6 +66,8 @@ void progress_set_text(int control, std::string_view text);
 // Journals what the window shows once its start texts are set.
 void progress_started();
 void progress_redraw();
+// Not journaled: the journal's progress events record what the window shows.
+void progress_count(std::int64_t prepared, std::int64_t total);
 void progress_release();
 
 bool preview(const std::vector<std::string>& page_files);

@@ -56,6 +56,10 @@ void progress_redraw() {
   current().progress_redraw();
 }
 
+void progress_count(std::int64_t prepared, std::int64_t total) {
+  current().progress_count(prepared, total);
+}
+
 void progress_release() {
   shown.thermometer = nullptr;
   current().progress_release();

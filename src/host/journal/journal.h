@@ -26,9 +26,12 @@ class Object {
   std::string body_ = "{";
 };
 
-// Events go nowhere until a journal is opened. Returns false with a reason when the file cannot be
-// created.
-bool open(const std::string& path, std::string& error);
+// Events go nowhere until a journal is opened. The file is appended to, never truncated, so it keeps
+// every run's events. Every line carries "time" (UTC, ISO 8601 with milliseconds) after "event";
+// the first line written after open() carries the caller's program `version` and a "run" id (128
+// random bits in hex) too, which tell one run's lines from another's. Returns false with a reason
+// when the file cannot be opened or created.
+bool open(const std::string& path, std::string_view version, std::string& error);
 void close();
 bool is_open();
 

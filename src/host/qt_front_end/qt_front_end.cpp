@@ -75,6 +75,7 @@ class QtFrontEnd : public frontend::FrontEnd {
   void progress_redraw() override {
     on_progress([](ProgressWindow& window) { window.redraw(); });
   }
+  void progress_count(std::int64_t, std::int64_t) override {}
   void progress_release() override {
     on_window_thread([this] { progress_.reset(); });
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "../../support/journal_lines.h"
 #include "clock/day_clock.h"
 #include "journal/journal.h"
 #include "test_database.h"
@@ -277,7 +278,7 @@ TEST_P(DictionaryTest, AStatementOverItsCapacityIsNotSent) {
 TEST_P(DictionaryTest, SendSqlIsJournaledAsTheModuleSentIt) {
   const std::string path = db_->dir().string() + "/journal.jsonl";
   std::string error;
-  ASSERT_TRUE(kmp27::journal::open(path, error)) << error;
+  ASSERT_TRUE(kmp27::journal::open(path, "9.9.9", error)) << error;
   on_new_thread([] {
     open_tables();
     send_sql(Table::MBC, "UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'M\xD1'");
@@ -289,7 +290,7 @@ TEST_P(DictionaryTest, SendSqlIsJournaledAsTheModuleSentIt) {
   std::getline(in, first);
   std::getline(in, second);
   EXPECT_EQ(
-      first,
+      kmp27::testing::unstamped(first),
       R"({"event":"sql","table":"MBC","statement":"UPDATE MBC SET MBC.ESTADO = '1' WHERE MBC.CNSMBC = 'MÑ'",)"
       R"("error":""})");
   const std::string says = postgres() ? R"("error":"column \"nope\" of relation \"mbc\" does not exist")"

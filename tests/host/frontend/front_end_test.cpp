@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "../../support/journal_lines.h"
 #include "frontend/console_front_end.h"
 #include "frontend/ending.h"
 #include "journal/journal.h"
@@ -41,6 +42,9 @@ struct Scripted : FrontEnd {
     calls->push_back("text " + std::to_string(n) + " " + std::string(t));
   }
   void progress_redraw() override { calls->push_back("redraw"); }
+  void progress_count(std::int64_t prepared, std::int64_t total) override {
+    calls->push_back("count " + std::to_string(prepared) + "/" + std::to_string(total));
+  }
   void progress_release() override { calls->push_back("release"); }
   bool preview(const std::vector<std::string>& pages) override {
     calls->push_back("preview " + std::to_string(pages.size()));
@@ -57,7 +61,7 @@ class FreeFunctions : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(journal::open(folder / "run.jsonl", error)) << error;
+    ASSERT_TRUE(journal::open(folder / "run.jsonl", "9.9.9", error)) << error;
     auto front_end = std::make_unique<Scripted>(&calls);
     scripted = front_end.get();
     install(std::move(front_end));
@@ -66,7 +70,7 @@ class FreeFunctions : public ::testing::Test {
     journal::close();
     install(nullptr);
   }
-  std::vector<std::string> journal_lines() { return read_lines(folder / "run.jsonl"); }
+  std::vector<std::string> journal_lines() { return kmp27::testing::journal_lines(folder / "run.jsonl"); }
 
   TempFolder folder;
   std::vector<std::string> calls;
@@ -110,6 +114,7 @@ TEST_F(FreeFunctions, ProgressJournalsWhatTheWindowShowsAtStartAndEveryRedraw) {
   progress_set_text(2, "");
   progress_started();
   progress_set_text(2, "Generando Cheques 1");
+  progress_count(1, 3);  // the front end's alone: no event
   progress_redraw();
   thermometer = 1;
   progress_set_text(3, "  1% Procesado");
@@ -123,7 +128,7 @@ TEST_F(FreeFunctions, ProgressJournalsWhatTheWindowShowsAtStartAndEveryRedraw) {
           R"({"event":"progress","caption":"Generando   Reporte","user_string":"Generando Cheques 1","percent_text":"  1% Procesado","thermometer":1})"}));
   EXPECT_EQ(calls,
             (std::vector<std::string>{"prepare", "open", "text 3 0% Proceso", "caption Generando   Reporte",
-                                      "text 2 ", "text 2 Generando Cheques 1", "redraw",
+                                      "text 2 ", "text 2 Generando Cheques 1", "count 1/3", "redraw",
                                       "text 3   1% Procesado", "redraw", "release"}));
 }
 
@@ -184,9 +189,11 @@ TEST_F(ConsoleOutput, ProgressPrintsOnlyWhenBarOrPercentageChange) {
       thermometer = 1;
       front_end->progress_set_text(3, "  1% Procesado");
     }
+    front_end->progress_count(movement, 10);
     front_end->progress_redraw();
   }
   front_end->progress_release();
+  // Off a terminal the count draws nothing: the lines are those of the window's texts.
   EXPECT_EQ(printed(),
             "Generando   Reporte: Generando Cheques 1 | 0% Proceso\n"
             "Generando   Reporte: Generando Cheques 5 | 1% Procesado\n");
@@ -291,6 +298,53 @@ TEST(ConsoleTerminal, EnterLeavesTheEarlierChecksOpenAndNeverPrinted) {
   const std::string after_print = "¿Todos bien? [s/n] ";
   EXPECT_NE(shown.find(after_print, shown.find(after_print) + 1), std::string::npos)
       << "Enter after a print asks again: " << shown;
+}
+
+// On a terminal the count of movements is one line drawn over itself, and a message starts a line
+// of its own below the count's last state.
+TEST(ConsoleTerminal, DrawsTheCountOfMovementsOnOneLine) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios settings{};
+  ASSERT_EQ(::tcgetattr(slave, &settings), 0);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes as written, no CR added to LF
+  ASSERT_EQ(::tcsetattr(slave, TCSANOW, &settings), 0);
+  std::FILE* out = ::fdopen(slave, "w");
+  const auto front_end = make_console_front_end({.on_stop = StopAnswer::Continue, .out = out});
+  std::uint8_t thermometer = 0;
+  front_end->progress_prepare(&thermometer);
+  front_end->progress_set_caption("Generando   Reporte");
+  front_end->progress_set_text(3, "0% Proceso");
+  front_end->progress_redraw();
+  for (const std::int64_t prepared : {1, 1, 999, 1000, 1234}) {
+    thermometer = static_cast<std::uint8_t>(prepared * 100 / 2012);
+    front_end->progress_count(prepared, 2012);
+    front_end->progress_redraw();
+  }
+  front_end->stop_message("ERROR");
+  front_end->progress_count(2012, 2012);
+  front_end->progress_release();
+  front_end->progress_prepare(&thermometer);
+  front_end->progress_count(0, 0);
+  front_end->progress_release();
+  std::fputs("fin\n", out);
+  std::fclose(out);
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
+    shown.append(buffer, static_cast<std::size_t>(n));
+    if (shown.ends_with("fin\n")) break;
+  }
+  ::close(master);
+  EXPECT_EQ(shown,
+            "\rGenerando cheques 1 de 2.012 (0 %)"
+            "\rGenerando cheques 999 de 2.012 (49 %)"
+            "\rGenerando cheques 1.000 de 2.012 (49 %)"
+            "\rGenerando cheques 1.234 de 2.012 (61 %)\n"
+            "ALTO: ERROR [continuar]\n"
+            "\rGenerando cheques 2.012 de 2.012 (100 %)\n"
+            "\rGenerando cheques 0 de 0 (0 %)\n"
+            "fin\n");
 }
 
 }  // namespace

@@ -7,15 +7,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <thread>
 
+#include "../../support/journal_lines.h"
 #include "temp_folder.h"
 
 namespace kmp27::journal {
 namespace {
 
+using kmp27::testing::journal_lines;
 using kmp27::testing::read_lines;
+using kmp27::testing::starts_a_run;
 using kmp27::testing::TempFolder;
 
 struct TextCase {
@@ -86,12 +91,12 @@ class JournalFile : public ::testing::Test {
 TEST_F(JournalFile, WritesOneFlushedLinePerEventInOrder) {
   write("lost", Object().utf8("before", "open"));
   std::string error;
-  ASSERT_TRUE(open(folder / "run.jsonl", error)) << error;
+  ASSERT_TRUE(open(folder / "run.jsonl", "9.9.9", error)) << error;
   EXPECT_TRUE(is_open());
   write("end", Object().number("response", 1));
   write("page");
   // Read while still open: every line is already in the file.
-  EXPECT_EQ(read_lines(folder / "run.jsonl"),
+  EXPECT_EQ(journal_lines(folder / "run.jsonl"),
             (std::vector<std::string>{R"({"event":"end","response":1})", R"({"event":"page"})"}));
   close();
   EXPECT_FALSE(is_open());
@@ -99,26 +104,75 @@ TEST_F(JournalFile, WritesOneFlushedLinePerEventInOrder) {
   EXPECT_EQ(read_lines(folder / "run.jsonl").size(), 2u);
 }
 
-TEST_F(JournalFile, OpeningAgainStartsAnEmptyJournal) {
+// The journal's "time" as seconds since the epoch with milliseconds, read back from its text.
+double seconds_of(const std::string& line) {
+  const std::size_t at = line.find("\"time\":\"");
+  EXPECT_NE(at, std::string::npos) << line;
+  std::tm utc{};
+  const std::string time = line.substr(at + 8, 24);
+  EXPECT_NE(::strptime(time.c_str(), "%Y-%m-%dT%H:%M:%S", &utc), nullptr) << time;
+  EXPECT_EQ(time.substr(19, 1) + time.substr(23), ".Z") << time;
+  return static_cast<double>(::timegm(&utc)) + std::stod(time.substr(20, 3)) / 1000.0;
+}
+
+double now_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+TEST_F(JournalFile, EveryLineCarriesItsUtcTimeInMilliseconds) {
   std::string error;
-  ASSERT_TRUE(open(folder / "run.jsonl", error));
+  ASSERT_TRUE(open(folder / "run.jsonl", "9.9.9", error)) << error;
+  const double before = now_seconds();
+  write("page");
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  write("end");
+  const double after = now_seconds();
+  const std::vector<std::string> lines = read_lines(folder / "run.jsonl");
+  ASSERT_EQ(lines.size(), 2u);
+  const double first = seconds_of(lines[0]), second = seconds_of(lines[1]);
+  // Milliseconds cut, not rounded: the first time can lie up to 1 ms before the clock was read.
+  EXPECT_GE(first, before - 0.001);
+  EXPECT_GE(second - first, 0.029);
+  EXPECT_LE(second, after);
+}
+
+// Each open starts a run in the same file: its first line names the program's version and a run id
+// of its own; the lines of earlier runs stay.
+TEST_F(JournalFile, OpeningAgainAppendsANewRunWithItsOwnId) {
+  std::string error;
+  const std::string path = folder / "run.jsonl";
+  ASSERT_TRUE(open(path, "9.9.9", error));
   write("first");
+  write("after_first");
   close();
-  ASSERT_TRUE(open(folder / "run.jsonl", error));
+  ASSERT_TRUE(open(path, "1.2.3", error));
   write("second");
-  EXPECT_EQ(read_lines(folder / "run.jsonl"), std::vector<std::string>{R"({"event":"second"})"});
+  close();
+  const std::vector<std::string> lines = read_lines(path);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(journal_lines(path),
+            (std::vector<std::string>{R"({"event":"first"})", R"({"event":"after_first"})",
+                                      R"({"event":"second"})"}));
+  EXPECT_EQ((std::vector<bool>{starts_a_run(lines[0]), starts_a_run(lines[1]), starts_a_run(lines[2])}),
+            (std::vector<bool>{true, false, true}));
+  EXPECT_NE(lines[0].find(R"(","version":"9.9.9","run":")"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[2].find(R"(","version":"1.2.3","run":")"), std::string::npos) << lines[2];
+  const auto run_of = [](const std::string& line) { return line.substr(line.find(R"("run":")") + 7, 32); };
+  EXPECT_NE(run_of(lines[0]), run_of(lines[2]));
 }
 
 TEST_F(JournalFile, FileThatCannotBeCreatedGivesTheReason) {
   std::string error;
-  EXPECT_FALSE(open(folder / "missing/run.jsonl", error));
+  EXPECT_FALSE(open(folder / "missing/run.jsonl", "9.9.9", error));
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_FALSE(is_open());
 }
 
 TEST_F(JournalFile, LinesFromManyThreadsStayWhole) {
   std::string error;
-  ASSERT_TRUE(open(folder / "run.jsonl", error));
+  ASSERT_TRUE(open(folder / "run.jsonl", "9.9.9", error));
   const std::string long_text(5000, 'x');
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t)
@@ -126,7 +180,7 @@ TEST_F(JournalFile, LinesFromManyThreadsStayWhole) {
       for (int i = 0; i < 200; ++i) write("sql", Object().number("thread", t).utf8("statement", long_text));
     });
   for (std::thread& thread : threads) thread.join();
-  const std::vector<std::string> lines = read_lines(folder / "run.jsonl");
+  const std::vector<std::string> lines = journal_lines(folder / "run.jsonl");
   ASSERT_EQ(lines.size(), 1600u);
   for (const std::string& line : lines) {
     ASSERT_TRUE(line.starts_with(R"({"event":"sql","thread":)")) << line.substr(0, 40);
@@ -148,13 +202,16 @@ struct UnwritableCase {
 TEST_F(JournalFile, ALineTheFileCannotTakeWholeIsCutOffToldOnceAndEndsTheJournal) {
   const std::string first = R"({"event":"page","file":")" + std::string(40, 'a') + "\"}";
   const std::string second = R"({"event":"page","file":")" + std::string(40, 'b') + "\"}";
+  // What the stamps add to the lines in the file: the time to each, version and run to the first.
+  const std::size_t time_bytes = std::string(R"(,"time":"2027-01-03T08:30:00.123Z")").size();
+  const std::size_t run_bytes = std::string(R"(,"version":"9.9.9","run":"")").size() + 32;
   const UnwritableCase cases[] = {
       {"device_full", "/dev/full", RLIM_INFINITY, {}, "No space left on device"},
       {"line_cut_by_the_file_size",
        "",
-       first.size() + 1 + 20,
+       first.size() + time_bytes + run_bytes + 1 + 20,
        {first},
-       "the file took only 20 of the " + std::to_string(second.size() + 1) + " bytes of a line"},
+       "the file took only 20 of the " + std::to_string(second.size() + time_bytes + 1) + " bytes of a line"},
       {"room_for_every_line", "", RLIM_INFINITY, {first, second, R"({"event":"end"})"}, ""},
   };
   for (const UnwritableCase& c : cases) {
@@ -168,7 +225,7 @@ TEST_F(JournalFile, ALineTheFileCannotTakeWholeIsCutOffToldOnceAndEndsTheJournal
       const rlimit limit{c.file_size_limit, c.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
       std::string error;
-      if (!open(path, error)) _exit(10);
+      if (!open(path, "9.9.9", error)) _exit(10);
       write("page", Object().utf8("file", std::string(40, 'a')));
       write("page", Object().utf8("file", std::string(40, 'b')));
       write("end");  // would fit where the cut line began
@@ -185,7 +242,7 @@ TEST_F(JournalFile, ALineTheFileCannotTakeWholeIsCutOffToldOnceAndEndsTheJournal
     ASSERT_TRUE(WIFEXITED(status)) << c.name;
     EXPECT_EQ(WEXITSTATUS(status), c.message.empty() ? 0 : 1) << c.name;
     if (c.path.empty()) {
-      EXPECT_EQ(read_lines(path), c.lines) << c.name;
+      EXPECT_EQ(journal_lines(path), c.lines) << c.name;
     }
     EXPECT_EQ(told,
               c.message.empty() ? "" : "kmp27: --journal: cannot write " + path + ": " + c.message + "\n")

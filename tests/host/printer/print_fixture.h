@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/journal_lines.h"
 #include "../../support/offscreen_qt.h"
 #include "../frontend/temp_folder.h"
 #include "fonts/font_setup.h"
@@ -24,7 +25,7 @@ class PrintTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(::kmp27::testing::start_offscreen_qt(), "");
     std::string error;
-    ASSERT_TRUE(journal::open(folder / "run.jsonl", error)) << error;
+    ASSERT_TRUE(journal::open(folder / "run.jsonl", "9.9.9", error)) << error;
     messages = std::fopen((folder / "messages.txt").c_str(), "w");
     frontend::install(frontend::make_console_front_end({.out = messages}));
     frontend::clear_undelivered();
@@ -34,7 +35,9 @@ class PrintTest : public ::testing::Test {
     frontend::install(nullptr);
     std::fclose(messages);
   }
-  std::vector<std::string> journal_lines() const { return kmp27::testing::read_lines(folder / "run.jsonl"); }
+  std::vector<std::string> journal_lines() const {
+    return kmp27::testing::journal_lines(folder / "run.jsonl");
+  }
 
   kmp27::testing::TempFolder folder;
   std::FILE* messages = nullptr;

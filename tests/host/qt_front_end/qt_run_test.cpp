@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../../support/journal_lines.h"
 #include "../../support/tools.h"
 #include "../frontend/temp_folder.h"
 #include "check_run/kmp27.h"
@@ -24,7 +25,7 @@ namespace {
 // The lines of the journal for one event.
 std::vector<std::string> events(const std::string& journal, const std::string& event) {
   std::vector<std::string> found;
-  for (const std::string& line : kmp27::testing::read_lines(journal))
+  for (const std::string& line : kmp27::testing::journal_lines(journal))
     if (line.starts_with("{\"event\":\"" + event + "\"")) found.push_back(line);
   return found;
 }
@@ -108,6 +109,7 @@ TEST_F(QtRunTest, CancelOnTheProgressWindowChangesNothingAndEitherAnswerComplete
     SCOPED_TRACE(print ? "print" : "close");
     std::filesystem::remove(folder / "qt.sqlite");
     std::filesystem::remove(base + ".pdf");
+    std::filesystem::remove(journal);  // each answer's run a journal of its own
     bool progress_behind_preview = false, cancelled = false;
     const int response = run({
         {"deviceDialog", [](QWidget& d) { press(d, "ok"); }},

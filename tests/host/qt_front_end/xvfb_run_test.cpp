@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "../../support/journal_lines.h"
 #include "../../support/tools.h"
 #include "../frontend/temp_folder.h"
 #include "x_session.h"
@@ -139,7 +140,7 @@ TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
   ASSERT_TRUE(xdotool({"key", "Escape"}));
   EXPECT_EQ(wait_exit(run, 20s), std::optional<int>(0)) << kmp27::testing::read_all(folder / "run.log");
 
-  const std::string events = kmp27::testing::read_all(journal);
+  const std::string events = kmp27::testing::unstamped_text(kmp27::testing::read_all(journal));
   EXPECT_NE(events.find("\"destination\":\"MetaFile\",\"printer\":\"\",\"file\":\"" + base + "\""),
             std::string::npos)
       << events;
@@ -270,7 +271,8 @@ TEST(XvfbRun, TheDialogRefusesTheDatabaseAsTheBase) {
   xdotool({"windowfocus", dialog});
   xdotool({"key", "Escape"});
   EXPECT_EQ(wait_exit(run, 20s), std::optional<int>(2)) << kmp27::testing::read_all(folder / "run.log");
-  EXPECT_NE(kmp27::testing::read_all(journal).find("{\"event\":\"device\",\"cancelled\":true"),
+  EXPECT_NE(kmp27::testing::unstamped_text(kmp27::testing::read_all(journal))
+                .find("{\"event\":\"device\",\"cancelled\":true"),
             std::string::npos);
   EXPECT_TRUE(kmp27::testing::read_all(database) == before) << "the database file changed";
 }

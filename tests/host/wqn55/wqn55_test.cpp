@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
 
+#include "../../support/journal_lines.h"
 #include "../frontend/temp_folder.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
@@ -33,7 +35,7 @@ class Wqn55 : public ::testing::Test {
     sqlite3_close(handle);
     dk71::set_database(db);
     std::string error;
-    ASSERT_TRUE(journal::open(folder / "run.jsonl", error)) << error;
+    ASSERT_TRUE(journal::open(folder / "run.jsonl", "9.9.9", error)) << error;
   }
   void TearDown() override {
     journal::close();
@@ -52,7 +54,7 @@ class Wqn55 : public ::testing::Test {
     for (int c = std::fgetc(console); c != EOF; c = std::fgetc(console)) all += static_cast<char>(c);
     return all;
   }
-  std::vector<std::string> journal_lines() { return read_lines(folder / "run.jsonl"); }
+  std::vector<std::string> journal_lines() { return kmp27::testing::journal_lines(folder / "run.jsonl"); }
 
   TempFolder folder;
   std::string db = folder / "permisos.sqlite";
@@ -88,8 +90,9 @@ TEST_F(Wqn55, PermissionIgnoresTrailingBlanksAndIsJournaled) {
   };
   for (const PermissionCase& c : cases) {
     journal::close();
+    std::filesystem::remove(folder / "run.jsonl");  // each case a journal of its own
     std::string error;
-    ASSERT_TRUE(journal::open(folder / "run.jsonl", error));
+    ASSERT_TRUE(journal::open(folder / "run.jsonl", "9.9.9", error));
     EXPECT_EQ(O_VERIFI(c.user, c.application, c.process), c.granted) << c.user << "/" << c.application;
     EXPECT_EQ(journal_lines(), std::vector<std::string>{c.event});
   }
