@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 #include "qt_front_end/check_list_text.h"
 #include "qt_front_end/screen_room.h"
