@@ -61,7 +61,10 @@ PositivePayDialog::PositivePayDialog(DeskSession& session, const std::optional<d
   form->addRow(QStringLiteral("Cuen&ta:"), account_);
   form->addRow(QStringLiteral("&Desde:"), from_);
   form->addRow(QStringLiteral("&Hasta:"), to_);
-  form->addRow(QStringLiteral("&Archivo:"), file_row);
+  // A row of a field and a button gets no buddy from the form: Alt+A goes to the file's name.
+  auto* file_label = new QLabel(QStringLiteral("&Archivo:"), this);
+  file_label->setBuddy(file_);
+  form->addRow(file_label, file_row);
   layout->addLayout(form);
   status_ = add_wrapped_text(*layout, this);
   status_->setObjectName("status");

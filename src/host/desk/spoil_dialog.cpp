@@ -34,8 +34,8 @@ std::optional<SpoiledForms> ask_spoiled_forms(QWidget* parent, const QString& ac
   auto* layout = new QVBoxLayout(&dialog);
   auto* text = new QLabel(
       QStringLiteral(
-          "Cuenta %1. Los números de los formularios en blanco dañados o perdidos quedan «sin usar» "
-          "en el registro; ninguno puede tener estado ya. %2")
+          "Cuenta %1. Los números de los formularios en blanco dañados o perdidos se anotan en el registro "
+          "como «sin usar»; solo se aceptan números que el registro aún no tenga. %2")
           .arg(account,
                next ? QStringLiteral("El siguiente número de la cuenta es %1; si el rango lo incluye, "
                                      "la cuenta sigue después del último.")

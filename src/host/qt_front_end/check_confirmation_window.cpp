@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "picture/amounts.h"
+#include "qt_front_end/screen_room.h"
 #include "qt_front_end/window_text.h"
 
 namespace kmp27::qt_front_end {
@@ -37,6 +38,7 @@ QTableWidget* check_table(const std::vector<frontend::CheckToConfirm>& checks, Q
   table->setSelectionMode(QAbstractItemView::NoSelection);
   // Tab goes from box to box, so the checks can be marked from the keyboard (Tab, then Space).
   table->setTabKeyNavigation(false);
+  table->setWordWrap(false);
   for (int row = 0; row < static_cast<int>(checks.size()); ++row) {
     const frontend::CheckToConfirm& check = checks[static_cast<std::size_t>(row)];
     auto* box = new QCheckBox(table);
@@ -92,7 +94,7 @@ frontend::CheckAnswers run_check_confirmation(frontend::CheckQuestion question,
   QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
   layout->addWidget(buttons);
   const int width = table->horizontalHeader()->length() + table->frameWidth() * 2 + 24;
-  window.resize(std::max(width, 560), std::min(180 + 30 * static_cast<int>(checks.size()), 600));
+  window.resize(within_screen(QSize(std::max(width, 560), 180 + 30 * static_cast<int>(checks.size()))));
   if (window.exec() != QDialog::Accepted) return std::nullopt;
   std::vector<bool> printed_well;
   for (int row = 0; row < table->rowCount(); ++row)

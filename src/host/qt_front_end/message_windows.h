@@ -1,5 +1,6 @@
-// The modal message box (caption, information icon, one OK button) and the stop message (the
-// text, and the choice to end the program or go on). Texts are Unicode.
+// The modal message box (caption, information icon, one OK button; a list of checks shown in a
+// list, object name "checkListMessage") and the stop message (the text, and the choice to end the
+// program or go on). Texts are Unicode.
 #pragma once
 
 #include <QString>

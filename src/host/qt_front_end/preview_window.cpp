@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
@@ -38,14 +39,23 @@ class PreviewWindow : public QDialog {
   PreviewWindow(const std::vector<std::string>& pages, const PreviewOptions& options);
 
  protected:
+  // The page box would keep Home, End and their Ctrl forms for its cursor: the window's keys win.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Resize) rescale();
+    if (event->type() == QEvent::ShortcutOverride && is_window_key(*static_cast<QKeyEvent*>(event))) {
+      event->ignore();
+      return true;
+    }
     return QDialog::eventFilter(watched, event);
   }
 
  private:
-  QAction* action(QToolBar* bar, const QString& label, const char* name, const QKeySequence& key);
+  QAction* action(QToolBar* bar, const QString& label, const char* name, const QList<QKeySequence>& keys);
+  void add_zoom_keys();
+  bool is_window_key(const QKeyEvent& key) const;
   void go_to(int page);
+  // Steps to the next fixed zoom above (+1) or below (-1) the scale shown.
+  void step_zoom(int direction);
   void rescale();
   void place(const PreviewOptions& options);
 
@@ -75,8 +85,9 @@ PreviewWindow::PreviewWindow(const std::vector<std::string>& pages, const Previe
   layout->addWidget(bar);
 
   const int count = static_cast<int>(pages_.size());
-  first_ = action(bar, "<< Primera", "firstPageAction", QKeySequence(Qt::CTRL | Qt::Key_Home));
-  previous_ = action(bar, "< Anterior", "previousPageAction", QKeySequence(Qt::Key_PageUp));
+  first_ = action(bar, "<< Primera", "firstPageAction",
+                  {QKeySequence(Qt::CTRL | Qt::Key_Home), QKeySequence(Qt::Key_Home)});
+  previous_ = action(bar, "< Anterior", "previousPageAction", {QKeySequence(Qt::Key_PageUp)});
   page_number_ = new QSpinBox(bar);
   page_number_->setObjectName("pageNumber");
   page_number_->setRange(count > 0 ? 1 : 0, std::max(count, 0));
@@ -86,18 +97,21 @@ PreviewWindow::PreviewWindow(const std::vector<std::string>& pages, const Previe
   auto* page_count = new QLabel(QStringLiteral(" de %1 ").arg(count), bar);
   page_count->setObjectName("pageCount");
   bar->addWidget(page_count);
-  next_ = action(bar, "Siguiente >", "nextPageAction", QKeySequence(Qt::Key_PageDown));
-  last_ = action(bar, "Última >>", "lastPageAction", QKeySequence(Qt::CTRL | Qt::Key_End));
+  next_ = action(bar, "Siguiente >", "nextPageAction", {QKeySequence(Qt::Key_PageDown)});
+  last_ = action(bar, "Última >>", "lastPageAction",
+                 {QKeySequence(Qt::CTRL | Qt::Key_End), QKeySequence(Qt::Key_End)});
   bar->addSeparator();
   zoom_ = new QComboBox(bar);
   zoom_->setObjectName("zoom");
   for (const Zoom& zoom : kZooms) zoom_->addItem(zoom.label);
   zoom_->setEnabled(options.allow_user_zoom);
+  zoom_->setToolTip("Ctrl++ acerca, Ctrl+- aleja, Ctrl+0 muestra la página completa");
   bar->addWidget(new QLabel(" Zoom ", bar));
   bar->addWidget(zoom_);
   bar->addSeparator();
-  QAction* print = action(bar, "&Imprimir", "printAction", QKeySequence::Print);
-  QAction* close = action(bar, "&Cerrar", "closeAction", QKeySequence());
+  QAction* print = action(bar, "&Imprimir", "printAction", QKeySequence::keyBindings(QKeySequence::Print));
+  QAction* close = action(bar, "&Cerrar", "closeAction", {});
+  if (options.allow_user_zoom) add_zoom_keys();
 
   area_ = new QScrollArea(this);
   area_->setObjectName("pageArea");
@@ -106,6 +120,7 @@ PreviewWindow::PreviewWindow(const std::vector<std::string>& pages, const Previe
   view_ = new PageView(area_);
   area_->setWidget(view_);
   area_->viewport()->installEventFilter(this);
+  page_number_->installEventFilter(this);
   layout->addWidget(area_, 1);
 
   connect(first_, &QAction::triggered, this, [this] { go_to(1); });
@@ -121,12 +136,47 @@ PreviewWindow::PreviewWindow(const std::vector<std::string>& pages, const Previe
   place(options);
 }
 
+// The button shows the label's mnemonic underlined, and its Alt key presses it: a tool button
+// takes the action's icon text, which would drop the "&".
 QAction* PreviewWindow::action(QToolBar* bar, const QString& label, const char* name,
-                               const QKeySequence& key) {
+                               const QList<QKeySequence>& keys) {
   QAction* action = bar->addAction(label);
   action->setObjectName(name);
-  if (!key.isEmpty()) action->setShortcut(key);
+  action->setIconText(label);
+  action->setShortcuts(keys);
   return action;
+}
+
+void PreviewWindow::add_zoom_keys() {
+  const auto add = [this](const char* name, const QList<QKeySequence>& keys, auto act) {
+    auto* action = new QAction(this);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, act);
+    addAction(action);
+  };
+  add("zoomInAction", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+      [this] { step_zoom(1); });
+  add("zoomOutAction", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { step_zoom(-1); });
+  add("wholePageAction", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { zoom_->setCurrentIndex(0); });
+}
+
+bool PreviewWindow::is_window_key(const QKeyEvent& key) const {
+  const QKeySequence pressed(key.keyCombination());
+  for (const QAction* action : findChildren<QAction*>())
+    if (action->shortcuts().contains(pressed)) return true;
+  return false;
+}
+
+void PreviewWindow::step_zoom(int direction) {
+  const double shown = view_->width() / view_->inches().width() * 100 / logicalDpiX();
+  int best = -1;
+  for (int index = 0; index < static_cast<int>(kZooms.size()); ++index) {
+    const double percent = kZooms[index].percent;
+    if (percent <= 0 || (percent - shown) * direction <= 0.5) continue;
+    if (best < 0 || (percent - kZooms[best].percent) * direction < 0) best = index;
+  }
+  if (best >= 0) zoom_->setCurrentIndex(best);
 }
 
 void PreviewWindow::go_to(int page) {

@@ -256,6 +256,8 @@ TEST_P(DeskDialogs, ThePositivePayWindowWritesTheAccountsPeriod) {
                         accounts.setCurrentIndex(accounts.findText("222-2", Qt::MatchStartsWith));
                         child<QDateEdit>(dialog, "from").setDate(QDate(2024, 1, 1));
                         child<QDateEdit>(dialog, "to").setDate(QDate(2024, 6, 30));
+                        QTest::keyClick(&accounts, Qt::Key_A, Qt::AltModifier);
+                        EXPECT_TRUE(child(dialog, "file").hasFocus()) << "Alt+A goes to the file";
                         type_into(dialog, "file", "pp.csv");
                         click(dialog, "export");
                         auto& status = child<QLabel>(dialog, "status");

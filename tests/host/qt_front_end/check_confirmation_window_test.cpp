@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include "qt_front_end/qt_front_end.h"
@@ -115,6 +118,28 @@ TEST_F(CheckConfirmationTest, LaterEscapeAndClosingLeaveTheQuestionOpen) {
   };
   for (const WindowUser::Action& way : ways)
     EXPECT_EQ(answer(CheckQuestion::Printed, kChecks, way), std::nullopt);
+}
+
+// A long batch: the window fits the screen's free room and its list scrolls, one check a line even
+// for a payee wider than its column.
+TEST_F(CheckConfirmationTest, ALongBatchScrollsInsideTheScreen) {
+  std::vector<CheckToConfirm> checks;
+  for (int n = 0; n < 145; ++n) {
+    checks.push_back(kChecks[static_cast<std::size_t>(n) % kChecks.size()]);
+    checks.back().number = 1001 + n;
+  }
+  checks[7].payee = std::string(400, 'W');
+  const CheckAnswers answers = answer(CheckQuestion::Printed, checks, [](QWidget& window) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window.frameGeometry().height(), room.height());
+    EXPECT_LE(window.frameGeometry().width(), room.width());
+    auto& table = child<QTableWidget>(window, "checks");
+    EXPECT_TRUE(table.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(table.wordWrap());
+    EXPECT_EQ(table.rowHeight(7), table.rowHeight(0));
+    click(window, "accept");
+  });
+  EXPECT_EQ(answers, (CheckAnswers{std::vector<bool>(145, true)}));
 }
 
 TEST_F(CheckConfirmationTest, EarlierChecksShowWhatIsKnownOfThem) {

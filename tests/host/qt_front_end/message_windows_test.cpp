@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
 
+#include "qt_front_end/check_list_text.h"
 #include "qt_front_end/qt_front_end.h"
 #include "window_user.h"
 
@@ -36,6 +42,64 @@ TEST_F(MessageWindowsTest, MessageBoxShowsCaptionTextAndOneOk) {
       "A   ",
       "Imprimir", frontend::Icon::Information);
   EXPECT_EQ(user.shown(), std::vector<std::string>{"messageBox"});
+}
+
+TEST(CheckListText, ReadsEachCheckOrRunWithItsAccount) {
+  struct Case {
+    const char* text;
+    std::optional<CheckListText> list;
+  };
+  const Case cases[] = {
+      {"CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 111-1 700-702, 705; 110-123456-78 457",
+       CheckListText{"CHEQUES NO ENTREGADOS, QUEDAN TOMADOS:",
+                     {"111-1 700-702", "111-1 705", "110-123456-78 457"}}},
+      {"CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 111-1 700",
+       CheckListText{"CHEQUES NO ENTREGADOS, QUEDAN TOMADOS:", {"111-1 700"}}},
+      {"TERCERO NO ENCONTRADO: PEÑA", std::nullopt},
+      {"CHEQUES 111-1 700, 702 YA CONFIRMADOS POR OTRA CORRIDA: impreso", std::nullopt},
+      {"CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 111-1 700; disco lleno", std::nullopt},
+      {"MOVIMIENTO EN USO 12", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<CheckListText> list = check_list_text(QString::fromUtf8(c.text));
+    ASSERT_EQ(list.has_value(), c.list.has_value());
+    if (!list) continue;
+    EXPECT_EQ(list->heading, c.list->heading);
+    EXPECT_EQ(list->lines, c.list->lines);
+  }
+}
+
+// At about 145 checks the paragraph was taller than the screen and broke accounts from their
+// numbers: the list scrolls in a window that fits the screen, one check a line.
+TEST_F(MessageWindowsTest, ALongListOfChecksScrollsInsideTheScreen) {
+  std::string text = "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS: 110-123456-78";
+  QStringList lines;
+  for (int n = 0; n < 150; ++n) {
+    const std::string account = n < 100 ? "110-123456-78" : "222-2";
+    if (n == 100) text += "; 222-2";
+    const std::string number = std::to_string(1000 + 2 * n);
+    text += (n == 0 || n == 100 ? " " : ", ") + number;
+    lines << QString::fromStdString(account + " " + number);
+  }
+  WindowUser user(
+      {{"checkListMessage", [&](QWidget& window) {
+          EXPECT_TRUE(window.isModal());
+          EXPECT_EQ(window.windowTitle(), "Imprimir");
+          EXPECT_EQ(child<QLabel>(window, "heading").text(), "CHEQUES NO ENTREGADOS, QUEDAN TOMADOS:");
+          auto& list = child<QListWidget>(window, "checks");
+          ASSERT_EQ(list.count(), lines.size());
+          for (int row = 0; row < list.count(); ++row) EXPECT_EQ(list.item(row)->text(), lines[row]);
+          const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+          EXPECT_LE(window.frameGeometry().height(), room.height());
+          EXPECT_LE(window.frameGeometry().width(), room.width());
+          EXPECT_TRUE(list.verticalScrollBar()->isVisible());
+          EXPECT_FALSE(list.horizontalScrollBar()->isVisible()) << "every line whole";
+          EXPECT_EQ(list.visualItemRect(list.item(0)).height(), list.sizeHintForRow(0)) << "one line a check";
+          QTest::keyClick(&list, Qt::Key_Return);
+        }}});
+  front_end->message_box(text, "Imprimir", frontend::Icon::Information);
+  EXPECT_EQ(user.shown(), std::vector<std::string>{"checkListMessage"});
 }
 
 TEST_F(MessageWindowsTest, StopMessageEndsOrGoesOnAsTheUserChooses) {

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "../frontend/temp_folder.h"
 #include "qt_front_end/qt_front_end.h"
@@ -134,6 +135,81 @@ TEST_F(PreviewTest, PrintAndCloseAreTheAnswers) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(preview(c.answer), c.print);
   }
+}
+
+// The keys go to the window, from whichever widget has the focus: the page box has it at start, and
+// keeps Home and End for its cursor unless the window takes them.
+TEST_F(PreviewTest, PageKeysTurnPagesWhereverTheFocusIs) {
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int page;  // after the key, from page 2
+  };
+  const Key keys[] = {{Qt::Key_PageDown, Qt::NoModifier, 3}, {Qt::Key_PageUp, Qt::NoModifier, 1},
+                      {Qt::Key_End, Qt::NoModifier, 3},      {Qt::Key_Home, Qt::NoModifier, 1},
+                      {Qt::Key_End, Qt::ControlModifier, 3}, {Qt::Key_Home, Qt::ControlModifier, 1}};
+  for (const char* focus : {"pageNumber", "zoom", "pageArea"}) {
+    for (const Key& k : keys) {
+      SCOPED_TRACE(std::string(focus) + " " + QKeySequence(k.key | k.modifiers).toString().toStdString());
+      preview([&](QWidget& p) {
+        if (std::string(focus) == "pageNumber") {
+          EXPECT_TRUE(child(p, focus).hasFocus()) << "focus at start";
+        }
+        trigger(p, "nextPageAction");
+        QWidget& target = child(p, focus);
+        target.setFocus();
+        QTest::keyClick(&target, k.key, k.modifiers);
+        EXPECT_EQ(child<QSpinBox>(p, "pageNumber").value(), k.page);
+        trigger(p, "closeAction");
+      });
+    }
+  }
+}
+
+TEST_F(PreviewTest, PrintAndCloseHaveTheirAltKeysUnderlined) {
+  struct Case {
+    const char* action;
+    const char* shown;
+    Qt::Key key;
+    bool print;
+  };
+  for (const Case& c : {Case{"printAction", "&Imprimir", Qt::Key_I, true},
+                        Case{"closeAction", "&Cerrar", Qt::Key_C, false}}) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(preview([&](QWidget& p) {
+                QToolBar& bar = child<QToolBar>(p, "previewToolBar");
+                auto* button =
+                    qobject_cast<QToolButton*>(bar.widgetForAction(p.findChild<QAction*>(c.action)));
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(button->text(), c.shown) << "the underline is drawn from the \"&\"";
+                QTest::keyClick(&child(p, "pageNumber"), c.key, Qt::AltModifier);
+              }),
+              c.print);
+  }
+}
+
+// Ctrl++ and Ctrl+- step through the fixed zooms from the scale shown; Ctrl+0 is the whole page.
+TEST_F(PreviewTest, ZoomKeys) {
+  EXPECT_FALSE(preview([](QWidget& p) {
+    QWidget& focus = child(p, "pageNumber");
+    auto& zoom = child<QComboBox>(p, "zoom");
+    QWidget& view = child(p, "pageView");
+    const int whole = view.width();
+    QTest::keyClick(&focus, Qt::Key_Plus, Qt::ControlModifier);
+    const QString first = zoom.currentText();
+    EXPECT_TRUE(first.endsWith(" %")) << first.toStdString();
+    EXPECT_GT(view.width(), whole);
+    QTest::keyClick(&focus, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_GT(zoom.currentIndex(), zoom.findText(first));
+    QTest::keyClick(&focus, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(zoom.currentText(), first);
+    for (int i = 0; i < 8; ++i) QTest::keyClick(&focus, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(zoom.currentText(), "200 %");
+    EXPECT_EQ(view.width(), qRound(8.5 * view.logicalDpiX() * 2));
+    QTest::keyClick(&focus, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(zoom.currentText(), "Página completa");
+    trigger(p, "closeAction");
+  }));
 }
 
 TEST_F(PreviewTest, OpensMaximisedOverTheScreen) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "../../support/journal_lines.h"
 #include "../../support/tools.h"
@@ -86,11 +87,57 @@ struct QtRun {
     return dialog;
   }
 
+  // With the dialog's base field in focus: the base replaced, MetaFile picked by its key, Enter,
+  // and the message box of the demo's movement whose third party is missing closed; the preview's
+  // window, empty when it did not come.
+  std::string export_to_preview(const std::string& base) const {
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "5", base});
+    xdotool({"key", "--delay", "100", "alt+m", "Return"});
+    std::string preview;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (preview.empty() && std::chrono::steady_clock::now() < end) {
+      if (const std::string message = visible_window("^Imprimir$"); !message.empty()) {
+        xdotool({"windowfocus", message});
+        xdotool({"key", "Return"});
+      }
+      preview = visible_window("^Vista Previa$");
+      std::this_thread::sleep_for(100ms);
+    }
+    return preview;
+  }
+
   const kmp27::testing::TempFolder& folder;
   std::string database, journal, log;
   std::unique_ptr<XServer> x;
   pid_t pid = -1;
 };
+
+// The exported pages are delivered: the run asks how they printed, Escape leaves the question
+// open, and the run ends well.
+void leave_the_question_open(const QtRun& qt) {
+  std::string confirmation;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;
+       confirmation.empty() && std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(100ms))
+    confirmation = visible_window("^Confirmar Impresión$");
+  ASSERT_FALSE(confirmation.empty()) << kmp27::testing::read_all(qt.log);
+  ASSERT_TRUE(xdotool({"windowfocus", confirmation}));
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_EQ(wait_exit(qt.pid, 20s), std::optional<int>(0)) << kmp27::testing::read_all(qt.log);
+}
+
+// The page the screen shows now, cut from a screenshot.
+QImage page_on_screen(const kmp27::testing::TempFolder& folder) {
+  // The page is drawn once the window is mapped or turned; give it the moment a person would.
+  std::this_thread::sleep_for(500ms);
+  const std::string screen = folder / "screen.png";
+  EXPECT_EQ(kmp27::testing::run_tool({"import", "-window", "root", screen}), 0);
+  const QImage shot(QString::fromStdString(screen));
+  const QRect page = white_page(shot);
+  EXPECT_TRUE(page.isValid());
+  return shot.copy(page);
+}
 
 TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
   KMP27_NEED_TOOLS("xvfb xdotool imagemagick", "Xvfb", "xdotool", "import");
@@ -100,24 +147,8 @@ TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
   const std::string dialog = qt.start();
   ASSERT_FALSE(dialog.empty()) << kmp27::testing::read_all(folder / "xvfb.log")
                                << kmp27::testing::read_all(qt.log);
-  const pid_t run = qt.pid;
   const std::string& journal = qt.journal;
-  // The base field has the focus: replace its text, pick MetaFile by its key, press Enter.
-  ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-  ASSERT_TRUE(xdotool({"type", "--delay", "5", base}));
-  ASSERT_TRUE(xdotool({"key", "--delay", "100", "alt+m", "Return"}));
-
-  // The demo has a movement whose third party is missing: its message box comes first.
-  std::string preview;
-  const auto end = std::chrono::steady_clock::now() + 30s;
-  while (preview.empty() && std::chrono::steady_clock::now() < end) {
-    if (const std::string message = visible_window("^Imprimir$"); !message.empty()) {
-      xdotool({"windowfocus", message});
-      xdotool({"key", "Return"});
-    }
-    preview = visible_window("^Vista Previa$");
-    std::this_thread::sleep_for(100ms);
-  }
+  const std::string preview = qt.export_to_preview(base);
   ASSERT_FALSE(preview.empty()) << kmp27::testing::read_all(folder / "run.log");
   EXPECT_FALSE(visible_window("^Generando   Reporte$").empty())
       << "the progress window stays behind the preview";
@@ -129,16 +160,7 @@ TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
 
   ASSERT_TRUE(xdotool({"windowfocus", preview}));
   ASSERT_TRUE(xdotool({"key", "Escape"}));
-  // The exported pages are delivered: the run asks how they printed, and Escape leaves it open.
-  std::string confirmation;
-  for (auto deadline = std::chrono::steady_clock::now() + 20s;
-       confirmation.empty() && std::chrono::steady_clock::now() < deadline;
-       std::this_thread::sleep_for(100ms))
-    confirmation = visible_window("^Confirmar Impresión$");
-  ASSERT_FALSE(confirmation.empty()) << kmp27::testing::read_all(folder / "run.log");
-  ASSERT_TRUE(xdotool({"windowfocus", confirmation}));
-  ASSERT_TRUE(xdotool({"key", "Escape"}));
-  EXPECT_EQ(wait_exit(run, 20s), std::optional<int>(0)) << kmp27::testing::read_all(folder / "run.log");
+  leave_the_question_open(qt);
 
   const std::string events = kmp27::testing::unstamped_text(kmp27::testing::read_all(journal));
   EXPECT_NE(events.find("\"destination\":\"MetaFile\",\"printer\":\"\",\"file\":\"" + base + "\""),
@@ -164,6 +186,52 @@ TEST(XvfbRun, TheUserConfirmsTheDialogAndThePreviewShowsPageOne) {
   const double second = difference(shown, QImage(QString::fromStdString(folder / "png/cheques002.wmf.png")));
   EXPECT_LT(first, 1.5);
   EXPECT_LT(first * 2, second) << "page one, not page two";
+}
+
+// The preview's keys as a user presses them, from the page box that has the focus at start: Ctrl+End
+// and Home turn to the last and the first page, PgDn and PgUp one page, and Alt+C closes it. The
+// page shown is told by which of the run's pages its screenshot is nearest to.
+TEST(XvfbRun, ThePreviewsKeysWorkFromThePageBox) {
+  KMP27_NEED_TOOLS("xvfb xdotool imagemagick", "Xvfb", "xdotool", "import");
+  const kmp27::testing::TempFolder folder;
+  const std::string base = folder / "cheques";
+  QtRun qt(folder, 1280, 1024);
+  ASSERT_FALSE(qt.start().empty()) << kmp27::testing::read_all(qt.log);
+  const std::string preview = qt.export_to_preview(base);
+  ASSERT_FALSE(preview.empty()) << kmp27::testing::read_all(qt.log);
+  // Every page the run made, drawn by the player as the preview draws it.
+  std::vector<std::string> files{kProgram, "render"};
+  for (int n = 1; std::filesystem::exists(base + QString::asprintf("%03d.wmf", n).toStdString()); ++n)
+    files.push_back(base + QString::asprintf("%03d.wmf", n).toStdString());
+  const int last = static_cast<int>(files.size()) - 3;
+  ASSERT_GE(last, 1) << "two pages at least";
+  files.insert(files.end(), {"--png", folder / "png"});
+  ASSERT_EQ(kmp27::testing::run_tool(files), 0);
+  const auto nearest = [&](const QImage& shown) {
+    int best = 0;
+    double least = 256;
+    for (int page = 0; page <= last; ++page) {
+      const QString png =
+          QString::fromStdString(folder / "png/cheques") + QString::asprintf("%03d.wmf.png", page + 1);
+      if (const double d = difference(shown, QImage(png)); d < least)
+        std::tie(best, least) = std::pair(page, d);
+    }
+    return best;
+  };
+  struct Step {
+    const char* key;
+    int page;  // counted from 0, shown after the key; -1 for the last
+  };
+  for (const Step& step : {Step{"ctrl+End", -1}, Step{"Home", 0}, Step{"Next", 1}, Step{"Prior", 0},
+                           Step{"End", -1}, Step{"ctrl+Home", 0}}) {
+    SCOPED_TRACE(step.key);
+    ASSERT_TRUE(xdotool({"windowfocus", preview}));
+    ASSERT_TRUE(xdotool({"key", step.key}));
+    EXPECT_EQ(nearest(page_on_screen(folder)), step.page < 0 ? last : step.page);
+  }
+  ASSERT_TRUE(xdotool({"key", "alt+c"}));
+  leave_the_question_open(qt);
+  EXPECT_NE(kmp27::testing::read_all(qt.journal).find("\"answer\":\"close\"}"), std::string::npos);
 }
 
 // Answers each window of the run as it comes, by its title, with the keys given for it, until the
