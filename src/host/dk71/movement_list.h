@@ -33,8 +33,8 @@ struct MovementFilter {
   PrintingFilter printing = PrintingFilter::Pending;
   std::string from;  // "YYYY-MM-DD", empty: no bound; with either bound a movement without a date is left out
   std::string to;
-  // Part of the key or of the payee, whatever the case of its letters (Windows-1252's letters,
-  // accented ones included); empty: any.
+  // Part of the key or of the payee, whatever the case and the accents of its letters (as
+  // text::search_folded() folds them, on either side); empty: any.
   std::string search;
   friend bool operator==(const MovementFilter&, const MovementFilter&) = default;
 };

@@ -13,6 +13,7 @@
 #include "dk71/postgres_values.h"
 #include "dk71/round_trips.h"
 #include "dk71/schema.h"
+#include "text/search_fold.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
@@ -316,6 +317,11 @@ class PostgresConnection final : public Connection {
   }
 
   std::string_view row_lock() const override { return " FOR UPDATE"; }
+  // translate() over the table's characters needs no extension; the table holds no quote.
+  std::string search_folded(std::string_view expression) const override {
+    const text::FoldTable& table = text::search_fold_table();
+    return "translate(" + std::string(expression) + ", '" + table.from + "', '" + table.to + "')";
+  }
 
   // The movement's row is locked first, so a run that waited for it reads the number the other run
   // recorded; the account's row is locked from its read to its increment.
