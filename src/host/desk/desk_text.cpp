@@ -19,4 +19,8 @@ QString amount_text(double amount) {
   return amount < 0 && digits != "$0.00" ? "-" + digits : digits;
 }
 
+QString counted(long long count, const char* one, const char* many) {
+  return QString::number(count) + " " + QString::fromUtf8(count == 1 ? one : many);
+}
+
 }  // namespace kmp27::desk

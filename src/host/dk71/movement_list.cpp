@@ -117,13 +117,13 @@ DbError list_movements(const MovementFilter& filter, const MovementOrder& order,
   movements.clear();
   return on_connection([&](Connection& connection) {
     std::vector<Value> params;
-    const std::string sql = "SELECT M.CNSMBC, M.VALOR" + std::string(kFrom) +
+    const std::string sql = "SELECT M.CNSMBC, M.VALOR, M.FECHA" + std::string(kFrom) +
                             where_clause(connection, filter, params) + order_clause(order);
     std::unique_ptr<Cursor> cursor;
     DbError error = connection.run(sql, params, cursor);
     std::vector<Value> row;
     while (error.ok() && cursor && cursor->next(row, error))
-      movements.push_back({stored(row.at(0)), value_real(row.at(1)).value_or(0)});
+      movements.push_back({stored(row.at(0)), value_real(row.at(1)).value_or(0), stored(row.at(2))});
     return error;
   });
 }

@@ -63,6 +63,7 @@ struct MovementOrder {
 struct ListedMovement {
   std::string key;  // MBC.CNSMBC
   double amount = 0;
+  std::string date;  // "YYYY-MM-DD", empty when the movement has none
 };
 
 DbError list_movements(const MovementFilter& filter, const MovementOrder& order,

@@ -8,7 +8,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <map>
 
+#include "desk/desk_text.h"
 #include "desk/movement_selection.h"
 #include "desk_fixture.h"
 
@@ -145,6 +147,10 @@ const FilterCase kFilterCases[] = {
      .rows = {"M06", "M05", "M07", "M04", "M03", "M02", "M01", "A\u00d1O-2024"}},
 };
 
+const std::map<std::string, double> kAmounts = {{"A\u00d1O-2024", 10}, {"M01", 100}, {"M02", 12.5},
+                                                {"M03", 5000},         {"M04", 0.5}, {"M05", 2000},
+                                                {"M06", 75},           {"M07", 300}};
+
 void choose_account(QComboBox& accounts, const std::string& number) {
   for (int item = 0; item < accounts.count(); ++item)
     if (number.empty() ? item == 0 : accounts.itemText(item).startsWith(QString::fromStdString(number)))
@@ -171,8 +177,13 @@ TEST_P(MovementTable, EachFilterAndOrderShowsItsRows) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return model().filter().search == c.search && !model().reloading(); }, 10000));
     EXPECT_EQ(keys(), c.rows);
+    double total = 0;
+    for (const std::string& key : c.rows) total += kAmounts.at(key);
     EXPECT_EQ(child<QLabel>(window, "count").text().toStdString(),
-              std::to_string(c.rows.size()) + " movimientos");
+              "Listados: " + std::to_string(c.rows.size()) +
+                  (c.rows.size() == 1 ? " movimiento" : " movimientos") +
+                  " \u00b7 Total: " + amount_text(total).toStdString());
+    EXPECT_EQ(child<QLabel>(window, "emptyNote").isVisible(), c.rows.empty());
   }
 }
 
