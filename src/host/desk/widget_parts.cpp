@@ -19,16 +19,20 @@ bool home_or_end(const QEvent* event) {
 }
 
 // A table of whole rows moves by rows: Home and End (with Ctrl or not) go to the first and the last
-// row and select it as the arrows do, Shift extending the selection, instead of moving across
-// columns or, with Ctrl, moving without selecting.
+// row, in the same column, and select it as the arrows do, Shift extending the selection, instead
+// of moving across columns or, with Ctrl, moving without selecting.
 class RowsView : public QTableView {
  public:
   using QTableView::QTableView;
 
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-    if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
-    return QTableView::moveCursor(action, modifiers);
+    const int rows = model() != nullptr ? model()->rowCount(rootIndex()) : 0;
+    if ((action != MoveHome && action != MoveEnd) || rows == 0)
+      return QTableView::moveCursor(action, modifiers);
+    const QModelIndex current = currentIndex();
+    return model()->index(action == MoveHome ? 0 : rows - 1, current.isValid() ? current.column() : 0,
+                          rootIndex());
   }
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override {
