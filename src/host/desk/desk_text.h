@@ -11,6 +11,8 @@ namespace kmp27::desk {
 QString shown(std::string_view utf8);
 std::string stored(const QString& text);
 QString amount_text(double amount);
+// One number or a range of them: "Número 1001", "Números 1001 a 1004".
+QString numbers_text(const QString& one, const QString& many, long long from, long long to);
 // A count with its noun in the right number: "1 movimiento", "2 movimientos", "0 movimientos".
 QString counted(long long count, const char* one, const char* many);
 
