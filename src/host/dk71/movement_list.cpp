@@ -59,16 +59,6 @@ std::string order_clause(const MovementOrder& order) {
   return clause + "M.CNSMBC" + direction;
 }
 
-// A pattern that LIKE matches only where the text holds `part` itself: '%' and '_' are characters.
-std::string containing(std::string_view part) {
-  std::string pattern = "%";
-  for (const char c : part) {
-    if (c == '%' || c == '_' || c == '!') pattern += '!';
-    pattern += c;
-  }
-  return pattern + "%";
-}
-
 std::string where_clause(const Connection& connection, const MovementFilter& filter,
                          std::vector<Value>& params) {
   std::string where = " WHERE M.COMPANIA = ?";
@@ -86,11 +76,9 @@ std::string where_clause(const Connection& connection, const MovementFilter& fil
   }
   // Folded on both sides, by the same table, so that accents and case count in neither direction.
   if (!filter.search.empty()) {
-    where += " AND (" + connection.search_folded("M.CNSMBC") + " LIKE ? ESCAPE '!' OR " +
-             connection.search_folded(kPayee) + " LIKE ? ESCAPE '!')";
-    const std::string pattern = containing(text::search_folded(filter.search));
-    params.emplace_back(pattern);
-    params.emplace_back(pattern);
+    const std::string part = text::search_folded(filter.search);
+    where += " AND (" + connection.holds_folded("M.CNSMBC", part, params) + " OR " +
+             connection.holds_folded(kPayee, part, params) + ")";
   }
   return where;
 }

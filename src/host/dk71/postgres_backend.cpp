@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -317,10 +318,23 @@ class PostgresConnection final : public Connection {
   }
 
   std::string_view row_lock() const override { return " FOR UPDATE"; }
-  // translate() over the table's characters needs no extension; the table holds no quote.
-  std::string search_folded(std::string_view expression) const override {
-    const text::FoldTable& table = text::search_fold_table();
-    return "translate(" + std::string(expression) + ", '" + table.from + "', '" + table.to + "')";
+  // A regular expression that takes, for each character of the part, any character that folds
+  // into it: folding is character by character, so it matches where the folded text holds the
+  // part. Needs no extension, and the server runs it in a fraction of what translate() over the
+  // whole table costs per row.
+  std::string holds_folded(std::string_view expression, std::string_view folded_part,
+                           std::vector<Value>& params) const override {
+    std::string pattern = "***:";  // the rest is an advanced expression, whatever the server's flavour
+    for (const text::Alike& alike : text::folded_alike(folded_part)) {
+      const auto c = static_cast<unsigned char>(alike.character.front());
+      const bool punctuation = c < 0x80 && !std::isalnum(c);
+      if (!alike.others.empty())
+        pattern += "[" + alike.character + alike.others + "]";
+      else
+        pattern += (punctuation ? "\\" : "") + alike.character;
+    }
+    params.emplace_back(pattern);
+    return std::string(expression) + " ~ ?";
   }
 
   // The movement's row is locked first, so a run that waited for it reads the number the other run

@@ -299,8 +299,16 @@ class SqliteConnection final : public Connection {
 
   // The transaction holds the whole database: no row needs a lock of its own.
   std::string_view row_lock() const override { return {}; }
-  std::string search_folded(std::string_view expression) const override {
-    return std::string(kFoldFunction) + "(" + std::string(expression) + ")";
+  // LIKE over the folded text, with '%' and '_' as characters.
+  std::string holds_folded(std::string_view expression, std::string_view folded_part,
+                           std::vector<Value>& params) const override {
+    std::string pattern = "%";
+    for (const char c : folded_part) {
+      if (c == '%' || c == '_' || c == '!') pattern += '!';
+      pattern += c;
+    }
+    params.emplace_back(pattern + "%");
+    return std::string(kFoldFunction) + "(" + std::string(expression) + ") LIKE ? ESCAPE '!'";
   }
 
   DbError take_check_number(const CheckRequest& request, CheckTaking& result) override {

@@ -93,17 +93,23 @@ std::string search_folded(std::string_view utf8) {
   return out;
 }
 
-const FoldTable& search_fold_table() {
-  static const FoldTable table = [] {
-    FoldTable made;
-    for (const Folding& folding : kFoldings)
-      for (const char32_t letter : folding.letters) {
-        append_utf8(made.from, letter);
-        append_utf8(made.to, folded_letter(letter, folding));
-      }
-    return made;
-  }();
-  return table;
+std::vector<Alike> folded_alike(std::string_view folded_utf8) {
+  std::vector<Alike> alike;
+  for (std::size_t i = 0; i < folded_utf8.size();) {
+    std::size_t length = 1;
+    const std::optional<char32_t> cp =
+        static_cast<unsigned char>(folded_utf8[i]) < 0x80
+            ? std::optional<char32_t>(static_cast<unsigned char>(folded_utf8[i]))
+            : two_or_three_bytes(folded_utf8, i, length);
+    Alike same{std::string(folded_utf8.substr(i, length)), {}};
+    if (cp)
+      for (const Folding& folding : kFoldings)
+        for (const char32_t letter : folding.letters)
+          if (folded_letter(letter, folding) == *cp) append_utf8(same.others, letter);
+    alike.push_back(std::move(same));
+    i += length;
+  }
+  return alike;
 }
 
 }  // namespace kmp27::text

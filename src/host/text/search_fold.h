@@ -5,18 +5,19 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kmp27::text {
 
 // The UTF-8 text folded; a byte that is not UTF-8 is kept as it is.
 std::string search_folded(std::string_view utf8);
 
-// The table as SQL's translate() takes it: the characters folded (UTF-8), and what each becomes,
-// one character each, in the same order.
-struct FoldTable {
-  std::string from;
-  std::string to;
+// Each character of a folded text (UTF-8) with the other characters that fold into it: "N" gives
+// {"N", "nñÑ"}, "-" gives {"-", ""}. A byte that is not UTF-8 is a character of its own.
+struct Alike {
+  std::string character;
+  std::string others;
 };
-const FoldTable& search_fold_table();
+std::vector<Alike> folded_alike(std::string_view folded_utf8);
 
 }  // namespace kmp27::text
