@@ -6,6 +6,7 @@
 #include "check_run/kmp27.h"
 #include "complete_voucher_pdf.h"
 #include "dk71/globals.h"
+#include "files/atomic_output.h"
 #include "frontend/delivery.h"
 #include "frontend/front_end.h"
 #include "frontend/run_refusal.h"
@@ -13,6 +14,7 @@
 #include "positive_pay_file.h"
 #include "protected_run_files.h"
 #include "qt_windows.h"
+#include "register_listing.h"
 #include "run_setup.h"
 #include "text/cp1252.h"
 #include "wqn55/wqn55.h"
@@ -68,6 +70,22 @@ desk::DeskActions desk_actions(const RunOptions& run) {
                 const dk71::DbError status = read_positive_pay(account, from, to, file);
                 const std::string refusal = status.ok() ? write_positive_pay(file, path) : status.message;
                 return desk::ExportOutcome{refusal, file.listed, file.taken};
+              },
+          .register_csv =
+              [run](const dk71::BankAccount& account, bool gaps_only, const std::string& path) {
+                if (std::string refusal = output_refusal("", path, database_files(run.db)); !refusal.empty())
+                  return desk::ExportOutcome{refusal, 0, 0};
+                dk71::ListedAccount listed;
+                std::vector<dk71::RegisterLine> lines;
+                const dk71::DbError status =
+                    dk71::read_register(account, std::nullopt, std::nullopt, gaps_only, listed, lines);
+                if (!status.ok()) return desk::ExportOutcome{status.message, 0, 0};
+                const std::string text = format_register(listed, lines, RegisterFormat::Csv, gaps_only);
+                const std::string refusal = files::write_whole(path, [&](files::AtomicOutput& out) {
+                  out.write(text);
+                  return std::string();
+                });
+                return desk::ExportOutcome{refusal, lines.size(), 0};
               },
           .complete_voucher =
               [run](const std::vector<std::string>& keys, const std::string& path) {

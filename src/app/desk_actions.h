@@ -1,7 +1,8 @@
 // What the treasury desk does, as the program does it for the commands: a print as `kmp27 run`
 // prepares and calls the check run, the alignment page as `kmp27 align` prints it, the
-// positive-pay file as `kmp27 positive-pay` writes it, each printer's calibration where
-// `kmp27 calibrate` keeps it, the complete vouchers as `kmp27 voucher` writes them.
+// positive-pay file as `kmp27 positive-pay` writes it, the register's CSV as `kmp27 register` lists it, each
+// printer's calibration where `kmp27 calibrate` keeps it, the complete vouchers as `kmp27 voucher` writes
+// them.
 #pragma once
 
 #include "desk/desk.h"

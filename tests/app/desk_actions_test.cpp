@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "../e2e/check_run_fixture.h"
@@ -28,6 +32,7 @@
 #include "dk71/movement_lock.h"
 #include "frontend/front_end.h"
 #include "qt_windows.h"
+#include "register_listing.h"
 
 namespace kmp27::app {
 namespace {
@@ -112,6 +117,54 @@ TEST_P(DeskPrint, AJammedCheckMarkedAfterThePrintIsSpoiledAndItsMovementPendingA
   EXPECT_EQ(db_->value("SELECT ESTADO || '/' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M2'"), "/");
   EXPECT_EQ(db_->value("SELECT ESTADO || '/' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M3'"), "1/702");
   EXPECT_GT(std::filesystem::file_size(db_->path("cheques.pdf")), 0u);
+}
+
+// The register window's "Exportar CSV…" with the program's own action: the file chosen in the
+// desk's chooser holds the account's lines as `kmp27 register --format csv` lists them.
+TEST_P(DeskPrint, TheRegisterWindowExportsItsLinesAsTheRegisterCommandListsThem) {
+  db_->add({{.key = "M1"}, {.key = "M2", .value = 20}, {.key = "M3", .value = 30}});
+  print({.keys = {"M1", "M2", "M3"}},
+        {{"deviceDialog", kAccept}, {"previewDialog", kPrint}, {"checkConfirmation", [](QWidget& question) {
+                                                                  click(question, "jammed1");
+                                                                  click(question, "accept");
+                                                                }}});
+  ASSERT_EQ(states(), "IM DA IM ");
+  dk71::set_database(run_.db);
+  const std::string file = db_->path("registro.csv");
+  {
+    desk::DeskSession session(desk::DeskSetup{.company = "01", .user = e2e::kUser, .database = "prueba"},
+                              desk_actions(run_));
+    desk::MainWindow window(session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.model().reloading(); }, 10000));
+    auto& accounts = child<QComboBox>(window, "account");
+    for (int item = 0; item < accounts.count(); ++item)
+      if (accounts.itemText(item).startsWith("111-1")) accounts.setCurrentIndex(item);
+    window.findChild<QAction*>("registerAction")->trigger();
+    auto* book = window.findChild<QWidget*>("registerWindow");
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return child<QLabel>(*book, "heading").text().startsWith("Cuenta"); }, 10000));
+    WindowUser person({{"deskWindow", [](QWidget&) {}},
+                       {"registerWindow", [](QWidget&) {}},
+                       {"QFileDialog", [&](QWidget& dialog) {
+                          child<QLineEdit>(dialog, "fileNameEdit").setText(QString::fromStdString(file));
+                          static_cast<QDialog&>(dialog).accept();
+                        }}});
+    book->findChild<QAction*>("exportAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.acting(); }, 20000));
+    EXPECT_EQ(child<QLabel>(*book, "status").text().toStdString(),
+              "Registro exportado: 3 l\u00edneas en " + file + ".");
+  }
+  dk71::ListedAccount listed;
+  std::vector<dk71::RegisterLine> lines;
+  ASSERT_TRUE(
+      dk71::read_register({"0001", "CTE", "111-1"}, std::nullopt, std::nullopt, false, listed, lines).ok());
+  std::ifstream in(file, std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(written, format_register(listed, lines, RegisterFormat::Csv, false));
+  EXPECT_TRUE(written.starts_with("cuenta,numero,hasta,estado,codigo,")) << written;
+  EXPECT_NE(written.find("\r\n111-1,701,701,da\u00f1ado,DA,"), std::string::npos) << written;
 }
 
 // Another desk printed M1 since this one read its table, and a run holds M2: the run says so for
@@ -310,6 +363,8 @@ TEST_P(DeskPrint, ThePositivePayFileTheAlignmentPageAndTheCompleteVoucherAreNeve
   db_->add({{.key = "M1"}});
   EXPECT_EQ(actions.complete_voucher({"M1"}, database + "-wal").refusal,
             database + "-wal would overwrite " + database + "-wal, a file of the database");
+  EXPECT_EQ(actions.register_csv({"0001", "CTE", "111-1"}, false, database).refusal,
+            database + " would overwrite " + database + ", the database");
   EXPECT_EQ(std::filesystem::file_size(database), size);
   EXPECT_TRUE(std::filesystem::is_symlink(db_->path("pago.csv")));
 }

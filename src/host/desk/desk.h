@@ -57,6 +57,10 @@ struct DeskActions {
   std::function<ExportOutcome(const dk71::BankAccount& account, const std::string& from,
                               const std::string& to, const std::string& path)>
       positive_pay{};
+  // The account's register as `kmp27 register --format csv` lists it (with `gaps_only`, as with
+  // --gaps), into the file `path`; `listed` counts its lines.
+  std::function<ExportOutcome(const dk71::BankAccount& account, bool gaps_only, const std::string& path)>
+      register_csv{};
   // The complete vouchers of the movements (keys as stored, UTF-8), every accounting line with the
   // totals, into the PDF `path` (as `kmp27 voucher` writes it).
   std::function<VoucherOutcome(const std::vector<std::string>& keys, const std::string& path)>

@@ -16,4 +16,13 @@ QString amount_text(double amount) {
   return QString::fromStdString(picture::screen_amount(amount));
 }
 
+QString counted(long long count, const char* one, const char* many) {
+  return QString::number(count) + " " + QString::fromUtf8(count == 1 ? one : many);
+}
+
+QString numbers_text(const QString& one, const QString& many, long long from, long long to) {
+  if (from == to) return one + " " + QString::number(from);
+  return many + QStringLiteral(" %1 a %2").arg(from).arg(to);
+}
+
 }  // namespace kmp27::desk

@@ -18,11 +18,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "desk/account_chooser.h"
 #include "desk/alignment_dialog.h"
 #include "desk/clipboard_rows.h"
 #include "desk/desk_text.h"
+#include "desk/empty_list_text.h"
 #include "desk/movement_selection.h"
 #include "desk/movement_table_model.h"
 #include "desk/positive_pay_dialog.h"
@@ -89,6 +91,11 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
   auto* table_label = new QLabel(QStringLiteral("Mo&vimientos:"), central);
   table_label->setBuddy(table_);
   layout->addWidget(table_label);
+  empty_note_ = new QLabel(central);
+  empty_note_->setObjectName("emptyNote");
+  empty_note_->setWordWrap(true);
+  empty_note_->hide();
+  layout->addWidget(empty_note_);
   layout->addWidget(table_);
   setCentralWidget(central);
 
@@ -109,7 +116,7 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
   model_->on_reloaded([this] { reloaded(); });
   model_->on_error([this](const std::string& error) {
     statusBar()->showMessage("No se pudo leer la base de datos: " + shown(error));
-    count_->setText(QStringLiteral("%1 movimientos").arg(model_->rowCount()));
+    show_listed();
   });
   // The selection is kept by key across every reload, whatever started it (a filter, a sort, an action).
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
@@ -218,6 +225,25 @@ void MainWindow::add_actions() {
       checks, QStringLiteral("&Salir"), "quitAction", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); },
       false);
 
+  // Each column sorts by Ctrl and its place (1 to 9, then 0); the column sorted already reverses.
+  QMenu* order = menuBar()->addMenu(QStringLiteral("&Ordenar por"));
+  order->setObjectName("orderMenu");
+  for (int column = 0; column < MovementTableModel::kColumns; ++column) {
+    const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    add(
+        order, "&" + QString::number((column + 1) % 10) + " " + title,
+        ("sortAction" + std::to_string(column)).c_str(),
+        QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + (column + 1) % 10)),
+        [this, column] {
+          QHeaderView& header = *table_->horizontalHeader();
+          const bool again = header.sortIndicatorSection() == column;
+          const Qt::SortOrder now = header.sortIndicatorOrder();
+          table_->sortByColumn(column,
+                               again && now == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+        },
+        false);
+  }
+
   QMenu* book = menuBar()->addMenu(QStringLiteral("&Registro"));
   add(
       book, QStringLiteral("&Registro de cheques"), "registerAction", QKeySequence(Qt::CTRL | Qt::Key_R),
@@ -266,7 +292,15 @@ void MainWindow::reload() {
 }
 
 void MainWindow::reloaded() {
-  count_->setText(QStringLiteral("%1 movimientos").arg(model_->rowCount()));
+  show_listed();
+  // A date box that is off starts, once ticked, at the listed movements' span: ticking it keeps them.
+  for (auto [on, date, bound] :
+       {std::tuple{from_on_, from_, &model_->first_date()}, std::tuple{to_on_, to_, &model_->last_date()}}) {
+    const QDate start = QDate::fromString(shown(*bound), Qt::ISODate);
+    if (on->isChecked() || !start.isValid()) continue;
+    const QSignalBlocker quiet(date);
+    date->setDate(start);
+  }
   table_->selectionModel()->select(selection_of(*model_, kept_selection_),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   if (const int row = kept_current_.empty() ? -1 : model_->row_of(kept_current_); row >= 0) {
@@ -274,6 +308,13 @@ void MainWindow::reloaded() {
     table_->scrollTo(model_->index(row, 0));
   }
   show_selection();
+}
+
+void MainWindow::show_listed() {
+  count_->setText("Listados: " + counted(model_->rowCount(), "movimiento", "movimientos") +
+                  " · Total: " + amount_text(model_->total()));
+  empty_note_->setText(empty_list_text(model_->filter()));
+  empty_note_->setVisible(model_->rowCount() == 0);
 }
 
 void MainWindow::show_selection() {
@@ -346,10 +387,10 @@ void MainWindow::write_complete_voucher() {
           return statusBar()->showMessage("No se escribi\u00f3 el comprobante completo: " +
                                           shown(outcome.refusal));
         statusBar()->showMessage(
-            QStringLiteral("Comprobante completo de %1 movimientos: %2 p\u00e1ginas en %3.")
-                .arg(outcome.vouchers)
-                .arg(outcome.pages)
-                .arg(file));
+            "Comprobante completo de " +
+            counted(static_cast<long long>(outcome.vouchers), "movimiento", "movimientos") + ": " +
+            counted(static_cast<long long>(outcome.pages), "p\u00e1gina", "p\u00e1ginas") + " en " + file +
+            ".");
       });
 }
 
@@ -387,7 +428,10 @@ void MainWindow::copy_selected() {
         cells.push_back(line);
       }
       copy_rows(titles, cells);
-      window->statusBar()->showMessage(QStringLiteral("%1 filas copiadas.").arg(cells.size()));
+      window->statusBar()->showMessage((cells.size() == 1
+                                            ? QStringLiteral("1 fila copiada")
+                                            : QStringLiteral("%1 filas copiadas").arg(cells.size())) +
+                                       ".");
     });
   });
 }

@@ -1,8 +1,9 @@
 // The desk's main window "Cheques": a chooser of the bank account, the filters (pending, printed
 // or all; a range of dates; a search over key and payee), the table of the company's movements
-// with the count and total of what is selected, and the actions on the selection, each with its
-// keyboard shortcut. The table reads the database again after every action, keeping the selection
-// where its movements are still listed.
+// with the count and total of what is listed and of what is selected (and why nothing is listed,
+// when nothing is), the actions on the selection, each with its keyboard shortcut, and a menu that
+// sorts by each column (Ctrl+1 to Ctrl+0). The table reads the database again after every action,
+// keeping the selection where its movements are still listed.
 #pragma once
 
 #include <QMainWindow>
@@ -43,6 +44,7 @@ class MainWindow : public QMainWindow {
   void apply_filter();
   void reload();
   void reloaded();
+  void show_listed();
   void show_selection();
   std::vector<std::string> selected() const;
   std::optional<dk71::BankAccount> account_of_work() const;
@@ -65,6 +67,7 @@ class MainWindow : public QMainWindow {
   MovementTableModel* model_ = nullptr;
   QLabel* summary_ = nullptr;
   QLabel* count_ = nullptr;
+  QLabel* empty_note_ = nullptr;
   QPointer<RegisterWindow> register_;
   // What was selected before a reload, to select again once the new rows come.
   std::vector<std::string> kept_selection_;

@@ -94,6 +94,15 @@ void MovementTableModel::reloaded(std::uint64_t generation, std::vector<dk71::Li
   }
   beginResetModel();
   movements_ = std::move(movements);
+  total_ = 0;
+  first_date_.clear();
+  last_date_.clear();
+  for (const dk71::ListedMovement& movement : movements_) {
+    total_ += movement.amount;
+    if (movement.date.empty()) continue;
+    if (first_date_.empty() || movement.date < first_date_) first_date_ = movement.date;
+    if (movement.date > last_date_) last_date_ = movement.date;
+  }
   rows_by_key_.clear();
   pages_.clear();
   wanted_.clear();

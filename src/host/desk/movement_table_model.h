@@ -47,6 +47,11 @@ class MovementTableModel : public QAbstractTableModel {
 
   const std::string& key(int row) const { return movements_[static_cast<std::size_t>(row)].key; }
   double amount(int row) const { return movements_[static_cast<std::size_t>(row)].amount; }
+  // The total of the listed movements' amounts.
+  double total() const { return total_; }
+  // The earliest and the latest date of the listed movements; empty when none has a date.
+  const std::string& first_date() const { return first_date_; }
+  const std::string& last_date() const { return last_date_; }
   // The row of the key; -1 when the table does not hold it.
   int row_of(const std::string& key) const;
   // The row's columns once its page has been read; null until then.
@@ -77,6 +82,9 @@ class MovementTableModel : public QAbstractTableModel {
   dk71::MovementFilter filter_;
   dk71::MovementOrder order_;
   std::vector<dk71::ListedMovement> movements_;
+  double total_ = 0;
+  std::string first_date_;
+  std::string last_date_;
   std::uint64_t generation_ = 0;  // of the reload whose rows are shown or coming
   bool reloading_ = false;
   std::function<void()> reloaded_;

@@ -234,9 +234,10 @@ void record_spoiled_forms(DeskSession& session, QWidget* parent, const dk71::Ban
               if (!refusal.empty())
                 return tell(parent, title, QStringLiteral("No se registraron: ") + shown(refusal), true);
               tell(parent, title,
-                   QStringLiteral("Números %1 a %2 registrados como «sin usar».")
-                       .arg(forms.from)
-                       .arg(forms.to),
+                   numbers_text(QStringLiteral("Número"), QStringLiteral("Números"), forms.from, forms.to) +
+                       (forms.from == forms.to ? QStringLiteral(" registrado")
+                                               : QStringLiteral(" registrados")) +
+                       QStringLiteral(" como «sin usar»."),
                    false);
             });
       });

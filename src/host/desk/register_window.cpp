@@ -15,6 +15,7 @@
 #include "desk/desk_text.h"
 #include "desk/register_table_model.h"
 #include "desk/widget_parts.h"
+#include "qt_front_end/file_chooser.h"
 
 namespace kmp27::desk {
 namespace {
@@ -25,7 +26,8 @@ QString heading_of(const RegisterTableModel& model) {
   QString text =
       "Cuenta " + shown(account.number) + " (banco " + shown(account.bank) + ", " + shown(account.key2) + ")";
   if (listed.first <= listed.last)
-    text += QStringLiteral(": números %1 a %2").arg(listed.first).arg(listed.last);
+    text +=
+        ": " + numbers_text(QStringLiteral("número"), QStringLiteral("números"), listed.first, listed.last);
   if (listed.next) text += QStringLiteral(", siguiente %1").arg(*listed.next);
   std::int64_t without_state = 0, old_taken = 0;
   for (int row = 0; row < model.rowCount(); ++row) {
@@ -33,7 +35,8 @@ QString heading_of(const RegisterTableModel& model) {
     if (!line.row) without_state += line.to - line.from + 1;
     if (line.old_taken) ++old_taken;
   }
-  text += QStringLiteral(" · %1 sin estado · %2 tomados sin entregar").arg(without_state).arg(old_taken);
+  text += QStringLiteral(" · %1 sin estado · ").arg(without_state) +
+          counted(old_taken, "tomado sin entregar", "tomados sin entregar");
   return text;
 }
 
@@ -91,10 +94,16 @@ RegisterWindow::RegisterWindow(DeskSession& session, const std::optional<dk71::B
   add(QStringLiteral("&No se imprimió…"), "notPrintedAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
       [this] { settle_selected(false); });
   add(QStringLiteral("&Copiar"), "copyAction", QKeySequence::Copy, [this] { copy_selected(); });
+  add(QStringLiteral("E&xportar CSV\u2026"), "exportAction", QKeySequence(Qt::CTRL | Qt::Key_S),
+      [this] { export_csv(); });
   add(QStringLiteral("Act&ualizar"), "refreshAction", QKeySequence(Qt::Key_F5), [this] { load(); });
   buttons->addStretch();
   add(QStringLiteral("Cerrar"), "closeAction", QKeySequence(Qt::Key_Escape), [this] { close(); });
   layout->addLayout(buttons);
+  status_ = new QLabel(this);
+  status_->setObjectName("status");
+  status_->setWordWrap(true);
+  layout->addWidget(status_);
 
   model_->on_loaded([this](const std::string& error) { loaded(error); });
   account_->on_change([this] { load(); });
@@ -174,6 +183,29 @@ void RegisterWindow::spoil_selected() {
     if (const dk71::RegisterLine& line = model_->line(row); !line.row && !numbers)
       numbers = {line.from, line.to};
   record_spoiled_forms(session_, this, *account, numbers);
+}
+
+// The file is asked through the program's own chooser, which never opens the database's files; the
+// program refuses them as a destination.
+void RegisterWindow::export_csv() {
+  const std::optional<dk71::BankAccount> account = account_->account();
+  if (!account) return status_->setText(QStringLiteral("Elija la cuenta."));
+  const QString file = qt_front_end::choose_file_to_write(this, QStringLiteral("Exportar el registro"),
+                                                          "registro-" + shown(account->number) + ".csv",
+                                                          QStringLiteral("CSV (*.csv)"));
+  if (file.isEmpty()) return status_->setText(QStringLiteral("No se export\u00f3 el registro."));
+  status_->setText(QStringLiteral("Escribiendo el archivo\u2026"));
+  session_.act<ExportOutcome>(
+      this,
+      [write = session_.actions().register_csv, account = *account, gaps_only = gaps_only_->isChecked(),
+       path = stored(file)] { return write(account, gaps_only, path); },
+      [this, file](const ExportOutcome& outcome) {
+        if (!outcome.refusal.empty())
+          return status_->setText("No se export\u00f3 el registro: " + shown(outcome.refusal));
+        status_->setText("Registro exportado: " +
+                         counted(static_cast<long long>(outcome.listed), "l\u00ednea", "l\u00edneas") +
+                         " en " + file + ".");
+      });
 }
 
 void RegisterWindow::copy_selected() const {

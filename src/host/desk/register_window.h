@@ -2,7 +2,7 @@
 // last its counter handed out with its state, the numbers with no state and the taken ones nobody
 // will deliver marked, and the register's changes on the selected lines: Anular, Dañado (the
 // selected numbers with no state, as blank forms destroyed), Reemitir, and Impreso or No se
-// imprimió for the taken ones nobody will deliver.
+// imprimió for the taken ones nobody will deliver; and the whole register exported as CSV.
 #pragma once
 
 #include <QStringList>
@@ -43,11 +43,13 @@ class RegisterWindow : public QWidget {
   void reissue_selected();
   void spoil_selected();
   void copy_selected() const;
+  void export_csv();
 
   DeskSession& session_;
   AccountChooser* account_;
   QCheckBox* gaps_only_;
   QLabel* heading_;
+  QLabel* status_;
   QTableView* table_;
   RegisterTableModel* model_;
 };

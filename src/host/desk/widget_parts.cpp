@@ -4,14 +4,49 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
 namespace kmp27::desk {
+namespace {
+
+bool home_or_end(const QEvent* event) {
+  if (event == nullptr || event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Home || key == Qt::Key_End;
+}
+
+// A table of whole rows moves by rows: Home and End (with Ctrl or not) go to the first and the last
+// row, in the same column, and select it as the arrows do, Shift extending the selection, instead
+// of moving across columns or, with Ctrl, moving without selecting.
+class RowsView : public QTableView {
+ public:
+  using QTableView::QTableView;
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    const int rows = model() != nullptr ? model()->rowCount(rootIndex()) : 0;
+    if ((action != MoveHome && action != MoveEnd) || rows == 0)
+      return QTableView::moveCursor(action, modifiers);
+    const QModelIndex current = currentIndex();
+    return model()->index(action == MoveHome ? 0 : rows - 1, current.isValid() ? current.column() : 0,
+                          rootIndex());
+  }
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override {
+    if (!home_or_end(event)) return QTableView::selectionCommand(index, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const QKeyEvent without_ctrl(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier);
+    return QTableView::selectionCommand(index, &without_ctrl);
+  }
+};
+
+}  // namespace
 
 QTableView* rows_table(QWidget* parent, const char* name, QAbstractItemModel* model) {
-  auto* table = new QTableView(parent);
+  auto* table = new RowsView(parent);
   table->setObjectName(name);
   table->setModel(model);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -15,7 +15,8 @@ class QWidget;
 namespace kmp27::desk {
 
 // A view of `model` named `name` whose rows are selected whole, one or many, without row headers,
-// its rows one line high and its last column stretched to the view's width.
+// its rows one line high and its last column stretched to the view's width. Home and End, with
+// Ctrl or not, go to the first and the last row and select it (Shift: up to it).
 QTableView* rows_table(QWidget* parent, const char* name, QAbstractItemModel* model);
 
 // A label of `text` that wraps, added at the end of `layout`.

@@ -141,6 +141,10 @@ class Connection {
   // them in between: " FOR UPDATE" where rows are locked one by one, empty where a write
   // transaction holds the whole database.
   virtual std::string_view row_lock() const = 0;
+  // The condition that the SQL expression's text, folded as text::search_folded() folds it, holds
+  // `folded_part` (folded already), decided in the database; its parameters added to `params`.
+  virtual std::string holds_folded(std::string_view expression, std::string_view folded_part,
+                                   std::vector<Value>& params) const = 0;
 
   // One transaction (a savepoint inside an open one): a blank MBC.N_CHEQUE of the movement receives the
   // account's counter, which advances by one, and the number enters the check register as taken; a

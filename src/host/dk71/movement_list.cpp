@@ -3,7 +3,7 @@
 #include <map>
 
 #include "dk71/register_access.h"
-#include "text/cp1252.h"
+#include "text/search_fold.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
@@ -59,7 +59,8 @@ std::string order_clause(const MovementOrder& order) {
   return clause + "M.CNSMBC" + direction;
 }
 
-std::string where_clause(const MovementFilter& filter, std::vector<Value>& params) {
+std::string where_clause(const Connection& connection, const MovementFilter& filter,
+                         std::vector<Value>& params) {
   std::string where = " WHERE M.COMPANIA = ?";
   params.emplace_back(filter.company);
   if (filter.account) {
@@ -73,13 +74,13 @@ std::string where_clause(const MovementFilter& filter, std::vector<Value>& param
     params.emplace_back(filter.from.empty() ? std::string(kEarliest) : filter.from);
     params.emplace_back(filter.to.empty() ? std::string(kLatest) : filter.to);
   }
+  // Folded on both sides, by the same table, so that accents and case count in neither direction.
+  if (!filter.search.empty()) {
+    const std::string part = text::search_folded(filter.search);
+    where += " AND (" + connection.holds_folded("M.CNSMBC", part, params) + " OR " +
+             connection.holds_folded(kPayee, part, params) + ")";
+  }
   return where;
-}
-
-// Letters compared in Windows-1252's upper case, the accented ones too, the same whatever the
-// backend would make of them.
-std::string folded(std::string_view utf8) {
-  return text::upper_1252(text::cp1252_from_utf8(utf8));
 }
 
 }  // namespace
@@ -102,23 +103,15 @@ DbError listed_bank_accounts(std::vector<ListedBankAccount>& accounts) {
 DbError list_movements(const MovementFilter& filter, const MovementOrder& order,
                        std::vector<ListedMovement>& movements) {
   movements.clear();
-  const bool searching = !filter.search.empty();
-  std::vector<Value> params;
-  const std::string sql = "SELECT M.CNSMBC, M.VALOR" +
-                          (searching ? ", " + std::string(kPayee) : std::string()) + std::string(kFrom) +
-                          where_clause(filter, params) + order_clause(order);
-  const std::string search = folded(filter.search);
   return on_connection([&](Connection& connection) {
+    std::vector<Value> params;
+    const std::string sql = "SELECT M.CNSMBC, M.VALOR, M.FECHA" + std::string(kFrom) +
+                            where_clause(connection, filter, params) + order_clause(order);
     std::unique_ptr<Cursor> cursor;
     DbError error = connection.run(sql, params, cursor);
     std::vector<Value> row;
-    while (error.ok() && cursor && cursor->next(row, error)) {
-      std::string key = stored(row.at(0));
-      if (searching && folded(key).find(search) == std::string::npos &&
-          folded(stored(row.at(2))).find(search) == std::string::npos)
-        continue;
-      movements.push_back({std::move(key), value_real(row.at(1)).value_or(0)});
-    }
+    while (error.ok() && cursor && cursor->next(row, error))
+      movements.push_back({stored(row.at(0)), value_real(row.at(1)).value_or(0), stored(row.at(2))});
     return error;
   });
 }

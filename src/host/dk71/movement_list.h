@@ -28,14 +28,15 @@ DbError listed_bank_accounts(std::vector<ListedBankAccount>& accounts);
 enum class PrintingFilter { Pending, Printed, All };  // MBC.ESTADO not "1", "1", either
 
 struct MovementFilter {
-  std::string company;                 // MBC.COMPANIA
-  std::optional<BankAccount> account;  // nothing: every account
+  std::string company;                   // MBC.COMPANIA
+  std::optional<BankAccount> account{};  // nothing: every account
   PrintingFilter printing = PrintingFilter::Pending;
-  std::string from;  // "YYYY-MM-DD", empty: no bound; with either bound a movement without a date is left out
-  std::string to;
-  // Part of the key or of the payee, whatever the case of its letters (Windows-1252's letters,
-  // accented ones included); empty: any.
-  std::string search;
+  std::string
+      from{};  // "YYYY-MM-DD", empty: no bound; with either bound a movement without a date is left out
+  std::string to{};
+  // Part of the key or of the payee, whatever the case and the accents of its letters (as
+  // text::search_folded() folds them, on either side); empty: any.
+  std::string search{};
   friend bool operator==(const MovementFilter&, const MovementFilter&) = default;
 };
 
@@ -63,6 +64,7 @@ struct MovementOrder {
 struct ListedMovement {
   std::string key;  // MBC.CNSMBC
   double amount = 0;
+  std::string date;  // "YYYY-MM-DD", empty when the movement has none
 };
 
 DbError list_movements(const MovementFilter& filter, const MovementOrder& order,

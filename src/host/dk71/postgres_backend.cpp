@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "dk71/postgres_values.h"
 #include "dk71/round_trips.h"
 #include "dk71/schema.h"
+#include "text/search_fold.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
@@ -316,6 +318,24 @@ class PostgresConnection final : public Connection {
   }
 
   std::string_view row_lock() const override { return " FOR UPDATE"; }
+  // A regular expression that takes, for each character of the part, any character that folds
+  // into it: folding is character by character, so it matches where the folded text holds the
+  // part. Needs no extension, and the server runs it in a fraction of what translate() over the
+  // whole table costs per row.
+  std::string holds_folded(std::string_view expression, std::string_view folded_part,
+                           std::vector<Value>& params) const override {
+    std::string pattern = "***:";  // the rest is an advanced expression, whatever the server's flavour
+    for (const text::Alike& alike : text::folded_alike(folded_part)) {
+      const auto c = static_cast<unsigned char>(alike.character.front());
+      const bool punctuation = c < 0x80 && !std::isalnum(c);
+      if (!alike.others.empty())
+        pattern += "[" + alike.character + alike.others + "]";
+      else
+        pattern += (punctuation ? "\\" : "") + alike.character;
+    }
+    params.emplace_back(pattern);
+    return std::string(expression) + " ~ ?";
+  }
 
   // The movement's row is locked first, so a run that waited for it reads the number the other run
   // recorded; the account's row is locked from its read to its increment.

@@ -10,6 +10,7 @@
 #include "dk71/dialect.h"
 #include "dk71/numbering_steps.h"
 #include "dk71/schema.h"
+#include "text/search_fold.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
@@ -31,6 +32,24 @@ DbError error_from(sqlite3* db, int rc) {
   const int primary = rc & 0xFF;
   error.lock_timeout = (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && rc != SQLITE_BUSY_SNAPSHOT;
   return error;
+}
+
+// text::search_folded() as an SQL function of the connection, for searches; NULL stays NULL.
+constexpr std::string_view kFoldFunction = "kmp27_fold";
+
+void fold_text(sqlite3_context* context, int, sqlite3_value** values) {
+  if (sqlite3_value_type(values[0]) == SQLITE_NULL) return sqlite3_result_null(context);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+  if (text == nullptr) return sqlite3_result_error_nomem(context);
+  const std::string folded =
+      text::search_folded({text, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))});
+  sqlite3_result_text64(context, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+int register_fold(sqlite3* db) {
+  return sqlite3_create_function_v2(db, kFoldFunction.data(), 1,
+                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, fold_text,
+                                    nullptr, nullptr, nullptr);
 }
 
 // Texts are copied only for a statement that outlives the call (one that yields rows).
@@ -280,6 +299,17 @@ class SqliteConnection final : public Connection {
 
   // The transaction holds the whole database: no row needs a lock of its own.
   std::string_view row_lock() const override { return {}; }
+  // LIKE over the folded text, with '%' and '_' as characters.
+  std::string holds_folded(std::string_view expression, std::string_view folded_part,
+                           std::vector<Value>& params) const override {
+    std::string pattern = "%";
+    for (const char c : folded_part) {
+      if (c == '%' || c == '_' || c == '!') pattern += '!';
+      pattern += c;
+    }
+    params.emplace_back(pattern + "%");
+    return std::string(kFoldFunction) + "(" + std::string(expression) + ") LIKE ? ESCAPE '!'";
+  }
 
   DbError take_check_number(const CheckRequest& request, CheckTaking& result) override {
     result = {};
@@ -345,6 +375,11 @@ std::unique_ptr<Connection> open_sqlite(const std::string& path, const ConnectOp
     return nullptr;
   }
   sqlite3_extended_result_codes(raw, 1);
+  if (const int made = register_fold(raw); made != SQLITE_OK) {
+    error = error_from(raw, made);
+    error.message = "no se puede abrir la base de datos SQLite " + path + ": " + error.message;
+    return nullptr;
+  }
   auto connection = std::make_unique<SqliteConnection>(std::move(db));
   connection->set_lock_timeout(options.lock_timeout);
   const auto unanswered = [&](DbError failed) {

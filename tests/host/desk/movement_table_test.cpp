@@ -6,9 +6,13 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <map>
 
+#include "desk/desk_text.h"
+#include "desk/empty_list_text.h"
 #include "desk/movement_selection.h"
 #include "desk_fixture.h"
 
@@ -98,6 +102,19 @@ const FilterCase kFilterCases[] = {
      .printing = 2,
      .search = "n\u00da\u00d1ez",
      .rows = {"M02", "M06"}},
+    {.name = "plain_letters_find_accented_ones", .printing = 2, .search = "nunez", .rows = {"M02", "M06"}},
+    {.name = "plain_capitals_find_accented_small",
+     .printing = 2,
+     .search = "JOSE NUNEZ ARANA",
+     .rows = {"M02", "M06"}},
+    {.name = "accented_letters_find_plain_ones",
+     .printing = 2,
+     .search = "d\u00cd\u0161tr\u00ecbu\u00efdora",
+     .rows = {"M03", "M07"}},
+    {.name = "a_plain_key_part_finds_an_accented_key",
+     .printing = 2,
+     .search = "ano-",
+     .rows = {"A\u00d1O-2024"}},
     {.name = "the_movements_own_payee", .search = "p\u00e9rez", .rows = {"M04"}},
     {.name = "part_of_a_key", .printing = 2, .search = "\u00f1o-20", .rows = {"A\u00d1O-2024"}},
     {.name = "percent_is_a_character", .printing = 2, .search = "100%", .rows = {"M03", "M07"}},
@@ -132,6 +149,10 @@ const FilterCase kFilterCases[] = {
      .rows = {"M06", "M05", "M07", "M04", "M03", "M02", "M01", "A\u00d1O-2024"}},
 };
 
+const std::map<std::string, double> kAmounts = {{"A\u00d1O-2024", 10}, {"M01", 100}, {"M02", 12.5},
+                                                {"M03", 5000},         {"M04", 0.5}, {"M05", 2000},
+                                                {"M06", 75},           {"M07", 300}};
+
 void choose_account(QComboBox& accounts, const std::string& number) {
   for (int item = 0; item < accounts.count(); ++item)
     if (number.empty() ? item == 0 : accounts.itemText(item).startsWith(QString::fromStdString(number)))
@@ -158,8 +179,13 @@ TEST_P(MovementTable, EachFilterAndOrderShowsItsRows) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return model().filter().search == c.search && !model().reloading(); }, 10000));
     EXPECT_EQ(keys(), c.rows);
+    double total = 0;
+    for (const std::string& key : c.rows) total += kAmounts.at(key);
     EXPECT_EQ(child<QLabel>(window, "count").text().toStdString(),
-              std::to_string(c.rows.size()) + " movimientos");
+              "Listados: " + std::to_string(c.rows.size()) +
+                  (c.rows.size() == 1 ? " movimiento" : " movimientos") +
+                  " \u00b7 Total: " + amount_text(total).toStdString());
+    EXPECT_EQ(child<QLabel>(window, "emptyNote").isVisible(), c.rows.empty());
   }
 }
 
@@ -312,6 +338,125 @@ TEST_P(MovementTable, RowsAreReadAPageAtATimeAndFewPagesAreKept) {
   EXPECT_EQ(model().loaded(0), nullptr) << "the page farthest from it went";
   EXPECT_EQ(cells(0)[Column::Amount], "$1.00") << "and is read again when asked for";
   (void)window;
+}
+
+struct KeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  std::string current;
+  Keys selected;
+};
+
+// From M02 (the third row of the pending ones, its payee's cell current), in the table's order.
+const KeyCase kKeyCases[] = {
+    {"home", Qt::Key_Home, Qt::NoModifier, "A\u00d1O-2024", {"A\u00d1O-2024"}},
+    {"end", Qt::Key_End, Qt::NoModifier, "M07", {"M07"}},
+    {"ctrl_home", Qt::Key_Home, Qt::ControlModifier, "A\u00d1O-2024", {"A\u00d1O-2024"}},
+    {"ctrl_end", Qt::Key_End, Qt::ControlModifier, "M07", {"M07"}},
+    {"shift_end", Qt::Key_End, Qt::ShiftModifier, "M07", {"M02", "M03", "M04", "M07"}},
+    {"ctrl_shift_home",
+     Qt::Key_Home,
+     Qt::ControlModifier | Qt::ShiftModifier,
+     "A\u00d1O-2024",
+     {"A\u00d1O-2024", "M01", "M02"}},
+};
+
+TEST_P(MovementTable, HomeAndEndGoToTheFirstAndLastRowAndSelectIt) {
+  MainWindow& window = open();
+  QTableView& table = window.table();
+  for (const KeyCase& c : kKeyCases) {
+    SCOPED_TRACE(c.name);
+    const QModelIndex start = model().index(model().row_of("M02"), Column::Payee);
+    // Reached by a key, as a clerk would, so that Shift extends from it.
+    table.selectionModel()->setCurrentIndex(start.siblingAtRow(start.row() - 1),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(&table, Qt::Key_Down);
+    ASSERT_EQ(table.currentIndex(), start);
+    QTest::keyClick(&table, c.key, c.modifiers);
+    EXPECT_EQ(model().key(table.currentIndex().row()), c.current);
+    EXPECT_EQ(table.currentIndex().column(), Column::Payee) << "the column stays";
+    Keys selected = selected_keys(model(), table.selectionModel()->selection());
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, c.selected);
+    EXPECT_EQ(child<QLabel>(window, "selectionSummary").text().toStdString(),
+              "Seleccionados: " + std::to_string(c.selected.size()) + " \u00b7 Total: " +
+                  amount_text([&] {
+                    double total = 0;
+                    for (const std::string& key : c.selected) total += kAmounts.at(key);
+                    return total;
+                  }())
+                      .toStdString());
+  }
+}
+
+// Ctrl and the column's place sort by it, again reverses, as a click on its header does.
+TEST_P(MovementTable, EachColumnSortsFromTheKeyboard) {
+  MainWindow& window = open();
+  combo("printing").setCurrentIndex(2);
+  ASSERT_TRUE(settled());
+  QTest::keyClick(&window.table(), Qt::Key_4, Qt::ControlModifier);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(model().order(), (dk71::MovementOrder{dk71::MovementColumn::Amount, false}));
+  EXPECT_EQ(keys(), (Keys{"M04", "A\u00d1O-2024", "M02", "M06", "M01", "M07", "M05", "M03"}));
+  QTest::keyClick(&window.table(), Qt::Key_4, Qt::ControlModifier);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(keys(), (Keys{"M03", "M05", "M07", "M01", "M06", "M02", "A\u00d1O-2024", "M04"}));
+  EXPECT_EQ(window.table().horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+  QTest::keyClick(&window.table(), Qt::Key_0, Qt::ControlModifier);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(model().order(), (dk71::MovementOrder{dk71::MovementColumn::RegisterState, false}));
+  EXPECT_EQ(window.table().horizontalHeader()->sortIndicatorSection(), Column::State);
+  QTest::keyClick(&window.table(), Qt::Key_1, Qt::ControlModifier);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(keys().front(), "A\u00d1O-2024");
+}
+
+// A date box ticked starts at the listed movements' span, so ticking it keeps them (all but those
+// without a date); a range that keeps none says so where the rows would be.
+TEST_P(MovementTable, TheDatesStartAtTheListedSpanAndAnEmptyListSaysWhy) {
+  MainWindow& window = open();
+  EXPECT_EQ(child<QDateEdit>(window, "from").date(), QDate(2024, 1, 10));
+  EXPECT_EQ(child<QDateEdit>(window, "to").date(), QDate(2024, 5, 5));
+  child<QCheckBox>(window, "fromOn").setChecked(true);
+  child<QCheckBox>(window, "toOn").setChecked(true);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(keys(), (Keys{"A\u00d1O-2024", "M01", "M02", "M04", "M07"})) << "M03 has no date";
+  EXPECT_FALSE(child<QLabel>(window, "emptyNote").isVisible());
+
+  child<QDateEdit>(window, "from").setDate(QDate(2025, 1, 1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == 0 && !model().reloading(); }, 10000));
+  const QLabel& note = child<QLabel>(window, "emptyNote");
+  EXPECT_TRUE(note.isVisible());
+  EXPECT_EQ(note.text().toStdString(), "Ning\u00fan movimiento pendiente entre 2025-01-01 y 2024-05-05.");
+  EXPECT_EQ(child<QLabel>(window, "count").text().toStdString(),
+            "Listados: 0 movimientos \u00b7 Total: $0.00");
+}
+
+struct EmptyCase {
+  const char* name;
+  dk71::MovementFilter filter;
+  std::string text;
+};
+
+const EmptyCase kEmptyCases[] = {
+    {"nothing_pending", {.company = "01"}, "Ning\u00fan movimiento pendiente."},
+    {"a_search_among_all",
+     {.company = "01", .printing = dk71::PrintingFilter::All, .search = "n\u00fa\u00f1ez"},
+     "Ning\u00fan movimiento coincide con \u00abn\u00fa\u00f1ez\u00bb."},
+    {"printed_of_an_account_since",
+     {.company = "01",
+      .account = dk71::BankAccount{"0001", "CTE", "111-1"},
+      .printing = dk71::PrintingFilter::Printed,
+      .from = "2024-01-01"},
+     "Ning\u00fan movimiento impreso de la cuenta 111-1 desde 2024-01-01."},
+    {"up_to_a_day_with_a_search",
+     {.company = "01", .printing = dk71::PrintingFilter::All, .to = "2024-01-31", .search = "M9"},
+     "Ning\u00fan movimiento hasta 2024-01-31 coincide con \u00abM9\u00bb."},
+};
+
+TEST(EmptyList, SaysWhichFilterKeptNothing) {
+  for (const EmptyCase& c : kEmptyCases) EXPECT_EQ(empty_list_text(c.filter).toStdString(), c.text) << c.name;
 }
 
 }  // namespace

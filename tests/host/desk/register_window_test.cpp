@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QSpinBox>
 
+#include "desk/desk_text.h"
 #include "desk/register_table_model.h"
 #include "desk_fixture.h"
 
@@ -112,7 +113,7 @@ TEST_P(RegisterWindowTest, ShowsEveryNumberWithItsStateTheGapsAndTheTakenNobodyW
   EXPECT_EQ(
       heading(window).toStdString(),
       "Cuenta 111-1 (banco 0001, CTE): n\u00fameros 701 a 711, siguiente 712 \u00b7 8 sin estado \u00b7 1 "
-      "tomados sin entregar");
+      "tomado sin entregar");
   ASSERT_EQ(lines(window).rowCount(), 4);
   EXPECT_EQ(line(window, 0), (std::vector<std::string>{"701", "impreso", "PROVEEDOR UNO"}));
   EXPECT_EQ(line(window, 1), (std::vector<std::string>{"702", "da\u00f1ado", ""}));
@@ -229,6 +230,38 @@ TEST_P(RegisterWindowTest, AReplacedCheckIsNotReissued) {
   EXPECT_EQ(state(712), "IM");
   EXPECT_EQ(dk71::value_text(db_->value("SELECT ESTADO || '/' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M05'")),
             "1/712");
+}
+
+// One number is one, not a range of one; a count of one takes the singular.
+TEST(RegisterTexts, OneNumberAndOneOfAKindAreSingular) {
+  EXPECT_EQ(numbers_text("N\u00famero", "N\u00fameros", 1001, 1001).toStdString(), "N\u00famero 1001");
+  EXPECT_EQ(numbers_text("N\u00famero", "N\u00fameros", 1001, 1004).toStdString(),
+            "N\u00fameros 1001 a 1004");
+  EXPECT_EQ(counted(1, "movimiento", "movimientos").toStdString(), "1 movimiento");
+  EXPECT_EQ(counted(0, "movimiento", "movimientos").toStdString(), "0 movimientos");
+  EXPECT_EQ(counted(2, "movimiento", "movimientos").toStdString(), "2 movimientos");
+}
+
+// A single blank form spoiled is told as one number.
+TEST_P(RegisterWindowTest, OneSpoiledFormIsToldAsOneNumber) {
+  QWidget& window = open_register();
+  std::map<QString, WindowUser::Action> acts = answers("formulario roto");
+  // The dialog proposes the selected range: only its first number is spoiled.
+  acts["spoilDialog"] = [this](QWidget& dialog) {
+    child<QSpinBox>(dialog, "to").setValue(703);
+    spoil_range_ = {child<QSpinBox>(dialog, "from").value(), child<QSpinBox>(dialog, "to").value()};
+    type_into(dialog, "reason", "formulario roto");
+    click(dialog, "ok");
+  };
+  WindowUser person(std::move(acts));
+  select_row(window, 2);
+  auto* action = window.findChild<QAction*>("spoilAction");
+  action->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes_.size() == 1; }, 10000));
+  EXPECT_EQ(spoil_range_, (std::pair{703, 703}));
+  EXPECT_EQ(outcomes_[0], "N\u00famero 703 registrado como \u00absin usar\u00bb.");
+  EXPECT_EQ(state(703), "SU");
+  EXPECT_EQ(state(704), "");
 }
 
 }  // namespace
