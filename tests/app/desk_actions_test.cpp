@@ -400,7 +400,7 @@ TEST_P(DeskPrint, TheDeskWritesTheCompleteVoucherOfTheSelectedMovements) {
                         }}});
     window.findChild<QAction*>("completeVoucherAction")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session.acting(); }, 20000));
-    EXPECT_EQ(window.statusBar()->currentMessage().toStdString(),
+    EXPECT_EQ(window.findChild<QLabel*>("actionOutcome")->text().toStdString(),
               "Comprobante completo de 2 movimientos: 2 p\u00e1ginas en " + file + ".");
   }
   e2e::ListedVoucher pdf = e2e::listed_voucher(file);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "desk/widget_parts.h"
 #include "printer/calibration.h"
 #include "qt_front_end/printer_devices.h"
+#include "qt_front_end/replace_question.h"
 #include "text/cp1252.h"
 
 namespace kmp27::desk {
@@ -107,6 +109,9 @@ void AlignmentDialog::keep_calibration() {
 void AlignmentDialog::print_page() {
   const std::optional<std::string> output =
       output_->text().trimmed().isEmpty() ? std::nullopt : std::optional(stored(output_->text().trimmed()));
+  if (output && QFileInfo::exists(shown(*output)) &&
+      !qt_front_end::replacing_allowed(this, windowTitle(), {shown(*output)}))
+    return status_->setText("No se hizo la página: " + shown(*output) + " se conserva.");
   status_->setText(QStringLiteral("Imprimiendo la página de alineación…"));
   session_.act<AlignmentOutcome>(
       this,

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -32,6 +33,7 @@
 #include "desk/register_window.h"
 #include "desk/widget_parts.h"
 #include "qt_front_end/file_chooser.h"
+#include "qt_front_end/replace_question.h"
 
 namespace kmp27::desk {
 namespace {
@@ -39,8 +41,11 @@ namespace {
 // What a run did with the selection, as the user reads it: the movements left out, each counted
 // under its reason, add up with the printed ones to the selection.
 QString summary_text(const frontend::RunSummary& summary) {
-  QString text = QStringLiteral("%1 seleccionados, %2 impresos").arg(summary.selected).arg(summary.printed);
-  if (summary.undelivered > 0) text += QStringLiteral(", %1 no entregados").arg(summary.undelivered);
+  const auto n = [](std::size_t count) { return static_cast<long long>(count); };
+  QString text = counted(n(summary.selected), "seleccionado", "seleccionados") + ", " +
+                 counted(n(summary.printed), "impreso", "impresos");
+  if (summary.undelivered > 0)
+    text += ", " + counted(n(summary.undelivered), "no entregado", "no entregados");
   QStringList numbers;
   if (!summary.given_back.empty())
     numbers << QStringLiteral("números devueltos: ") + QString::fromStdString(summary.given_back);
@@ -52,7 +57,7 @@ QString summary_text(const frontend::RunSummary& summary) {
       {summary.not_a_check, "sin cheque por su forma de pago"},
       {summary.no_supplier, "sin tercero"},
       {summary.other_company, "de otra compañía"},
-      {summary.not_found.size(), "no encontrados"},
+      {summary.not_found.size(), summary.not_found.size() == 1 ? "no encontrado" : "no encontrados"},
       {summary.not_prepared, "sin preparar"}};
   for (const auto& [count, words] : left_out)
     if (count > 0) text += QStringLiteral(", %1 ").arg(count) + QString::fromUtf8(words);
@@ -97,6 +102,13 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
   empty_note_->hide();
   layout->addWidget(empty_note_);
   layout->addWidget(table_);
+  // The last action's outcome has a line of its own: in the status bar the labels beside it cut it off.
+  outcome_ = new QLabel(central);
+  outcome_->setObjectName("actionOutcome");
+  outcome_->setWordWrap(true);
+  outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  outcome_->hide();
+  layout->addWidget(outcome_);
   setCentralWidget(central);
 
   count_ = new QLabel(this);
@@ -115,7 +127,7 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
 
   model_->on_reloaded([this] { reloaded(); });
   model_->on_error([this](const std::string& error) {
-    statusBar()->showMessage("No se pudo leer la base de datos: " + shown(error));
+    show_outcome("No se pudo leer la base de datos: " + shown(error));
     show_listed();
   });
   // The selection is kept by key across every reload, whatever started it (a filter, a sort, an action).
@@ -250,22 +262,35 @@ void MainWindow::add_actions() {
       [this] { open_register(); }, true);
   add(
       book, QStringLiteral("&Anular…"), "voidAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
-      [this] { void_checks_of(session_, this, selected()); }, true);
+      [this] {
+        show_outcome({});
+        void_checks_of(session_, this, selected());
+      },
+      true);
   add(
       book, QStringLiteral("&Dañado…"), "spoilAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
       [this] {
+        show_outcome({});
         if (const std::optional<dk71::BankAccount> account = account_of_work())
           return record_spoiled_forms(session_, this, *account, std::nullopt);
-        statusBar()->showMessage(QStringLiteral("Elija la cuenta de los formularios dañados."));
+        show_outcome(QStringLiteral("Elija la cuenta de los formularios dañados."));
       },
       true);
   add(
       book, QStringLiteral("R&eemitir…"), "reissueAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
-      [this] { reissue_checks_of(session_, this, selected()); }, true);
+      [this] {
+        show_outcome({});
+        reissue_checks_of(session_, this, selected());
+      },
+      true);
   book->addSeparator();
   add(
       book, QStringLiteral("&Pago positivo…"), "positivePayAction", QKeySequence(Qt::CTRL | Qt::Key_E),
-      [this] { PositivePayDialog(session_, account_of_work(), this).exec(); }, true);
+      [this] {
+        show_outcome({});
+        PositivePayDialog(session_, account_of_work(), this).exec();
+      },
+      true);
 
   QMenu* printer = menuBar()->addMenu(QStringLiteral("&Impresora"));
   add(
@@ -340,8 +365,8 @@ std::optional<dk71::BankAccount> MainWindow::account_of_work() const {
 
 void MainWindow::print(bool reprint) {
   PrintRequest request{.keys = selected(), .reprint = reprint};
-  if (request.keys.empty()) return statusBar()->showMessage(QStringLiteral("Seleccione los movimientos."));
-  statusBar()->showMessage(reprint ? QStringLiteral("Reimprimiendo…") : QStringLiteral("Imprimiendo…"));
+  if (request.keys.empty()) return show_outcome(QStringLiteral("Seleccione los movimientos."));
+  show_outcome(reprint ? QStringLiteral("Reimprimiendo…") : QStringLiteral("Imprimiendo…"));
   session_.act<PrintOutcome>(
       this, [print = session_.actions().print, request] { return print(request); },
       [this](PrintOutcome outcome) { printed(outcome); });
@@ -349,10 +374,9 @@ void MainWindow::print(bool reprint) {
 
 void MainWindow::printed(const PrintOutcome& outcome) {
   session_.changed();
-  if (outcome.cancelled)
-    return statusBar()->showMessage(QStringLiteral("Impresión cancelada: no se imprimió nada."));
+  if (outcome.cancelled) return show_outcome(QStringLiteral("Impresión cancelada: no se imprimió nada."));
   if (!outcome.refusal.empty()) {
-    statusBar()->showMessage(QStringLiteral("La impresión no se hizo."));
+    show_outcome(QStringLiteral("La impresión no se hizo."));
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Imprimir"),
                     "La impresión no se hizo: " + shown(outcome.refusal), QMessageBox::Ok, this);
     box.setObjectName("outcome");
@@ -364,19 +388,31 @@ void MainWindow::printed(const PrintOutcome& outcome) {
   if (outcome.undelivered)
     text += outcome.undelivered_reason.empty() ? QStringLiteral(" La impresión no se entregó.")
                                                : " " + shown(outcome.undelivered_reason) + ".";
-  statusBar()->showMessage(text);
+  show_outcome(text);
+  if (outcome.undelivered) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Imprimir"), text, QMessageBox::Ok, this);
+    box.setObjectName("outcome");
+    box.exec();
+  }
+}
+
+void MainWindow::show_outcome(const QString& text) {
+  outcome_->setText(text);
+  outcome_->setVisible(!text.isEmpty());
 }
 
 // The file is asked through the program's own chooser, which never opens the database's files.
 void MainWindow::write_complete_voucher() {
   std::vector<std::string> keys = selected();
-  if (keys.empty()) return statusBar()->showMessage(QStringLiteral("Seleccione los movimientos."));
-  const QString file = qt_front_end::choose_file_to_write(this, QStringLiteral("Comprobante completo"),
-                                                          QStringLiteral("comprobante-completo.pdf"),
-                                                          QStringLiteral("PDF (*.pdf)"));
-  if (file.isEmpty())
-    return statusBar()->showMessage(QStringLiteral("No se escribi\u00f3 el comprobante completo."));
-  statusBar()->showMessage(QStringLiteral("Escribiendo el comprobante completo\u2026"));
+  if (keys.empty()) return show_outcome(QStringLiteral("Seleccione los movimientos."));
+  const QString file = qt_front_end::choose_file_to_write(
+      this, QStringLiteral("Comprobante completo"), QStringLiteral("comprobante-completo.pdf"),
+      QStringLiteral("PDF (*.pdf)"), qt_front_end::Overwrite::DontAsk);
+  if (file.isEmpty() ||
+      (QFileInfo::exists(file) &&
+       !qt_front_end::replacing_allowed(this, QStringLiteral("Comprobante completo"), {file})))
+    return show_outcome(QStringLiteral("No se escribi\u00f3 el comprobante completo."));
+  show_outcome(QStringLiteral("Escribiendo el comprobante completo\u2026"));
   session_.act<VoucherOutcome>(
       this,
       [write = session_.actions().complete_voucher, keys = std::move(keys), path = stored(file)] {
@@ -384,13 +420,11 @@ void MainWindow::write_complete_voucher() {
       },
       [this, file](const VoucherOutcome& outcome) {
         if (!outcome.refusal.empty())
-          return statusBar()->showMessage("No se escribi\u00f3 el comprobante completo: " +
-                                          shown(outcome.refusal));
-        statusBar()->showMessage(
-            "Comprobante completo de " +
-            counted(static_cast<long long>(outcome.vouchers), "movimiento", "movimientos") + ": " +
-            counted(static_cast<long long>(outcome.pages), "p\u00e1gina", "p\u00e1ginas") + " en " + file +
-            ".");
+          return show_outcome("No se escribi\u00f3 el comprobante completo: " + shown(outcome.refusal));
+        show_outcome("Comprobante completo de " +
+                     counted(static_cast<long long>(outcome.vouchers), "movimiento", "movimientos") + ": " +
+                     counted(static_cast<long long>(outcome.pages), "p\u00e1gina", "p\u00e1ginas") + " en " +
+                     file + ".");
       });
 }
 
@@ -410,13 +444,13 @@ void MainWindow::open_register() {
 void MainWindow::copy_selected() {
   std::vector<std::string> keys = selected();
   if (keys.empty()) return;
-  statusBar()->showMessage(QStringLiteral("Copiando…"));
+  show_outcome(QStringLiteral("Copiando…"));
   session_.reads().post([self = QPointer<QObject>(this), keys = std::move(keys)] {
     std::vector<dk71::MovementRow> rows;
     const dk71::DbError status = dk71::movement_rows(keys, rows);
     deliver(self, [self, rows = std::move(rows), error = status.message] {
       auto* window = static_cast<MainWindow*>(self.data());
-      if (!error.empty()) return window->statusBar()->showMessage("No se pudo copiar: " + shown(error));
+      if (!error.empty()) return window->show_outcome("No se pudo copiar: " + shown(error));
       QStringList titles;
       for (int column = 0; column < MovementTableModel::kColumns; ++column)
         titles << window->model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -428,17 +462,16 @@ void MainWindow::copy_selected() {
         cells.push_back(line);
       }
       copy_rows(titles, cells);
-      window->statusBar()->showMessage((cells.size() == 1
-                                            ? QStringLiteral("1 fila copiada")
-                                            : QStringLiteral("%1 filas copiadas").arg(cells.size())) +
-                                       ".");
+      window->show_outcome((cells.size() == 1 ? QStringLiteral("1 fila copiada")
+                                              : QStringLiteral("%1 filas copiadas").arg(cells.size())) +
+                           ".");
     });
   });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (session_.acting()) {
-    statusBar()->showMessage(QStringLiteral("Espere a que termine la impresión o el cambio en curso."));
+    show_outcome(QStringLiteral("Espere a que termine la impresión o el cambio en curso."));
     event->ignore();
     return;
   }

@@ -53,6 +53,8 @@ class MainWindow : public QMainWindow {
   void write_complete_voucher();
   void open_register();
   void copy_selected();
+  // The last action's outcome, shown in full until the next action; empty hides the line.
+  void show_outcome(const QString& text);
 
   DeskSession& session_;
   AccountChooser* account_ = nullptr;
@@ -68,6 +70,7 @@ class MainWindow : public QMainWindow {
   QLabel* summary_ = nullptr;
   QLabel* count_ = nullptr;
   QLabel* empty_note_ = nullptr;
+  QLabel* outcome_ = nullptr;
   QPointer<RegisterWindow> register_;
   // What was selected before a reload, to select again once the new rows come.
   std::vector<std::string> kept_selection_;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "desk/desk_text.h"
 #include "desk/widget_parts.h"
 #include "qt_front_end/file_chooser.h"
+#include "qt_front_end/replace_question.h"
 
 namespace kmp27::desk {
 namespace {
@@ -51,8 +53,9 @@ PositivePayDialog::PositivePayDialog(DeskSession& session, const std::optional<d
   file_->setObjectName("file");
   auto* choose = new QPushButton(QStringLiteral("Elegi&r..."), this);
   connect(choose, &QPushButton::clicked, this, [this] {
-    const QString name = qt_front_end::choose_file_to_write(this, QStringLiteral("Archivo de pago positivo"),
-                                                            file_->text(), QStringLiteral("CSV (*.csv)"));
+    const QString name =
+        qt_front_end::choose_file_to_write(this, QStringLiteral("Archivo de pago positivo"), file_->text(),
+                                           QStringLiteral("CSV (*.csv)"), qt_front_end::Overwrite::DontAsk);
     if (!name.isEmpty()) file_->setText(name);
   });
   auto* file_row = new QHBoxLayout;
@@ -82,6 +85,9 @@ void PositivePayDialog::export_file() {
   if (!account || file.isEmpty() || from_->date() > to_->date())
     return status_->setText(
         QStringLiteral("Elija la cuenta, un periodo cuyo inicio no pase de su fin, y el archivo."));
+  // A name typed or chosen is asked about alike, once, before anything is written.
+  if (QFileInfo::exists(file) && !qt_front_end::replacing_allowed(this, windowTitle(), {file}))
+    return status_->setText(QStringLiteral("No se escribió el archivo: %1 se conserva.").arg(file));
   status_->setText(QStringLiteral("Escribiendo el archivo…"));
   session_.act<ExportOutcome>(
       this,
@@ -91,11 +97,11 @@ void PositivePayDialog::export_file() {
       [this, file](ExportOutcome outcome) {
         if (!outcome.refusal.empty())
           return status_->setText("No se escribió el archivo: " + shown(outcome.refusal));
-        QString text = QStringLiteral("%1 cheques escritos en %2.").arg(outcome.listed).arg(file);
+        QString text = counted(static_cast<long long>(outcome.listed), "cheque escrito", "cheques escritos") +
+                       " en " + file + ".";
         if (outcome.taken > 0)
-          text += QStringLiteral(
-                      " %1 tomados quedaron fuera: la próxima impresión de la cuenta pregunta por ellos.")
-                      .arg(outcome.taken);
+          text += " " + counted(static_cast<long long>(outcome.taken), "tomado quedó", "tomados quedaron") +
+                  QStringLiteral(" fuera: la próxima impresión de la cuenta pregunta por ellos.");
         status_->setText(text);
       });
 }

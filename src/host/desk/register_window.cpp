@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "desk/register_table_model.h"
 #include "desk/widget_parts.h"
 #include "qt_front_end/file_chooser.h"
+#include "qt_front_end/replace_question.h"
 
 namespace kmp27::desk {
 namespace {
@@ -190,10 +192,13 @@ void RegisterWindow::spoil_selected() {
 void RegisterWindow::export_csv() {
   const std::optional<dk71::BankAccount> account = account_->account();
   if (!account) return status_->setText(QStringLiteral("Elija la cuenta."));
-  const QString file = qt_front_end::choose_file_to_write(this, QStringLiteral("Exportar el registro"),
-                                                          "registro-" + shown(account->number) + ".csv",
-                                                          QStringLiteral("CSV (*.csv)"));
-  if (file.isEmpty()) return status_->setText(QStringLiteral("No se export\u00f3 el registro."));
+  const QString file = qt_front_end::choose_file_to_write(
+      this, QStringLiteral("Exportar el registro"), "registro-" + shown(account->number) + ".csv",
+      QStringLiteral("CSV (*.csv)"), qt_front_end::Overwrite::DontAsk);
+  if (file.isEmpty() ||
+      (QFileInfo::exists(file) &&
+       !qt_front_end::replacing_allowed(this, QStringLiteral("Exportar el registro"), {file})))
+    return status_->setText(QStringLiteral("No se export\u00f3 el registro."));
   status_->setText(QStringLiteral("Escribiendo el archivo\u2026"));
   session_.act<ExportOutcome>(
       this,

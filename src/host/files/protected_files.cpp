@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "output_files.h"
 #include "text_file.h"
 
 namespace kmp27::files {
@@ -45,16 +46,6 @@ const ProtectedFile* written_into(const fs::path& name, const fs::path& leads,
   for (const ProtectedFile& file : files)
     if (leads_to(file.path) == leads || same_inode(name, file.path)) return &file;
   return nullptr;
-}
-
-// `name` is the page-image name of `stem`: stem, three or more digits, ".wmf".
-bool page_image_of(std::string_view name, std::string_view stem) {
-  constexpr std::string_view kExtension = ".wmf";
-  if (name.size() < stem.size() + 3 + kExtension.size() || !name.starts_with(stem) ||
-      !name.ends_with(kExtension))
-    return false;
-  const std::string_view digits = name.substr(stem.size(), name.size() - stem.size() - kExtension.size());
-  return digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // The page images of `base` that could be written into a protected file: only a name that is

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -22,9 +23,11 @@
 #include <utility>
 
 #include "dk71/globals.h"
+#include "files/output_files.h"
 #include "printer/printer.h"
 #include "qt_front_end/file_chooser.h"
 #include "qt_front_end/font_choice.h"
+#include "qt_front_end/replace_question.h"
 #include "qt_front_end/window_text.h"
 #include "text/text_field.h"
 
@@ -60,6 +63,36 @@ Destination destination_of(std::string_view stored) {
   return kPrinter;
 }
 
+// The files that a run to `destination` on `device` would replace from `base`: the printer writes
+// a file only on the PDF device.
+QStringList replaced_files(int destination, const QString& device, const QString& base) {
+  if (base.trimmed().isEmpty()) return {};
+  files::OutputKind kind = files::OutputKind::Disk;
+  if (destination == kTextFile) kind = files::OutputKind::TextFile;
+  if (destination == kMetaFile) kind = files::OutputKind::PageImages;
+  if (destination == kPrinter) {
+    if (device.toStdString() != printer::kPdfDevice) return {};
+    kind = files::OutputKind::Pdf;
+  }
+  QStringList names;
+  for (const std::string& name : files::existing_outputs(base.toStdString(), kind))
+    names << QString::fromStdString(name);
+  return names;
+}
+
+// The remembered base, or a fresh one named for this minute when its files are there: a second
+// batch must not land on the first one's files by default.
+QString proposed_base(int destination, const QString& device, const QString& remembered) {
+  if (replaced_files(destination, device, remembered).isEmpty()) return remembered;
+  const QDateTime now = QDateTime::currentDateTime();
+  constexpr int kAttempts = 100;
+  for (int attempt = 1; attempt < kAttempts; ++attempt)
+    if (QString fresh = fresh_base(remembered, now, attempt);
+        replaced_files(destination, device, fresh).isEmpty())
+      return fresh;
+  return remembered;
+}
+
 std::vector<files::ProtectedFile>& protected_files() {
   static std::vector<files::ProtectedFile> files;
   return files;
@@ -93,6 +126,14 @@ class DeviceDialog : public QDialog {
       const QString refusal = read_choice();
       error_->setText(refusal);
       if (!refusal.isEmpty()) return;
+      if (!replacing_allowed(
+              this, windowTitle(),
+              replaced_files(destination_.checkedId(), printer_->currentText(), base_->text()))) {
+        error_->setText(QStringLiteral("Los archivos se conservan: escriba otra base."));
+        base_->setFocus();
+        base_->selectAll();
+        return;
+      }
     }
     QDialog::done(result);
   }
@@ -181,7 +222,8 @@ DeviceDialog::DeviceDialog(const frontend::DeviceOptions& start, const std::vect
   printer_choice_ =
       destination == kPrinter && !printer.isEmpty() ? printer : window_text(printer::default_device());
   destination_.button(destination)->setChecked(true);
-  base_->setText(window_text(start.output));
+  base_->setText(proposed_base(destination, destination == kPrinter ? printer_choice_ : disk_choice_,
+                               window_text(start.output)));
   copies_->setText(QString::number(start.copies));
   use_font_->setChecked(start.font.has_value());
   landscape_->setChecked(start.landscape);

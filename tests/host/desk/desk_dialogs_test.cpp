@@ -13,9 +13,11 @@
 #include <QStatusBar>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 
+#include "../frontend/temp_folder.h"
 #include "desk_fixture.h"
 
 namespace kmp27::desk::test {
@@ -53,7 +55,7 @@ class DeskDialogs : public DeskTest {
         selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
 
-  std::string status() { return window_->statusBar()->currentMessage().toStdString(); }
+  std::string status() { return window_->findChild<QLabel*>("actionOutcome")->text().toStdString(); }
 };
 INSTANTIATE_TEST_SUITE_P(Backends, DeskDialogs, kmp27::test::kBothBackends, kmp27::test::backend_name);
 
@@ -91,6 +93,26 @@ frontend::RunSummary given_back(frontend::RunSummary made, std::string returned,
   return made;
 }
 
+// The line tells the last action only: the print's text goes once another action starts.
+TEST_P(DeskDialogs, TheNextActionClearsThePrintsOutcome) {
+  MainWindow& window =
+      open_with({.print = [](const PrintRequest&) { return PrintOutcome{.summary = summary(1, 1, 0)}; }});
+  WindowUser person({{"deskWindow", [](QWidget&) {}},
+                     {"outcome", [](QWidget& box) { static_cast<QMessageBox&>(box).accept(); }}});
+  for (const char* next : {"voidAction", "reissueAction"}) {
+    SCOPED_TRACE(next);
+    select({"M01"});
+    window.findChild<QAction*>("printAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && window.isEnabled(); }, 10000));
+    EXPECT_EQ(status(), "Impresi\u00f3n terminada: 1 seleccionado, 1 impreso, 0 con mensaje.");
+    EXPECT_TRUE(window.findChild<QLabel*>("actionOutcome")->isVisible());
+    window.findChild<QAction*>(next)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && window.isEnabled(); }, 10000));
+    EXPECT_EQ(status(), "");
+    EXPECT_FALSE(window.findChild<QLabel*>("actionOutcome")->isVisible());
+  }
+}
+
 struct OutcomeCase {
   const char* name;
   PrintOutcome outcome;
@@ -102,25 +124,31 @@ TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
   const OutcomeCase cases[] = {
       {"printed_and_told",
        {.summary = summary(2, 1, 1)},
-       "Impresi\u00f3n terminada: 2 seleccionados, 1 impresos, 1 con mensaje."},
+       "Impresi\u00f3n terminada: 2 seleccionados, 1 impreso, 1 con mensaje."},
+      {"one_of_one",
+       {.summary = summary(1, 1, 0)},
+       "Impresi\u00f3n terminada: 1 seleccionado, 1 impreso, 0 con mensaje."},
       {"skipped_and_not_found",
        {.summary = with_left_out(summary(4, 1, 1, {"X"}), 1, 0, 0, 0)},
-       "Impresi\u00f3n terminada: 4 seleccionados, 1 impresos, 1 con mensaje, 1 sin cheque por su forma de "
-       "pago, 1 no "
-       "encontrados."},
+       "Impresi\u00f3n terminada: 4 seleccionados, 1 impreso, 1 con mensaje, 1 sin cheque por su forma de "
+       "pago, 1 no encontrado."},
       {"every_reason_a_movement_is_left_out",
        {.summary = with_left_out(with_undelivered(summary(17, 1, 2, {"X", "Y"}), 1), 3, 4, 2, 2)},
-       "Impresi\u00f3n terminada: 17 seleccionados, 1 impresos, 1 no entregados, 2 con mensaje, 3 sin cheque "
+       "Impresi\u00f3n terminada: 17 seleccionados, 1 impreso, 1 no entregado, 2 con mensaje, 3 sin cheque "
        "por su forma de pago, 4 sin tercero, 2 de otra compa\u00f1\u00eda, 2 no encontrados, 2 sin "
        "preparar."},
       {"undelivered",
        {.undelivered = true, .summary = summary(2, 2, 0)},
+       "Impresi\u00f3n terminada: 2 seleccionados, 2 impresos, 0 con mensaje. La impresi\u00f3n no se "
+       "entreg\u00f3.",
        "Impresi\u00f3n terminada: 2 seleccionados, 2 impresos, 0 con mensaje. La impresi\u00f3n no se "
        "entreg\u00f3."},
       {"not_delivered_with_its_reason",
        {.undelivered = true,
         .undelivered_reason = "NO SE PUDO IMPRIMIR EN NoHay: no existe",
         .summary = with_undelivered(summary(3, 0, 1), 2)},
+       "Impresi\u00f3n terminada: 3 seleccionados, 0 impresos, 2 no entregados, 1 con mensaje. NO SE PUDO "
+       "IMPRIMIR EN NoHay: no existe.",
        "Impresi\u00f3n terminada: 3 seleccionados, 0 impresos, 2 no entregados, 1 con mensaje. NO SE PUDO "
        "IMPRIMIR EN NoHay: no existe."},
       {"numbers_given_back_and_left_unused",
@@ -133,7 +161,9 @@ TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
         .summary = summary(2, 2, 0)},
        "Impresi\u00f3n terminada: 2 seleccionados, 2 impresos, 0 con mensaje. CHEQUES ENTREGADOS SIN "
        "REGISTRAR, "
-       "QUEDAN TOMADOS: 111-1 700-701."},
+       "QUEDAN TOMADOS: 111-1 700-701.",
+       "Impresi\u00f3n terminada: 2 seleccionados, 2 impresos, 0 con mensaje. CHEQUES ENTREGADOS SIN "
+       "REGISTRAR, QUEDAN TOMADOS: 111-1 700-701."},
       {"cancelled", {.cancelled = true}, "Impresi\u00f3n cancelada: no se imprimi\u00f3 nada."},
       {"refused",
        {.refusal = "permission refused: user ANA"},
@@ -149,11 +179,13 @@ TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
     return current->outcome;
   }});
   std::vector<std::string> boxes;
-  WindowUser person({{"deskWindow", [](QWidget&) {}},
-                     {"outcome", [&](QWidget& box) {
-                        boxes.push_back(static_cast<QMessageBox&>(box).text().toStdString());
-                        static_cast<QMessageBox&>(box).accept();
-                      }}});
+  WindowUser person({{"deskWindow", [](QWidget&) {}}, {"outcome", [&](QWidget& box) {
+                                                         auto& message = static_cast<QMessageBox&>(box);
+                                                         boxes.push_back(message.text().toStdString());
+                                                         EXPECT_EQ(message.icon(), QMessageBox::Warning)
+                                                             << "a failure, with its icon";
+                                                         message.accept();
+                                                       }}});
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.name);
     current = &c;
@@ -267,10 +299,9 @@ TEST_P(DeskDialogs, ThePositivePayWindowWritesTheAccountsPeriod) {
                       }}});
   window.findChild<QAction*>("positivePayAction")->trigger();
   EXPECT_EQ(calls, std::vector<std::string>{"0002/AHO/222-2 2024-01-01 2024-06-30 pp.csv"});
-  EXPECT_EQ(
-      told,
-      "2 cheques escritos en pp.csv. 1 tomados quedaron fuera: la pr\u00f3xima impresi\u00f3n de la cuenta "
-      "pregunta por ellos.");
+  EXPECT_EQ(told,
+            "2 cheques escritos en pp.csv. 1 tomado quedó fuera: la pr\u00f3xima impresi\u00f3n de la cuenta "
+            "pregunta por ellos.");
 }
 
 // The complete voucher of the selection: its file asked through the program's own chooser, the
@@ -328,6 +359,48 @@ TEST_P(DeskDialogs, TheCompleteVoucherAsksForItsFileAndTellsItsPagesOrWhyNot) {
   const std::lock_guard lock(mutex);
   const std::pair<std::vector<std::string>, std::string> call{{"M01", "M03"}, file};
   EXPECT_EQ(asked, (std::vector{call, call})) << "the cancelled chooser calls nothing";
+}
+
+// A file that is there is written over only when the user lets it be; "No" calls nothing.
+TEST_P(DeskDialogs, ThePositivePayFileThereIsReplacedOnlyAfterTheQuestion) {
+  const kmp27::testing::TempFolder folder;
+  const std::string file = folder / "pp.csv";
+  std::ofstream(file) << "lote 1";
+  std::atomic<int> calls = 0;
+  MainWindow& window = open_with({.positive_pay = [&](const dk71::BankAccount&, const std::string&,
+                                                      const std::string&, const std::string&) {
+    ++calls;
+    return ExportOutcome{.listed = 1};
+  }});
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replaced" : "kept");
+    calls = 0;
+    std::vector<std::string> questions;
+    std::string told;
+    WindowUser person(
+        {{"deskWindow", [](QWidget&) {}},
+         {"replaceQuestion",
+          [&](QWidget& box) {
+            questions.push_back(static_cast<QMessageBox&>(box).text().toStdString());
+            click(box, replace ? "replace" : "keep");
+          }},
+         {"positivePayDialog", [&](QWidget& dialog) {
+            auto& accounts = child<QComboBox>(dialog, "account");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return accounts.isEnabled(); }, 10000));
+            type_into(dialog, "file", QString::fromStdString(file));
+            click(dialog, "export");
+            auto& status = child<QLabel>(dialog, "status");
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !status.text().startsWith("Escribiendo") && !session_->acting(); }, 10000));
+            told = status.text().toStdString();
+            click(dialog, "close");
+          }}});
+    window.findChild<QAction*>("positivePayAction")->trigger();
+    EXPECT_EQ(questions, std::vector<std::string>{"Ya existe " + file + ".\n\u00bfReemplazarlo?"});
+    EXPECT_EQ(calls, replace ? 1 : 0);
+    EXPECT_EQ(told, replace ? "1 cheque escrito en " + file + "."
+                            : "No se escribi\u00f3 el archivo: " + file + " se conserva.");
+  }
 }
 
 }  // namespace

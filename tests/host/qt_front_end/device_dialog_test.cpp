@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -12,12 +13,15 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 
 #include "../../support/tools.h"
 #include "../frontend/temp_folder.h"
@@ -297,6 +301,108 @@ TEST_F(DeviceDialogTest, RefusesABaseWhoseFilesWouldOverwriteTheRunsOwnFiles) {
   }
   set_protected_files({});
   std::filesystem::current_path(before);
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A base whose files are there is written only after the user lets them be replaced; "No" keeps
+// the dialog open and the files as they were.
+TEST_F(DeviceDialogTest, AsksBeforeReplacingTheFilesOfABase) {
+  const kmp27::testing::TempFolder folder;
+  struct Case {
+    const char* name;
+    const char* destination;
+    const char* base;
+    std::vector<const char*> there;  // the files of the base already written
+    std::string question;
+  };
+  const std::string at = folder.path().string() + "/";
+  const Case cases[] = {
+      {"disk",
+       "destinationDisk",
+       "lote1.pdf",
+       {"lote1.pdf"},
+       "Ya existe " + at + "lote1.pdf.\n¿Reemplazarlo?"},
+      {"text file",
+       "destinationFile",
+       "lote1",
+       {"lote1.kvd"},
+       "Ya existe " + at + "lote1.kvd.\n¿Reemplazarlo?"},
+      {"page images",
+       "destinationMetaFile",
+       "hoja",
+       {"hoja001.wmf", "hoja002.wmf", "hoja.wpl"},
+       "Ya existen 3 archivos:\n" + at + "hoja.wpl\n" + at + "hoja001.wmf\n" + at +
+           "hoja002.wmf\n¿Reemplazarlos?"},
+  };
+  for (const Case& c : cases) {
+    for (const bool replace : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (replace ? " replaced" : " kept"));
+      for (const char* name : c.there) std::ofstream(folder / name) << "lote 1";
+      std::vector<std::string> questions;
+      WindowUser user({{"deviceDialog",
+                        [&](QWidget& d) {
+                          click(d, c.destination);
+                          if (std::string(c.destination) == "destinationDisk")
+                            QTest::keyClicks(&child(d, "printerDevice"), "PDF");
+                          type_into(d, "outputBase", QString::fromStdString(at + c.base));
+                          press_ok(d);
+                          if (replace) return;
+                          EXPECT_TRUE(d.isVisible());
+                          EXPECT_EQ(child<QLabel>(d, "errorText").text(),
+                                    "Los archivos se conservan: escriba otra base.");
+                          click(d, "cancel");
+                        }},
+                       {"replaceQuestion", [&](QWidget& box) {
+                          questions.push_back(static_cast<QMessageBox&>(box).text().toStdString());
+                          click(box, replace ? "replace" : "keep");
+                        }}});
+      EXPECT_EQ(make_qt_front_end({})->device_dialog(settings), replace);
+      EXPECT_EQ(questions, std::vector<std::string>{c.question});
+      if (replace) {
+        EXPECT_EQ(settings.TMPFILE.trimmed(), at + c.base);
+      }
+      for (const char* name : c.there)
+        EXPECT_EQ(file_text(folder / name), "lote 1") << "the dialog writes nothing";
+    }
+  }
+}
+
+// The remembered base whose files are there gives way to one named for this minute, in its folder
+// and with its extension; one whose files are not there is kept.
+TEST_F(DeviceDialogTest, ProposesAFreshBaseWhenTheRememberedOnesFilesAreThere) {
+  const kmp27::testing::TempFolder folder;
+  std::ofstream(folder / "lote1.pdf") << "lote 1";
+  const std::string at = folder.path().string() + "/";
+  const QString minute = "cheques-" + QDateTime::currentDateTime().toString("yyyy-MM-dd-HH");
+  struct Case {
+    const char* name;
+    DeviceOptions options;
+    std::string proposed;  // a regular expression
+  };
+  const Case cases[] = {
+      {"its file there",
+       {.destination = "Disco", .printer = "PDF", .output = at + "lote1.pdf"},
+       at + minute.toStdString() + R"(\d\d\.pdf)"},
+      {"the printer's PDF there",
+       {.printer = "PDF", .output = at + "lote1"},
+       at + minute.toStdString() + R"(\d\d)"},
+      {"not there",
+       {.destination = "Disco", .printer = "PDF", .output = at + "lote2.pdf"},
+       at + "lote2\\.pdf"},
+      {"page images not there", {.destination = "MetaFile", .output = at + "lote1"}, at + "lote1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(ask(c.options, [&](QWidget& d) {
+      const std::string base = child<QLineEdit>(d, "outputBase").text().toStdString();
+      EXPECT_TRUE(std::regex_match(base, std::regex(c.proposed))) << base;
+      click(d, "cancel");
+    }));
+  }
 }
 
 // The calibration beside the printer for Disco: each printer's offsets as stored, edited and kept
