@@ -41,7 +41,8 @@ Output device:
   --printer NAME       printer device for Disco and the printer, at most 30 characters; without
                        it the printer uses $PRINTER, else the lpoptions default, else the server's
   --output BASE        base name of every output file, at most 60 characters (default: cheques);
-                       never the database's files or the keys file
+                       never the database's files or the keys file; files of the base that are
+                       there are replaced without a question (the desk asks first)
   --copies N           1 to 999 (default: 1); copies after the first carry the check voided
   --landscape          landscape pages
   --font FACE --font-size PT [--font-color N] [--font-style N]
