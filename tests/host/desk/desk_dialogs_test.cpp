@@ -403,5 +403,40 @@ TEST_P(DeskDialogs, ThePositivePayFileThereIsReplacedOnlyAfterTheQuestion) {
   }
 }
 
+// The chooser asks nothing of its own: the desk's question, in Spanish, comes once.
+TEST_P(DeskDialogs, TheCompleteVoucherFileThereIsReplacedOnlyAfterTheQuestion) {
+  const kmp27::testing::TempFolder folder;
+  const std::string file = folder / "comprobante.pdf";
+  std::ofstream(file) << "lote 1";
+  std::atomic<int> calls = 0;
+  MainWindow& window =
+      open_with({.complete_voucher = [&](const std::vector<std::string>&, const std::string&) {
+        ++calls;
+        return VoucherOutcome{.vouchers = 1, .pages = 1};
+      }});
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replaced" : "kept");
+    calls = 0;
+    std::vector<std::string> questions;
+    WindowUser person({{"deskWindow", [](QWidget&) {}},
+                       {"replaceQuestion",
+                        [&](QWidget& box) {
+                          questions.push_back(static_cast<QMessageBox&>(box).text().toStdString());
+                          click(box, replace ? "replace" : "keep");
+                        }},
+                       {"QFileDialog", [&](QWidget& dialog) {
+                          child<QLineEdit>(dialog, "fileNameEdit").setText(QString::fromStdString(file));
+                          static_cast<QDialog&>(dialog).accept();
+                        }}});
+    select({"M01"});
+    window.findChild<QAction*>("completeVoucherAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && window.isEnabled(); }, 10000));
+    EXPECT_EQ(questions, std::vector<std::string>{"Ya existe " + file + ".\n\u00bfReemplazarlo?"});
+    EXPECT_EQ(calls, replace ? 1 : 0);
+    EXPECT_EQ(status(), replace ? "Comprobante completo de 1 movimiento: 1 p\u00e1gina en " + file + "."
+                                : "No se escribi\u00f3 el comprobante completo.");
+  }
+}
+
 }  // namespace
 }  // namespace kmp27::desk::test
