@@ -6,10 +6,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <atomic>
+#include <fstream>
+#include <map>
 
+#include "../frontend/temp_folder.h"
 #include "desk/desk_text.h"
 #include "desk/register_table_model.h"
 #include "desk_fixture.h"
@@ -42,8 +48,8 @@ class RegisterWindowTest : public DeskTest {
   }
 
   // The register window of account 111-1, once its lines have come.
-  QWidget& open_register() {
-    MainWindow& window = open();
+  QWidget& open_register(DeskActions actions = {}) {
+    MainWindow& window = open("01", std::move(actions));
     choose_account(combo("account"));
     window.findChild<QAction*>("registerAction")->trigger();
     QWidget* found = window.findChild<QWidget*>("registerWindow");
@@ -262,6 +268,40 @@ TEST_P(RegisterWindowTest, OneSpoiledFormIsToldAsOneNumber) {
   EXPECT_EQ(outcomes_[0], "N\u00famero 703 registrado como \u00absin usar\u00bb.");
   EXPECT_EQ(state(703), "SU");
   EXPECT_EQ(state(704), "");
+}
+
+// The CSV over a file that is there only after the desk's question; "No" writes nothing.
+TEST_P(RegisterWindowTest, TheCsvOverAFileThatIsThereOnlyAfterTheQuestion) {
+  const kmp27::testing::TempFolder folder;
+  const std::string file = folder / "registro.csv";
+  std::ofstream(file) << "lote 1";
+  std::atomic<int> calls = 0;
+  QWidget& window = open_register({.register_csv = [&](const dk71::BankAccount&, bool, const std::string&) {
+    ++calls;
+    return ExportOutcome{.listed = 1};
+  }});
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replaced" : "kept");
+    calls = 0;
+    std::vector<std::string> questions;
+    std::map<QString, WindowUser::Action> person = answers({});
+    person["replaceQuestion"] = [&](QWidget& box) {
+      questions.push_back(static_cast<QMessageBox&>(box).text().toStdString());
+      click(box, replace ? "replace" : "keep");
+    };
+    person["QFileDialog"] = [&](QWidget& dialog) {
+      child<QLineEdit>(dialog, "fileNameEdit").setText(QString::fromStdString(file));
+      static_cast<QDialog&>(dialog).accept();
+    };
+    WindowUser user(person);
+    window.findChild<QAction*>("exportAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && window.isEnabled(); }, 10000));
+    EXPECT_EQ(questions, std::vector<std::string>{"Ya existe " + file + ".\n\u00bfReemplazarlo?"});
+    EXPECT_EQ(calls, replace ? 1 : 0);
+    EXPECT_EQ(
+        child<QLabel>(window, "status").text().toStdString(),
+        replace ? "Registro exportado: 1 l\u00ednea en " + file + "." : "No se export\u00f3 el registro.");
+  }
 }
 
 }  // namespace
