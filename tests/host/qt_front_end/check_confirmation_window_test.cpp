@@ -139,6 +139,21 @@ TEST_F(CheckConfirmationTest, TheGuidesKeysMarkTheCheckTheFocusIsOn) {
   }
 }
 
+// A click anywhere on a row but its box marks nothing: only the box's own click or Space does.
+TEST_F(CheckConfirmationTest, AClickBesideTheBoxMarksNothing) {
+  const CheckAnswers answers = answer(CheckQuestion::Printed, kChecks, [](QWidget& window) {
+    auto& table = child<QTableWidget>(window, "checks");
+    for (int column = 1; column < table.columnCount(); ++column) {
+      const QRect cell = table.visualRect(table.model()->index(1, column));
+      QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+      QTest::mouseDClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+    EXPECT_EQ(child<QLabel>(window, "enter").text(), "Enter: todos salieron bien");
+    QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(answers, (CheckAnswers{std::vector<bool>(4, true)}));
+}
+
 // The focus mark is drawn at start: the first box, focused, looks unlike the second, alike but for
 // the focus; once the focus moves on, the first looks as the second did.
 TEST_F(CheckConfirmationTest, TheFocusShowsOnTheFirstCheckAtStart) {
