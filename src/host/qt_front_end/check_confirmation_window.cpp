@@ -1,5 +1,6 @@
 #include "qt_front_end/check_confirmation_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -36,7 +37,9 @@ QTableWidget* check_table(const std::vector<frontend::CheckToConfirm>& checks, Q
   table->setHorizontalHeaderLabels(headers);
   table->verticalHeader()->hide();
   table->setSelectionMode(QAbstractItemView::NoSelection);
-  // Tab goes from box to box, so the checks can be marked from the keyboard (Tab, then Space).
+  // Only the boxes and the buttons take the focus: Tab goes from box to box, and Space marks the box
+  // the focus is on, never a cell of the table behind it.
+  table->setFocusPolicy(Qt::NoFocus);
   table->setTabKeyNavigation(false);
   table->setWordWrap(false);
   for (int row = 0; row < static_cast<int>(checks.size()); ++row) {
@@ -56,6 +59,17 @@ QTableWidget* check_table(const std::vector<frontend::CheckToConfirm>& checks, Q
   table->resizeColumnsToContents();
   table->horizontalHeader()->setStretchLastSection(true);
   return table;
+}
+
+QCheckBox* box_of(QTableWidget* table, int row) {
+  return static_cast<QCheckBox*>(table->cellWidget(row, 0));
+}
+
+// What Enter answers, as the window says it: the button the focus is on, else the default one.
+QString enter_text(bool earlier, bool later_focused, bool marked) {
+  if (earlier || later_focused) return QStringLiteral("Enter: responder después");
+  return marked ? QStringLiteral("Enter: los marcados salieron mal; los demás, bien")
+                : QStringLiteral("Enter: todos salieron bien");
 }
 
 }  // namespace
@@ -92,13 +106,29 @@ frontend::CheckAnswers run_check_confirmation(frontend::CheckQuestion question,
   later->setDefault(earlier);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+  auto* enter = new QLabel(&window);
+  enter->setObjectName("enter");
+  layout->addWidget(enter);
   layout->addWidget(buttons);
+  const auto follow = [=] {
+    bool marked = false;
+    for (int row = 0; row < table->rowCount(); ++row) marked = marked || box_of(table, row)->isChecked();
+    enter->setText(enter_text(earlier, later->hasFocus(), marked));
+  };
+  for (int row = 0; row < table->rowCount(); ++row)
+    QObject::connect(box_of(table, row), &QCheckBox::toggled, enter, follow);
+  QObject::connect(qApp, &QApplication::focusChanged, enter, follow);
+  follow();
+  // The focus starts on the first check and its mark shows from the start, as after a Tab, whatever
+  // gave the window the focus: the first Space marks the check the user sees marked.
+  QObject::connect(qApp, &QApplication::focusChanged, &window,
+                   [&window] { window.setAttribute(Qt::WA_KeyboardFocusChange); });
+  if (table->rowCount() > 0) box_of(table, 0)->setFocus(Qt::TabFocusReason);
   const int width = table->horizontalHeader()->length() + table->frameWidth() * 2 + 24;
   window.resize(within_screen(QSize(std::max(width, 560), 180 + 30 * static_cast<int>(checks.size()))));
   if (window.exec() != QDialog::Accepted) return std::nullopt;
   std::vector<bool> printed_well;
-  for (int row = 0; row < table->rowCount(); ++row)
-    printed_well.push_back(!static_cast<QCheckBox*>(table->cellWidget(row, 0))->isChecked());
+  for (int row = 0; row < table->rowCount(); ++row) printed_well.push_back(!box_of(table, row)->isChecked());
   return printed_well;
 }
 

@@ -10,8 +10,9 @@
 namespace kmp27::qt_front_end {
 
 // Object names: the window "checkConfirmation", the table "checks", the boxes of column 0 "jammed0",
-// "jammed1", ... by row, the buttons "accept" and "later". "Responder después", Escape and closing the window
-// leave the question open.
+// "jammed1", ... by row, the buttons "accept" and "later", and the line "enter" that says what Enter answers
+// now. The focus starts on the first box; Tab and the arrows go from box to box. "Responder después", Escape
+// and closing the window leave the question open.
 frontend::CheckAnswers run_check_confirmation(frontend::CheckQuestion question,
                                               const std::vector<frontend::CheckToConfirm>& checks);
 

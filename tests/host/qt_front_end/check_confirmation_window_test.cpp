@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -95,6 +96,92 @@ TEST_F(CheckConfirmationTest, AcceptingWithNothingMarkedSaysAllPrintedWell) {
   EXPECT_EQ(answers, (CheckAnswers{std::vector<bool>(4, true)}));
 }
 
+// The keys as the guide tells them, pressed where the focus is: the focus starts on the first check
+// and shows there, Tab and Shift+Tab, Down and Up go from box to box, Space marks the box the focus
+// is on, and the window says what Enter answers before it is pressed.
+TEST_F(CheckConfirmationTest, TheGuidesKeysMarkTheCheckTheFocusIsOn) {
+  const QString all_well = "Enter: todos salieron bien";
+  const QString marked_bad = QString::fromUtf8("Enter: los marcados salieron mal; los demás, bien");
+  struct Case {
+    std::vector<int> keys;
+    int focused;  // the row the focus is on after the keys
+    QString enter;
+    std::vector<bool> answer;
+  };
+  const Case cases[] = {
+      {{}, 0, all_well, {true, true, true, true}},
+      {{Qt::Key_Space}, 0, marked_bad, {false, true, true, true}},
+      {{Qt::Key_Tab, Qt::Key_Space}, 1, marked_bad, {true, false, true, true}},
+      {{Qt::Key_Space, Qt::Key_Space}, 0, all_well, {true, true, true, true}},
+      {{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space}, 1, marked_bad, {true, false, true, true}},
+      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Space, Qt::Key_Up, Qt::Key_Space},
+       1,
+       marked_bad,
+       {true, false, false, true}},
+      {{Qt::Key_Up, Qt::Key_Space}, 0, marked_bad, {false, true, true, true}},
+      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Space},
+       3,
+       marked_bad,
+       {true, true, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
+    const CheckAnswers answers = answer(CheckQuestion::Printed, kChecks, [&](QWidget& window) {
+      auto& enter = child<QLabel>(window, "enter");
+      EXPECT_EQ(window.focusWidget(), &child(window, "jammed0"));
+      EXPECT_EQ(enter.text(), all_well);
+      for (const int key : c.keys) QTest::keyClick(window.focusWidget(), static_cast<Qt::Key>(key));
+      EXPECT_EQ(window.focusWidget(), &child(window, ("jammed" + std::to_string(c.focused)).c_str()));
+      EXPECT_EQ(enter.text(), c.enter);
+      QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(answers, CheckAnswers{c.answer});
+  }
+}
+
+// A click anywhere on a row but its box marks nothing: only the box's own click or Space does.
+TEST_F(CheckConfirmationTest, AClickBesideTheBoxMarksNothing) {
+  const CheckAnswers answers = answer(CheckQuestion::Printed, kChecks, [](QWidget& window) {
+    auto& table = child<QTableWidget>(window, "checks");
+    for (int column = 1; column < table.columnCount(); ++column) {
+      const QRect cell = table.visualRect(table.model()->index(1, column));
+      QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+      QTest::mouseDClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+    EXPECT_EQ(child<QLabel>(window, "enter").text(), "Enter: todos salieron bien");
+    QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(answers, (CheckAnswers{std::vector<bool>(4, true)}));
+}
+
+// The focus mark is drawn at start: the first box, focused, looks unlike the second, alike but for
+// the focus; once the focus moves on, the first looks as the second did.
+TEST_F(CheckConfirmationTest, TheFocusShowsOnTheFirstCheckAtStart) {
+  answer(CheckQuestion::Printed, kChecks, [](QWidget& window) {
+    QWidget& first = child(window, "jammed0");
+    QWidget& second = child(window, "jammed1");
+    const QImage unfocused = second.grab().toImage();
+    EXPECT_NE(first.grab().toImage(), unfocused) << "no focus mark on the first check";
+    QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(first.grab().toImage(), unfocused);
+    EXPECT_NE(second.grab().toImage(), unfocused);
+    click(window, "later");
+  });
+}
+
+// Enter on "Responder después" leaves the question open, marks or not, and the window says so.
+TEST_F(CheckConfirmationTest, EnterOnLaterSaysItLeavesTheQuestionOpen) {
+  const CheckAnswers answers = answer(CheckQuestion::Printed, kChecks, [](QWidget& window) {
+    QTest::keyClick(window.focusWidget(), Qt::Key_Space);
+    // Shift+Tab from the first check goes round to the buttons, with no stop on the table between.
+    QTest::keyClick(window.focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(window.focusWidget(), &child(window, "later"));
+    EXPECT_EQ(child<QLabel>(window, "enter").text(), QString::fromUtf8("Enter: responder después"));
+    QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(answers, std::nullopt);
+}
+
 // Checks of earlier runs were never seen by this one: Enter leaves them open, never all printed.
 TEST_F(CheckConfirmationTest, EnterLeavesTheEarlierChecksOpen) {
   std::vector<CheckToConfirm> checks = {kChecks[0], kChecks[1]};
@@ -102,6 +189,7 @@ TEST_F(CheckConfirmationTest, EnterLeavesTheEarlierChecksOpen) {
   const CheckAnswers answers = answer(CheckQuestion::Earlier, checks, [](QWidget& window) {
     EXPECT_TRUE(child<QPushButton>(window, "later").isDefault());
     EXPECT_FALSE(child<QPushButton>(window, "accept").isDefault());
+    EXPECT_EQ(child<QLabel>(window, "enter").text(), QString::fromUtf8("Enter: responder después"));
     QTest::keyClick(&window, Qt::Key_Return);
   });
   EXPECT_EQ(answers, std::nullopt);
@@ -137,9 +225,17 @@ TEST_F(CheckConfirmationTest, ALongBatchScrollsInsideTheScreen) {
     EXPECT_TRUE(table.verticalScrollBar()->isVisible());
     EXPECT_FALSE(table.wordWrap());
     EXPECT_EQ(table.rowHeight(7), table.rowHeight(0));
+    // The list follows the focus down from the first check, beyond what fits.
+    for (int n = 0; n < 60; ++n) QTest::keyClick(window.focusWidget(), Qt::Key_Down);
+    QWidget& focused = child(window, "jammed60");
+    EXPECT_EQ(window.focusWidget(), &focused);
+    EXPECT_TRUE(table.viewport()->rect().contains(focused.geometry())) << "the focused check is in sight";
+    QTest::keyClick(window.focusWidget(), Qt::Key_Space);
     click(window, "accept");
   });
-  EXPECT_EQ(answers, (CheckAnswers{std::vector<bool>(145, true)}));
+  std::vector<bool> printed_well(145, true);
+  printed_well[60] = false;
+  EXPECT_EQ(answers, CheckAnswers{printed_well});
 }
 
 TEST_F(CheckConfirmationTest, EarlierChecksShowWhatIsKnownOfThem) {

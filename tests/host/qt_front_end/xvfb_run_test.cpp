@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <tuple>
 
 #include "../../support/journal_lines.h"
@@ -113,18 +115,35 @@ struct QtRun {
   pid_t pid = -1;
 };
 
-// The exported pages are delivered: the run asks how they printed, Escape leaves the question
-// open, and the run ends well.
-void leave_the_question_open(const QtRun& qt) {
+// The exported pages are delivered: the run asks how they printed, the keys are pressed in the
+// question's window one by one, and the run ends well; the journal's answer to the question.
+std::string question_window(const QtRun& qt) {
   std::string confirmation;
   for (auto deadline = std::chrono::steady_clock::now() + 20s;
        confirmation.empty() && std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(100ms))
     confirmation = visible_window("^Confirmar Impresión$");
-  ASSERT_FALSE(confirmation.empty()) << kmp27::testing::read_all(qt.log);
-  ASSERT_TRUE(xdotool({"windowfocus", confirmation}));
-  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_FALSE(confirmation.empty()) << kmp27::testing::read_all(qt.log);
+  if (!confirmation.empty()) {
+    EXPECT_TRUE(xdotool({"windowfocus", "--sync", confirmation}));
+  }
+  return confirmation;
+}
+
+std::string answer_the_question(const QtRun& qt, const std::vector<std::string>& keys) {
+  if (question_window(qt).empty()) return {};
+  std::vector<std::string> args = {"key", "--delay", "150"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  EXPECT_TRUE(xdotool(args));
   EXPECT_EQ(wait_exit(qt.pid, 20s), std::optional<int>(0)) << kmp27::testing::read_all(qt.log);
+  for (const std::string& line : kmp27::testing::journal_lines(qt.journal))
+    if (line.starts_with("{\"event\":\"confirm\"")) return line;
+  return "no confirm event";
+}
+
+// Escape leaves the question open.
+void leave_the_question_open(const QtRun& qt) {
+  EXPECT_NE(answer_the_question(qt, {"Escape"}).find("\"answer\":null"), std::string::npos);
 }
 
 // The page the screen shows now, cut from a screenshot.
@@ -232,6 +251,64 @@ TEST(XvfbRun, ThePreviewsKeysWorkFromThePageBox) {
   ASSERT_TRUE(xdotool({"key", "alt+c"}));
   leave_the_question_open(qt);
   EXPECT_NE(kmp27::testing::read_all(qt.journal).find("\"answer\":\"close\"}"), std::string::npos);
+}
+
+// The question answered with the guide's keys on the real window: the focus starts on the first
+// check and shows there, Space marks the check the focus is on, Tab goes to the next one, and Enter with
+// nothing marked says all printed well. The check marked is told from the journal's answer.
+TEST(XvfbRun, TheQuestionsKeysMarkTheCheckTheFocusIsOn) {
+  KMP27_NEED_TOOLS("xvfb xdotool imagemagick", "Xvfb", "xdotool", "import");
+  struct Case {
+    std::vector<std::string> keys;
+    std::string answer;  // the journal's, or which check is named alone: "first", "second"
+  };
+  const Case cases[] = {
+      {{"Return"}, "all"},
+      {{"space", "Return"}, "first"},
+      {{"Tab", "space", "Return"}, "second"},
+      {{"space", "space", "Return"}, "all"},
+      {{"Up", "space", "Return"}, "first"},
+      {{"Down", "Down", "Up", "space", "Return"}, "second"},
+  };
+  std::map<std::string, std::set<std::string>> named;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
+    const kmp27::testing::TempFolder folder;
+    QtRun qt(folder, 1280, 1024);
+    ASSERT_FALSE(qt.start().empty()) << kmp27::testing::read_all(qt.log);
+    const std::string preview = qt.export_to_preview(folder / "cheques");
+    ASSERT_FALSE(preview.empty()) << kmp27::testing::read_all(qt.log);
+    ASSERT_TRUE(xdotool({"windowfocus", preview}));
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    if (&c == cases) {
+      // The focus mark is on the first check from the start: the window looks as it does once Tab
+      // and Shift+Tab have brought the focus back there.
+      const std::string window = question_window(qt);
+      ASSERT_FALSE(window.empty());
+      const auto shot = [&](const std::string& name) {
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(kmp27::testing::run_tool({"import", "-window", window, folder / name}), 0);
+        return QImage(QString::fromStdString(folder / name));
+      };
+      const QImage start = shot("start.png");
+      ASSERT_TRUE(xdotool({"key", "--delay", "150", "Tab", "shift+Tab"}));
+      EXPECT_EQ(start, shot("back.png"));
+    }
+    const std::string confirm = answer_the_question(qt, c.keys);
+    std::smatch answer;
+    ASSERT_TRUE(std::regex_search(confirm, answer, std::regex(R"x("answer":"([^"]*)")x"))) << confirm;
+    if (c.answer == "all") {
+      EXPECT_EQ(answer[1].str(), c.answer);
+      continue;
+    }
+    EXPECT_TRUE(std::regex_match(answer[1].str(), std::regex(R"([^,:]+:\d+)"))) << "one check: " << confirm;
+    named[c.answer].insert(answer[1].str());
+  }
+  // Up on the first check keeps the focus there, so it names the same check as Space alone: the
+  // focus was on the first.
+  ASSERT_EQ(named["first"].size(), 1u);
+  ASSERT_EQ(named["second"].size(), 1u);
+  EXPECT_NE(*named["first"].begin(), *named["second"].begin()) << "Tab moves on to the second check";
 }
 
 // Answers each window of the run as it comes, by its title, with the keys given for it, until the
