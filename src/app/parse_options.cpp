@@ -214,6 +214,7 @@ Parsed parse_run(const std::vector<std::string>& args, const Environment& enviro
       {"--confirm-earlier", true, check_answer_of(options.confirm_earlier)},
       {"--journal", true, path_of(options.journal)},
       {"--lock-timeout", true, seconds_of(options.lock_timeout)},
+      {"--first-check", true, first_checks_of(options.first_checks)},
   };
   std::string error = walk(args, "run", table, keys_into(options.keys), &environment);
   if (error.empty()) error = complete_run(options, extras, environment);
