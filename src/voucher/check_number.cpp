@@ -35,7 +35,7 @@ std::string first_check_refusal(const dk71::FirstCheck& first, std::string_view 
   const std::string of_account = " DE LA CUENTA " + std::string(account);
   switch (first.refused.value_or(dk71::CheckTakingKind::FirstCheckBelow)) {
     case dk71::CheckTakingKind::FirstCheckHeld:
-      return asked + " YA REGISTRADO" + of_account;
+      return asked + " YA REGISTRADO EN LA CUENTA " + std::string(account);
     case dk71::CheckTakingKind::FirstCheckTooFar:
       return asked + " SALTA MAS DE " + std::to_string(dk71::kLargestSkip) +
              " NUMEROS DESDE EL CONSECUTIVO " + std::to_string(first.counter) + of_account;
