@@ -29,23 +29,24 @@ Statement taken_row(const std::vector<Value>& account, std::int64_t number, cons
        printed.run, std::string(carried ? "1" : "")}};
 }
 
-// The writes that hand `number` out: its row of the register, the account's counter past it, and
-// the number on the movement; in one round trip where the backend has round trips. `entered` is
-// false, and nothing is written, when the register holds the number already.
 // The numbers `from` up to `number` that the register does not hold, as unused: forms missing from
 // the printer's stock, skipped by the user who corrected the first number.
 Statement missing_forms(const std::vector<Value>& account, std::int64_t from, std::int64_t number,
                         const CheckRequest& request) {
   const PrintedCheck& printed = request.printed;
   return {
+      "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, USUARIO, MOMENTO, MOTIVO, REVISADO) "
       "WITH RECURSIVE SKIPPED(X) AS (SELECT CAST(? AS BIGINT) UNION ALL SELECT X + 1 FROM SKIPPED "
-      "WHERE X + 1 < ?) INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, USUARIO, MOMENTO, "
-      "MOTIVO, REVISADO) SELECT ?, ?, ?, X, 'SU', ?, ?, ?, '1' FROM SKIPPED WHERE X < ? "
+      "WHERE X + 1 < ?) SELECT ?, ?, ?, X, 'SU', ?, ?, ?, '1' FROM SKIPPED WHERE X < ? "
       "ON CONFLICT DO NOTHING",
       {from, number, account[0], account[1], account[2], printed.user, printed.time,
        std::string("formularios faltantes"), number}};
 }
 
+// The writes that hand `number` out: the numbers from `counter` below it as missing forms, its row
+// of the register, the account's counter past it, and
+// the number on the movement; in one round trip where the backend has round trips. `entered` is
+// false, and nothing is written, when the register holds the number already.
 DbError hand_out(Connection& connection, const std::vector<Value>& account, std::int64_t number,
                  const CheckRequest& request, std::int64_t counter, bool& entered) {
   Statement writes[] = {missing_forms(account, counter, number, request),
