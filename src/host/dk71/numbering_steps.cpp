@@ -44,9 +44,9 @@ Statement missing_forms(const std::vector<Value>& account, std::int64_t from, st
 }
 
 // The writes that hand `number` out: the numbers from `counter` below it as missing forms, its row
-// of the register, the account's counter past it, and
-// the number on the movement; in one round trip where the backend has round trips. `entered` is
-// false, and nothing is written, when the register holds the number already.
+// of the register, the account's counter past it, and the number on the movement; in one round
+// trip where the backend has round trips. `entered` is false, and nothing is written, when the
+// register holds the number already.
 DbError hand_out(Connection& connection, const std::vector<Value>& account, std::int64_t number,
                  const CheckRequest& request, std::int64_t counter, bool& entered) {
   Statement writes[] = {missing_forms(account, counter, number, request),
