@@ -36,6 +36,15 @@ Suite:
   --reprint            reprints: takes no number and changes no movement; the register records the
                        checks delivered as reimpreso, and a check it holds as anulado, dañado or sin
                        usar is refused
+  --first-check ACCOUNT=N[,ACCOUNT=N...]
+                       the number of the first form in the printer for the account (BCT.CUENTA);
+                       repeatable. The run's first check from the account's counter takes N, checked
+                       in the same transaction: the numbers from the counter up to N the register
+                       does not hold become "sin usar" with the reason "formularios faltantes" and
+                       the user; N below the counter (another run took numbers meanwhile), held by
+                       the register, or over 10000 past the counter refuses the account's movements
+                       ("PRIMER CHEQUE N NO COINCIDE CON EL CONSECUTIVO C DE LA CUENTA A"), nothing
+                       taken
 Output device:
   --destination TEXT   Disco, Archivo, MetaFile, or anything else for the printer (default: empty)
   --printer NAME       printer device for Disco and the printer, at most 30 characters; without

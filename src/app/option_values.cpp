@@ -1,6 +1,7 @@
 #include "option_values.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 #include "text/cp1252.h"
@@ -66,6 +67,27 @@ ValueReader check_answer_of(std::optional<frontend::CheckAnswerSpec>& target) {
     std::string reason = frontend::parse_check_answer(value, spec);
     if (reason.empty()) target = std::move(spec);
     return reason;
+  };
+}
+
+ValueReader first_checks_of(std::map<std::string, std::int64_t>& target) {
+  return [&target](const std::string& value) -> std::string {
+    std::map<std::string, std::int64_t> read;
+    for (std::size_t start = 0; start <= value.size();) {
+      const std::size_t comma = std::min(value.find(',', start), value.size());
+      const std::string item = value.substr(start, comma - start);
+      const std::size_t equals = item.rfind('=');
+      long number = 0;
+      if (equals == std::string::npos || equals == 0 || !whole_number(item.substr(equals + 1), number) ||
+          number < 1 || number >= INT32_MAX)
+        return "must be ACCOUNT=N, N a check number from 1, several apart by commas";
+      const std::string account = item.substr(0, equals);
+      if (read.contains(account) || target.contains(account)) return "names account " + account + " twice";
+      read[account] = number;
+      start = comma + 1;
+    }
+    target.merge(read);
+    return {};
   };
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ ValueReader font_style_of(std::optional<std::int32_t>& target);
 ValueReader seconds_of(std::chrono::milliseconds& target);
 // all, none or the numbers of the checks that printed well.
 ValueReader check_answer_of(std::optional<frontend::CheckAnswerSpec>& target);
+// ACCOUNT=N[,ACCOUNT=N...]: the first check number of each account; repeated, it adds accounts.
+ValueReader first_checks_of(std::map<std::string, std::int64_t>& target);
 
 // One of a few words.
 template <typename Target>

@@ -77,6 +77,8 @@ struct RunOptions {
   std::optional<frontend::CheckAnswerSpec> confirm_earlier;  // how earlier runs' checks printed
   std::optional<std::string> journal;
   std::chrono::milliseconds lock_timeout{30000};
+  // --first-check: the first form's number in the printer by account number (BCT.CUENTA, UTF-8)
+  std::map<std::string, std::int64_t> first_checks{};
 };
 
 struct RenderOptions {

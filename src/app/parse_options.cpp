@@ -16,6 +16,7 @@ struct Option {
   std::string_view name;
   bool takes_value;
   ValueReader read;
+  bool repeatable = false;  // each value adds to what the earlier ones gave
 };
 
 std::string error_line(std::string_view subject, std::string_view reason) {
@@ -78,7 +79,8 @@ std::string walk(const std::vector<std::string>& args, std::string_view command,
       const std::string name = arg.substr(0, equals);
       const Option* option = option_named(table, name);
       if (!option) return error_line(command, "unknown option " + name);
-      if (!seen.insert(option->name).second) return error_line(name, "given more than once");
+      if (!seen.insert(option->name).second && !option->repeatable)
+        return error_line(name, "given more than once");
       std::string value;
       if (equals != std::string::npos) {
         if (!option->takes_value) return error_line(name, "takes no value");
@@ -214,6 +216,7 @@ Parsed parse_run(const std::vector<std::string>& args, const Environment& enviro
       {"--confirm-earlier", true, check_answer_of(options.confirm_earlier)},
       {"--journal", true, path_of(options.journal)},
       {"--lock-timeout", true, seconds_of(options.lock_timeout)},
+      {"--first-check", true, first_checks_of(options.first_checks), true},
   };
   std::string error = walk(args, "run", table, keys_into(options.keys), &environment);
   if (error.empty()) error = complete_run(options, extras, environment);

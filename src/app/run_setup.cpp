@@ -4,6 +4,7 @@
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
+#include "dk71/first_checks.h"
 #include "dk71/globals.h"
 #include "dk71/sqlite_files.h"
 #include "journal/journal.h"
@@ -92,6 +93,7 @@ std::string prepare_run(const RunOptions& options, std::vector<std::string>& lef
   glo.CIAUSR = company;
   glo.USUARIO = options.user_name;
   glo.STRING99 = options.reprint ? "1" : "";
+  dk71::set_first_checks(options.first_checks);
 
   if (options.journal) {
     std::string reason;

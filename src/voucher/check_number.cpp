@@ -28,6 +28,22 @@ bool refuse(Preparation& state, std::string text) {
   return false;
 }
 
+// Why the first check given for the movement's account cannot be its next number: the counter, as
+// the taking met it, moved past it (another clerk printed meanwhile), or the register holds it.
+std::string first_check_refusal(const dk71::FirstCheck& first, std::string_view account) {
+  const std::string asked = "PRIMER CHEQUE " + std::to_string(first.number);
+  const std::string of_account = " DE LA CUENTA " + std::string(account);
+  switch (first.refused.value_or(dk71::CheckTakingKind::FirstCheckBelow)) {
+    case dk71::CheckTakingKind::FirstCheckHeld:
+      return asked + " YA REGISTRADO EN LA CUENTA " + std::string(account);
+    case dk71::CheckTakingKind::FirstCheckTooFar:
+      return asked + " SALTA MAS DE " + std::to_string(dk71::kLargestSkip) +
+             " NUMEROS DESDE EL CONSECUTIVO " + std::to_string(first.counter) + of_account;
+    default:
+      return asked + " NO COINCIDE CON EL CONSECUTIVO " + std::to_string(first.counter) + of_account;
+  }
+}
+
 }  // namespace
 
 std::string check_payee() {
@@ -77,6 +93,9 @@ bool take_check_number(Preparation& state) {
                                text::upper_1252(text::cp1252_from_utf8(
                                    dk71::state_name(taken.state.value_or(dk71::CheckState::Taken)))) +
                                " " + key);
+    case dk71::CheckNumberOutcome::FirstCheckRefused:
+      return refuse(state, first_check_refusal(taken.first_check.value_or(dk71::FirstCheck{}),
+                                               text::trim_right(dk71::MBC().CTA_BCO.view())));
     case dk71::CheckNumberOutcome::Failed:
       break;
   }

@@ -144,6 +144,21 @@ INSTANTIATE_TEST_SUITE_P(
                 {"run", "K", "--lock-timeout", "30s"},
                 "kmp27: --lock-timeout: must be a positive number of seconds"},
         BadCase{"journal_empty", {"run", "K", "--journal", ""}, "kmp27: --journal: must not be empty"},
+        BadCase{"first_check_without_account",
+                {"run", "K", "--first-check", "1005"},
+                "kmp27: --first-check: must be ACCOUNT=N, N a check number from 1, several apart by commas"},
+        BadCase{"first_check_zero",
+                {"run", "K", "--first-check", "111-1=0"},
+                "kmp27: --first-check: must be ACCOUNT=N, N a check number from 1, several apart by commas"},
+        BadCase{"first_check_not_whole",
+                {"run", "K", "--first-check", "111-1=10a,222-2=5"},
+                "kmp27: --first-check: must be ACCOUNT=N, N a check number from 1, several apart by commas"},
+        BadCase{"first_check_empty_item",
+                {"run", "K", "--first-check", "111-1=5,"},
+                "kmp27: --first-check: must be ACCOUNT=N, N a check number from 1, several apart by commas"},
+        BadCase{"first_check_account_twice",
+                {"run", "K", "--first-check", "111-1=5", "--first-check", "111-1=6"},
+                "kmp27: --first-check: names account 111-1 twice"},
         BadCase{"login_unusable",
                 {"run", "K"},
                 "kmp27: --user: the login name cannot serve as user code; give --user",
@@ -226,223 +241,237 @@ const RunOptions& run_of(const Command& command) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GoodCommandLine,
-    ::testing::Values(
-        GoodCase{"run_defaults",
-                 {"run", "K1", "K2"},
-                 [](const Command& command) {
-                   const RunOptions& run = run_of(command);
-                   EXPECT_EQ(run.db, "kmp27.sqlite");
-                   EXPECT_EQ(run.keys, (std::vector<std::string>{"K1", "K2"}));
-                   EXPECT_FALSE(run.keys_file);
-                   EXPECT_FALSE(run.pending);
-                   EXPECT_EQ(run.user, "ana");
-                   EXPECT_EQ(run.app, "TESORERIA");
-                   EXPECT_FALSE(run.company);
-                   EXPECT_EQ(run.user_name, "ana");
-                   EXPECT_FALSE(run.reprint);
-                   EXPECT_EQ(run.device.destination, "");
-                   EXPECT_EQ(run.device.printer, "");
-                   EXPECT_EQ(run.device.output, "cheques");
-                   EXPECT_EQ(run.device.copies, 1);
-                   EXPECT_FALSE(run.device.landscape);
-                   EXPECT_FALSE(run.device.font);
-                   EXPECT_FALSE(run.cancel_device);
-                   EXPECT_EQ(run.ui, Ui::Console);
-                   EXPECT_FALSE(run.ui_given);
-                   EXPECT_FALSE(run.preview);
-                   EXPECT_FALSE(run.on_stop);
-                   EXPECT_FALSE(run.journal);
-                   EXPECT_EQ(run.lock_timeout, std::chrono::seconds(30));
-                 }},
-        GoodCase{"database_from_environment",
-                 {"run", "--pending"},
-                 [](const Command& command) { EXPECT_EQ(run_of(command).db, "/srv/suite.sqlite"); },
-                 {.database = "/srv/suite.sqlite", .login = "ana", .display = false}},
-        GoodCase{"db_option_over_environment",
-                 {"run", "--pending", "--db", "sqlite:otra.sqlite"},
-                 [](const Command& command) { EXPECT_EQ(run_of(command).db, "sqlite:otra.sqlite"); },
-                 {.database = "/srv/suite.sqlite", .login = "ana", .display = false}},
-        GoodCase{"display_means_qt",
-                 {"run", "--pending"},
-                 [](const Command& command) {
-                   EXPECT_EQ(run_of(command).ui, Ui::Qt);
-                   EXPECT_FALSE(run_of(command).ui_given);
-                 },
-                 {.database = std::nullopt, .login = "ana", .display = true}},
-        GoodCase{"console_answers_mean_console_on_a_display",
-                 {"run", "--pending", "--preview", "print"},
-                 [](const Command& command) {
-                   EXPECT_EQ(run_of(command).ui, Ui::Console);
-                   EXPECT_FALSE(run_of(command).ui_given);
-                 },
-                 {.database = std::nullopt, .login = "ana", .display = true}},
-        GoodCase{"console_asked_for_on_a_display",
-                 {"run", "--pending", "--ui", "console"},
-                 [](const Command& command) {
-                   EXPECT_EQ(run_of(command).ui, Ui::Console);
-                   EXPECT_TRUE(run_of(command).ui_given);
-                 },
-                 {.database = std::nullopt, .login = "ana", .display = true}},
-        GoodCase{"every_option",
-                 {"run",
-                  "--keys-file",
-                  "keys.txt",
-                  "--user=DEMO",
-                  "--app",
-                  "CONTABILIDAD",
-                  "--company",
-                  "01",
-                  "--user-name",
-                  "Ana Peña",
-                  "--reprint",
-                  "--destination",
-                  "Disco",
-                  "--printer",
-                  "PDF",
-                  "--output",
-                  "/tmp/cheques.pdf",
-                  "--copies",
-                  "999",
-                  "--landscape",
-                  "--font",
-                  "Garamond",
-                  "--font-size",
-                  "12",
-                  "--font-color",
-                  "16777215",
-                  "--font-style",
-                  "29572",
-                  "--cancel-device",
-                  "--ui",
-                  "qt",
-                  "--preview",
-                  "print",
-                  "--on-stop",
-                  "continue",
-                  "--journal",
-                  "run.jsonl",
-                  "--lock-timeout",
-                  "0.25"},
-                 [](const Command& command) {
-                   const RunOptions& run = run_of(command);
-                   EXPECT_EQ(run.keys_file, "keys.txt");
-                   EXPECT_TRUE(run.keys.empty());
-                   EXPECT_EQ(run.user, "DEMO");
-                   EXPECT_EQ(run.app, "CONTABILIDAD");
-                   EXPECT_EQ(run.company, "01");
-                   EXPECT_EQ(run.user_name,
-                             "Ana Pe\xF1"
-                             "a");
-                   EXPECT_TRUE(run.reprint);
-                   EXPECT_EQ(run.device.destination, "Disco");
-                   EXPECT_EQ(run.device.printer, "PDF");
-                   EXPECT_EQ(run.device.output, "/tmp/cheques.pdf");
-                   EXPECT_EQ(run.device.copies, 999);
-                   EXPECT_TRUE(run.device.landscape);
-                   ASSERT_TRUE(run.device.font);
-                   EXPECT_EQ(run.device.font->face, "Garamond");
-                   EXPECT_EQ(run.device.font->size, 12);
-                   EXPECT_EQ(run.device.font->color, 16777215);
-                   EXPECT_EQ(run.device.font->style, 29572);
-                   EXPECT_TRUE(run.cancel_device);
-                   EXPECT_EQ(run.ui, Ui::Qt);
-                   EXPECT_TRUE(run.ui_given);
-                   EXPECT_EQ(run.preview, frontend::PreviewAnswer::Print);
-                   EXPECT_EQ(run.on_stop, frontend::StopAnswer::Continue);
-                   EXPECT_EQ(run.journal, "run.jsonl");
-                   EXPECT_EQ(run.lock_timeout, std::chrono::milliseconds(250));
-                 }},
-        GoodCase{"font_defaults",
-                 {"run", "K", "--font", "Tahoma", "--font-size", "9"},
-                 [](const Command& command) {
-                   const RunOptions& run = run_of(command);
-                   ASSERT_TRUE(run.device.font);
-                   EXPECT_EQ(run.device.font->color, 0);
-                   EXPECT_EQ(run.device.font->style, 400);
-                 }},
-        GoodCase{"widths_count_windows_1252_characters",
-                 {"run", "K", "--output", "ñ" + std::string(59, 'x'), "--destination", "Impresora",
-                  "--printer", std::string(30, 'p'), "--app", "TESORERÍA123"},
-                 [](const Command& command) {
-                   const RunOptions& run = run_of(command);
-                   EXPECT_EQ(run.device.output.size(), 60u);
-                   EXPECT_EQ(run.device.output.front(), '\xF1');
-                   EXPECT_EQ(run.app,
-                             "TESORER\xCD"
-                             "A123");
-                 }},
-        GoodCase{"keys_in_1252_and_after_double_dash",
-                 {"run", "PEÑA-1", std::string(40, 'k') + "  ", "--", "-5"},
-                 [](const Command& command) {
-                   EXPECT_EQ(run_of(command).keys, (std::vector<std::string>{"PE\xD1"
-                                                                             "A-1",
-                                                                             std::string(40, 'k'), "-5"}));
-                 }},
-        GoodCase{"empty_user_name_and_destination_allowed",
-                 {"run", "K", "--user-name", "", "--destination", ""},
-                 [](const Command& command) {
-                   EXPECT_EQ(run_of(command).user_name, "");
-                   EXPECT_EQ(run_of(command).device.destination, "");
-                 }},
-        GoodCase{"program_help",
-                 {"--help"},
-                 [](const Command& command) { EXPECT_EQ(std::get<HelpRequest>(command).command, ""); }},
-        GoodCase{"command_help_wins_over_errors",
-                 {"run", "--copies", "0", "-h"},
-                 [](const Command& command) { EXPECT_EQ(std::get<HelpRequest>(command).command, "run"); }},
-        GoodCase{"init_db",
-                 {"init-db", "--demo", "--movements", "5", "--db", "d.sqlite"},
-                 [](const Command& command) {
-                   const InitDbOptions& init = std::get<InitDbOptions>(command);
-                   EXPECT_EQ(init.db, "d.sqlite");
-                   EXPECT_TRUE(init.demo);
-                   EXPECT_FALSE(init.replace_demo);
-                   EXPECT_EQ(init.movements, 5);
-                   EXPECT_EQ(init.login, "ana");
-                 }},
-        GoodCase{"init_db_replace_demo",
-                 {"init-db", "--replace-demo", "--demo"},
-                 [](const Command& command) {
-                   const InitDbOptions& init = std::get<InitDbOptions>(command);
-                   EXPECT_TRUE(init.demo);
-                   EXPECT_TRUE(init.replace_demo);
-                 }},
-        GoodCase{"init_db_defaults",
-                 {"init-db"},
-                 [](const Command& command) {
-                   const InitDbOptions& init = std::get<InitDbOptions>(command);
-                   EXPECT_EQ(init.db, "kmp27.sqlite");
-                   EXPECT_FALSE(init.demo);
-                   EXPECT_EQ(init.movements, 0);
-                 }},
-        GoodCase{"render",
-                 {"render", "a.wmf", "b.wmf", "--png", "out", "--dpi", "300"},
-                 [](const Command& command) {
-                   const RenderOptions& render = std::get<RenderOptions>(command);
-                   EXPECT_EQ(render.pages, (std::vector<std::string>{"a.wmf", "b.wmf"}));
-                   EXPECT_EQ(render.png_dir, "out");
-                   EXPECT_FALSE(render.pdf_file);
-                   EXPECT_EQ(render.dpi, 300);
-                 }},
-        GoodCase{"render_default_dpi",
-                 {"render", "a.wmf", "--pdf", "a.pdf"},
-                 [](const Command& command) { EXPECT_EQ(std::get<RenderOptions>(command).dpi, 150); }},
-        GoodCase{"positive_pay_leap_day_to_the_last_day",
-                 {"positive-pay", "--account", "1", "--from", "2024-02-29", "--to", "9999-12-31"},
-                 [](const Command& command) {
-                   const PositivePayOptions& pay = std::get<PositivePayOptions>(command);
-                   EXPECT_EQ(pay.from, "2024-02-29");
-                   EXPECT_EQ(pay.to, "9999-12-31");
-                 }},
-        GoodCase{"confirm_spoiled",
-                 {"confirm", "--account", "111-1", "--spoiled", "703, 701-702,9"},
-                 [](const Command& command) {
-                   const ConfirmOptions& confirm = std::get<ConfirmOptions>(command);
-                   EXPECT_EQ(confirm.account, "111-1");
-                   EXPECT_EQ(confirm.numbers, (std::vector<std::int64_t>{703, 701, 702, 9}));
-                   EXPECT_FALSE(confirm.printed_well);
-                   EXPECT_EQ(confirm.access.user, "ana");
-                 }}),
+    ::
+        testing::
+            Values(
+                GoodCase{"run_first_checks_repeated_and_by_commas",
+                         {"run", "K", "--first-check", "111-1=1005,222-2=80", "--first-check=33=7"},
+                         [](const Command& command) {
+                           EXPECT_EQ(run_of(command).first_checks,
+                                     (std::map<std::string, std::int64_t>{
+                                         {"111-1", 1005}, {"222-2", 80}, {"33", 7}}));
+                         }},
+                GoodCase{"run_defaults",
+                         {"run", "K1", "K2"},
+                         [](const Command& command) {
+                           const RunOptions& run = run_of(command);
+                           EXPECT_EQ(run.db, "kmp27.sqlite");
+                           EXPECT_EQ(run.keys, (std::vector<std::string>{"K1", "K2"}));
+                           EXPECT_FALSE(run.keys_file);
+                           EXPECT_FALSE(run.pending);
+                           EXPECT_EQ(run.user, "ana");
+                           EXPECT_EQ(run.app, "TESORERIA");
+                           EXPECT_FALSE(run.company);
+                           EXPECT_EQ(run.user_name, "ana");
+                           EXPECT_FALSE(run.reprint);
+                           EXPECT_EQ(run.device.destination, "");
+                           EXPECT_EQ(run.device.printer, "");
+                           EXPECT_EQ(run.device.output, "cheques");
+                           EXPECT_EQ(run.device.copies, 1);
+                           EXPECT_FALSE(run.device.landscape);
+                           EXPECT_FALSE(run.device.font);
+                           EXPECT_FALSE(run.cancel_device);
+                           EXPECT_EQ(run.ui, Ui::Console);
+                           EXPECT_FALSE(run.ui_given);
+                           EXPECT_FALSE(run.preview);
+                           EXPECT_FALSE(run.on_stop);
+                           EXPECT_FALSE(run.journal);
+                           EXPECT_EQ(run.lock_timeout, std::chrono::seconds(30));
+                         }},
+                GoodCase{"database_from_environment",
+                         {"run", "--pending"},
+                         [](const Command& command) { EXPECT_EQ(run_of(command).db, "/srv/suite.sqlite"); },
+                         {.database = "/srv/suite.sqlite", .login = "ana", .display = false}},
+                GoodCase{"db_option_over_environment",
+                         {"run", "--pending", "--db", "sqlite:otra.sqlite"},
+                         [](const Command& command) { EXPECT_EQ(run_of(command).db, "sqlite:otra.sqlite"); },
+                         {.database = "/srv/suite.sqlite", .login = "ana", .display = false}},
+                GoodCase{"display_means_qt",
+                         {"run", "--pending"},
+                         [](const Command& command) {
+                           EXPECT_EQ(run_of(command).ui, Ui::Qt);
+                           EXPECT_FALSE(run_of(command).ui_given);
+                         },
+                         {.database = std::nullopt, .login = "ana", .display = true}},
+                GoodCase{"console_answers_mean_console_on_a_display",
+                         {"run", "--pending", "--preview", "print"},
+                         [](const Command& command) {
+                           EXPECT_EQ(run_of(command).ui, Ui::Console);
+                           EXPECT_FALSE(run_of(command).ui_given);
+                         },
+                         {.database = std::nullopt, .login = "ana", .display = true}},
+                GoodCase{"console_asked_for_on_a_display",
+                         {"run", "--pending", "--ui", "console"},
+                         [](const Command& command) {
+                           EXPECT_EQ(run_of(command).ui, Ui::Console);
+                           EXPECT_TRUE(run_of(command).ui_given);
+                         },
+                         {.database = std::nullopt, .login = "ana", .display = true}},
+                GoodCase{"every_option",
+                         {"run",
+                          "--keys-file",
+                          "keys.txt",
+                          "--user=DEMO",
+                          "--app",
+                          "CONTABILIDAD",
+                          "--company",
+                          "01",
+                          "--user-name",
+                          "Ana Peña",
+                          "--reprint",
+                          "--destination",
+                          "Disco",
+                          "--printer",
+                          "PDF",
+                          "--output",
+                          "/tmp/cheques.pdf",
+                          "--copies",
+                          "999",
+                          "--landscape",
+                          "--font",
+                          "Garamond",
+                          "--font-size",
+                          "12",
+                          "--font-color",
+                          "16777215",
+                          "--font-style",
+                          "29572",
+                          "--cancel-device",
+                          "--ui",
+                          "qt",
+                          "--preview",
+                          "print",
+                          "--on-stop",
+                          "continue",
+                          "--journal",
+                          "run.jsonl",
+                          "--lock-timeout",
+                          "0.25"},
+                         [](const Command& command) {
+                           const RunOptions& run = run_of(command);
+                           EXPECT_EQ(run.keys_file, "keys.txt");
+                           EXPECT_TRUE(run.keys.empty());
+                           EXPECT_EQ(run.user, "DEMO");
+                           EXPECT_EQ(run.app, "CONTABILIDAD");
+                           EXPECT_EQ(run.company, "01");
+                           EXPECT_EQ(run.user_name,
+                                     "Ana Pe\xF1"
+                                     "a");
+                           EXPECT_TRUE(run.reprint);
+                           EXPECT_EQ(run.device.destination, "Disco");
+                           EXPECT_EQ(run.device.printer, "PDF");
+                           EXPECT_EQ(run.device.output, "/tmp/cheques.pdf");
+                           EXPECT_EQ(run.device.copies, 999);
+                           EXPECT_TRUE(run.device.landscape);
+                           ASSERT_TRUE(run.device.font);
+                           EXPECT_EQ(run.device.font->face, "Garamond");
+                           EXPECT_EQ(run.device.font->size, 12);
+                           EXPECT_EQ(run.device.font->color, 16777215);
+                           EXPECT_EQ(run.device.font->style, 29572);
+                           EXPECT_TRUE(run.cancel_device);
+                           EXPECT_EQ(run.ui, Ui::Qt);
+                           EXPECT_TRUE(run.ui_given);
+                           EXPECT_EQ(run.preview, frontend::PreviewAnswer::Print);
+                           EXPECT_EQ(run.on_stop, frontend::StopAnswer::Continue);
+                           EXPECT_EQ(run.journal, "run.jsonl");
+                           EXPECT_EQ(run.lock_timeout, std::chrono::milliseconds(250));
+                         }},
+                GoodCase{"font_defaults",
+                         {"run", "K", "--font", "Tahoma", "--font-size", "9"},
+                         [](const Command& command) {
+                           const RunOptions& run = run_of(command);
+                           ASSERT_TRUE(run.device.font);
+                           EXPECT_EQ(run.device.font->color, 0);
+                           EXPECT_EQ(run.device.font->style, 400);
+                         }},
+                GoodCase{"widths_count_windows_1252_characters",
+                         {"run", "K", "--output", "ñ" + std::string(59, 'x'), "--destination", "Impresora",
+                          "--printer", std::string(30, 'p'), "--app", "TESORERÍA123"},
+                         [](const Command& command) {
+                           const RunOptions& run = run_of(command);
+                           EXPECT_EQ(run.device.output.size(), 60u);
+                           EXPECT_EQ(run.device.output.front(), '\xF1');
+                           EXPECT_EQ(run.app,
+                                     "TESORER\xCD"
+                                     "A123");
+                         }},
+                GoodCase{"keys_in_1252_and_after_double_dash",
+                         {"run", "PEÑA-1", std::string(40, 'k') + "  ", "--", "-5"},
+                         [](const Command& command) {
+                           EXPECT_EQ(run_of(command).keys,
+                                     (std::vector<std::string>{"PE\xD1"
+                                                               "A-1",
+                                                               std::string(40, 'k'), "-5"}));
+                         }},
+                GoodCase{"empty_user_name_and_destination_allowed",
+                         {"run", "K", "--user-name", "", "--destination", ""},
+                         [](const Command& command) {
+                           EXPECT_EQ(run_of(command).user_name, "");
+                           EXPECT_EQ(run_of(command).device.destination, "");
+                         }},
+                GoodCase{
+                    "program_help",
+                    {"--help"},
+                    [](const Command& command) { EXPECT_EQ(std::get<HelpRequest>(command).command, ""); }},
+                GoodCase{
+                    "command_help_wins_over_errors",
+                    {"run", "--copies", "0", "-h"},
+                    [](const Command& command) { EXPECT_EQ(std::get<HelpRequest>(command).command, "run"); }},
+                GoodCase{"init_db",
+                         {"init-db", "--demo", "--movements", "5", "--db", "d.sqlite"},
+                         [](const Command& command) {
+                           const InitDbOptions& init = std::get<InitDbOptions>(command);
+                           EXPECT_EQ(init.db, "d.sqlite");
+                           EXPECT_TRUE(init.demo);
+                           EXPECT_FALSE(init.replace_demo);
+                           EXPECT_EQ(init.movements, 5);
+                           EXPECT_EQ(init.login, "ana");
+                         }},
+                GoodCase{"init_db_replace_demo",
+                         {"init-db", "--replace-demo", "--demo"},
+                         [](const Command& command) {
+                           const InitDbOptions& init = std::get<InitDbOptions>(command);
+                           EXPECT_TRUE(init.demo);
+                           EXPECT_TRUE(init.replace_demo);
+                         }},
+                GoodCase{
+                    "init_db_defaults",
+                    {"init-db"},
+                    [](const Command& command) {
+                      const InitDbOptions& init = std::get<InitDbOptions>(command);
+                      EXPECT_EQ(init.db, "kmp27.sqlite");
+                      EXPECT_FALSE(init.demo);
+                      EXPECT_EQ(init.movements, 0);
+                    }},
+                GoodCase{"render",
+                         {"render", "a.wmf", "b.wmf", "--png", "out", "--dpi", "300"},
+                         [](const Command& command) {
+                           const RenderOptions& render = std::get<RenderOptions>(command);
+                           EXPECT_EQ(render.pages, (std::vector<std::string>{"a.wmf", "b.wmf"}));
+                           EXPECT_EQ(render.png_dir, "out");
+                           EXPECT_FALSE(render.pdf_file);
+                           EXPECT_EQ(render.dpi, 300);
+                         }},
+                GoodCase{
+                    "render_default_dpi",
+                    {"render", "a.wmf", "--pdf", "a.pdf"},
+                    [](const Command& command) { EXPECT_EQ(std::get<RenderOptions>(command).dpi, 150); }},
+                GoodCase{"positive_pay_leap_day_to_the_last_day",
+                         {"positive-pay", "--account", "1", "--from", "2024-02-29", "--to", "9999-12-31"},
+                         [](const Command& command) {
+                           const PositivePayOptions& pay = std::get<PositivePayOptions>(command);
+                           EXPECT_EQ(pay.from, "2024-02-29");
+                           EXPECT_EQ(pay.to, "9999-12-31");
+                         }},
+                GoodCase{"confirm_spoiled",
+                         {"confirm", "--account", "111-1", "--spoiled", "703, 701-702,9"},
+                         [](const Command& command) {
+                           const ConfirmOptions& confirm = std::get<ConfirmOptions>(command);
+                           EXPECT_EQ(confirm.account, "111-1");
+                           EXPECT_EQ(confirm.numbers, (std::vector<std::int64_t>{703, 701, 702, 9}));
+                           EXPECT_FALSE(confirm.printed_well);
+                           EXPECT_EQ(confirm.access.user, "ana");
+                         }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(HelpText, EachCommandHasItsOwn) {

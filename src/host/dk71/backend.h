@@ -47,6 +47,9 @@ struct CheckRequest {
   std::string account_key2;
   std::string account;
   PrintedCheck printed{};  // the number's row of the check register, state "tomado"
+  // The number of the first form in the printer, for the run's first taking on the account: the
+  // numbers from the counter up to it become unused, as missing forms; nothing: the counter's.
+  std::optional<std::int64_t> first_check{};
 };
 
 // InvalidCounter: the account's counter is no check number (not a whole number, or below 1).
@@ -54,6 +57,9 @@ struct CheckRequest {
 // NotACheckNumber: the movement holds a number the register cannot keep (not digits, not a LONG).
 // HeldElsewhere: the register holds the movement's number for `holder` (another movement, or none:
 // a number skipped on purpose). HeldAlready: the register holds it for this movement, in `state`.
+// FirstCheckBelow: the first check asked for is below the counter (in `counter`); FirstCheckHeld:
+// the register holds it; FirstCheckTooFar: it would skip more numbers than a skip may. Nothing
+// written for any of them.
 enum class CheckTakingKind {
   Taken,
   Carried,
@@ -63,7 +69,10 @@ enum class CheckTakingKind {
   InvalidCounter,
   NotACheckNumber,
   HeldElsewhere,
-  HeldAlready
+  HeldAlready,
+  FirstCheckBelow,
+  FirstCheckHeld,
+  FirstCheckTooFar
 };
 
 struct CheckTaking {
@@ -83,6 +92,9 @@ struct CheckTaking {
 constexpr bool counter_at_limit(std::int64_t counter) {
   return counter >= INT32_MAX || counter < INT32_MIN;
 }
+
+// The most numbers one skip makes unused: a mistyped number must not fill the register.
+constexpr std::int64_t kLargestSkip = 10000;
 
 // A statement run beside others, and what it gave.
 struct Statement {

@@ -5,6 +5,7 @@
 #include "dk71/check_register.h"
 #include "dk71/error_state.h"
 #include "dk71/file_objects.h"
+#include "dk71/first_checks.h"
 #include "dk71/globals.h"
 #include "dk71/record_buffers.h"
 #include "dk71/row_values.h"
@@ -39,17 +40,34 @@ CheckNumber take_and_record_check_number(std::string_view payee) {
                               .user = stored_text(WQN().USUARIO),
                               .time = register_time(),
                               .run = current_run()}};
+  const std::optional<FirstCheck> first = first_check_of(request.account);
+  if (first && first->refused) {
+    clear_error();
+    return {.outcome = CheckNumberOutcome::FirstCheckRefused, .first_check = first};
+  }
+  CheckRequest asked = request;
+  if (first) asked.first_check = first->number;
   DbError error;
   Connection* connection = thread_connection(error);
   CheckTaking taking;
   if (connection != nullptr)
-    error = grouped_write(*connection, [&] { return connection->take_check_number(request, taking); });
+    error = grouped_write(*connection, [&] { return connection->take_check_number(asked, taking); });
   if (!error.ok()) {
     set_database_error(error);
     return {.outcome = CheckNumberOutcome::Failed, .table = refused_table(error, "BCT")};
   }
 
+  if (first &&
+      (taking.kind == CheckTakingKind::Taken || taking.kind == CheckTakingKind::FirstCheckBelow ||
+       taking.kind == CheckTakingKind::FirstCheckHeld || taking.kind == CheckTakingKind::FirstCheckTooFar))
+    first_check_settled(request.account, taking);
   switch (taking.kind) {
+    case CheckTakingKind::FirstCheckBelow:
+    case CheckTakingKind::FirstCheckHeld:
+    case CheckTakingKind::FirstCheckTooFar:
+      clear_error();
+      return {.outcome = CheckNumberOutcome::FirstCheckRefused,
+              .first_check = first_check_of(request.account)};
     case CheckTakingKind::Taken: {
       movement.N_CHEQUE = text::cp1252_from_utf8(taking.number);
       clear(Table::BCT);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "dk71/check_register.h"
+#include "dk71/first_checks.h"
 #include "dk71/records.h"
 
 namespace kmp27::dk71 {
@@ -86,20 +87,23 @@ int next_row(Table table);
 // the counter: that number enters the register as taken, for the account MBC:BANCO, MBC:CTA_LLAVE2,
 // MBC:CTA_BCO, unless the register holds it already, which refuses it.
 enum class CheckNumberOutcome {
-  Taken,            // a new number was taken and recorded
-  Carried,          // the row held a number already; it entered the register, the counter unchanged
-  NoAccount,        // no BCT row for the key: nothing taken, error state kRecordNotFound
-  NotACheckNumber,  // the row holds a number the register cannot keep: nothing written
-  HeldElsewhere,    // the register holds the row's number for `holder`: nothing written
-  HeldAlready,      // the register holds the row's number for this movement, in `state`: nothing written
-  Failed            // database error, lock wait over, the counter at its largest value, or a
-                    // counter that is no check number (error state kInvalidValue)
+  Taken,              // a new number was taken and recorded
+  Carried,            // the row held a number already; it entered the register, the counter unchanged
+  NoAccount,          // no BCT row for the key: nothing taken, error state kRecordNotFound
+  NotACheckNumber,    // the row holds a number the register cannot keep: nothing written
+  HeldElsewhere,      // the register holds the row's number for `holder`: nothing written
+  HeldAlready,        // the register holds the row's number for this movement, in `state`: nothing written
+  FirstCheckRefused,  // the first check the run was given for the account (set_first_checks) cannot
+                      // be its next: `first_check` says why; nothing written
+  Failed              // database error, lock wait over, the counter at its largest value, or a
+                      // counter that is no check number (error state kInvalidValue)
 };
 struct CheckNumber {
   CheckNumberOutcome outcome = CheckNumberOutcome::Failed;
-  std::string number{};               // the number now in MBC:N_CHEQUE (Windows-1252)
-  std::string holder{};               // HeldElsewhere: the movement's key (UTF-8), empty for none
-  std::optional<CheckState> state{};  // HeldAlready
+  std::string number{};                     // the number now in MBC:N_CHEQUE (Windows-1252)
+  std::string holder{};                     // HeldElsewhere: the movement's key (UTF-8), empty for none
+  std::optional<CheckState> state{};        // HeldAlready
+  std::optional<FirstCheck> first_check{};  // FirstCheckRefused
   // Failed: the table that refused (MBC, BCT or the check register's RCH); BCT when no statement
   // did (the counter at its largest value, a transaction that could not begin).
   std::string table = "BCT";

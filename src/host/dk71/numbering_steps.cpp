@@ -29,12 +29,28 @@ Statement taken_row(const std::vector<Value>& account, std::int64_t number, cons
        printed.run, std::string(carried ? "1" : "")}};
 }
 
-// The writes that hand `number` out: its row of the register, the account's counter past it, and
-// the number on the movement; in one round trip where the backend has round trips. `entered` is
-// false, and nothing is written, when the register holds the number already.
+// The numbers `from` up to `number` that the register does not hold, as unused: forms missing from
+// the printer's stock, skipped by the user who corrected the first number.
+Statement missing_forms(const std::vector<Value>& account, std::int64_t from, std::int64_t number,
+                        const CheckRequest& request) {
+  const PrintedCheck& printed = request.printed;
+  return {
+      "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, USUARIO, MOMENTO, MOTIVO, REVISADO) "
+      "WITH RECURSIVE SKIPPED(X) AS (SELECT CAST(? AS BIGINT) UNION ALL SELECT X + 1 FROM SKIPPED "
+      "WHERE X + 1 < ?) SELECT ?, ?, ?, X, 'SU', ?, ?, ?, '1' FROM SKIPPED WHERE X < ? "
+      "ON CONFLICT DO NOTHING",
+      {from, number, account[0], account[1], account[2], printed.user, printed.time,
+       std::string("formularios faltantes"), number}};
+}
+
+// The writes that hand `number` out: the numbers from `counter` below it as missing forms, its row
+// of the register, the account's counter past it, and the number on the movement; in one round
+// trip where the backend has round trips. `entered` is false, and nothing is written, when the
+// register holds the number already.
 DbError hand_out(Connection& connection, const std::vector<Value>& account, std::int64_t number,
-                 const CheckRequest& request, bool& entered) {
-  Statement writes[] = {taken_row(account, number, request, false),
+                 const CheckRequest& request, std::int64_t counter, bool& entered) {
+  Statement writes[] = {missing_forms(account, counter, number, request),
+                        taken_row(account, number, request, false),
                         {"UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
                          {number + 1, account[0], account[1], account[2]}},
                         {"UPDATE MBC SET N_CHEQUE = ? WHERE CNSMBC = ? AND N_CHEQUE = ''",
@@ -44,9 +60,30 @@ DbError hand_out(Connection& connection, const std::vector<Value>& account, std:
   if (!attempt.begun().ok()) return attempt.begun();
   if (DbError error = connection.run_together(writes); !error.ok())
     return attempt.roll_back(std::move(error));
-  entered = writes[0].changes == 1;
+  entered = writes[1].changes == 1;
   if (entered) return attempt.commit();
   return attempt.roll_back({});
+}
+
+// The first form's number the user gave, handed out in place of the counter's: the check, decided
+// on the counter as locked in this transaction, so that of two runs correcting to one number the
+// second finds the counter past it. `result` is Taken when it was handed out.
+DbError hand_out_first(Connection& connection, const std::vector<Value>& account, const CheckRequest& request,
+                       std::int64_t counter, CheckTaking& result) {
+  const std::int64_t first = *request.first_check;
+  result.counter = counter;
+  if (first < counter) {
+    result.kind = CheckTakingKind::FirstCheckBelow;
+    return {};
+  }
+  if (first - counter > kLargestSkip || counter_at_limit(first)) {
+    result.kind = CheckTakingKind::FirstCheckTooFar;
+    return {};
+  }
+  bool entered = false;
+  DbError error = hand_out(connection, account, first, request, counter, entered);
+  if (error.ok()) result.kind = entered ? CheckTakingKind::Taken : CheckTakingKind::FirstCheckHeld;
+  return error;
 }
 
 // A number the movement holds already (from before the register, or written by the suite) goes
@@ -120,14 +157,22 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
   }
   const std::vector<Value> stored_account = {stored(row.at(0)), stored(row.at(1)), stored(row.at(2))};
   std::int64_t counter = *stored_counter;
-  for (bool entered = false;; ++counter) {
-    if (counter_at_limit(counter)) {
-      result.kind = CheckTakingKind::CounterAtLimit;
-      result.counter = counter;
-      return {};
+  if (request.first_check) {
+    if (error = hand_out_first(connection, stored_account, request, counter, result);
+        !error.ok() || result.kind != CheckTakingKind::Taken)
+      return error;
+    counter = *request.first_check;
+  } else {
+    for (bool entered = false;; ++counter) {
+      if (counter_at_limit(counter)) {
+        result.kind = CheckTakingKind::CounterAtLimit;
+        result.counter = counter;
+        return {};
+      }
+      if (error = hand_out(connection, stored_account, counter, request, counter, entered); !error.ok())
+        return error;
+      if (entered) break;
     }
-    if (error = hand_out(connection, stored_account, counter, request, entered); !error.ok()) return error;
-    if (entered) break;
   }
   result = {CheckTakingKind::Taken, std::to_string(counter), stored(row.at(0)),
             stored(row.at(1)),      stored(row.at(2)),       counter + 1};

@@ -11,8 +11,6 @@
 namespace kmp27::dk71 {
 namespace {
 
-constexpr std::int64_t kLargestSkip = 10000;
-
 std::string shown(const CheckRef& check) {
   return "check " + std::to_string(check.number) + " of account " + check.account.number;
 }
