@@ -24,7 +24,6 @@ namespace kmp27::app {
 desk::PrintOutcome print_from_desk(const RunOptions& run, const desk::PrintRequest& request) {
   RunOptions options = run;
   options.reprint = request.reprint;
-  options.first_checks = request.first_checks;
   std::vector<std::string> left_out;
   carry_keys(request.keys, options.keys, left_out);
   for (const std::string& message : left_out) frontend::message_box(message, "Imprimir");

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +19,6 @@ namespace kmp27::desk {
 struct PrintRequest {
   std::vector<std::string> keys{};  // as stored (UTF-8), in the order of the table
   bool reprint = false;
-  // The first form in the printer by account number, as the user confirmed it (the run's --first-check).
-  std::map<std::string, std::int64_t> first_checks{};
 };
 
 struct PrintOutcome {

@@ -75,14 +75,6 @@ DbError accounts_numbered(std::string_view number, std::vector<BankAccount>& acc
 // BCT.CONSECUTIVO of the account: its next number; nothing when the account has no row.
 DbError next_check_number(const BankAccount& account, std::optional<std::int64_t>& next);
 
-// The numbers the next `forms` takings from the account's counter give, skipping those the register
-// holds as the taking does: the first and the last; nothing when the account has no counter.
-struct NumbersAhead {
-  std::int64_t first = 0;
-  std::int64_t last = 0;
-};
-DbError numbers_ahead(const BankAccount& account, std::size_t forms, std::optional<NumbersAhead>& ahead);
-
 // The account's rows from `from` to `to` (either open), by number, each with the number that
 // replaced it.
 DbError register_rows(const BankAccount& account, std::optional<std::int64_t> from,
