@@ -16,6 +16,9 @@ std::string cp1252_from_utf8(std::string_view utf8);
 // The same, but nothing when some character would be lost.
 std::optional<std::string> cp1252_exactly_from_utf8(std::string_view utf8);
 
+// Appends the character's UTF-8 bytes (a character of the Basic Multilingual Plane).
+void append_utf8(std::string& out, char32_t cp);
+
 // Whether every byte belongs to a valid UTF-8 sequence.
 bool is_utf8(std::string_view text);
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "cp1252.h"
+
 namespace kmp27::text {
 namespace {
 
@@ -39,19 +41,6 @@ std::optional<char32_t> fold(char32_t c) {
     for (const char32_t letter : folding.letters)
       if (letter == c) return folded_letter(letter, folding);
   return std::nullopt;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // The character the UTF-8 sequence at s[i] of `length` bytes stands for, when it is one of two or
