@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "../host/printer/cups_server.h"
 #include "../support/kmp27_process.h"
 #include "../support/tools.h"
 #include "check_run_fixture.h"
+#include "queue_suite.h"
 
 namespace kmp27::e2e {
 namespace {
@@ -136,22 +136,11 @@ void expect_moved(const std::vector<Word>& before, const std::vector<Word>& afte
   }
 }
 
-class Calibration : public ::testing::Test {
+class Calibration : public QueueSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (!testing::missing_tools({"cupsd", "lpadmin", "gs", "pdftotext"}).empty()) return;
-    server = new printer::test::CupsServer;
-    start_error = server->start();
-    if (start_error.empty() && !server->add_queue("checks")) start_error = "lpadmin failed for checks";
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
   void SetUp() override {
-    KMP27_NEED_TOOLS("cups cups-client cups-filters ghostscript poppler-utils", "cupsd", "lpadmin", "gs",
-                     "pdftotext");
-    ASSERT_EQ(start_error, "");
+    QueueSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // Movements that carry their numbers: their reprints print the same pages every time.
     db.add({{.key = "M1", .check_number = "701", .voucher_number = "501", .lines = 6},
             {.key = "M2", .check_number = "702", .value = 2100000, .voucher_number = "502"}});
@@ -174,8 +163,6 @@ class Calibration : public ::testing::Test {
                    .journal = output + ".jsonl"});
   }
 
-  static inline printer::test::CupsServer* server = nullptr;
-  static inline std::string start_error;
   CheckRunFolder db;
 };
 

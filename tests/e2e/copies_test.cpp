@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../host/printer/cups_server.h"
 #include "../host/printer/page_raster.h"
 #include "../support/tools.h"
 #include "check_run_fixture.h"
+#include "queue_suite.h"
 
 namespace kmp27::e2e {
 namespace {
@@ -37,27 +37,14 @@ std::vector<std::string> page_texts(const std::string& pdf) {
   return texts;
 }
 
-class Copies : public ::testing::Test {
+class Copies : public QueueSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (!testing::missing_tools({"cupsd", "lpadmin", "gs", "pdftotext"}).empty()) return;
-    server = new printer::test::CupsServer;
-    start_error = server->start();
-    if (start_error.empty() && !server->add_queue("checks")) start_error = "lpadmin failed for checks";
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
   void SetUp() override {
-    KMP27_NEED_TOOLS("cups cups-client cups-filters ghostscript poppler-utils", "cupsd", "lpadmin", "gs",
-                     "pdftotext");
-    ASSERT_EQ(start_error, "");
+    QueueSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     db.add({{.key = "M1", .value = 101}, {.key = "M2", .value = 2100000}});
   }
 
-  static inline printer::test::CupsServer* server = nullptr;
-  static inline std::string start_error;
   CheckRunFolder db;
 };
 
