@@ -438,5 +438,46 @@ TEST_P(DeskDialogs, TheCompleteVoucherFileThereIsReplacedOnlyAfterTheQuestion) {
   }
 }
 
+// The alignment page's file that is there is printed over only after the question.
+TEST_P(DeskDialogs, TheAlignmentPageFileThereIsReplacedOnlyAfterTheQuestion) {
+  const kmp27::testing::TempFolder folder;
+  const std::string file = folder / "alineacion.pdf";
+  std::ofstream(file) << "lote 1";
+  std::atomic<int> calls = 0;
+  MainWindow& window = open_with({.align = [&](const std::string&, const std::optional<std::string>&) {
+    ++calls;
+    return AlignmentOutcome{.delivered = true};
+  }});
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replaced" : "kept");
+    calls = 0;
+    std::vector<std::string> questions;
+    std::string told;
+    WindowUser person(
+        {{"deskWindow", [](QWidget&) {}},
+         {"replaceQuestion",
+          [&](QWidget& box) {
+            questions.push_back(static_cast<QMessageBox&>(box).text().toStdString());
+            click(box, replace ? "replace" : "keep");
+          }},
+         {"alignmentDialog", [&](QWidget& dialog) {
+            type_into(dialog, "output", QString::fromStdString(file));
+            auto& status = child<QLabel>(dialog, "status");
+            click(dialog, "print");
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !status.text().startsWith("Imprimiendo") && !session_->acting(); }, 10000));
+            told = status.text().toStdString();
+            click(dialog, "close");
+          }}});
+    window.findChild<QAction*>("alignAction")->trigger();
+    EXPECT_EQ(questions, std::vector<std::string>{"Ya existe " + file + ".\n\u00bfReemplazarlo?"});
+    EXPECT_EQ(calls, replace ? 1 : 0);
+    EXPECT_EQ(told.starts_with("P\u00e1gina de alineaci\u00f3n impresa en "), replace) << told;
+    if (!replace) {
+      EXPECT_EQ(told, "No se hizo la p\u00e1gina: " + file + " se conserva.");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kmp27::desk::test
