@@ -56,12 +56,6 @@ std::vector<Movement> movements(int count, int first = 0) {
   return out;
 }
 
-Strings keys(int count, int first = 0) {
-  Strings out;
-  for (int n = first; n < first + count; ++n) out.push_back("M" + std::to_string(n));
-  return out;
-}
-
 std::vector<Event> confirmations(const RunResult& run, const std::string& question) {
   std::vector<Event> out;
   for (const Event& event : events_named(run.journal, "confirm"))
@@ -114,7 +108,7 @@ TEST_P(CheckRegister, AFirstPrintingDeliveredIsPrintedAndItsQuestionStaysOpenUna
   CheckRunFolder db(backend());
   db.add(movements(2));
   EXPECT_EQ(register_of(db), Register{});
-  const RunResult run = db.run({.keys = keys(2)});
+  const RunResult run = db.run({.keys = movement_keys(2)});
   ASSERT_EQ(run.exit_code, 0) << run.err.back();
   EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "IM"}}));
   EXPECT_EQ(movement(db, "M0"), "1 700");
@@ -255,8 +249,10 @@ TEST_P(CheckRegister, PagesThatReachNoPaperGiveTheirNumbersBack) {
 TEST_P(CheckRegister, AnExportedPageIsDeliveredWhenItsPrintIsRefused) {
   CheckRunFolder db(backend());
   db.add(movements(2));
-  const RunResult run =
-      db.run({.keys = keys(2), .destination = "MetaFile", .preview = "print", .settings = {"PRINTER=NoHay"}});
+  const RunResult run = db.run({.keys = movement_keys(2),
+                                .destination = "MetaFile",
+                                .preview = "print",
+                                .settings = {"PRINTER=NoHay"}});
   EXPECT_EQ(run.exit_code, 4);
   EXPECT_EQ(printed_checks(db, "base"), (std::vector<PrintedCheck>{{"111-1", "700"}, {"111-1", "701"}}));
   EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "IM"}}));
@@ -274,7 +270,7 @@ TEST_P(CheckRegister, UndeliveredNumbersBeforeALaterOneStayUnusedWithTheReason) 
   db.add(movements(4));
   dk71::set_database(db.database_url());
   ASSERT_EQ(dk71::lock_movement("M2"), dk71::MovementLocking::held) << dk71::error_state().error_text;
-  RunOptions options{.keys = keys(3),
+  RunOptions options{.keys = movement_keys(3),
                      .extra = {"--lock-timeout", "20", "--printer", "PDF"},
                      .output = "x.pdf",
                      .destination = "Disco",
@@ -321,7 +317,7 @@ TEST_P(CheckRegister, NumbersOfARunKilledBeforeDeliveryAreListedByTheNextRun) {
   constexpr int kMovements = 120;
   CheckRunFolder db(backend());
   db.add(movements(kMovements));
-  const RunOptions killed_run{.keys = keys(kMovements - 1), .journal = "killed.jsonl"};
+  const RunOptions killed_run{.keys = movement_keys(kMovements - 1), .journal = "killed.jsonl"};
   const pid_t pid = db.start(killed_run);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (events_named(read_journal(db.path("killed.jsonl")), "page").size() < 3 &&
@@ -370,7 +366,7 @@ TEST_P(CheckRegister, NumbersOfARunKilledBeforeDeliveryAreListedByTheNextRun) {
 TEST_P(CheckRegister, TwoJammedChecksPrintAgainUnderNewNumbersInTheNextRun) {
   CheckRunFolder db(backend());
   db.add(movements(4));
-  const RunResult run = db.run({.keys = keys(4), .extra = {"--confirm", "700,703"}});
+  const RunResult run = db.run({.keys = movement_keys(4), .extra = {"--confirm", "700,703"}});
   ASSERT_EQ(run.exit_code, 0) << run.err.back();
   const std::vector<Event> asked = confirmations(run, "printed");
   ASSERT_EQ(asked.size(), 1u);
@@ -545,7 +541,7 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
     SCOPED_TRACE(c.name);
     CheckRunFolder db(backend());
     db.add(movements(3));
-    ASSERT_EQ(db.run({.keys = keys(2), .journal = "first.jsonl"}).exit_code, 0);
+    ASSERT_EQ(db.run({.keys = movement_keys(2), .journal = "first.jsonl"}).exit_code, 0);
     c.setup(db);
     EXPECT_EQ(register_of(db), c.before);
     const bool jam = std::string(c.name).ends_with("jammed");
@@ -652,7 +648,8 @@ TEST_P(CheckRegister, PositivePayListsTheChecksIssuedOrVoidedOnTheDaysOfItsPerio
     return db.command(args, name);
   };
   ASSERT_EQ(db.command({"init-db"}, "init").exit_code, 0) << "457 taken over";
-  ASSERT_EQ(db.run({.keys = keys(4), .extra = {"--confirm", "700,701,703"}}).exit_code, 0) << "702 jammed";
+  ASSERT_EQ(db.run({.keys = movement_keys(4), .extra = {"--confirm", "700,701,703"}}).exit_code, 0)
+      << "702 jammed";
   ASSERT_EQ(command({"void", "700", "--account", "111-1", "--reason", "x"}, "void").exit_code, 0);
   ASSERT_EQ(command({"spoil", "704-705", "--account", "111-1", "--reason", "x"}, "spoil").exit_code, 0);
   ASSERT_EQ(
@@ -946,7 +943,7 @@ TEST_P(CheckRegister, ConfirmLeavesTheTakenChecksOfARunStillAtWork) {
   db.add(movements(2));
   dk71::set_database(db.database_url());
   ASSERT_EQ(dk71::lock_movement("M1"), dk71::MovementLocking::held) << dk71::error_state().error_text;
-  RunOptions options{.keys = keys(2), .extra = {"--lock-timeout", "20", "--confirm", "all"}};
+  RunOptions options{.keys = movement_keys(2), .extra = {"--lock-timeout", "20", "--confirm", "all"}};
   const pid_t pid = db.start(options);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (db.value("SELECT COUNT(*) FROM RCH") != "1" && std::chrono::steady_clock::now() < deadline)
@@ -985,10 +982,7 @@ TEST_P(CheckRegister, KilledRunsOverCarriedNumbersLeaveEveryPrintedCheckOnOnePag
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::vector<Movement> rows = movements(kEachRound, round * kEachRound);
-    for (std::size_t k = 0; k < rows.size(); k += 4) {
-      rows[k].check_number = "0" + std::to_string(9000 + round * kEachRound + static_cast<int>(k));
-      carried[rows[k].key] = rows[k].check_number;
-    }
+    carry_every_fourth(rows, round, kEachRound, carried);
     db.add(rows);
     const RunOptions options = pdf_run("round" + std::to_string(round), {});
     const pid_t pid = db.start(options);
@@ -1044,7 +1038,7 @@ TEST_P(CheckRegister, KilledRunsOverCarriedNumbersLeaveEveryPrintedCheckOnOnePag
 TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
   CheckRunFolder db(backend());
   db.add(movements(3));
-  ASSERT_EQ(db.run({.keys = keys(3), .extra = {"--confirm", "all"}}).exit_code, 0);
+  ASSERT_EQ(db.run({.keys = movement_keys(3), .extra = {"--confirm", "all"}}).exit_code, 0);
   const auto as_e2e = [](Strings args) {
     args.insert(args.end(), {"--user", kUser});
     return args;

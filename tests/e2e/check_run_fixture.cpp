@@ -211,6 +211,20 @@ std::set<std::string> numbers_from(int first, int count) {
   return out;
 }
 
+std::vector<std::string> movement_keys(int count, int first) {
+  std::vector<std::string> out;
+  for (int n = first; n < first + count; ++n) out.push_back("M" + std::to_string(n));
+  return out;
+}
+
+void carry_every_fourth(std::vector<Movement>& rows, int round, int each,
+                        std::map<std::string, std::string>& carried) {
+  for (std::size_t k = 0; k < rows.size(); k += 4) {
+    rows[k].check_number = "0" + std::to_string(9000 + round * each + static_cast<int>(k));
+    carried[rows[k].key] = rows[k].check_number;
+  }
+}
+
 std::set<std::string> changes(const Snapshot& before, const Snapshot& after) {
   std::set<std::string> out;
   for (const auto& [table, rows] : after) {

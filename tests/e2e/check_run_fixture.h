@@ -135,6 +135,12 @@ std::set<std::string> changes(const Snapshot& before, const Snapshot& after);
 // first + count - 1 as texts: what the runs that number those movements must leave behind.
 std::vector<std::string> movement_column(CheckRunFolder& db, const std::string& name, int movements);
 std::set<std::string> numbers_from(int first, int count);
+// The keys of the movements M<first> .. M<first + count - 1>, in that order.
+std::vector<std::string> movement_keys(int count, int first = 0);
+// A kill soak's round of movements (the round-th of rounds of `each`): every fourth gets a check
+// number of its own from before the register, from "09000" on, noted in `carried` by its key.
+void carry_every_fourth(std::vector<Movement>& rows, int round, int each,
+                        std::map<std::string, std::string>& carried);
 
 // A check as its page shows it: the account it is drawn on and its number.
 struct PrintedCheck {

@@ -40,12 +40,6 @@ std::vector<Movement> movements(int count) {
   return out;
 }
 
-Strings keys(int count) {
-  Strings out;
-  for (int n = 0; n < count; ++n) out.push_back("M" + std::to_string(n));
-  return out;
-}
-
 std::size_t count_of(const Strings& lines, const std::string& line) {
   return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
 }
@@ -137,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, RunEndings, test::kBothBackends, test::backen
 TEST_P(RunEndings, EveryCommandWhoseJournalCannotBeWrittenExitsFive) {
   CheckRunFolder db(backend());
   db.add(movements(2));
-  ASSERT_EQ(db.run({.keys = keys(2), .extra = {"--confirm", "all"}}).exit_code, 0);
+  ASSERT_EQ(db.run({.keys = movement_keys(2), .extra = {"--confirm", "all"}}).exit_code, 0);
   const std::string full = full_device(db);
   if (full.empty()) GTEST_SKIP() << "no device that refuses writes can be made here";
   const std::string told = "kmp27: --journal: cannot write " + full + ": No space left on device";
@@ -217,7 +211,7 @@ TEST_P(RunEndings, ARegisterThatCannotRecordTheDeliveryEndsTheRunNamingTheChecks
       "kmp27: the user ended the program at the stop message \"ERROR AL ACTUALIZAR RCH ";
   const Case cases[] = {
       {"pdf_printed_and_continued",
-       {.keys = keys(3),
+       {.keys = movement_keys(3),
         .extra = {"--printer", "PDF"},
         .output = "c.pdf",
         .destination = "Disco",
@@ -226,9 +220,9 @@ TEST_P(RunEndings, ARegisterThatCannotRecordTheDeliveryEndsTheRunNamingTheChecks
        left_taken,
        {"700", "701", "702"},
        0},
-      {"pages_exported_and_continued", {.keys = keys(3)}, 4, left_taken, {}, 3},
+      {"pages_exported_and_continued", {.keys = movement_keys(3)}, 4, left_taken, {}, 3},
       {"pdf_printed_and_ended",
-       {.keys = keys(3),
+       {.keys = movement_keys(3),
         .extra = {"--printer", "PDF"},
         .on_stop = "end",
         .output = "c.pdf",
@@ -239,7 +233,7 @@ TEST_P(RunEndings, ARegisterThatCannotRecordTheDeliveryEndsTheRunNamingTheChecks
        {"700", "701", "702"},
        0},
       {"reprinted_and_continued",
-       {.keys = keys(3),
+       {.keys = movement_keys(3),
         .extra = {"--reprint", "--printer", "PDF"},
         .output = "c.pdf",
         .destination = "Disco",
@@ -255,11 +249,12 @@ TEST_P(RunEndings, ARegisterThatCannotRecordTheDeliveryEndsTheRunNamingTheChecks
     CheckRunFolder db(backend());
     db.add(movements(3));
     if (c.reprint) {
-      ASSERT_EQ(
-          db.run(
-                {.keys = keys(3), .extra = {"--confirm", "all"}, .output = "first", .journal = "first.jsonl"})
-              .exit_code,
-          0);
+      ASSERT_EQ(db.run({.keys = movement_keys(3),
+                        .extra = {"--confirm", "all"},
+                        .output = "first",
+                        .journal = "first.jsonl"})
+                    .exit_code,
+                0);
     }
     const Register before = register_of(db);
     const Register printed = {{700, "IM"}, {701, "IM"}, {702, "IM"}};
@@ -316,7 +311,7 @@ TEST_P(RunEndings, ARegisterWriteThatFailsAfterDeliveryIsTriedOnceMoreAndNeverTo
       refuse_delivery_on_first_connection(db);
     else
       refuse_register_updates(db);
-    const RunResult run = db.run({.keys = keys(3)});
+    const RunResult run = db.run({.keys = movement_keys(3)});
     EXPECT_EQ(run.exit_code, c.exit_code);
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.back(),
@@ -356,7 +351,7 @@ TEST_P(RunEndings, ASettlingAnswerThatAnotherRunGaveFirstIsToldWithTheStateItFou
   CheckRunFolder db(backend());
   db.add(movements(3));
   refuse_register_updates(db);
-  ASSERT_EQ(db.run({.keys = keys(3)}).exit_code, 4);
+  ASSERT_EQ(db.run({.keys = movement_keys(3)}).exit_code, 4);
   open_register_updates(db);
   ASSERT_EQ(register_of(db), (Register{{700, "TO"}, {701, "TO"}, {702, "TO"}}));
   // Held by the test until both runs have asked: neither can settle before the other has listed.
@@ -410,8 +405,10 @@ TEST_P(RunEndings, APrintThatCannotBeDeliveredIsCountedApartAndSaysWhy) {
   CheckRunFolder db(backend());
   db.add(movements(1));
   EXPECT_EQ(register_of(db), Register{});
-  const RunResult run = db.run(
-      {.keys = keys(1), .destination = "Impresora", .preview = "print", .settings = {"PRINTER=NoHay"}});
+  const RunResult run = db.run({.keys = movement_keys(1),
+                                .destination = "Impresora",
+                                .preview = "print",
+                                .settings = {"PRINTER=NoHay"}});
   EXPECT_EQ(run.exit_code, 4);
   ASSERT_GE(run.err.size(), 3u);
   EXPECT_TRUE(run.err[run.err.size() - 3].starts_with("kmp27: run: NO SE PUDO IMPRIMIR EN NoHay"))

@@ -78,12 +78,6 @@ std::vector<Movement> movements(int count, int first = 0) {
   return out;
 }
 
-Strings keys(int count, int first = 0) {
-  Strings out;
-  for (int n = first; n < first + count; ++n) out.push_back("M" + std::to_string(n));
-  return out;
-}
-
 std::vector<std::string> texts_of(const std::vector<Event>& journal, const std::string& event) {
   std::vector<std::string> out;
   for (const Event& e : events_named(journal, event)) out.push_back(e["text"]);
@@ -137,7 +131,7 @@ TEST_F(ServerLoss, ALostConnectionCostsOneMovementAndIsMadeAgainOnceOrEndsTheRun
     SCOPED_TRACE(c.name);
     CheckRunFolder db(test::Backend::PostgreSQL, url_);
     db.add(movements(kMovements));
-    const RunOptions first{.keys = keys(kMovements),
+    const RunOptions first{.keys = movement_keys(kMovements),
                            .extra = {"--lock-timeout", "3", "--confirm", "all"},
                            .output = "first",
                            .journal = "first.jsonl"};
@@ -340,7 +334,7 @@ TEST_F(ServerLoss, ARunWaitingAtItsPreviewIsNeverTakenForEnded) {
                     "none",
                     "--lock-timeout",
                     "5"};
-    for (const std::string& key : keys(kWaiting)) args.push_back(key);
+    for (const std::string& key : movement_keys(kWaiting)) args.push_back(key);
     AskingRun a(db, args);
     ASSERT_TRUE(a.wait_for("¿Imprimir?")) << a.output();
     const std::string run = db.value("SELECT MAX(CORRIDA) FROM RCH");
@@ -578,10 +572,7 @@ TEST_F(ServerLoss, KilledRunsAndARestartLeaveEveryPrintedCheckOnOnePage) {
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::vector<Movement> rows = movements(kEachRound, round * kEachRound);
-    for (std::size_t k = 0; k < rows.size(); k += 4) {
-      rows[k].check_number = "0" + std::to_string(9000 + round * kEachRound + static_cast<int>(k));
-      carried[rows[k].key] = rows[k].check_number;
-    }
+    carry_every_fourth(rows, round, kEachRound, carried);
     db.add(rows);
     const RunOptions options = pdf_run("round" + std::to_string(round), {});
     const pid_t pid = db.start(options);
