@@ -3,7 +3,6 @@
 #include <string>
 
 #include "alignment_printing.h"
-#include "calibration_settings.h"
 #include "commands.h"
 #include "console_lines.h"
 #include "database_check.h"
@@ -12,6 +11,7 @@
 #include "dk71/dictionary.h"
 #include "frontend/console_front_end.h"
 #include "frontend/front_end.h"
+#include "printer/calibration_settings.h"
 #include "printer/printer.h"
 #include "protected_run_files.h"
 #include "qt_start.h"
@@ -35,7 +35,7 @@ int align_command(const AlignOptions& options) {
   if (!application) return fail(error);
 
   frontend::install(frontend::make_console_front_end({}));
-  printer::set_calibration_source(stored_calibration);
+  printer::set_calibration_source(printer::stored_calibration);
   const AlignmentPrint print =
       print_alignment_page(options.printer, options.output, database_files(options.db));
   frontend::install(nullptr);

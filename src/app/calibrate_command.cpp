@@ -1,13 +1,14 @@
 // kmp27 calibrate: a printer's offsets stored in the database, or shown.
 #include <string>
 
-#include "calibration_settings.h"
+#include "calibration_limits.h"
 #include "commands.h"
 #include "console_lines.h"
 #include "database_check.h"
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
+#include "printer/calibration_settings.h"
 #include "qt_start.h"
 #include "text/cp1252.h"
 
@@ -30,10 +31,10 @@ int calibrate_command(const CalibrateOptions& options) {
   const qt_front_end::Application application = start_drawing(error);
   if (!application) return fail(error);
   if (!options.show)
-    if (const std::string refusal = store_calibration(options.printer, {*options.dx, *options.dy});
+    if (const std::string refusal = keep_calibration(options.printer, {*options.dx, *options.dy});
         !refusal.empty())
       return fail(printer + ": " + refusal);
-  const std::optional<printer::Calibration> stored = stored_calibration(options.printer, error);
+  const std::optional<printer::Calibration> stored = printer::stored_calibration(options.printer, error);
   if (!stored) return fail(printer + ": " + error);
   tell_result("kmp27: calibrate: " + printer + ": dx " + std::to_string(stored->dx) + ", dy " +
               std::to_string(stored->dy) + " (thousandths of an inch)");

@@ -11,7 +11,8 @@ namespace kmp27::app {
 CompleteVoucherPdf write_complete_voucher_pdf(const std::vector<std::string>& keys, const std::string& output,
                                               const std::vector<files::ProtectedFile>& untouchable,
                                               std::string_view option) {
-  if (std::string refusal = output_refusal(option, output, untouchable); !refusal.empty()) return {refusal};
+  if (std::string refusal = files::output_refusal(option, output, untouchable); !refusal.empty())
+    return {refusal};
   const files::TemporaryFolder folder("kmp27-voucher");
   if (folder.path().empty()) return {"cannot make a folder for the voucher's pages"};
   std::string error;

@@ -3,20 +3,19 @@
 #include <vector>
 
 #include "alignment_printing.h"
+#include "calibration_limits.h"
 #include "check_run/kmp27.h"
 #include "complete_voucher_pdf.h"
+#include "dk71/backend.h"
 #include "dk71/globals.h"
-#include "files/atomic_output.h"
 #include "frontend/delivery.h"
 #include "frontend/front_end.h"
 #include "frontend/run_refusal.h"
 #include "frontend/run_summary.h"
-#include "positive_pay_file.h"
 #include "protected_run_files.h"
-#include "qt_windows.h"
-#include "register_listing.h"
 #include "run_setup.h"
 #include "text/cp1252.h"
+#include "text/text_field.h"
 #include "wqn55/wqn55.h"
 
 namespace kmp27::app {
@@ -54,38 +53,19 @@ desk::PrintOutcome print_from_desk(const RunOptions& run, const desk::PrintReque
   return outcome;
 }
 
+desk::DeskSetup desk_setup(const RunOptions& run, const std::string& company) {
+  return {.company = text::utf8_from_1252(company),
+          .user = text::utf8_from_1252(text::trim_right(run.user)),
+          .database = dk71::shown_database(run.db),
+          .untouchable = database_files(run.db)};
+}
+
 desk::DeskActions desk_actions(const RunOptions& run) {
   return {.print = [run](const desk::PrintRequest& request) { return print_from_desk(run, request); },
           .align =
               [run](const std::string& printer, const std::optional<std::string>& output) {
                 const AlignmentPrint print = print_alignment_page(printer, output, database_files(run.db));
                 return desk::AlignmentOutcome{print.error, print.delivered};
-              },
-          .positive_pay =
-              [run](const dk71::BankAccount& account, const std::string& from, const std::string& to,
-                    const std::string& path) {
-                if (std::string refusal = output_refusal("", path, database_files(run.db)); !refusal.empty())
-                  return desk::ExportOutcome{refusal, 0, 0};
-                PositivePayFile file;
-                const dk71::DbError status = read_positive_pay(account, from, to, file);
-                const std::string refusal = status.ok() ? write_positive_pay(file, path) : status.message;
-                return desk::ExportOutcome{refusal, file.listed, file.taken};
-              },
-          .register_csv =
-              [run](const dk71::BankAccount& account, bool gaps_only, const std::string& path) {
-                if (std::string refusal = output_refusal("", path, database_files(run.db)); !refusal.empty())
-                  return desk::ExportOutcome{refusal, 0, 0};
-                dk71::ListedAccount listed;
-                std::vector<dk71::RegisterLine> lines;
-                const dk71::DbError status =
-                    dk71::read_register(account, std::nullopt, std::nullopt, gaps_only, listed, lines);
-                if (!status.ok()) return desk::ExportOutcome{status.message, 0, 0};
-                const std::string text = format_register(listed, lines, RegisterFormat::Csv, gaps_only);
-                const std::string refusal = files::write_whole(path, [&](files::AtomicOutput& out) {
-                  out.write(text);
-                  return std::string();
-                });
-                return desk::ExportOutcome{refusal, lines.size(), 0};
               },
           .complete_voucher =
               [run](const std::vector<std::string>& keys, const std::string& path) {
@@ -99,7 +79,7 @@ desk::DeskActions desk_actions(const RunOptions& run) {
                 return desk::VoucherOutcome{
                     .refusal = pdf.error, .vouchers = carried.size(), .pages = pdf.pages};
               },
-          .calibration = settings_calibration_store()};
+          .calibration_limits = calibration_limits};
 }
 
 }  // namespace kmp27::app

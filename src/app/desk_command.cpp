@@ -2,23 +2,20 @@
 // (the database and its schema, the company, the Qt front end, the KMP27 permission) before any
 // window of its own opens; a set-up error or a refusal is told in a message box and on stderr.
 
-#include "calibration_settings.h"
 #include "commands.h"
 #include "console_lines.h"
 #include "desk/database_question.h"
 #include "desk/desk.h"
 #include "desk_actions.h"
-#include "dk71/backend.h"
-#include "dk71/database.h"
 #include "environment.h"
 #include "frontend/front_end.h"
 #include "printer/calibration.h"
+#include "printer/calibration_settings.h"
 #include "qt_start.h"
 #include "qt_windows.h"
 #include "run_setup.h"
 #include "signal_ending.h"
 #include "text/cp1252.h"
-#include "text/text_field.h"
 #include "user_settings.h"
 #include "wqn55/wqn55.h"
 
@@ -76,10 +73,7 @@ int open_desk(RunOptions& run, const std::string& settings_file) {
                       text::utf8_from_1252(run.app) + ".",
                   "Permisos");
   }
-  return desk::run_desk({.company = text::utf8_from_1252(company),
-                         .user = text::utf8_from_1252(text::trim_right(run.user)),
-                         .database = dk71::shown_database(run.db)},
-                        desk_actions(run));
+  return desk::run_desk(desk_setup(run, company), desk_actions(run));
 }
 
 }  // namespace
@@ -106,7 +100,7 @@ int desk_command(const DeskOptions& options) {
     return 1;
   }
   install_qt_windows(run);
-  printer::set_calibration_source(stored_calibration);
+  printer::set_calibration_source(printer::stored_calibration);
   const int code = open_desk(run, options.settings_file);
   // Its windows go with the application.
   frontend::install(nullptr);

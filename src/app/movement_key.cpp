@@ -13,7 +13,8 @@ std::string carried_key(std::string_view utf8, std::string& cp1252) {
   if (key.find('\0') != std::string_view::npos) return "has a NUL character";
   const std::optional<std::string> converted = text::cp1252_exactly_from_utf8(key);
   if (!converted) return "has a character outside Windows-1252";
-  if (converted->size() > kKeyWidth) return "longer than " + std::to_string(kKeyWidth) + " characters";
+  if (converted->size() > dk71::kMovementKeyWidth)
+    return "longer than " + std::to_string(dk71::kMovementKeyWidth) + " characters";
   cp1252 = *converted;
   return {};
 }

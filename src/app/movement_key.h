@@ -1,13 +1,13 @@
 // A movement key from the command line, a keys file or the database, checked against what the
-// module's 40-character Windows-1252 key field (GLO:QGCIG, MBC:CNSMBC) holds.
+// module's Windows-1252 key field of dk71::kMovementKeyWidth characters (GLO:QGCIG, MBC:CNSMBC) holds.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace kmp27::app {
+#include "dk71/records.h"
 
-inline constexpr std::size_t kKeyWidth = 40;
+namespace kmp27::app {
 
 // The key in Windows-1252 in `cp1252`, or the reason the key field cannot hold it whole ("has a NUL
 // character", "has a character outside Windows-1252", "longer than 40 characters"). Trailing

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "check_register/register_listing.h"
 #include "frontend/console_front_end.h"
 #include "frontend/device_options.h"
 #include "frontend/front_end.h"
@@ -145,7 +146,7 @@ struct ConfirmOptions {
   bool printed_well = true;           // --printed; false: --spoiled
 };
 
-enum class RegisterFormat { Table, Csv, Json };
+using check_register::RegisterFormat;
 
 // kmp27 register --account A [--from N] [--to N] [--gaps] [--format table|csv|json]
 struct RegisterOptions {

@@ -4,9 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "check_register/positive_pay_file.h"
+#include "check_register/register_listing.h"
 #include "commands.h"
 #include "console_lines.h"
-#include "positive_pay_file.h"
 #include "protected_run_files.h"
 #include "register_access.h"
 
@@ -17,7 +18,8 @@ int positive_pay_command(const PositivePayOptions& options) {
   const std::optional<std::string> output =
       options.output && *options.output != "-" ? options.output : std::nullopt;
   if (output)
-    if (const std::string refusal = output_refusal("--output", *output, database_files(options.access.db));
+    if (const std::string refusal =
+            files::output_refusal("--output", *output, database_files(options.access.db));
         !refusal.empty()) {
       std::fprintf(stderr, "kmp27: positive-pay: %s\n", refusal.c_str());
       return 1;
@@ -25,12 +27,13 @@ int positive_pay_command(const PositivePayOptions& options) {
   if (const int code = open_register(options.access, "positive-pay"); code != 0) return code;
   dk71::BankAccount account;
   if (!find_account("positive-pay", options.account, account)) return 1;
-  PositivePayFile file;
-  const dk71::DbError status = read_positive_pay(account, options.from, options.to, file);
+  check_register::PositivePayFile file;
+  const dk71::DbError status = check_register::read_positive_pay(account, options.from, options.to, file);
   journal::Object details =
       journal::Object().utf8("account", options.account).utf8("from", options.from).utf8("to", options.to);
   if (!status.ok()) return finish_register("positive-pay", details, status, {});
-  const std::string refusal = output ? write_positive_pay(file, *output) : write_standard_output(file.text);
+  const std::string refusal =
+      output ? check_register::write_listing(file.text, *output) : write_standard_output(file.text);
   details.number("checks", static_cast<std::int64_t>(file.listed));
   const int code = finish_register("positive-pay", details, status, refusal);
   if (code == 0 && file.taken > 0)

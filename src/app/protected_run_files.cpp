@@ -27,11 +27,6 @@ bool holds_sqlite_header(const std::string& path) {
   return sqlite;
 }
 
-std::string refusal(std::string_view option, const std::string& name, const files::ProtectedFile& file) {
-  return (option.empty() ? "" : std::string(option) + ": ") + name + " would overwrite " + file.path + ", " +
-         file.what;
-}
-
 }  // namespace
 
 std::vector<files::ProtectedFile> database_files(const std::string& db) {
@@ -61,17 +56,11 @@ std::vector<files::ProtectedFile> sqlite_database_at(const std::string& name) {
   return files;
 }
 
-std::string output_refusal(std::string_view option, const std::string& name,
-                           const std::vector<files::ProtectedFile>& files) {
-  const files::ProtectedFile* file = files::written_into(name, files);
-  return file != nullptr ? refusal(option, name, *file) : std::string();
-}
-
 std::string overwrite_refusal(const RunOptions& options, const std::vector<files::ProtectedFile>& files) {
   if (const std::optional<files::Overwrite> overwrite = files::output_overwrite(options.device.output, files))
-    return "kmp27: " + refusal("--output", overwrite->name, *overwrite->file);
+    return "kmp27: " + files::overwrite_refusal("--output", overwrite->name, *overwrite->file);
   if (options.journal)
-    if (std::string refusal = output_refusal("--journal", *options.journal, files); !refusal.empty())
+    if (std::string refusal = files::output_refusal("--journal", *options.journal, files); !refusal.empty())
       return "kmp27: " + refusal;
   return {};
 }

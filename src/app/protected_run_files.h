@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "files/protected_files.h"
@@ -24,11 +23,6 @@ std::vector<files::ProtectedFile> protected_run_files(const RunOptions& options)
 // "-shm" or ".locks" it is. For a command with no database of its own; it reads the header, so a
 // process that holds a database open must not ask about that one's files.
 std::vector<files::ProtectedFile> sqlite_database_at(const std::string& name);
-
-// "OPTION: NAME would overwrite PATH, WHAT" (no option: from NAME on) when writing `name` writes
-// into one of `files`; empty when it does not.
-std::string output_refusal(std::string_view option, const std::string& name,
-                           const std::vector<files::ProtectedFile>& files);
 
 // The error line when a name derived from --output, or --journal, would overwrite one of the run's;
 // empty when none does.

@@ -10,8 +10,4 @@ namespace kmp27::app {
 
 void install_qt_windows(const RunOptions& options);
 
-// Each printer's calibration read and kept as suite settings (calibration_settings.h), for the
-// windows that show and edit it.
-qt_front_end::CalibrationStore settings_calibration_store();
-
 }  // namespace kmp27::app

@@ -24,7 +24,7 @@ int fail(std::string_view command, const std::string& reason) {
 
 int open_register(const RegisterAccess& access, std::string_view command) {
   if (access.journal) {
-    if (std::string refusal = output_refusal("--journal", *access.journal, database_files(access.db));
+    if (std::string refusal = files::output_refusal("--journal", *access.journal, database_files(access.db));
         !refusal.empty())
       return fail(command, refusal);
     std::string reason;

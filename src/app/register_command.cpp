@@ -1,7 +1,7 @@
 // kmp27 register: every number of an account with its state, from its first to its counter.
+#include "check_register/register_listing.h"
 #include "commands.h"
 #include "register_access.h"
-#include "register_listing.h"
 
 namespace kmp27::app {
 
@@ -15,8 +15,9 @@ int register_command(const RegisterOptions& options) {
       dk71::read_register(account, options.from, options.to, options.gaps, listed, lines);
   const journal::Object details = journal::Object().utf8("account", options.account);
   if (!status.ok()) return finish_register("register", details, status, {});
-  return finish_register("register", details, status,
-                         write_standard_output(format_register(listed, lines, options.format, options.gaps)));
+  return finish_register(
+      "register", details, status,
+      write_standard_output(check_register::format_register(listed, lines, options.format, options.gaps)));
 }
 
 }  // namespace kmp27::app

@@ -42,7 +42,7 @@ std::string png_names(const RenderOptions& options, std::vector<std::string>& na
 // No output of render is ever a database: render has none of its own, so any SQLite database counts.
 std::string database_refusal(const char* option, const std::vector<std::string>& names) {
   for (const std::string& name : names)
-    if (std::string refusal = output_refusal(option, name, sqlite_database_at(name)); !refusal.empty())
+    if (std::string refusal = files::output_refusal(option, name, sqlite_database_at(name)); !refusal.empty())
       return refusal;
   return {};
 }

@@ -1,7 +1,6 @@
 #include <memory>
 #include <vector>
 
-#include "calibration_settings.h"
 #include "check_run/kmp27.h"
 #include "commands.h"
 #include "console_lines.h"
@@ -13,6 +12,7 @@
 #include "frontend/run_summary.h"
 #include "journal/journal.h"
 #include "printer/calibration.h"
+#include "printer/calibration_settings.h"
 #include "qt_start.h"
 #include "qt_windows.h"
 #include "run_setup.h"
@@ -71,7 +71,7 @@ int run_command(const RunOptions& options) {
                                                         .confirm = options.confirm,
                                                         .confirm_earlier = options.confirm_earlier}));
   }
-  printer::set_calibration_source(stored_calibration);
+  printer::set_calibration_source(printer::stored_calibration);
   for (const std::string& message : left_out) frontend::message_box(message, "Imprimir");
 
   KMP27();

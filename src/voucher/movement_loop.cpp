@@ -25,8 +25,6 @@ namespace {
 using dk71::Key;
 using dk71::Table;
 
-constexpr std::size_t kKeyLength = 40;
-
 // Why a selected movement got no page; every one left out is counted under one of them.
 enum class LeftOut { refused, not_found, not_a_check, no_supplier, other_company, not_prepared };
 
@@ -51,7 +49,7 @@ std::string_view reason_name(LeftOut reason) {
 
 // The queued key as the run looks it up.
 std::string queued_key() {
-  return std::string(text::trim_right(dk71::QGCIG().buffer.key).substr(0, kKeyLength));
+  return std::string(text::trim_right(dk71::QGCIG().buffer.key).substr(0, dk71::kMovementKeyWidth));
 }
 
 // Counted in the summary and journaled with the movement's key, so that no movement is lost from

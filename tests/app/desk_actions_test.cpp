@@ -25,6 +25,8 @@
 #include "../host/printer/page_raster.h"
 #include "../host/qt_front_end/window_user.h"
 #include "../support/tools.h"
+#include "check_register/register_export.h"
+#include "check_register/register_listing.h"
 #include "desk/desk_session.h"
 #include "desk/main_window.h"
 #include "desk/movement_table_model.h"
@@ -32,7 +34,6 @@
 #include "dk71/movement_lock.h"
 #include "frontend/front_end.h"
 #include "qt_windows.h"
-#include "register_listing.h"
 
 namespace kmp27::app {
 namespace {
@@ -119,8 +120,8 @@ TEST_P(DeskPrint, AJammedCheckMarkedAfterThePrintIsSpoiledAndItsMovementPendingA
   EXPECT_GT(std::filesystem::file_size(db_->path("cheques.pdf")), 0u);
 }
 
-// The register window's "Exportar CSV…" with the program's own action: the file chosen in the
-// desk's chooser holds the account's lines as `kmp27 register --format csv` lists them.
+// The register window's "Exportar CSV…": the file chosen in the desk's chooser holds the account's
+// lines as `kmp27 register --format csv` lists them.
 TEST_P(DeskPrint, TheRegisterWindowExportsItsLinesAsTheRegisterCommandListsThem) {
   db_->add({{.key = "M1"}, {.key = "M2", .value = 20}, {.key = "M3", .value = 30}});
   print({.keys = {"M1", "M2", "M3"}},
@@ -132,8 +133,7 @@ TEST_P(DeskPrint, TheRegisterWindowExportsItsLinesAsTheRegisterCommandListsThem)
   dk71::set_database(run_.db);
   const std::string file = db_->path("registro.csv");
   {
-    desk::DeskSession session(desk::DeskSetup{.company = "01", .user = e2e::kUser, .database = "prueba"},
-                              desk_actions(run_));
+    desk::DeskSession session(desk_setup(run_, "01"), desk_actions(run_));
     desk::MainWindow window(session);
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.model().reloading(); }, 10000));
@@ -162,7 +162,7 @@ TEST_P(DeskPrint, TheRegisterWindowExportsItsLinesAsTheRegisterCommandListsThem)
       dk71::read_register({"0001", "CTE", "111-1"}, std::nullopt, std::nullopt, false, listed, lines).ok());
   std::ifstream in(file, std::ios::binary);
   const std::string written{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(written, format_register(listed, lines, RegisterFormat::Csv, false));
+  EXPECT_EQ(written, check_register::format_register(listed, lines, RegisterFormat::Csv, false));
   EXPECT_TRUE(written.starts_with("cuenta,numero,hasta,estado,codigo,")) << written;
   EXPECT_NE(written.find("\r\n111-1,701,701,da\u00f1ado,DA,"), std::string::npos) << written;
 }
@@ -349,22 +349,27 @@ TEST_P(DeskPrint, AKeyTheKeyFieldCannotHoldIsToldAndLeftOut) {
 }
 
 // The desk's files are never the database's, as the commands' are not: refused before anything is
-// written, the database left as it was.
+// written, the database left as it was. The register's files are refused by the files the desk is
+// given, which are the database's.
 TEST_P(DeskPrint, ThePositivePayFileTheAlignmentPageAndTheCompleteVoucherAreNeverTheDatabase) {
   if (db_->is_postgres()) return;  // a server database has no file here
   const std::string database = db_->path("db.sqlite");
   std::filesystem::create_symlink(database, db_->path("pago.csv"));
   const auto size = std::filesystem::file_size(database);
   const desk::DeskActions actions = desk_actions(run_);
-  EXPECT_EQ(actions.positive_pay({}, "2024-01-01", "2024-12-31", db_->path("pago.csv")).refusal,
-            db_->path("pago.csv") + " would overwrite " + database + ", the database");
+  const std::vector<files::ProtectedFile> untouchable = desk_setup(run_, "01").untouchable;
+  EXPECT_EQ(
+      check_register::export_positive_pay({}, "2024-01-01", "2024-12-31", db_->path("pago.csv"), untouchable)
+          .refusal,
+      db_->path("pago.csv") + " would overwrite " + database + ", the database");
   EXPECT_EQ(actions.align("PDF", database + ".locks").error,
             database + ".locks would overwrite " + database + ".locks, a file of the database");
   db_->add({{.key = "M1"}});
   EXPECT_EQ(actions.complete_voucher({"M1"}, database + "-wal").refusal,
             database + "-wal would overwrite " + database + "-wal, a file of the database");
-  EXPECT_EQ(actions.register_csv({"0001", "CTE", "111-1"}, false, database).refusal,
-            database + " would overwrite " + database + ", the database");
+  EXPECT_EQ(
+      check_register::export_register_csv({"0001", "CTE", "111-1"}, false, database, untouchable).refusal,
+      database + " would overwrite " + database + ", the database");
   EXPECT_EQ(std::filesystem::file_size(database), size);
   EXPECT_TRUE(std::filesystem::is_symlink(db_->path("pago.csv")));
 }

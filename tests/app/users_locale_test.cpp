@@ -10,8 +10,8 @@
 
 #include "../e2e/check_run_fixture.h"
 #include "../support/tools.h"
+#include "check_register/register_export.h"
 #include "desk/desk_text.h"
-#include "desk_actions.h"
 #include "dk71/dictionary.h"
 
 namespace kmp27::app {
@@ -113,12 +113,10 @@ TEST_F(UsersLocale, TheDesksPositivePayExportKeepsSixFields) {
   char comma[16];
   std::snprintf(comma, sizeof comma, "%.2f", 2.5);
   ASSERT_STREQ(comma, "2,50") << "the locale's own decimal comma is in force";
-  RunOptions run;
-  run.db = db.database_url();
-  run.user = run.user_name = e2e::kUser;
-  dk71::set_database(run.db);
-  const desk::ExportOutcome outcome = desk_actions(run).positive_pay(
-      {.bank = "0001", .key2 = "CTE", .number = "111-1"}, "2000-01-01", "2999-12-31", db.path("desk.csv"));
+  dk71::set_database(db.database_url());
+  const check_register::ExportOutcome outcome =
+      check_register::export_positive_pay({.bank = "0001", .key2 = "CTE", .number = "111-1"}, "2000-01-01",
+                                          "2999-12-31", db.path("desk.csv"), {});
   ASSERT_EQ(outcome.refusal, "");
   EXPECT_EQ(outcome.listed, 1u);
   std::ifstream csv(db.path("desk.csv"));

@@ -13,6 +13,7 @@
 #include "desk/desk_text.h"
 #include "desk/widget_parts.h"
 #include "printer/calibration.h"
+#include "printer/calibration_settings.h"
 #include "qt_front_end/printer_devices.h"
 #include "qt_front_end/replace_question.h"
 #include "text/cp1252.h"
@@ -76,12 +77,10 @@ std::string AlignmentDialog::printer() const {
 }
 
 void AlignmentDialog::read_calibration() {
-  const printer::CalibrationSource read = session_.actions().calibration.read;
-  if (!read) return;
   status_->setText(QStringLiteral("Leyendo la calibración…"));
-  session_.reads().post([self = QPointer<QObject>(this), read, printer = printer()] {
+  session_.reads().post([self = QPointer<QObject>(this), printer = printer()] {
     std::string error;
-    const std::optional<printer::Calibration> calibration = read(printer, error);
+    const std::optional<printer::Calibration> calibration = printer::stored_calibration(printer, error);
     deliver(self, [self, calibration, error] {
       auto* dialog = static_cast<AlignmentDialog*>(self.data());
       if (!calibration) return dialog->status_->setText("No se pudo leer la calibración: " + shown(error));
@@ -93,11 +92,16 @@ void AlignmentDialog::read_calibration() {
 }
 
 void AlignmentDialog::keep_calibration() {
-  const auto write = session_.actions().calibration.write;
-  if (!write) return;
+  const auto limits_of = session_.actions().calibration_limits;
+  if (!limits_of) return;
   const printer::Calibration calibration{dx_->value(), dy_->value()};
   session_.act<std::string>(
-      this, [write, printer = printer(), calibration] { return write(printer, calibration); },
+      this,
+      [limits_of, printer = printer(), calibration] {
+        std::string error;
+        const std::optional<printer::CalibrationLimits> limits = limits_of(error);
+        return limits ? printer::store_calibration(printer, calibration, *limits) : error;
+      },
       [this, calibration](std::string error) {
         status_->setText(error.empty() ? QStringLiteral("Calibración guardada: dx %1, dy %2.")
                                              .arg(calibration.dx)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "desk/desk_session.h"
+#include "dk71/check_register.h"
 
 class QCheckBox;
 class QComboBox;

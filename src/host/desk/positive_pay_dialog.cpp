@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "check_register/register_export.h"
 #include "desk/account_chooser.h"
 #include "desk/desk_text.h"
 #include "desk/widget_parts.h"
@@ -89,12 +90,14 @@ void PositivePayDialog::export_file() {
   if (QFileInfo::exists(file) && !qt_front_end::replacing_allowed(this, windowTitle(), {file}))
     return status_->setText(QStringLiteral("No se escribió el archivo: %1 se conserva.").arg(file));
   status_->setText(QStringLiteral("Escribiendo el archivo…"));
-  session_.act<ExportOutcome>(
+  session_.act<check_register::ExportOutcome>(
       this,
-      [write = session_.actions().positive_pay, account = *account,
-       from = stored(from_->date().toString(Qt::ISODate)), to = stored(to_->date().toString(Qt::ISODate)),
-       path = stored(file)] { return write(account, from, to, path); },
-      [this, file](ExportOutcome outcome) {
+      [account = *account, from = stored(from_->date().toString(Qt::ISODate)),
+       to = stored(to_->date().toString(Qt::ISODate)), path = stored(file),
+       untouchable = session_.setup().untouchable] {
+        return check_register::export_positive_pay(account, from, to, path, untouchable);
+      },
+      [this, file](check_register::ExportOutcome outcome) {
         if (!outcome.refusal.empty())
           return status_->setText("No se escribió el archivo: " + shown(outcome.refusal));
         QString text = counted(static_cast<long long>(outcome.listed), "cheque escrito", "cheques escritos") +

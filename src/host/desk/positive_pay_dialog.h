@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "desk/desk_session.h"
+#include "dk71/check_register.h"
 
 class QDateEdit;
 class QLabel;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "check_register/register_export.h"
 #include "desk/account_chooser.h"
 #include "desk/clipboard_rows.h"
 #include "desk/desk_text.h"
@@ -188,7 +189,7 @@ void RegisterWindow::spoil_selected() {
 }
 
 // The file is asked through the program's own chooser, which never opens the database's files; the
-// program refuses them as a destination.
+// export refuses them as a destination.
 void RegisterWindow::export_csv() {
   const std::optional<dk71::BankAccount> account = account_->account();
   if (!account) return status_->setText(QStringLiteral("Elija la cuenta."));
@@ -200,11 +201,13 @@ void RegisterWindow::export_csv() {
        !qt_front_end::replacing_allowed(this, QStringLiteral("Exportar el registro"), {file})))
     return status_->setText(QStringLiteral("No se export\u00f3 el registro."));
   status_->setText(QStringLiteral("Escribiendo el archivo\u2026"));
-  session_.act<ExportOutcome>(
+  session_.act<check_register::ExportOutcome>(
       this,
-      [write = session_.actions().register_csv, account = *account, gaps_only = gaps_only_->isChecked(),
-       path = stored(file)] { return write(account, gaps_only, path); },
-      [this, file](const ExportOutcome& outcome) {
+      [account = *account, gaps_only = gaps_only_->isChecked(), path = stored(file),
+       untouchable = session_.setup().untouchable] {
+        return check_register::export_register_csv(account, gaps_only, path, untouchable);
+      },
+      [this, file](const check_register::ExportOutcome& outcome) {
         if (!outcome.refusal.empty())
           return status_->setText("No se export\u00f3 el registro: " + shown(outcome.refusal));
         status_->setText("Registro exportado: " +

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -15,6 +16,10 @@ using text::CString;
 using text::String;
 using text::Text;
 
+// A movement's key, MBC:CNSMBC and the selection's GLO:QGCIG, in Windows-1252 characters: a key
+// longer than this would be cut onto another movement's.
+inline constexpr std::size_t kMovementKeyWidth = 40;
+
 // A date held as a day number (0: no date); stored in the database as an SQL date.
 struct Date {
   std::int32_t day = 0;
@@ -26,7 +31,7 @@ struct ColumnRef {
 };
 
 struct MBCRecord {
-  CString<41> CNSMBC;
+  CString<kMovementKeyWidth + 1> CNSMBC;
   CString<5> BANCO;
   CString<21> CTA_LLAVE2;
   CString<21> CTA_BCO;
@@ -66,7 +71,7 @@ struct MBCRecord {
 };
 
 struct MBCDRecord {
-  CString<41> CNSMBC;
+  CString<kMovementKeyWidth + 1> CNSMBC;
   std::int32_t ITEM = 0;
   Text DOCUMENTO;
   CString<31> CUENTA;

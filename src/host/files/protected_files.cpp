@@ -75,6 +75,17 @@ const ProtectedFile* written_into(std::string_view name, const std::vector<Prote
   return written_into(path, leads_to(path), files);
 }
 
+std::string overwrite_refusal(std::string_view option, std::string_view name, const ProtectedFile& file) {
+  return (option.empty() ? "" : std::string(option) + ": ") + std::string(name) + " would overwrite " +
+         file.path + ", " + file.what;
+}
+
+std::string output_refusal(std::string_view option, std::string_view name,
+                           const std::vector<ProtectedFile>& files) {
+  const ProtectedFile* file = written_into(name, files);
+  return file != nullptr ? overwrite_refusal(option, name, *file) : std::string();
+}
+
 std::optional<Overwrite> output_overwrite(std::string_view base, const std::vector<ProtectedFile>& files) {
   const std::string native = native_path(base);
   for (const char* extension : {"", ".pdf", ".wpl", ".kvd"}) {

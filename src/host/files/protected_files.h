@@ -22,6 +22,13 @@ std::string where_it_leads(std::string_view name);
 // The protected file that writing `name` would write into; null when none.
 const ProtectedFile* written_into(std::string_view name, const std::vector<ProtectedFile>& files);
 
+// "OPTION: NAME would overwrite PATH, WHAT" (no option: from NAME on).
+std::string overwrite_refusal(std::string_view option, std::string_view name, const ProtectedFile& file);
+
+// That refusal when writing `name` writes into one of `files`; empty when it does not.
+std::string output_refusal(std::string_view option, std::string_view name,
+                           const std::vector<ProtectedFile>& files);
+
 struct Overwrite {
   std::string name;  // the output name that would write into it
   const ProtectedFile* file = nullptr;

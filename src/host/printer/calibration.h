@@ -1,7 +1,7 @@
 // Many printers feed pre-printed check stock a little off. A printer's calibration moves every page
 // it prints, or writes into a PDF, by its offsets; the page images stay as the report engine wrote
-// them. Where the offsets are kept is the program's business: it hands the printer service a
-// source.
+// them. The program hands the printer service the source it reads them from: a process without one
+// prints uncalibrated.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,6 @@
 // The desk's side of its actions, with the program's actions stood in for: what a print is asked
 // for and how its outcome is told, the windows held while an action runs, the alignment window's
-// calibration and page, and the positive-pay window's file.
+// calibration and page, and the positive-pay window's file, which the desk writes itself.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,10 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <mutex>
 
 #include "../frontend/temp_folder.h"
 #include "desk_fixture.h"
+#include "printer/calibration_settings.h"
 
 namespace kmp27::desk::test {
 namespace {
@@ -225,26 +227,24 @@ TEST_P(DeskDialogs, WhileAPrintRunsTheWindowIsHeldAndWillNotClose) {
   EXPECT_TRUE(window.close());
 }
 
+// The calibration read and kept in the database's settings, within the limits the program
+// measures; past them it is refused and the stored one stays.
 TEST_P(DeskDialogs, TheAlignmentWindowShowsKeepsTheCalibrationAndPrintsThePage) {
+  ASSERT_EQ(printer::store_calibration("PDF", {12, -7}, {}), "");
   std::mutex mutex;
   std::vector<std::string> calls;
-  MainWindow& window = open_with(
-      {.align =
-           [&](const std::string& printer, const std::optional<std::string>& output) {
-             const std::lock_guard lock(mutex);
-             calls.push_back("align " + printer + " " + output.value_or("(none)"));
-             return AlignmentOutcome{.delivered = true};
-           },
-       .calibration = {[](std::string_view printer, std::string&) -> std::optional<printer::Calibration> {
-                         return printer == "PDF" ? printer::Calibration{12, -7} : printer::Calibration{};
-                       },
-                       [&](std::string_view printer, const printer::Calibration& calibration) {
-                         const std::lock_guard lock(mutex);
-                         calls.push_back("keep " + std::string(printer) + " " +
-                                         std::to_string(calibration.dx) + " " +
-                                         std::to_string(calibration.dy));
-                         return std::string();
-                       }}});
+  MainWindow& window =
+      open_with({.align =
+                     [&](const std::string& printer, const std::optional<std::string>& output) {
+                       const std::lock_guard lock(mutex);
+                       calls.push_back("align " + printer + " " + output.value_or("(none)"));
+                       return AlignmentOutcome{.delivered = true};
+                     },
+                 .calibration_limits = [&](std::string&) -> std::optional<printer::CalibrationLimits> {
+                   const std::lock_guard lock(mutex);
+                   calls.push_back("limits");
+                   return printer::CalibrationLimits{.max_dx = 40};
+                 }});
   std::vector<std::string> statuses;
   WindowUser person(
       {{"deskWindow", [](QWidget&) {}},
@@ -252,34 +252,45 @@ TEST_P(DeskDialogs, TheAlignmentWindowShowsKeepsTheCalibrationAndPrintsThePage) 
           auto& dx = child<QSpinBox>(dialog, "dx");
           EXPECT_TRUE(QTest::qWaitFor([&] { return dx.value() == 12; }, 10000)) << "the stored offsets";
           EXPECT_EQ(child<QSpinBox>(dialog, "dy").value(), -7);
-          dx.setValue(30);
           auto& status = child<QLabel>(dialog, "status");
-          click(dialog, "keep");
-          EXPECT_TRUE(QTest::qWaitFor([&] { return status.text().startsWith("Calibraci"); }, 10000));
-          statuses.push_back(status.text().toStdString());
+          for (const int offset : {50, 30}) {
+            dx.setValue(offset);
+            status.clear();
+            click(dialog, "keep");
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return !status.text().isEmpty() && !session_->acting(); }, 10000));
+            statuses.push_back(status.text().toStdString());
+          }
           click(dialog, "print");
           EXPECT_TRUE(QTest::qWaitFor([&] { return status.text().startsWith("P\u00e1gina"); }, 10000));
           statuses.push_back(status.text().toStdString());
           click(dialog, "close");
         }}});
   window.findChild<QAction*>("alignAction")->trigger();
-  EXPECT_EQ(statuses,
-            (std::vector<std::string>{"Calibraci\u00f3n guardada: dx 30, dy -7.",
-                                      "P\u00e1gina de alineaci\u00f3n impresa en PDF en alineacion.pdf."}));
-  EXPECT_EQ(calls, (std::vector<std::string>{"keep PDF 30 -7", "align PDF alineacion.pdf"}));
+  ASSERT_EQ(statuses.size(), 3u);
+  EXPECT_TRUE(
+      statuses[0].starts_with("No se pudo guardar la calibraci\u00f3n: la calibraci\u00f3n dx 50, dy -7"))
+      << statuses[0];
+  EXPECT_EQ(statuses[1], "Calibraci\u00f3n guardada: dx 30, dy -7.");
+  EXPECT_EQ(statuses[2], "P\u00e1gina de alineaci\u00f3n impresa en PDF en alineacion.pdf.");
+  EXPECT_EQ(calls, (std::vector<std::string>{"limits", "limits", "align PDF alineacion.pdf"}));
+  std::string error;
+  EXPECT_EQ(printer::stored_calibration("PDF", error), (printer::Calibration{30, -7})) << error;
 }
 
+// The account's checks recorded in the period, read from the register: two in the file, the taken
+// one left out and told, another account's and another period's not there.
 TEST_P(DeskDialogs, ThePositivePayWindowWritesTheAccountsPeriod) {
-  std::mutex mutex;
-  std::vector<std::string> calls;
-  MainWindow& window =
-      open_with({.positive_pay = [&](const dk71::BankAccount& account, const std::string& from,
-                                     const std::string& to, const std::string& path) {
-        const std::lock_guard lock(mutex);
-        calls.push_back(account.bank + "/" + account.key2 + "/" + account.number + " " + from + " " + to +
-                        " " + path);
-        return ExportOutcome{.listed = 2, .taken = 1};
-      }});
+  add_check("222-2", 901, "IM", "M04");
+  db_->exec("UPDATE RCH SET VALOR = 1250.5, BENEFICIARIO = 'PROVEEDOR UNO' WHERE NUMERO = 901");
+  add_check("222-2", 902, "AN", "");
+  add_check("222-2", 903, "TO", "");
+  add_check("222-2", 904, "SU", "");
+  db_->exec("UPDATE RCH SET MOMENTO = '2024-07-01 09:00:00' WHERE NUMERO = 904");
+  add_check("111-1", 701, "IM", "M01");
+  const kmp27::testing::TempFolder folder;
+  const std::string file = folder / "pp.csv";
+  MainWindow& window = open_with({});
   std::string told;
   WindowUser person({{"deskWindow", [](QWidget&) {}},
                      {"positivePayDialog", [&](QWidget& dialog) {
@@ -290,7 +301,7 @@ TEST_P(DeskDialogs, ThePositivePayWindowWritesTheAccountsPeriod) {
                         child<QDateEdit>(dialog, "to").setDate(QDate(2024, 6, 30));
                         QTest::keyClick(&accounts, Qt::Key_A, Qt::AltModifier);
                         EXPECT_TRUE(child(dialog, "file").hasFocus()) << "Alt+A goes to the file";
-                        type_into(dialog, "file", "pp.csv");
+                        type_into(dialog, "file", QString::fromStdString(file));
                         click(dialog, "export");
                         auto& status = child<QLabel>(dialog, "status");
                         EXPECT_TRUE(QTest::qWaitFor([&] { return status.text().startsWith("2 "); }, 10000));
@@ -298,10 +309,14 @@ TEST_P(DeskDialogs, ThePositivePayWindowWritesTheAccountsPeriod) {
                         click(dialog, "close");
                       }}});
   window.findChild<QAction*>("positivePayAction")->trigger();
-  EXPECT_EQ(calls, std::vector<std::string>{"0002/AHO/222-2 2024-01-01 2024-06-30 pp.csv"});
   EXPECT_EQ(told,
-            "2 cheques escritos en pp.csv. 1 tomado quedó fuera: la pr\u00f3xima impresi\u00f3n de la cuenta "
-            "pregunta por ellos.");
+            "2 cheques escritos en " + file +
+                ". 1 tomado quedó fuera: la pr\u00f3xima impresi\u00f3n de la cuenta pregunta por ellos.");
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "account,check_number,issue_date,amount,payee,status\r\n"
+            "222-2,901,2024-06-01,1250.50,PROVEEDOR UNO,issued\r\n"
+            "222-2,902,2024-06-01,0.00,,void\r\n");
 }
 
 // The complete voucher of the selection: its file asked through the program's own chooser, the
@@ -361,20 +376,14 @@ TEST_P(DeskDialogs, TheCompleteVoucherAsksForItsFileAndTellsItsPagesOrWhyNot) {
   EXPECT_EQ(asked, (std::vector{call, call})) << "the cancelled chooser calls nothing";
 }
 
-// A file that is there is written over only when the user lets it be; "No" calls nothing.
+// A file that is there is written over only when the user lets it be; "No" writes nothing.
 TEST_P(DeskDialogs, ThePositivePayFileThereIsReplacedOnlyAfterTheQuestion) {
   const kmp27::testing::TempFolder folder;
   const std::string file = folder / "pp.csv";
   std::ofstream(file) << "lote 1";
-  std::atomic<int> calls = 0;
-  MainWindow& window = open_with({.positive_pay = [&](const dk71::BankAccount&, const std::string&,
-                                                      const std::string&, const std::string&) {
-    ++calls;
-    return ExportOutcome{.listed = 1};
-  }});
+  MainWindow& window = open_with({});
   for (const bool replace : {false, true}) {
     SCOPED_TRACE(replace ? "replaced" : "kept");
-    calls = 0;
     std::vector<std::string> questions;
     std::string told;
     WindowUser person(
@@ -397,9 +406,11 @@ TEST_P(DeskDialogs, ThePositivePayFileThereIsReplacedOnlyAfterTheQuestion) {
           }}});
     window.findChild<QAction*>("positivePayAction")->trigger();
     EXPECT_EQ(questions, std::vector<std::string>{"Ya existe " + file + ".\n\u00bfReemplazarlo?"});
-    EXPECT_EQ(calls, replace ? 1 : 0);
-    EXPECT_EQ(told, replace ? "1 cheque escrito en " + file + "."
+    EXPECT_EQ(told, replace ? "0 cheques escritos en " + file + "."
                             : "No se escribi\u00f3 el archivo: " + file + " se conserva.");
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              replace ? "account,check_number,issue_date,amount,payee,status\r\n" : "lote 1");
   }
 }
 

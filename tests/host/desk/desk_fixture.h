@@ -80,12 +80,15 @@ class DeskTest : public kmp27::test::DatabaseTest {
          account, number, state, movement});
   }
 
-  // The window for company `company`, with `actions` in place of the program's, once its accounts and
-  // first rows have come.
-  MainWindow& open(const std::string& company = "01", DeskActions actions = {}) {
+  // The window for company `company`, with `actions` in place of the program's and `untouchable` as
+  // the database's files, once its accounts and first rows have come.
+  MainWindow& open(const std::string& company = "01", DeskActions actions = {},
+                   std::vector<files::ProtectedFile> untouchable = {}) {
     window_.reset();
     session_ = std::make_unique<DeskSession>(
-        DeskSetup{.company = company, .user = "ANA", .database = "prueba"}, std::move(actions));
+        DeskSetup{
+            .company = company, .user = "ANA", .database = "prueba", .untouchable = std::move(untouchable)},
+        std::move(actions));
     window_ = std::make_unique<MainWindow>(*session_);
     window_->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return combo("account").isEnabled() && !model().reloading(); }, 10000));

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "../frontend/temp_folder.h"
@@ -48,8 +49,8 @@ class RegisterWindowTest : public DeskTest {
   }
 
   // The register window of account 111-1, once its lines have come.
-  QWidget& open_register(DeskActions actions = {}) {
-    MainWindow& window = open("01", std::move(actions));
+  QWidget& open_register(DeskActions actions = {}, std::vector<files::ProtectedFile> untouchable = {}) {
+    MainWindow& window = open("01", std::move(actions), std::move(untouchable));
     choose_account(combo("account"));
     window.findChild<QAction*>("registerAction")->trigger();
     QWidget* found = window.findChild<QWidget*>("registerWindow");
@@ -270,19 +271,15 @@ TEST_P(RegisterWindowTest, OneSpoiledFormIsToldAsOneNumber) {
   EXPECT_EQ(state(704), "");
 }
 
-// The CSV over a file that is there only after the desk's question; "No" writes nothing.
+// The CSV over a file that is there only after the desk's question; "No" writes nothing, "Sí"
+// writes the account's four lines in its place.
 TEST_P(RegisterWindowTest, TheCsvOverAFileThatIsThereOnlyAfterTheQuestion) {
   const kmp27::testing::TempFolder folder;
   const std::string file = folder / "registro.csv";
   std::ofstream(file) << "lote 1";
-  std::atomic<int> calls = 0;
-  QWidget& window = open_register({.register_csv = [&](const dk71::BankAccount&, bool, const std::string&) {
-    ++calls;
-    return ExportOutcome{.listed = 1};
-  }});
+  QWidget& window = open_register();
   for (const bool replace : {false, true}) {
     SCOPED_TRACE(replace ? "replaced" : "kept");
-    calls = 0;
     std::vector<std::string> questions;
     std::map<QString, WindowUser::Action> person = answers({});
     person["replaceQuestion"] = [&](QWidget& box) {
@@ -297,11 +294,40 @@ TEST_P(RegisterWindowTest, TheCsvOverAFileThatIsThereOnlyAfterTheQuestion) {
     window.findChild<QAction*>("exportAction")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && window.isEnabled(); }, 10000));
     EXPECT_EQ(questions, std::vector<std::string>{"Ya existe " + file + ".\n\u00bfReemplazarlo?"});
-    EXPECT_EQ(calls, replace ? 1 : 0);
     EXPECT_EQ(
         child<QLabel>(window, "status").text().toStdString(),
-        replace ? "Registro exportado: 1 l\u00ednea en " + file + "." : "No se export\u00f3 el registro.");
+        replace ? "Registro exportado: 4 l\u00edneas en " + file + "." : "No se export\u00f3 el registro.");
+    std::ifstream in(file, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), {}};
+    if (!replace) {
+      EXPECT_EQ(written, "lote 1");
+      continue;
+    }
+    EXPECT_TRUE(written.starts_with("cuenta,numero,hasta,estado,codigo,")) << written;
+    EXPECT_NE(written.find("\r\n111-1,703,710,"), std::string::npos)
+        << "the numbers with no state" << written;
   }
+}
+
+// A file the desk may not write, as the database's files it is given: refused, nothing written.
+TEST_P(RegisterWindowTest, TheCsvIsNeverWrittenOverAFileTheDeskIsGivenToLeaveAlone) {
+  const kmp27::testing::TempFolder folder;
+  const std::string file = folder / "base.sqlite";
+  std::ofstream(file) << "base";
+  QWidget& book = open_register({}, {{file, "the database"}});
+  std::map<QString, WindowUser::Action> person = answers({});
+  person["replaceQuestion"] = [](QWidget& box) { click(box, "replace"); };
+  person["QFileDialog"] = [&](QWidget& dialog) {
+    child<QLineEdit>(dialog, "fileNameEdit").setText(QString::fromStdString(file));
+    static_cast<QDialog&>(dialog).accept();
+  };
+  WindowUser user(person);
+  book.findChild<QAction*>("exportAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && book.isEnabled(); }, 10000));
+  EXPECT_EQ(child<QLabel>(book, "status").text().toStdString(),
+            "No se export\u00f3 el registro: " + file + " would overwrite " + file + ", the database");
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "base");
 }
 
 }  // namespace

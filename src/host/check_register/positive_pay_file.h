@@ -8,7 +8,7 @@
 
 #include "dk71/check_register.h"
 
-namespace kmp27::app {
+namespace kmp27::check_register {
 
 struct PositivePayFile {
   std::string text;
@@ -22,8 +22,4 @@ struct PositivePayFile {
 dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::string& from,
                                 const std::string& to, PositivePayFile& file);
 
-// Writes the text into the file `path`, whole or not at all; the refusal ("cannot write PATH:
-// reason"), or empty.
-std::string write_positive_pay(const PositivePayFile& file, const std::string& path);
-
-}  // namespace kmp27::app
+}  // namespace kmp27::check_register

@@ -7,14 +7,19 @@
 #include <vector>
 
 #include "dk71/register_lines.h"
-#include "options.h"
 
-namespace kmp27::app {
+namespace kmp27::check_register {
+
+enum class RegisterFormat { Table, Csv, Json };
 
 std::string format_register(const dk71::ListedAccount& account, const std::vector<dk71::RegisterLine>& lines,
                             RegisterFormat format, bool gaps_only);
 
+// Writes a listing's text into the file `path`, whole or not at all; the refusal ("cannot write
+// PATH: reason"), or empty.
+std::string write_listing(const std::string& text, const std::string& path);
+
 // A field of a CSV line: quoted when it holds a comma, a quote or a line break.
 std::string csv_field(std::string_view text);
 
-}  // namespace kmp27::app
+}  // namespace kmp27::check_register

@@ -1,10 +1,11 @@
-#include "register_listing.h"
+#include "check_register/register_listing.h"
 
+#include "files/atomic_output.h"
 #include "journal/json_string.h"
 #include "picture/amounts.h"
 #include "text/cp1252.h"
 
-namespace kmp27::app {
+namespace kmp27::check_register {
 namespace {
 
 // Columns are padded by characters, not bytes: payees carry accents.
@@ -134,6 +135,13 @@ std::string format_register(const dk71::ListedAccount& account, const std::vecto
   return table(account, lines, gaps_only);
 }
 
+std::string write_listing(const std::string& text, const std::string& path) {
+  return files::write_whole(path, [&](files::AtomicOutput& out) {
+    out.write(text);
+    return std::string();
+  });
+}
+
 std::string csv_field(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string quoted = "\"";
@@ -141,4 +149,4 @@ std::string csv_field(std::string_view text) {
   return quoted + "\"";
 }
 
-}  // namespace kmp27::app
+}  // namespace kmp27::check_register

@@ -1,18 +1,16 @@
-#include "alignment_page.h"
+#include "printer/alignment_page.h"
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 
-#include "check_run/check_report_boxes.h"
 #include "text/cp1252.h"
 #include "wmf/wmf_writer.h"
 
-namespace kmp27::app {
+namespace kmp27::printer {
 namespace {
 
 constexpr int kUnitsPerInch = 1000;
-constexpr int kMargin = printer::kPrintableMargin;
+constexpr int kMargin = kPrintableMargin;
 // Twentieths: at 300 dpi fifteen dots apart, so every tick stands apart from the next.
 constexpr int kTickStep = 50;
 constexpr int kBracketArm = 150;
@@ -26,22 +24,6 @@ const wmf::Font kTitle{.face = "Arial", .points = 10, .weight = 700};
 const wmf::Font kLegend{.face = "Arial", .points = 8};
 constexpr int kLegendLine = 170;
 
-// What each field of the check shows; a text control is named by its own text.
-struct FieldName {
-  int number;
-  std::string_view name;  // UTF-8
-};
-constexpr std::array kFieldNames = {
-    FieldName{3, "Valor en números"},
-    FieldName{5, "Año de la fecha"},
-    FieldName{6, "Mes de la fecha"},
-    FieldName{7, "Día de la fecha"},
-    FieldName{8, "Beneficiario (páguese a)"},
-    FieldName{10, "Valor en letras, primera línea"},
-    FieldName{11, "Valor en letras, segunda línea"},
-    FieldName{27, "Forma de pago"},
-};
-
 struct Drawing {
   wmf::Page page;
   std::string error;
@@ -54,16 +36,6 @@ struct Drawing {
   }
 };
 
-// A control's name for the legend (Windows-1252).
-std::string name_of(const report::ReportDefinition& definition, int number) {
-  for (const FieldName& field : kFieldNames)
-    if (field.number == number) return text::cp1252_from_utf8(field.name);
-  if (const report::Control* control = report::find_control(definition, number);
-      control != nullptr && control->kind == report::Kind::text)
-    return text::cp1252_from_utf8("Rótulo «") + std::string(control->text) + text::cp1252_from_utf8("»");
-  return "(sin nombre)";
-}
-
 int tick_length(int at, int longest) {
   if (at % kUnitsPerInch == 0) return longest;
   if (at % 500 == 0) return longest * 3 / 4;
@@ -73,7 +45,7 @@ int tick_length(int at, int longest) {
 
 // The rulers stand still on the paper: drawn against the calibration, which the player then adds.
 // Their lines run a little inside the printable area, not on its edge.
-bool rulers(Drawing& d, const printer::Calibration& calibration) {
+bool rulers(Drawing& d, const Calibration& calibration) {
   constexpr int kInside = kMargin + 20;
   const int width = d.page.width, height = d.page.height;
   const int top = kInside - calibration.dy, left = kInside - calibration.dx;
@@ -118,9 +90,8 @@ bool dashed(Drawing& d, int left, int right, int y) {
   return true;
 }
 
-bool legend(Drawing& d, const report::ReportDefinition& definition,
-            const std::vector<report::PlacedControl>& texts, int top, int left, const std::string& printer,
-            const printer::Calibration& calibration) {
+bool legend(Drawing& d, const AlignmentPage& page, int top, int left, const std::string& printer,
+            const Calibration& calibration) {
   int y = top;
   const auto line = [&](const wmf::Font& font, const std::string& utf8) {
     const bool drawn = d.text(font, wmf::kBlack, left, y, text::cp1252_from_utf8(utf8));
@@ -132,24 +103,17 @@ bool legend(Drawing& d, const report::ReportDefinition& definition,
                         " (milésimas de pulgada)"))
     return false;
   y += kLegendLine / 2;
-  for (const char* sentence : {
-           "Imprímala en papel blanco, póngala sobre un cheque en blanco y mírelas a contraluz.",
-           "Cada recuadro rojo es donde se imprime un texto del cheque; las escuadras marcan las esquinas",
-           "del área que ocupan esos textos, y la línea de trazos el borde inferior del cheque.",
-           "Las reglas están fijas en el papel, a 1/4 de pulgada del borde: mida con ellas cuánto se corren",
-           "las marcas y guarde la corrección (kmp27 calibrate, o Alinear impresora en el escritorio).",
-           "La segunda hoja es un cheque de muestra con la calibración: póngalo sobre un formulario.",
-       })
+  for (const std::string& sentence : page.instructions)
     if (!line(kLegend, sentence)) return false;
   y += kLegendLine / 2;
   const int first_row = y;
+  const std::vector<AlignmentText>& texts = page.texts;
   const std::size_t per_column = (texts.size() + 1) / 2;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i == per_column) y = first_row;
     const int x = left + (i < per_column ? 0 : 3500);
-    const int number = texts[i].number;
-    if (!d.text(kLegend, kRed, x, y, std::to_string(number)) ||
-        !d.text(kLegend, wmf::kBlack, x + 300, y, name_of(definition, number)))
+    if (!d.text(kLegend, kRed, x, y, std::to_string(texts[i].number)) ||
+        !d.text(kLegend, wmf::kBlack, x + 300, y, texts[i].name))
       return false;
     y += kLegendLine;
   }
@@ -158,32 +122,24 @@ bool legend(Drawing& d, const report::ReportDefinition& definition,
 
 }  // namespace
 
-std::string write_alignment_page(const report::ReportDefinition& definition,
-                                 const std::vector<report::PlacedControl>& controls,
-                                 const std::string& printer, const printer::Calibration& calibration,
-                                 const std::string& path) {
-  const wmf::Rect check = check_run::check_area();
-  if (check.bottom <= check.top) return "the layout has no line where the check ends";
-  std::vector<report::PlacedControl> texts = check_run::check_texts(controls);
-  if (texts.empty()) return "the check report has no text on the check";
-  std::ranges::sort(texts, {}, &report::PlacedControl::number);
+std::string write_alignment_page(const AlignmentPage& page, const std::string& printer,
+                                 const Calibration& calibration, const std::string& path) {
   Drawing d;
-  if (!wmf::begin_page(d.page, definition.paper_width, definition.paper_height, d.error) ||
-      !rulers(d, calibration))
+  if (!wmf::begin_page(d.page, page.paper_width, page.paper_height, d.error) || !rulers(d, calibration))
     return d.error;
-  for (const report::PlacedControl& control : texts) {
-    const report::Rect& b = control.box;
-    if (!wmf::draw_rectangle(d.page, kBox, kHollow, {b.x, b.y, b.x + b.width, b.y + std::max(b.height, 1)},
+  for (const AlignmentText& text : page.texts) {
+    if (!wmf::draw_rectangle(d.page, kBox, kHollow,
+                             {text.x, text.y, text.x + text.width, text.y + std::max(text.height, 1)},
                              d.error) ||
-        !d.text(kLabel, kRed, b.x + 15, b.y + 80, std::to_string(control.number)))
+        !d.text(kLabel, kRed, text.x + 15, text.y + 80, std::to_string(text.number)))
       return d.error;
   }
-  const wmf::Rect area = check_run::bounds_of(texts);
-  if (!brackets(d, area) || !dashed(d, area.left, area.right, check.bottom) ||
-      !legend(d, definition, texts, check.bottom + 500, area.left + 600, printer, calibration) ||
+  const wmf::Rect& area = page.texts_area;
+  if (!brackets(d, area) || !dashed(d, area.left, area.right, page.check.bottom) ||
+      !legend(d, page, page.check.bottom + 500, area.left + 600, printer, calibration) ||
       !wmf::write_page(d.page, path, d.error))
     return d.error;
   return {};
 }
 
-}  // namespace kmp27::app
+}  // namespace kmp27::printer

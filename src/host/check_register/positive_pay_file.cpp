@@ -1,12 +1,11 @@
-#include "positive_pay_file.h"
+#include "check_register/positive_pay_file.h"
 
 #include <vector>
 
-#include "files/atomic_output.h"
+#include "check_register/register_listing.h"
 #include "picture/amounts.h"
-#include "register_listing.h"
 
-namespace kmp27::app {
+namespace kmp27::check_register {
 namespace {
 
 // Issued: printed or reprinted. Void: voided, spoiled or skipped, so that a bank refuses such a
@@ -60,11 +59,4 @@ dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::str
   return status;
 }
 
-std::string write_positive_pay(const PositivePayFile& file, const std::string& path) {
-  return files::write_whole(path, [&](files::AtomicOutput& out) {
-    out.write(file.text);
-    return std::string();
-  });
-}
-
-}  // namespace kmp27::app
+}  // namespace kmp27::check_register
