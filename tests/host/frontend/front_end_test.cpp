@@ -10,6 +10,7 @@
 #include "../../support/journal_lines.h"
 #include "frontend/console_front_end.h"
 #include "frontend/ending.h"
+#include "frontend/output_settings.h"
 #include "journal/journal.h"
 #include "temp_folder.h"
 
@@ -34,7 +35,7 @@ struct Scripted : FrontEnd {
     calls->push_back("stop " + std::string(text));
     return stop_answer;
   }
-  bool device_dialog(dk71::OutputSettings&) override { return true; }
+  bool device_dialog(frontend::OutputSettings&) override { return true; }
   void progress_prepare(const std::uint8_t*) override { calls->push_back("prepare"); }
   void progress_open() override { calls->push_back("open"); }
   void progress_set_caption(std::string_view c) override { calls->push_back("caption " + std::string(c)); }
@@ -200,7 +201,7 @@ TEST_F(ConsoleOutput, ProgressPrintsOnlyWhenBarOrPercentageChange) {
 }
 
 TEST_F(ConsoleOutput, DeviceDialogLeavesTheCommandLineChoiceOrCancels) {
-  dk71::OutputSettings settings;
+  frontend::OutputSettings settings;
   settings.PROCESO = "KMP27";
   settings.TYPEFACE = "Old";
   settings.FONTSIZE = 99;
