@@ -41,6 +41,7 @@ void before_asking() {
   BeforeAsking hook = nullptr;
   {
     const std::lock_guard lock(mutex);
+    if (open.front_end == nullptr) return;
     hook = open.before_asking;
     ++open.told;
   }
