@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,6 +173,53 @@ TEST_F(RunEntry, EachEndingGivesItsExitCodeAndNothingCarriesOver) {
         << c.name << ": " << outcome.undelivered_reason;
     EXPECT_EQ(outcome.summary.has_value(), c.response == 1) << c.name;
   }
+}
+
+// The console front end, but at the preview it writes in a work group and shows a message box
+// before the group commits, as no step of the run may.
+struct WritingAtThePreview : frontend::FrontEnd {
+  std::unique_ptr<frontend::FrontEnd> console;
+  std::optional<bool> committed;
+
+  void message_box(std::string_view text, std::string_view caption, frontend::Icon icon) override {
+    console->message_box(text, caption, icon);
+  }
+  frontend::StopAnswer stop_message(std::string_view text) override { return console->stop_message(text); }
+  bool device_dialog(frontend::OutputSettings& settings) override { return console->device_dialog(settings); }
+  void progress_prepare(const std::uint8_t* thermometer) override { console->progress_prepare(thermometer); }
+  void progress_open() override { console->progress_open(); }
+  void progress_set_caption(std::string_view caption) override { console->progress_set_caption(caption); }
+  void progress_set_text(int control, std::string_view text) override {
+    console->progress_set_text(control, text);
+  }
+  void progress_redraw() override { console->progress_redraw(); }
+  void progress_count(std::int64_t prepared, std::int64_t total) override {
+    console->progress_count(prepared, total);
+  }
+  void progress_release() override { console->progress_release(); }
+  bool preview(const std::vector<std::string>& pages) override {
+    dk71::begin_work_group();
+    dk71::send_sql(dk71::Table::MBC, "UPDATE MBC SET MBC.ESTADO = MBC.ESTADO WHERE MBC.CNSMBC = 'CE-0001'");
+    frontend::message_box("EN MEDIO DEL GRUPO", "Imprimir");
+    committed = dk71::commit_work_group();
+    return console->preview(pages);
+  }
+  frontend::CheckAnswers confirm_checks(frontend::CheckQuestion question,
+                                        const std::vector<frontend::CheckToConfirm>& checks) override {
+    return console->confirm_checks(question, checks);
+  }
+};
+
+// Nothing the run holds in the database waits for the user: the run gives its front end the
+// dictionary's abandoning of the open work group.
+TEST_F(RunEntry, AMessageBoxAbandonsTheRunsOpenWorkGroup) {
+  RunRequest request = demo({"CE-0001"});
+  WritingAtThePreview front_end;
+  front_end.console = frontend::make_console_front_end({.out = messages});
+  request.front_end = &front_end;
+  EXPECT_EQ(run(request).response, 1);
+  close_messages();
+  EXPECT_EQ(front_end.committed, false);
 }
 
 // The suite calls KMP27 with its globals set: the run is the same as the program's call, and the
