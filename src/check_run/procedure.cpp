@@ -184,8 +184,10 @@ void shut_down(RunState& state) {
   state.preparation.loc.reset();
 }
 
-// Refused before the selection by the permission or the cancelled dialog: the suite's refusal.
-constexpr int kDenied = 2;
+// The exit codes of the run's ends (README "Exit codes").
+constexpr int kExitRefused = 1;      // refused before the selection: a page it cannot draw, the register
+constexpr int kExitDenied = 2;       // the permission refused, or the output-device dialog cancelled
+constexpr int kExitUndelivered = 4;  // output not delivered, or not recorded
 
 void go(RunState& state) {
   start_up(state);
@@ -194,7 +196,7 @@ void go(RunState& state) {
   if (wqn55::Permission permission = wqn55::check_permission(wqn.USUARIO, wqn.APLICACION.view(), "KMP27");
       !permission.granted) {
     state.outcome.refusal = std::move(permission.refusal);
-    state.outcome.exit_code = kDenied;
+    state.outcome.exit_code = kExitDenied;
     return;
   }
   open_tables(state);
@@ -206,7 +208,7 @@ void go(RunState& state) {
   if (wqn.PROCESO.blank()) {
     state.outcome.cancelled = true;
     state.outcome.refusal = "the output-device dialog was cancelled";
-    state.outcome.exit_code = kDenied;
+    state.outcome.exit_code = kExitDenied;
     return;
   }
 
@@ -267,17 +269,16 @@ void take_request(const RunRequest& request) {
   for (const std::string& key : request.keys) selection.entries.push_back({.key = key});
 }
 
-// The exit code the run's end gives, unless a refusal of the suite's gave it already.
+// The exit code the run's end gives, unless the permission or the dialog gave it already; a run
+// that did not go through its selection (response 2) delivered nothing to tell of.
 void settle_exit_code(RunOutcome& outcome) {
-  constexpr int kRefused = 1;
-  constexpr int kUndelivered = 4;
   if (outcome.exit_code != 0) return;
   if (!outcome.refusal.empty())
-    outcome.exit_code = kRefused;
-  else if (outcome.response == kDenied)
-    outcome.exit_code = kDenied;
+    outcome.exit_code = kExitRefused;
+  else if (outcome.response == 2)
+    outcome.exit_code = kExitDenied;
   else if (outcome.undelivered)
-    outcome.exit_code = kUndelivered;
+    outcome.exit_code = kExitUndelivered;
 }
 
 }  // namespace
