@@ -81,7 +81,9 @@ int main(int argc, char** argv) {
   std::string company;
   if (error = app::run_company(run, company); !error.empty()) return fail(error);
   run.company = company;
-  if (wqn55::O_VERIFI(run.user, run.app, "KMP27") == 0) return fail(wqn55::refusal());
+  if (const wqn55::Permission permission = wqn55::check_permission(run.user, run.app, "KMP27");
+      !permission.granted)
+    return fail(permission.refusal);
 
   desk::DeskSession session({.company = text::utf8_from_1252(company), .user = run.user, .database = run.db},
                             app::desk_actions(run));

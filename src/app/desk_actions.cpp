@@ -4,19 +4,15 @@
 
 #include "alignment_printing.h"
 #include "calibration_limits.h"
-#include "check_run/kmp27.h"
+#include "check_run/run.h"
 #include "complete_voucher_pdf.h"
 #include "dk71/backend.h"
-#include "dk71/globals.h"
-#include "frontend/delivery.h"
 #include "frontend/front_end.h"
-#include "frontend/run_refusal.h"
 #include "frontend/run_summary.h"
 #include "protected_run_files.h"
 #include "run_setup.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
-#include "wqn55/wqn55.h"
 
 namespace kmp27::app {
 
@@ -33,24 +29,10 @@ desk::PrintOutcome print_from_desk(const RunOptions& run, const desk::PrintReque
     return {.summary = none};
   }
   std::vector<std::string> pending_left_out;
-  if (std::string error = prepare_run(options, pending_left_out); !error.empty()) return {.refusal = error};
-  // What an earlier print of this process left behind says nothing of this one.
-  frontend::clear_run_refusal();
-  frontend::clear_run_summary();
-  frontend::clear_undelivered();
-
-  KMP27();
-
-  desk::PrintOutcome outcome{.refusal = frontend::run_refusal(),
-                             .undelivered = frontend::undelivered(),
-                             .undelivered_reason = text::utf8_from_1252(frontend::undelivered_reason()),
-                             .summary = frontend::run_summary()};
-  if (dk71::GlobalResponse() == 2 && outcome.refusal.empty()) {
-    // The run names itself in WQN:PROCESO before the dialog, which blanks it on a cancel.
-    outcome.cancelled = dk71::WQN().PROCESO.blank();
-    if (!outcome.cancelled) outcome.refusal = wqn55::refusal();
-  }
-  return outcome;
+  frontend::RunRequest run_request{.front_end = &frontend::current()};
+  if (std::string error = prepare_run(options, run_request, pending_left_out); !error.empty())
+    return {.refusal = error, .exit_code = 1};
+  return check_run::run(run_request);
 }
 
 desk::DeskSetup desk_setup(const RunOptions& run, const std::string& company) {

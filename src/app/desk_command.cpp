@@ -58,11 +58,11 @@ int open_desk(RunOptions& run, const std::string& settings_file) {
   if (std::string error = run_company(run, company); !error.empty())
     return refuse(1, error, "No se sabe la compañía.\n" + error, "Cheques");
   run.company = company;
-  const std::size_t told = frontend::messages_told();
-  if (wqn55::O_VERIFI(run.user, run.app, "KMP27") == 0) {
-    const std::string line = "kmp27: desk: " + wqn55::refusal();
+  if (const wqn55::Permission permission = wqn55::check_permission(run.user, run.app, "KMP27");
+      !permission.granted) {
+    const std::string line = "kmp27: desk: " + permission.refusal;
     // A database error has been told already, in its own message box.
-    if (frontend::messages_told() != told) {
+    if (permission.told) {
       tell_error(line);
       return 2;
     }

@@ -33,8 +33,9 @@ int open_register(const RegisterAccess& access, std::string_view command) {
   }
   if (std::string reason = open_database(access.db, access.lock_timeout); !reason.empty())
     return fail(command, reason);
-  if (wqn55::O_VERIFI(access.user, access.app, "KMP27") == 0) {
-    tell_error("kmp27: " + std::string(command) + ": " + wqn55::refusal());
+  if (const wqn55::Permission permission = wqn55::check_permission(access.user, access.app, "KMP27");
+      !permission.granted) {
+    tell_error("kmp27: " + std::string(command) + ": " + permission.refusal);
     journal::close();
     return 2;
   }

@@ -1,14 +1,12 @@
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "check_run/kmp27.h"
+#include "check_run/run.h"
 #include "commands.h"
 #include "console_lines.h"
-#include "dk71/globals.h"
 #include "environment.h"
 #include "frontend/console_front_end.h"
-#include "frontend/delivery.h"
-#include "frontend/run_refusal.h"
 #include "frontend/run_summary.h"
 #include "journal/journal.h"
 #include "printer/calibration.h"
@@ -17,8 +15,6 @@
 #include "qt_windows.h"
 #include "run_setup.h"
 #include "signal_ending.h"
-#include "text/cp1252.h"
-#include "wqn55/wqn55.h"
 
 namespace kmp27::app {
 namespace {
@@ -55,7 +51,8 @@ int run_command(const RunOptions& options) {
   if (windows)
     if (const std::string refusal = qt_front_end_refusal(options); !refusal.empty()) return fail(refusal);
   std::vector<std::string> left_out;
-  if (std::string error = prepare_run(options, left_out); !error.empty()) return fail(error);
+  frontend::RunRequest request;
+  if (std::string error = prepare_run(options, request, left_out); !error.empty()) return fail(error);
   // The report engine measures, and the printer draws, with the project's fonts through Qt; only
   // the Qt front end needs the display.
   std::string error;
@@ -74,28 +71,25 @@ int run_command(const RunOptions& options) {
   printer::set_calibration_source(printer::stored_calibration);
   for (const std::string& message : left_out) frontend::message_box(message, "Imprimir");
 
-  KMP27();
+  request.front_end = &frontend::current();
+  const check_run::RunOutcome outcome = check_run::run(request);
 
-  const int response = dk71::GlobalResponse();
-  journal::write("end", journal::Object{}.number("response", response));
+  journal::write("end", journal::Object{}.number("response", outcome.response));
   journal::close();
   // Its windows go with the application.
   frontend::install(nullptr);
-  if (const std::string refusal = frontend::run_refusal(); !refusal.empty())
-    return fail("kmp27: run: " + refusal);
-  if (response == 2) fail("kmp27: run: " + wqn55::refusal());
+  if (outcome.exit_code == 1) return fail("kmp27: run: " + outcome.refusal);
+  if (outcome.response == 2) tell_error("kmp27: run: " + outcome.refusal);
   // Said here whatever front end showed it: the Qt windows leave nothing on stderr.
-  const bool undelivered = response != 2 && frontend::undelivered();
-  if (undelivered) fail("kmp27: run: " + text::utf8_from_1252(frontend::undelivered_reason()));
-  if (const std::optional<frontend::RunSummary> summary = frontend::run_summary()) {
+  if (outcome.exit_code == 4) tell_error("kmp27: run: " + outcome.undelivered_reason);
+  if (const std::optional<frontend::RunSummary>& summary = outcome.summary) {
     if (!summary->given_back.empty())
       tell_error("kmp27: run: CHEQUES NO ENTREGADOS, NÚMEROS DEVUELTOS: " + summary->given_back);
     if (!summary->left_unused.empty())
       tell_error("kmp27: run: CHEQUES NO ENTREGADOS, QUEDAN SIN USAR: " + summary->left_unused);
     tell_error("kmp27: run: " + frontend::summary_line(*summary));
   }
-  if (response == 2) return 2;
-  return undelivered ? 4 : 0;
+  return outcome.exit_code;
 }
 
 }  // namespace kmp27::app

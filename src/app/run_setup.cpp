@@ -5,8 +5,8 @@
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "dk71/first_checks.h"
-#include "dk71/globals.h"
 #include "dk71/sqlite_files.h"
+#include "frontend/output_settings.h"
 #include "journal/journal.h"
 #include "keys_file.h"
 #include "movement_key.h"
@@ -68,7 +68,8 @@ std::string open_run_database(const RunOptions& options) {
   return {};
 }
 
-std::string prepare_run(const RunOptions& options, std::vector<std::string>& left_out) {
+std::string prepare_run(const RunOptions& options, frontend::RunRequest& request,
+                        std::vector<std::string>& left_out) {
   left_out.clear();
   if (std::string refusal = overwrite_refusal(options, protected_run_files(options)); !refusal.empty())
     return refusal;
@@ -83,16 +84,16 @@ std::string prepare_run(const RunOptions& options, std::vector<std::string>& lef
   if (options.pending)
     if (std::string error = select_pending(options, company, keys, left_out); !error.empty()) return error;
 
-  dk71::SelectionQueue& selection = dk71::QGCIG();
-  selection.entries.clear();
-  for (const std::string& key : keys) selection.entries.push_back({.key = key});
-  dk71::OutputSettings& wqn = dk71::WQN();
-  wqn.USUARIO = options.user;
-  wqn.APLICACION = options.app;
-  dk71::Globals& glo = dk71::GLO();
-  glo.CIAUSR = company;
-  glo.USUARIO = options.user_name;
-  glo.STRING99 = options.reprint ? "1" : "";
+  // The device dialog starts from what the process's last run chose.
+  request = {.database = options.db,
+             .company = company,
+             .user = options.user,
+             .user_name = options.user_name,
+             .application = options.app,
+             .keys = std::move(keys),
+             .reprint = options.reprint,
+             .device = frontend::WQN(),
+             .front_end = request.front_end};
   dk71::set_first_checks(options.first_checks);
 
   if (options.journal) {

@@ -5,15 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "frontend/run_request.h"
 #include "options.h"
 
 namespace kmp27::app {
 
-// Returns the error line, or nothing once the check run may be called: GLO:QGCIG holds the keys,
-// the WQN: and GLO: globals are set and the journal (when asked for) is open. `left_out` holds a
-// message (Windows-1252) for each movement of --pending left out because the key field cannot hold
-// its key whole, to be shown before the check run.
-std::string prepare_run(const RunOptions& options, std::vector<std::string>& left_out);
+// Returns the error line, or nothing once the check run may be called: `request` holds the run's
+// database, company, users and selection, and the device its dialog starts from (its front end is
+// left as it was), and the journal (when asked for) is open. `left_out` holds a message
+// (Windows-1252) for each movement of --pending left out because the key field cannot hold its key
+// whole, to be shown before the check run.
+std::string prepare_run(const RunOptions& options, frontend::RunRequest& request,
+                        std::vector<std::string>& left_out);
 
 // Two of its steps, which the treasury desk takes once at its start: the database of the options
 // set as the process's, its schema and its lock side file checked; and the company given, or the

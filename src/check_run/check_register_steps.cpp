@@ -11,6 +11,7 @@
 #include "dk71/run_presence.h"
 #include "frontend/delivery.h"
 #include "frontend/front_end.h"
+#include "frontend/output_settings.h"
 #include "frontend/run_refusal.h"
 #include "frontend/run_summary.h"
 #include "journal/journal.h"
@@ -21,7 +22,7 @@ namespace kmp27::check_run {
 namespace {
 
 std::string user() {
-  return text::utf8_from_1252(text::trim_right(dk71::WQN().USUARIO));
+  return text::utf8_from_1252(text::trim_right(frontend::WQN().USUARIO));
 }
 
 void tell_failure(const dk71::DbError& status) {
@@ -191,14 +192,14 @@ std::string numbers_of(const std::vector<dk71::CheckRef>& checks) {
 // Why the run's pages reached no paper, kept on the numbers that stay unused.
 std::string undelivered_reason(const RunState& state) {
   if (state.print_answer != 0) return "página no entregada: impresión rechazada";
-  if (destination_is(dk71::WQN().DESTINO.view(), "MetaFile"))
+  if (destination_is(frontend::WQN().DESTINO.view(), "MetaFile"))
     return "página no entregada: página no exportada";
   return "página no entregada: vista previa cerrada sin imprimir";
 }
 
 // No check form was used for a page that reached no paper: its number is given back at the run's
 // end, so nothing waits for a later question and no clerk is asked whether it printed.
-void give_back(const RunState& state, const std::vector<dk71::CheckRef>& undelivered) {
+void give_back(RunState& state, const std::vector<dk71::CheckRef>& undelivered) {
   const std::string reason = undelivered_reason(state);
   std::vector<dk71::CheckRef> returned, unused;
   const dk71::DbError status =
@@ -208,7 +209,7 @@ void give_back(const RunState& state, const std::vector<dk71::CheckRef>& undeliv
                                   .utf8("unused", numbers_of(unused))
                                   .utf8("reason", reason)
                                   .utf8("error", status.message));
-  const bool failed = frontend::undelivered();
+  const bool failed = state.outcome.undelivered;
   if (!status.ok()) {
     tell_failure(status);
     if (failed)
@@ -217,10 +218,9 @@ void give_back(const RunState& state, const std::vector<dk71::CheckRef>& undeliv
           "Imprimir");
     return;
   }
-  if (std::optional<frontend::RunSummary> summary = frontend::run_summary()) {
+  if (std::optional<frontend::RunSummary>& summary = state.outcome.summary) {
     summary->given_back = numbers_of(returned);
     summary->left_unused = numbers_of(unused);
-    frontend::set_run_summary(std::move(*summary));
   }
   if (failed && !returned.empty())
     frontend::message_box(

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "dk71/globals.h"
 #include "files/atomic_output.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
+#include "frontend/output_settings.h"
 #include "frontend/run_refusal.h"
 #include "picture/picture.h"
 #include "printer/printer.h"
@@ -59,11 +59,11 @@ bool destination_is_disco(std::string_view destination) {
 }
 
 std::string output_base() {
-  return std::string(dk71::WQN().TMPFILE.trimmed());
+  return std::string(frontend::WQN().TMPFILE.trimmed());
 }
 
 bool printer_settings() {
-  dk71::OutputSettings& wqn = dk71::WQN();
+  frontend::OutputSettings& wqn = frontend::WQN();
   const std::string base = output_base();
   // A run prints where it was told: the PDF device an earlier "Disco" chose is not the printer.
   printer::select_default_device();
@@ -98,7 +98,7 @@ std::string page_number(std::size_t number) {
 
 bool page_delivered(const RunState& state, std::size_t page) {
   // An exported page holds its check whatever became of the print: its number is spent.
-  if (destination_is(dk71::WQN().DESTINO.view(), "MetaFile") && page < state.exported_pages.size() &&
+  if (destination_is(frontend::WQN().DESTINO.view(), "MetaFile") && page < state.exported_pages.size() &&
       state.exported_pages[page])
     return true;
   return state.print_answer != 0 && state.pages_printed;

@@ -1,11 +1,13 @@
-// KMP27, the module's only entry: permission, tables, output device, progress window and report,
-// the selection, export and preview, and one shut-down path whatever the exit.
+// The check run (check_run/run.h): its steps, from the permission to the shut-down.
+#include "check_run/run.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "check_run/check_register_steps.h"
@@ -23,8 +25,9 @@
 #include "frontend/delivery.h"
 #include "frontend/ending.h"
 #include "frontend/front_end.h"
+#include "frontend/output_settings.h"
 #include "frontend/run_refusal.h"
-#include "frontend/run_summary.h"
+#include "frontend/run_scope.h"
 #include "journal/journal.h"
 #include "layout/report_definition.h"
 #include "printer/printer.h"
@@ -48,13 +51,12 @@ constexpr int kLogoControl = 13;
 
 void start_up(RunState& state) {
   thread_text_file();
-  state.RunResponse = 0;
-  state.TablesOpened = 0;
-  state.Progress = {};
+  state.run_response = 0;
+  state.progress = {};
   voucher::Preparation& preparation = state.preparation;
   preparation.loc = std::make_unique<voucher::WorkingRecord>();
   clear(preparation.check);
-  frontend::progress_prepare(&state.Progress.Thermometer);
+  frontend::progress_prepare(&state.progress.thermometer);
   state.progress_window_prepared = true;
   state.report = report::prepare(
       layout::check_report(),
@@ -74,7 +76,7 @@ void start_up(RunState& state) {
 void open_tables(RunState& state) {
   for (Table t : kRelated) dk71::open_with_relations(t);
   for (Table t : kAvailable) dk71::make_available(t, 2);
-  state.TablesOpened = 1;
+  state.tables_opened = true;
 }
 
 // A report failure loses pages: the user is told, and the program's exit code says so.
@@ -90,7 +92,7 @@ bool open_report(RunState& state) {
     frontend::refuse_run(error);
     return false;
   }
-  const dk71::OutputSettings& wqn = dk71::WQN();
+  const frontend::OutputSettings& wqn = frontend::WQN();
 
   voucher::WorkingRecord& loc = *state.preparation.loc;
   loc.LOGO =
@@ -135,7 +137,7 @@ void finish(RunState& state) {
   report::Report& rpt = *state.report;
   check(report::end_page(rpt));
   report::pass_on_held_pages(rpt);
-  const std::string_view destination = dk71::WQN().DESTINO.view();
+  const std::string_view destination = frontend::WQN().DESTINO.view();
   // Each delivery waits until the run is known alive: the preview may have waited long enough for
   // a server to restart, and another run to take this one for ended.
   if (destination_is(destination, "MetaFile") && voucher::run_goes_on(state.preparation, 0))
@@ -172,9 +174,9 @@ void keep_for_register() {
 
 void shut_down(RunState& state) {
   end_check_register();
-  if (state.TablesOpened == 1)
+  if (state.tables_opened)
     for (Table t : kRelated) dk71::close_with_relations(t);
-  dk71::GlobalResponse() = static_cast<std::uint8_t>(state.RunResponse != 0 ? state.RunResponse : 2);
+  state.outcome.response = static_cast<std::uint8_t>(state.run_response != 0 ? state.run_response : 2);
   state.preparation.counters.reset();
   state.print_preview_queue.clear();
   state.report.reset();
@@ -182,20 +184,33 @@ void shut_down(RunState& state) {
   state.preparation.loc.reset();
 }
 
-void run(RunState& state) {
+// The exit codes of the run's ends (README "Exit codes").
+constexpr int kExitRefused = 1;      // refused before the selection: a page it cannot draw, the register
+constexpr int kExitDenied = 2;       // the permission refused, or the output-device dialog cancelled
+constexpr int kExitUndelivered = 4;  // output not delivered, or not recorded
+
+void go(RunState& state) {
   start_up(state);
-  dk71::OutputSettings& wqn = dk71::WQN();
+  frontend::OutputSettings& wqn = frontend::WQN();
   wqn.PROCESO = "KMP27";
-  if (wqn55::O_VERIFI(wqn.USUARIO, wqn.APLICACION.view(), "KMP27") == 0) return;
-  dk71::GlobalRequest() = 0;
-  dk71::GlobalResponse() = 0;
+  if (wqn55::Permission permission = wqn55::check_permission(wqn.USUARIO, wqn.APLICACION.view(), "KMP27");
+      !permission.granted) {
+    state.outcome.refusal = std::move(permission.refusal);
+    state.outcome.exit_code = kExitDenied;
+    return;
+  }
   open_tables(state);
   if (!start_check_register(state)) return;
   wqn.PROCESO = "KMP27";
   dk71::GLO().FECHA = dates::today();
   dk71::GLO().HORA = dates::clock_now();
   wqn55::O_GETDEV();
-  if (wqn.PROCESO.blank()) return;
+  if (wqn.PROCESO.blank()) {
+    state.outcome.cancelled = true;
+    state.outcome.refusal = "the output-device dialog was cancelled";
+    state.outcome.exit_code = kExitDenied;
+    return;
+  }
 
   if (!printer_settings()) return;
   // The percentage shown is that of the selected movements prepared.
@@ -221,11 +236,11 @@ void run(RunState& state) {
   });
   dk71::GLO().TREG = 0;
   voucher::run_selection(state.preparation);
-  state.RunResponse = 1;
+  state.run_response = 1;
   finish(state);
   if (archivo) close_text_file();
   check(report::close(*state.report));
-  frontend::set_run_summary(delivery_summary(state));
+  state.outcome.summary = delivery_summary(state);
   // A stopped run delivered nothing, and its numbers may be another run's to settle by now.
   if (state.preparation.run_stopped) {
     state.page_checks.clear();
@@ -237,15 +252,51 @@ void run(RunState& state) {
   frontend::remove_end_action(cleanup);
 }
 
-}  // namespace
-}  // namespace kmp27::check_run
+// The suite's globals the module's routines read, from the request.
+void take_request(const RunRequest& request) {
+  dk71::set_database(request.database);
+  dk71::Globals& glo = dk71::GLO();
+  glo.CIAUSR = request.company;
+  glo.USUARIO = request.user_name;
+  glo.STRING99 = request.reprint ? "1" : "";
+  frontend::OutputSettings& wqn = frontend::WQN();
+  wqn = request.device;
+  wqn.USUARIO = request.user;
+  wqn.APLICACION = request.application;
+  dk71::SelectionQueue& selection = dk71::QGCIG();
+  selection.entries.clear();
+  selection.entries.reserve(request.keys.size());
+  for (const std::string& key : request.keys) selection.entries.push_back({.key = key});
+}
 
-extern "C" __attribute__((visibility("default"))) void KMP27(void) {
+// The exit code the run's end gives, unless the permission or the dialog gave it already; a run
+// that did not go through its selection (response 2) delivered nothing to tell of.
+void settle_exit_code(RunOutcome& outcome) {
+  if (outcome.exit_code != 0) return;
+  if (!outcome.refusal.empty())
+    outcome.exit_code = kExitRefused;
+  else if (outcome.response == 2)
+    outcome.exit_code = kExitDenied;
+  else if (outcome.undelivered)
+    outcome.exit_code = kExitUndelivered;
+}
+
+}  // namespace
+
+RunOutcome run(const RunRequest& request) {
   // Runs on different threads of one process share the selection and the output settings: one at
   // a time.
   static std::mutex serial;
   const std::lock_guard<std::mutex> lock(serial);
-  kmp27::check_run::RunState state;
-  kmp27::check_run::run(state);
-  kmp27::check_run::shut_down(state);
+  take_request(request);
+  RunState state;
+  {
+    const frontend::RunScope scope(*request.front_end, dk71::abandon_work_group, state.outcome);
+    go(state);
+    shut_down(state);
+  }
+  settle_exit_code(state.outcome);
+  return std::move(state.outcome);
 }
+
+}  // namespace kmp27::check_run

@@ -10,11 +10,11 @@
 namespace kmp27::check_run {
 
 void progress_start(RunState& state) {
-  state.Progress.Total = 500;
-  state.Progress.Done = 0;
-  state.Progress.Percent = 0;
+  state.progress.total = 500;
+  state.progress.done = 0;
+  state.progress.percent = 0;
   frontend::progress_open();
-  state.Progress.Thermometer = 0;
+  state.progress.thermometer = 0;
   frontend::progress_set_text(kPercentText, "0% Proceso");
   frontend::progress_set_caption("Generando   Reporte");
   frontend::progress_set_text(kUserString, "");
@@ -22,15 +22,15 @@ void progress_start(RunState& state) {
 }
 
 void progress_step(RunState& state) {
-  ProgressValues& p = state.Progress;
-  ++p.Done;
-  if (p.Percent >= 100) return;
+  ProgressValues& p = state.progress;
+  ++p.done;
+  if (p.percent >= 100) return;
   // Whole part of Done x 100 / Total, exactly; a total of 0 counts as nothing done.
-  const std::int64_t percent = p.Total > 0 ? std::int64_t{p.Done} * 100 / p.Total : 0;
-  p.Percent = static_cast<std::int32_t>(percent > 100 ? 100 : percent);
-  if (p.Percent == p.Thermometer) return;
-  p.Thermometer = static_cast<std::uint8_t>(p.Percent);
-  frontend::progress_set_text(kPercentText, picture::format_picture("N3", p.Percent) + "% Procesado");
+  const std::int64_t percent = p.total > 0 ? std::int64_t{p.done} * 100 / p.total : 0;
+  p.percent = static_cast<std::int32_t>(percent > 100 ? 100 : percent);
+  if (p.percent == p.thermometer) return;
+  p.thermometer = static_cast<std::uint8_t>(p.percent);
+  frontend::progress_set_text(kPercentText, picture::format_picture("N3", p.percent) + "% Procesado");
   frontend::progress_redraw();
 }
 

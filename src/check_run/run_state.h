@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/text_file.h"
+#include "frontend/run_outcome.h"
 #include "text/text_field.h"
 #include "voucher/preparation.h"
 
@@ -17,10 +18,10 @@ struct Report;
 namespace kmp27::check_run {
 
 struct ProgressValues {
-  std::uint8_t Thermometer = 0;  // bound to the progress bar, 0 to 100
-  std::int32_t Total = 0;
-  std::int32_t Done = 0;
-  std::int32_t Percent = 0;
+  std::uint8_t thermometer = 0;  // bound to the progress bar, 0 to 100
+  std::int32_t total = 0;
+  std::int32_t done = 0;
+  std::int32_t percent = 0;
 };
 
 // One entry per page image: the full name of the file the report engine rendered.
@@ -36,9 +37,9 @@ struct PageCheck {
 
 struct RunState {
   voucher::Preparation preparation;  // the record the report shows lives in it
-  std::int32_t RunResponse = 0;
-  std::int32_t TablesOpened = 0;
-  ProgressValues Progress;
+  std::int32_t run_response = 0;     // the suite's GlobalResponse once the run went through its selection
+  bool tables_opened = false;
+  ProgressValues progress;
   std::int32_t progress_divisor = 0;
   std::vector<PreviewEntry> print_preview_queue;
   std::uint8_t print_answer = 0;
@@ -48,6 +49,7 @@ struct RunState {
   bool pages_printed = false;        // the print sent at the report's close was delivered
   // The report engine hands the report out with its own release function.
   std::unique_ptr<report::Report, void (*)(report::Report*)> report{nullptr, nullptr};
+  frontend::RunOutcome outcome;  // what the run tells its caller, filled as it goes
 };
 
 // The thread's text file: created on the thread's first call, kept for later calls on the same

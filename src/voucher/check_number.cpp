@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "dk71/dictionary.h"
+#include "frontend/output_settings.h"
 #include "text/cp1252.h"
 #include "voucher/database_errors.h"
 
@@ -64,7 +65,7 @@ std::optional<dk71::CheckRef> movement_check() {
 
 bool take_check_number(Preparation& state) {
   state.taken_check.reset();
-  const dk71::CheckNumber taken = dk71::take_and_record_check_number(check_payee());
+  const dk71::CheckNumber taken = dk71::take_and_record_check_number(check_payee(), frontend::WQN().USUARIO);
   const std::string key(dk71::MBC().CNSMBC.trimmed());
   const std::string number(text::trim_right(taken.number));
   switch (taken.outcome) {

@@ -8,6 +8,7 @@
 #include "dk71/globals.h"
 #include "dk71/movement_lock.h"
 #include "frontend/front_end.h"
+#include "frontend/run_scope.h"
 #include "journal/journal.h"
 #include "report/report.h"
 #include "text/cp1252.h"
@@ -75,6 +76,7 @@ void count_left_out(frontend::RunSummary& summary, LeftOut reason, const std::st
       ++summary.not_prepared;
       break;
   }
+  summary.skipped.push_back({key, std::string(reason_name(reason))});
   journal::write("skipped", journal::Object{}.text("key", key).text("reason", reason_name(reason)));
 }
 

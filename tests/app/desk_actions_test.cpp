@@ -314,7 +314,8 @@ TEST_P(DeskPrint, ACancelledDeviceDialogPrintsNothing) {
   const desk::PrintOutcome outcome =
       print({.keys = {"M1"}}, {{"deviceDialog", [](QWidget& dialog) { click(dialog, "cancel"); }}});
   EXPECT_TRUE(outcome.cancelled);
-  EXPECT_EQ(outcome.refusal, "");
+  EXPECT_EQ(outcome.refusal, "the output-device dialog was cancelled");
+  EXPECT_EQ(outcome.exit_code, 2);
   EXPECT_EQ(shown_, std::vector<std::string>{"deviceDialog"});
   EXPECT_EQ(db_->value("SELECT ESTADO || N_CHEQUE FROM MBC WHERE CNSMBC = 'M1'"), "");
 }

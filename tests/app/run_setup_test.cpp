@@ -10,7 +10,6 @@
 #include "demo_database.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
-#include "dk71/globals.h"
 #include "journal/journal.h"
 #include "keys_file.h"
 
@@ -18,12 +17,6 @@ namespace kmp27::app {
 namespace {
 
 using kmp27::testing::TempFolder;
-
-std::vector<std::string> selected() {
-  std::vector<std::string> keys;
-  for (const dk71::SelectionEntry& entry : dk71::QGCIG().entries) keys.push_back(entry.key);
-  return keys;
-}
 
 class RunSetup : public ::testing::Test {
  protected:
@@ -67,26 +60,28 @@ class RunSetup : public ::testing::Test {
   std::string db = folder / "demo.sqlite";
   RunOptions options;
   std::vector<std::string> left_out;
+  frontend::RunRequest request;
 };
 
-TEST_F(RunSetup, FillsTheSelectionInOrderAndTheGlobals) {
+TEST_F(RunSetup, FillsTheRequestWithTheSelectionInOrder) {
   options.keys = {"CE-0003", "CE-0001", "NO-EXISTE"};
   options.lock_timeout = std::chrono::milliseconds(1500);
-  ASSERT_EQ(prepare_run(options, left_out), "");
-  EXPECT_EQ(selected(), (std::vector<std::string>{"CE-0003", "CE-0001", "NO-EXISTE"}));
-  EXPECT_EQ(dk71::WQN().USUARIO, "ana");
-  EXPECT_EQ(dk71::WQN().APLICACION.view(), "TESORERIA   ");
-  EXPECT_EQ(dk71::GLO().CIAUSR.view(), "01");
-  EXPECT_EQ(dk71::GLO().USUARIO.view(), "Ana P\xE9rez");
-  EXPECT_EQ(dk71::GLO().STRING99, "");
+  ASSERT_EQ(prepare_run(options, request, left_out), "");
+  EXPECT_EQ(request.keys, (std::vector<std::string>{"CE-0003", "CE-0001", "NO-EXISTE"}));
+  EXPECT_EQ(request.database, db);
+  EXPECT_EQ(request.user, "ana");
+  EXPECT_EQ(request.application, "TESORERIA");
+  EXPECT_EQ(request.company, "01");
+  EXPECT_EQ(request.user_name, "Ana P\xE9rez");
+  EXPECT_FALSE(request.reprint);
   EXPECT_EQ(dk71::lock_timeout(), std::chrono::milliseconds(1500));
 }
 
-TEST_F(RunSetup, ReprintSetsString99) {
+TEST_F(RunSetup, ReprintAsksForASecondPrinting) {
   options.keys = {"CE-0001"};
   options.reprint = true;
-  ASSERT_EQ(prepare_run(options, left_out), "");
-  EXPECT_EQ(dk71::GLO().STRING99, "1");
+  ASSERT_EQ(prepare_run(options, request, left_out), "");
+  EXPECT_TRUE(request.reprint);
 }
 
 TEST_F(RunSetup, PendingSelectsTheCompanysUnprintedMovementsByKey) {
@@ -94,11 +89,11 @@ TEST_F(RunSetup, PendingSelectsTheCompanysUnprintedMovementsByKey) {
   sql("INSERT INTO MBC (CNSMBC, COMPANIA, ESTADO) VALUES ('CE-0000', '02', '')", db);
   options.pending = true;
   options.company = "01";
-  ASSERT_EQ(prepare_run(options, left_out), "");
+  ASSERT_EQ(prepare_run(options, request, left_out), "");
   const std::vector<std::string> expected =
       query_keys("SELECT CNSMBC FROM MBC WHERE COMPANIA = '01' AND ESTADO <> '1' ORDER BY CNSMBC");
   ASSERT_GT(expected.size(), 5u);
-  EXPECT_EQ(selected(), expected);
+  EXPECT_EQ(request.keys, expected);
   EXPECT_EQ(std::find(expected.begin(), expected.end(), "CE-0002"), expected.end());
 }
 
@@ -106,21 +101,21 @@ TEST_F(RunSetup, KeysFileDropsBlanksCarriageReturnsAndEmptyLines) {
   options.keys_file = write_file("keys.txt",
                                  "\xEF\xBB\xBF"
                                  "CE-0002  \r\n\r\n   \nPEÑA-7\r\nCE-0010");
-  ASSERT_EQ(prepare_run(options, left_out), "");
-  EXPECT_EQ(selected(), (std::vector<std::string>{"CE-0002",
-                                                  "PE\xD1"
-                                                  "A-7",
-                                                  "CE-0010"}));
+  ASSERT_EQ(prepare_run(options, request, left_out), "");
+  EXPECT_EQ(request.keys, (std::vector<std::string>{"CE-0002",
+                                                    "PE\xD1"
+                                                    "A-7",
+                                                    "CE-0010"}));
 
   options.keys_file = write_file("empty.txt", "");
-  ASSERT_EQ(prepare_run(options, left_out), "");
-  EXPECT_TRUE(selected().empty());
+  ASSERT_EQ(prepare_run(options, request, left_out), "");
+  EXPECT_TRUE(request.keys.empty());
 }
 
 TEST_F(RunSetup, KeysFileOfTheSizeLimitIsRead) {
   options.keys_file = write_file("limit.txt", "CE-0002" + std::string(kKeysFileLimit - 7, '\n'));
-  ASSERT_EQ(prepare_run(options, left_out), "");
-  EXPECT_EQ(selected(), (std::vector<std::string>{"CE-0002"}));
+  ASSERT_EQ(prepare_run(options, request, left_out), "");
+  EXPECT_EQ(request.keys, (std::vector<std::string>{"CE-0002"}));
 }
 
 // A key cut to 40 characters, or carried with '?' for a character Windows-1252 lacks, or cut at a
@@ -137,10 +132,10 @@ TEST_F(RunSetup, PendingLeavesOutTheKeysTheKeyFieldCannotHoldWhole) {
           "A', '01', '')",
       db);
   options.pending = true;
-  ASSERT_EQ(prepare_run(options, left_out), "");
-  EXPECT_EQ(selected(), (std::vector<std::string>{"HK", "HK?11", k40,
-                                                  "PE\xD1"
-                                                  "A"}));
+  ASSERT_EQ(prepare_run(options, request, left_out), "");
+  EXPECT_EQ(request.keys, (std::vector<std::string>{"HK", "HK?11", k40,
+                                                    "PE\xD1"
+                                                    "A"}));
   EXPECT_EQ(left_out, (std::vector<std::string>{"LLAVE DE MOVIMIENTO NO VALIDA HK<U+0000>11",
                                                 "LLAVE DE MOVIMIENTO NO VALIDA HK<U+1F600>11",
                                                 "LLAVE DE MOVIMIENTO NO VALIDA " + k40 + "X"}));
@@ -212,7 +207,7 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
     changed.keys = {"CE-0001"};
     c.change(changed);
     if (changed.keys_file) changed.keys.clear();
-    const std::string error = prepare_run(changed, left_out);
+    const std::string error = prepare_run(changed, request, left_out);
     if (c.error.empty())
       EXPECT_TRUE(error.starts_with("kmp27: database " + no_schema + ": schema missing (no table BCO, MBC"))
           << c.name << ": " << error;
@@ -225,17 +220,17 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
 TEST_F(RunSetup, CompanyMustBeGivenUnlessTheMovementsHaveOnlyOne) {
   options.keys = {"CE-0001"};
   sql("INSERT INTO MBC (CNSMBC, COMPANIA) VALUES ('OT-0001', '02')", db);
-  EXPECT_EQ(prepare_run(options, left_out),
+  EXPECT_EQ(prepare_run(options, request, left_out),
             "kmp27: --company: the database holds movements of 2 companies; give --company");
   options.company = "02";
-  EXPECT_EQ(prepare_run(options, left_out), "");
-  EXPECT_EQ(dk71::GLO().CIAUSR.view(), "02");
+  EXPECT_EQ(prepare_run(options, request, left_out), "");
+  EXPECT_EQ(request.company, "02");
 
   const std::string bare = folder / "bare.sqlite";
   ASSERT_TRUE(dk71::create_schema(bare).ok());
   options.db = bare;
   options.company.reset();
-  EXPECT_EQ(prepare_run(options, left_out),
+  EXPECT_EQ(prepare_run(options, request, left_out),
             "kmp27: --company: the database holds movements of 0 companies; give --company");
 }
 

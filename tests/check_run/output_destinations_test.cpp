@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "../host/frontend/temp_folder.h"
-#include "dk71/globals.h"
 #include "files/text_file.h"
-#include "frontend/delivery.h"
+#include "frontend/output_settings.h"
+#include "frontend/run_scope.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ class OutputDestinations : public ::testing::Test {
  protected:
   void SetUp() override {
     base_ = folder_ / "cheques";
-    kmp27::dk71::WQN().TMPFILE = base_;
-    kmp27::frontend::clear_undelivered();
+    kmp27::frontend::WQN().TMPFILE = base_;
   }
 
   // Page images with the given contents, queued in order; an empty content makes an empty file,
@@ -52,6 +51,8 @@ class OutputDestinations : public ::testing::Test {
   kmp27::testing::TempFolder folder_;
   std::string base_;
   RunState state_;
+  // What the export tells the run lands in the run's outcome.
+  const kmp27::frontend::RunScope scope_{kmp27::frontend::current(), nullptr, state_.outcome};
 };
 
 TEST_F(OutputDestinations, ExportCopiesEveryPageThatOpensAndIsNotEmpty) {
@@ -62,7 +63,7 @@ TEST_F(OutputDestinations, ExportCopiesEveryPageThatOpensAndIsNotEmpty) {
   EXPECT_FALSE(fs::exists(base_ + "003.wmf"));
   EXPECT_EQ(contents(base_ + ".wpl"), page_list(2));
   EXPECT_EQ(kPageListHeader.size(), 71u);
-  EXPECT_FALSE(kmp27::frontend::undelivered());
+  EXPECT_FALSE(state_.outcome.undelivered);
 }
 
 TEST_F(OutputDestinations, NoPageWritesNoFileAndKeepsAnEarlierPageList) {
@@ -77,7 +78,7 @@ TEST_F(OutputDestinations, AFailedCopyIsReportedAndTakesNoNumber) {
   queue_pages({"page one", "page two"});
   fs::create_directory(base_ + "002.wmf");  // nothing can be written under that name
   export_page_images(state_);
-  EXPECT_TRUE(kmp27::frontend::undelivered());
+  EXPECT_TRUE(state_.outcome.undelivered);
   EXPECT_EQ(contents(base_ + "001.wmf"), "page one");
   EXPECT_EQ(contents(base_ + ".wpl"), page_list(1));
 }

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "check_run/output_destinations.h"
-#include "dk71/globals.h"
+#include "frontend/output_settings.h"
 #include "printer/printer.h"
 #include "printer/settings.h"
 
@@ -18,7 +18,7 @@ using namespace kmp27;
 // device into a file of its own, which no run inherits.
 TEST(PrinterSettings, EachRunStartsFromTheDefaultDevice) {
   setenv("PRINTER", "oficina", 1);
-  dk71::OutputSettings& wqn = dk71::WQN();
+  frontend::OutputSettings& wqn = frontend::WQN();
   wqn.TMPFILE = "/tmp/cheques.pdf";
   struct Case {
     const char* destination;

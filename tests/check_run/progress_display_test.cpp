@@ -26,7 +26,7 @@ TEST(ProgressDisplay, FiveHundredStepsMakeAHundredPercent) {
   ASSERT_TRUE(journal::open(path, "9.9.9", error)) << error;
 
   check_run::RunState state;
-  frontend::progress_prepare(&state.Progress.Thermometer);
+  frontend::progress_prepare(&state.progress.thermometer);
   check_run::progress_start(state);
   struct Case {
     int steps;  // taken in all so far
@@ -40,8 +40,8 @@ TEST(ProgressDisplay, FiveHundredStepsMakeAHundredPercent) {
   std::size_t redraws_at_500 = 0;
   for (const Case& c : cases) {
     for (; taken < c.steps; ++taken) check_run::progress_step(state);
-    EXPECT_EQ(state.Progress.Thermometer, c.thermometer) << c.steps;
-    EXPECT_EQ(state.Progress.Done, c.steps);
+    EXPECT_EQ(state.progress.thermometer, c.thermometer) << c.steps;
+    EXPECT_EQ(state.progress.done, c.steps);
     std::ifstream in(path);  // every event is flushed as it is written
     std::vector<std::string> progress;
     for (std::string line; std::getline(in, line);)

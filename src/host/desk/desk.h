@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "files/protected_files.h"
-#include "frontend/run_summary.h"
+#include "frontend/run_outcome.h"
 #include "printer/calibration.h"
 
 namespace kmp27::desk {
@@ -22,13 +22,8 @@ struct PrintRequest {
   bool reprint = false;
 };
 
-struct PrintOutcome {
-  std::string refusal{};     // UTF-8: why the run was refused or could not start; empty when it ran
-  bool cancelled = false;    // the user cancelled the output-device dialog
-  bool undelivered = false;  // the print could not be delivered or recorded; the run has told the user
-  std::string undelivered_reason{};  // UTF-8: the first thing that went wrong with it
-  std::optional<frontend::RunSummary> summary{};
-};
+// The check run's outcome; a print refused before the run (its set-up) carries its refusal alone.
+using PrintOutcome = frontend::RunOutcome;
 
 struct AlignmentOutcome {
   std::string error{};  // UTF-8: the page could not be made

@@ -6,7 +6,6 @@
 #include "dk71/error_state.h"
 #include "dk71/file_objects.h"
 #include "dk71/first_checks.h"
-#include "dk71/globals.h"
 #include "dk71/record_buffers.h"
 #include "dk71/row_values.h"
 #include "dk71/run_presence.h"
@@ -27,7 +26,7 @@ CheckNumber failed() {
 
 }  // namespace
 
-CheckNumber take_and_record_check_number(std::string_view payee) {
+CheckNumber take_and_record_check_number(std::string_view payee, std::string_view user) {
   if (!require_open(Table::MBC) || !require_open(Table::BCT)) return failed();
   MBCRecord& movement = MBC();
   const CheckRequest request{stored_text(movement.CNSMBC.view()),
@@ -37,7 +36,7 @@ CheckNumber take_and_record_check_number(std::string_view payee) {
                              {.amount = movement.VALOR,
                               .payee = stored_text(payee),
                               .date = field_value(Table::MBC, "FECHA").value_or(Value{}),
-                              .user = stored_text(WQN().USUARIO),
+                              .user = stored_text(user),
                               .time = register_time(),
                               .run = current_run()}};
   const std::optional<FirstCheck> first = first_check_of(request.account);

@@ -47,6 +47,8 @@ const ErrorState& error_state();
 // The database every thread connects to: a file path, sqlite:PATH or postgresql://...
 // Set once by the host before the first operation; each thread opens its own connection.
 void set_database(std::string url);
+// The URL set with set_database().
+std::string current_database();
 // How long an operation waits for another run's lock before it fails with the error state set.
 void set_lock_timeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds lock_timeout();
@@ -108,7 +110,8 @@ struct CheckNumber {
   // did (the counter at its largest value, a transaction that could not begin).
   std::string table = "BCT";
 };
-CheckNumber take_and_record_check_number(std::string_view payee = {});
+// `user` is the code of the user the register records as taking it (Windows-1252).
+CheckNumber take_and_record_check_number(std::string_view payee = {}, std::string_view user = {});
 
 // A first printing's writes as one transaction of this thread, whole or nothing: from
 // begin_work_group() the first write begins it, and every write (send SQL, the check number, a

@@ -7,19 +7,9 @@ Globals& GLO() {
   return globals;
 }
 
-OutputSettings& WQN() {
-  static OutputSettings settings;
-  return settings;
-}
-
 SelectionQueue& QGCIG() {
   static SelectionQueue queue;
   return queue;
-}
-
-std::uint8_t& GlobalRequest() {
-  thread_local std::uint8_t request = 0;
-  return request;
 }
 
 std::uint8_t& GlobalResponse() {

@@ -1,5 +1,5 @@
-// The suite's globals: GLO: and WQN: once per process, GlobalRequest/GlobalResponse per thread,
-// and the selection queue GLO:QGCIG.
+// The suite's globals: GLO: once per process, GlobalResponse per thread, and the selection queue
+// GLO:QGCIG. WQN:, the output settings, are the front end's (frontend/output_settings.h).
 #pragma once
 
 #include <cstddef>
@@ -15,33 +15,13 @@ struct Globals {
   std::int32_t FECHA = 0;  // day number
   std::int32_t HORA = 0;   // clock value
   text::CString<41> PREFIJOCNS;
-  text::Text STRING99;
+  text::Text STRING99;  // "1" when the run reprints its checks (a second printing), else blank
   std::int32_t TREG = 0;
   text::CString<31> USUARIO;
 };
 
-// Output settings, filled by the output-device dialog.
-struct OutputSettings {
-  text::String<25> PROCESO;
-  text::String<12> APLICACION;
-  text::Text USUARIO;
-  text::String<9> DESTINO;
-  text::CString<31> GENPRINT;
-  text::String<30> SAVPRINTER;
-  text::String<60> TMPFILE;
-  std::int16_t NCOPIAS = 0;
-  std::uint8_t SLCFONT = 0;
-  text::String<20> TYPEFACE;
-  std::int32_t FONTSIZE = 0;
-  std::int32_t FONTCOLOR = 0;
-  std::int32_t FONTSTYLE = 0;
-  std::uint8_t LANDSCAPE = 0;
-};
-
 Globals& GLO();
-OutputSettings& WQN();
-std::uint8_t& GlobalRequest();   // this thread's
-std::uint8_t& GlobalResponse();  // this thread's
+std::uint8_t& GlobalResponse();  // this thread's: 1 when the last run went through its selection, else 2
 
 // GLO:QGCIG: one entry per movement to print; the entry's first field is the movement key.
 struct SelectionEntry {

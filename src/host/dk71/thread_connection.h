@@ -5,11 +5,9 @@
 #include <string>
 
 #include "dk71/backend.h"
+#include "dk71/dictionary.h"
 
 namespace kmp27::dk71 {
-
-// The URL set with set_database().
-std::string current_database();
 
 // Null with `error` set when the database cannot be reached.
 Connection* thread_connection(DbError& error);

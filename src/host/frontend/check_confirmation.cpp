@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "dk71/dictionary.h"
 #include "frontend/front_end.h"
+#include "frontend/run_scope.h"
 #include "journal/journal.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
@@ -128,8 +128,7 @@ CheckAnswers answer_from(const CheckAnswerSpec& spec, const std::vector<CheckToC
 }
 
 CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks) {
-  dk71::abandon_work_group();
-  count_told();
+  before_asking();
   const CheckAnswers answers = current().confirm_checks(question, checks);
   journal::Object event;
   event.utf8("question", question != CheckQuestion::Earlier ? "printed" : "earlier")

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "frontend/output_settings.h"
 #include "picture/amounts.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
@@ -39,7 +40,7 @@ class ConsoleFrontEnd : public FrontEnd {
     return answer;
   }
 
-  bool device_dialog(dk71::OutputSettings& settings) override {
+  bool device_dialog(frontend::OutputSettings& settings) override {
     if (options_.cancel_device) return false;
     apply(options_.device, settings);
     return true;

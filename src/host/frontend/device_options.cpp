@@ -1,8 +1,9 @@
 #include "frontend/device_options.h"
+#include "frontend/output_settings.h"
 
 namespace kmp27::frontend {
 
-void apply(const DeviceOptions& options, dk71::OutputSettings& settings) {
+void apply(const DeviceOptions& options, frontend::OutputSettings& settings) {
   settings.DESTINO = options.destination;
   settings.GENPRINT = options.printer;
   settings.TMPFILE = options.output;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "dk71/globals.h"
+#include "frontend/output_settings.h"
 
 namespace kmp27::frontend {
 
@@ -27,6 +27,6 @@ struct DeviceOptions {
 };
 
 // Every device setting of `settings` from `options`; a setting without a font clears the font.
-void apply(const DeviceOptions& options, dk71::OutputSettings& settings);
+void apply(const DeviceOptions& options, frontend::OutputSettings& settings);
 
 }  // namespace kmp27::frontend

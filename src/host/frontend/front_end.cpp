@@ -1,11 +1,10 @@
 #include "frontend/front_end.h"
 
-#include <atomic>
 #include <mutex>
 #include <utility>
 
-#include "dk71/dictionary.h"
 #include "frontend/console_front_end.h"
+#include "frontend/run_scope.h"
 #include "journal/journal.h"
 
 namespace kmp27::frontend {
@@ -13,7 +12,6 @@ namespace {
 
 std::mutex installed_mutex;
 std::unique_ptr<FrontEnd> installed;
-std::atomic<std::size_t> told{0};
 
 }  // namespace
 
@@ -25,28 +23,20 @@ void install(std::unique_ptr<FrontEnd> front_end) {
 // Until a program installs its own, the console front end with its defaults answers, so the
 // module never runs without windows.
 FrontEnd& current() {
+  if (FrontEnd* run = run_front_end()) return *run;
   std::lock_guard lock(installed_mutex);
   if (!installed) installed = make_console_front_end({});
   return *installed;
 }
 
-void count_told() {
-  ++told;
-}
-
-std::size_t messages_told() {
-  return told;
-}
-
 void message_box(std::string_view text, std::string_view caption, Icon icon) {
-  dk71::abandon_work_group();
-  count_told();
+  before_asking();
   journal::write("message",
                  journal::Object().text("text", text).text("caption", caption).utf8("icon", "information"));
   current().message_box(text, caption, icon);
 }
 
-bool device_dialog(dk71::OutputSettings& settings) {
+bool device_dialog(frontend::OutputSettings& settings) {
   return current().device_dialog(settings);
 }
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dk71/globals.h"
 #include "frontend/check_confirmation.h"
+#include "frontend/output_settings.h"
 
 namespace kmp27::frontend {
 
@@ -23,7 +23,7 @@ class FrontEnd {
   virtual void message_box(std::string_view text, std::string_view caption, Icon icon) = 0;
   virtual StopAnswer stop_message(std::string_view text) = 0;
   // The output-device dialog: fills the output settings; false when the user cancels.
-  virtual bool device_dialog(dk71::OutputSettings& settings) = 0;
+  virtual bool device_dialog(frontend::OutputSettings& settings) = 0;
   // The progress window: its bar shows *thermometer (0 to 100) at every redraw.
   virtual void progress_prepare(const std::uint8_t* thermometer) = 0;
   virtual void progress_open() = 0;
@@ -42,22 +42,18 @@ class FrontEnd {
 };
 
 void install(std::unique_ptr<FrontEnd> front_end);
+// The open run's front end, else the installed one.
 FrontEnd& current();
 
-// Both abandon this thread's open work group first (dk71/dictionary.h): nothing stays locked in the
-// database while the user reads, and nothing half-done is committed. The module tells its
-// failures after its writes are rolled back, so that this never happens to a movement that would
-// otherwise print.
+// Both run the open run's hook first (frontend/run_scope.h), which lets go of its database work.
+// The module tells its failures after its writes are rolled back, so that this never abandons a
+// movement that would otherwise print.
 void message_box(std::string_view text, std::string_view caption, Icon icon = Icon::Information);
 // Returns when the user goes on. When the user ends the program, the program's end runs with exit
 // code 3 (frontend/ending.h); this call does not return.
 void stop_message(std::string_view text);
 
-// How many message boxes and stop messages the user has been shown so far, in this process.
-std::size_t messages_told();
-void count_told();
-
-bool device_dialog(dk71::OutputSettings& settings);
+bool device_dialog(frontend::OutputSettings& settings);
 
 void progress_prepare(const std::uint8_t* thermometer);
 void progress_open();

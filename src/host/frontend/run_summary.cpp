@@ -1,8 +1,5 @@
 #include "frontend/run_summary.h"
 
-#include <mutex>
-#include <utility>
-
 #include "text/cp1252.h"
 
 namespace kmp27::frontend {
@@ -10,25 +7,7 @@ namespace {
 
 constexpr std::size_t kKeysNamed = 20;
 
-std::mutex mutex;
-std::optional<RunSummary> last;
-
 }  // namespace
-
-void set_run_summary(RunSummary summary) {
-  const std::lock_guard lock(mutex);
-  last = std::move(summary);
-}
-
-std::optional<RunSummary> run_summary() {
-  const std::lock_guard lock(mutex);
-  return last;
-}
-
-void clear_run_summary() {
-  const std::lock_guard lock(mutex);
-  last.reset();
-}
 
 std::string summary_line(const RunSummary& summary) {
   std::string numbers;

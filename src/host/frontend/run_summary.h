@@ -5,11 +5,17 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace kmp27::frontend {
+
+// A movement the run left without a page: its key (Windows-1252) and the journal's reason for it
+// ("refused", "not_found", "not_a_check", "no_supplier", "other_company", "not_prepared").
+struct Skipped {
+  std::string key;
+  std::string reason;
+};
 
 struct RunSummary {
   std::size_t selected = 0;
@@ -25,12 +31,8 @@ struct RunSummary {
   // and those kept unused since a later number was taken.
   std::string given_back;
   std::string left_unused;
+  std::vector<Skipped> skipped;  // in queue order
 };
-
-void set_run_summary(RunSummary summary);
-// The last run's; nothing before a run has gone through its selection.
-std::optional<RunSummary> run_summary();
-void clear_run_summary();
 
 // The summary as one line of UTF-8: "12 selected, 8 printed, 2 not delivered (numbers given back:
 // 111-1 700-701), 1 skipped with a message, 1 not found, 0 not a check, 0 without a supplier, 0 of

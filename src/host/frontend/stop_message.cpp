@@ -1,7 +1,7 @@
 // The stop message: the user goes on, or ends the program, which the program then does.
-#include "dk71/dictionary.h"
 #include "frontend/ending.h"
 #include "frontend/front_end.h"
+#include "frontend/run_scope.h"
 #include "journal/journal.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
@@ -14,8 +14,7 @@ constexpr int kEndedAtStop = 3;
 }  // namespace
 
 void stop_message(std::string_view text) {
-  dk71::abandon_work_group();
-  count_told();
+  before_asking();
   const StopAnswer answer = current().stop_message(text);
   const journal::Object stop = journal::Object()
                                    .text("text", text)

@@ -22,8 +22,8 @@
 #include <optional>
 #include <utility>
 
-#include "dk71/globals.h"
 #include "files/output_files.h"
+#include "frontend/output_settings.h"
 #include "printer/printer.h"
 #include "qt_front_end/file_chooser.h"
 #include "qt_front_end/font_choice.h"
@@ -34,7 +34,7 @@
 namespace kmp27::qt_front_end {
 namespace {
 
-using Settings = dk71::OutputSettings;
+using Settings = frontend::OutputSettings;
 constexpr std::size_t kBaseWidth = decltype(Settings::TMPFILE)::capacity;
 constexpr std::size_t kPrinterWidth = decltype(Settings::GENPRINT)::capacity;
 constexpr std::size_t kFaceWidth = decltype(Settings::TYPEFACE)::capacity;

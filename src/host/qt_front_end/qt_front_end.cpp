@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "dk71/globals.h"
+#include "frontend/output_settings.h"
 #include "qt_front_end/check_confirmation_window.h"
 #include "qt_front_end/device_dialog.h"
 #include "qt_front_end/message_windows.h"
@@ -16,7 +16,7 @@ namespace kmp27::qt_front_end {
 namespace {
 
 // What the dialog shows again of an earlier choice.
-frontend::DeviceOptions previous_choice(const dk71::OutputSettings& settings) {
+frontend::DeviceOptions previous_choice(const frontend::OutputSettings& settings) {
   frontend::DeviceOptions choice{.destination = std::string(settings.DESTINO.trimmed()),
                                  .printer = settings.GENPRINT.str(),
                                  .output = std::string(settings.TMPFILE.trimmed()),
@@ -49,7 +49,7 @@ class QtFrontEnd : public frontend::FrontEnd {
     return answer;
   }
 
-  bool device_dialog(dk71::OutputSettings& settings) override {
+  bool device_dialog(frontend::OutputSettings& settings) override {
     frontend::DeviceOptions choice = chosen_before_ ? previous_choice(settings) : initial_;
     bool chosen = false;
     on_window_thread([&] { chosen = run_device_dialog(choice, printer_devices()); });

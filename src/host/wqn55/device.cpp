@@ -1,18 +1,14 @@
-#include "dk71/globals.h"
 #include "frontend/front_end.h"
+#include "frontend/output_settings.h"
 #include "journal/journal.h"
-#include "wqn55/refusal.h"
 #include "wqn55/wqn55.h"
 
 namespace kmp27::wqn55 {
 
 void O_GETDEV() {
-  dk71::OutputSettings& wqn = dk71::WQN();
+  frontend::OutputSettings& wqn = frontend::WQN();
   const bool chosen = frontend::device_dialog(wqn);
-  if (!chosen) {
-    wqn.PROCESO.clear();
-    set_refusal("the output-device dialog was cancelled");
-  }
+  if (!chosen) wqn.PROCESO.clear();
   journal::Object font;
   font.text("face", wqn.TYPEFACE.view())
       .number("size", wqn.FONTSIZE)

@@ -3,29 +3,34 @@
 #include "journal/journal.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
-#include "wqn55/refusal.h"
 #include "wqn55/wqn55.h"
 
 namespace kmp27::wqn55 {
 
-std::uint8_t O_VERIFI(std::string_view user, std::string_view application, std::string_view process) {
-  bool granted = false;
+Permission check_permission(std::string_view user, std::string_view application, std::string_view process) {
+  Permission permission;
+  bool& granted = permission.granted;
   const dk71::DbError status = dk71::has_permission(user, application, process, granted);
   if (!status.ok()) {
     granted = false;
+    permission.told = true;
     frontend::message_box("ERROR AL VERIFICAR PERMISOS " + text::cp1252_from_utf8(status.message),
                           "Permisos");
   }
-  set_refusal(granted ? std::string()
-                      : "permission refused: user " + text::utf8_from_1252(text::trim_right(user)) +
-                            " may not run process " + text::utf8_from_1252(text::trim_right(process)) +
-                            " of application " + text::utf8_from_1252(text::trim_right(application)));
+  if (!granted)
+    permission.refusal = "permission refused: user " + text::utf8_from_1252(text::trim_right(user)) +
+                         " may not run process " + text::utf8_from_1252(text::trim_right(process)) +
+                         " of application " + text::utf8_from_1252(text::trim_right(application));
   journal::write("permission", journal::Object()
                                    .text("user", user)
                                    .text("application", application)
                                    .text("process", process)
                                    .boolean("granted", granted));
-  return granted ? 1 : 0;
+  return permission;
+}
+
+std::uint8_t O_VERIFI(std::string_view user, std::string_view application, std::string_view process) {
+  return check_permission(user, application, process).granted ? 1 : 0;
 }
 
 }  // namespace kmp27::wqn55

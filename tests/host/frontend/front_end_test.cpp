@@ -9,7 +9,11 @@
 
 #include "../../support/journal_lines.h"
 #include "frontend/console_front_end.h"
+#include "frontend/delivery.h"
 #include "frontend/ending.h"
+#include "frontend/output_settings.h"
+#include "frontend/run_refusal.h"
+#include "frontend/run_scope.h"
 #include "journal/journal.h"
 #include "temp_folder.h"
 
@@ -34,7 +38,7 @@ struct Scripted : FrontEnd {
     calls->push_back("stop " + std::string(text));
     return stop_answer;
   }
-  bool device_dialog(dk71::OutputSettings&) override { return true; }
+  bool device_dialog(frontend::OutputSettings&) override { return true; }
   void progress_prepare(const std::uint8_t*) override { calls->push_back("prepare"); }
   void progress_open() override { calls->push_back("open"); }
   void progress_set_caption(std::string_view c) override { calls->push_back("caption " + std::string(c)); }
@@ -84,6 +88,51 @@ TEST_F(FreeFunctions, MessageBoxIsJournaledAndShown) {
       std::vector<std::string>{
           R"({"event":"message","text":"MOVIMIENTO EN USO 12","caption":"Imprimir","icon":"information"})"});
   EXPECT_EQ(calls, std::vector<std::string>{"message Imprimir|MOVIMIENTO EN USO 12   "});
+}
+
+// A run's scope: its own front end answers, the hook runs before every question to the user, and
+// what the run is told lands in its outcome, the first refusal and the first undelivered reason
+// kept; outside a run nothing is kept, and a later run starts from nothing.
+std::vector<std::string> hooked;
+
+TEST_F(FreeFunctions, ARunsScopeGetsItsQuestionsAndWhatItIsTold) {
+  std::vector<std::string> run_calls;
+  Scripted run_front_end(&run_calls);
+  hooked.clear();
+  RunOutcome outcome;
+  {
+    const RunScope scope(
+        run_front_end, [] { hooked.push_back("hook"); }, outcome);
+    message_box("UNO", "Imprimir");
+    stop_message("DOS");
+    confirm_checks(CheckQuestion::Printed, {});
+    EXPECT_EQ(messages_told(), 3u);
+    refuse_run("the first");
+    refuse_run("the second");
+    note_undelivered("NO SE PUDO IMPRIMIR EN Se\xF1or");
+    report_undelivered("LA PAGINA");
+  }
+  EXPECT_EQ(hooked, std::vector<std::string>(4, "hook")) << "the box of report_undelivered too";
+  EXPECT_EQ(run_calls, (std::vector<std::string>{"message Imprimir|UNO", "stop DOS", "confirm 0",
+                                                 "message Imprimir|LA PAGINA"}));
+  EXPECT_TRUE(calls.empty()) << "the installed front end is not the run's";
+  EXPECT_EQ(outcome.refusal, "the first");
+  EXPECT_TRUE(outcome.undelivered);
+  EXPECT_EQ(outcome.undelivered_reason, "NO SE PUDO IMPRIMIR EN Se\u00f1or") << "UTF-8";
+
+  refuse_run("outside");
+  note_undelivered("outside");
+  message_box("TRES", "Imprimir");
+  EXPECT_EQ(hooked.size(), 4u) << "no run, no hook";
+  EXPECT_EQ(messages_told(), 0u);
+  EXPECT_EQ(calls, std::vector<std::string>{"message Imprimir|TRES"});
+  RunOutcome later;
+  {
+    const RunScope scope(run_front_end, nullptr, later);
+    EXPECT_EQ(messages_told(), 0u);
+  }
+  EXPECT_EQ(later.refusal, "");
+  EXPECT_FALSE(later.undelivered);
 }
 
 TEST_F(FreeFunctions, StopAnsweredContinueReturnsWithoutEndActions) {
@@ -200,7 +249,7 @@ TEST_F(ConsoleOutput, ProgressPrintsOnlyWhenBarOrPercentageChange) {
 }
 
 TEST_F(ConsoleOutput, DeviceDialogLeavesTheCommandLineChoiceOrCancels) {
-  dk71::OutputSettings settings;
+  frontend::OutputSettings settings;
   settings.PROCESO = "KMP27";
   settings.TYPEFACE = "Old";
   settings.FONTSIZE = 99;

@@ -153,7 +153,7 @@ TEST_P(CupsQueueUndeliverable, IsReportedAndLeavesNoFile) {
 
   EXPECT_FALSE(print_pages(write_pages(folder.path(), {"PAGINAUNO"})));
 
-  EXPECT_TRUE(frontend::undelivered());
+  EXPECT_TRUE(outcome.undelivered);
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_EQ(journal_lines(),
             undelivered_lines(c.device, c.to_file ? "\"" + file + "\"" : "null", 1,

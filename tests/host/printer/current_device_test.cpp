@@ -27,7 +27,7 @@ TEST_F(CurrentDevice, IsTheSelectionElsePrinterVariableElseTheCupsDefault) {
 
   EXPECT_EQ(current_device(), "");
   EXPECT_FALSE(print_pages(write_pages(folder.path(), {"PAGINAUNO"})));
-  EXPECT_TRUE(frontend::undelivered());
+  EXPECT_TRUE(outcome.undelivered);
   EXPECT_EQ(journal_lines(),
             undelivered_lines("", "null", 1, "NO SE PUDO IMPRIMIR: NO HAY IMPRESORA PREDETERMINADA"));
 

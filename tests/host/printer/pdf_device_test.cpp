@@ -72,7 +72,7 @@ TEST_P(PdfDevice, PrintsOneLetterPagePerPageImageAndCopy) {
   EXPECT_EQ(pdf_facts(file).pages, count);
   for (int page = 1; page <= count; ++page) EXPECT_EQ(pdf_facts(file, page).size, c.size) << "page " << page;
   EXPECT_EQ(page_words(file, count), c.printed);
-  EXPECT_FALSE(frontend::undelivered());
+  EXPECT_FALSE(outcome.undelivered);
   EXPECT_EQ(journal_lines(),
             std::vector<std::string>{R"({"event":"print","device":"PDF","file":")" + file + R"(","copies":)" +
                                      std::to_string(std::max(c.copies, 1)) + R"(,"landscape":)" +
@@ -151,7 +151,7 @@ TEST_F(PrintTest, AFileThatCannotBeWrittenIsReported) {
 
   EXPECT_FALSE(print_pages(write_pages(folder.path(), {"PAGINAUNO"})));
 
-  EXPECT_TRUE(frontend::undelivered());
+  EXPECT_TRUE(outcome.undelivered);
   const std::vector<std::string> lines = journal_lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].starts_with(
@@ -170,7 +170,7 @@ TEST_F(PrintTest, NoFileNameIsReported) {
 
   EXPECT_FALSE(print_pages(write_pages(folder.path(), {"PAGINAUNO"})));
 
-  EXPECT_TRUE(frontend::undelivered());
+  EXPECT_TRUE(outcome.undelivered);
   EXPECT_EQ(journal_lines(),
             undelivered_lines("PDF", "null", 1,
                               "NO SE PUDO IMPRIMIR EN PDF: NO HAY NOMBRE DE ARCHIVO PARA EL PDF"));

@@ -1,12 +1,13 @@
 // What every printer test starts from: the project's fonts and a QGuiApplication (the pages are
 // drawn with them), a folder of its own, a journal in it, the console front end writing its
-// messages there too, and no earlier failure to deliver.
+// messages there too, and a run's outcome of its own that a failure to deliver is told to.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "../frontend/temp_folder.h"
 #include "fonts/font_setup.h"
 #include "frontend/console_front_end.h"
-#include "frontend/delivery.h"
+#include "frontend/run_scope.h"
 #include "journal/journal.h"
 
 namespace kmp27::printer::test {
@@ -28,9 +29,10 @@ class PrintTest : public ::testing::Test {
     ASSERT_TRUE(journal::open(folder / "run.jsonl", "9.9.9", error)) << error;
     messages = std::fopen((folder / "messages.txt").c_str(), "w");
     frontend::install(frontend::make_console_front_end({.out = messages}));
-    frontend::clear_undelivered();
+    scope = std::make_unique<frontend::RunScope>(frontend::current(), nullptr, outcome);
   }
   void TearDown() override {
+    scope.reset();
     journal::close();
     frontend::install(nullptr);
     std::fclose(messages);
@@ -41,6 +43,8 @@ class PrintTest : public ::testing::Test {
 
   kmp27::testing::TempFolder folder;
   std::FILE* messages = nullptr;
+  frontend::RunOutcome outcome;
+  std::unique_ptr<frontend::RunScope> scope;
 };
 
 // The journal lines an undelivered print leaves: its print event, then the message the user saw.

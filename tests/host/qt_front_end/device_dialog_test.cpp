@@ -26,7 +26,7 @@
 #include "../../support/tools.h"
 #include "../frontend/temp_folder.h"
 #include "../printer/cups_server.h"
-#include "dk71/globals.h"
+#include "frontend/output_settings.h"
 #include "qt_front_end/device_dialog.h"
 #include "qt_front_end/qt_front_end.h"
 #include "window_user.h"
@@ -55,7 +55,7 @@ class DeviceDialogTest : public ::testing::Test {
     return ask(*make_qt_front_end(initial), std::move(act));
   }
 
-  dk71::OutputSettings settings;
+  frontend::OutputSettings settings;
 };
 
 void press_ok(QWidget& dialog) {

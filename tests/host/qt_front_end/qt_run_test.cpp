@@ -12,8 +12,7 @@
 #include "../../support/journal_lines.h"
 #include "../../support/tools.h"
 #include "../frontend/temp_folder.h"
-#include "check_run/kmp27.h"
-#include "dk71/globals.h"
+#include "check_run/run.h"
 #include "journal/journal.h"
 #include "qt_front_end/qt_front_end.h"
 #include "run_setup.h"
@@ -55,7 +54,7 @@ class QtRunTest : public ::testing::Test {
     return database;
   }
 
-  // KMP27 on a thread of its own, with `actions` as the user; the response it left.
+  // The run on a thread of its own, with `actions` as the user; the response it left.
   int run(std::map<QString, WindowUser::Action> actions, const std::string& user = "DEMO") {
     app::RunOptions options;
     options.db = demo("qt.sqlite");
@@ -65,18 +64,17 @@ class QtRunTest : public ::testing::Test {
     options.journal = journal;
     options.device.output = base;
     std::vector<std::string> left_out;
-    if (const std::string error = app::prepare_run(options, left_out); !error.empty()) {
+    frontend::RunRequest request;
+    if (const std::string error = app::prepare_run(options, request, left_out); !error.empty()) {
       ADD_FAILURE() << error;
       return -1;
     }
-    selected = dk71::QGCIG().records();
+    selected = request.keys.size();
     frontend::install(make_qt_front_end(options.device));
+    request.front_end = &frontend::current();
     WindowUser person(std::move(actions));
     int response = -1;
-    on_second_thread([&] {
-      KMP27();
-      response = dk71::GlobalResponse();
-    });
+    on_second_thread([&] { response = check_run::run(request).response; });
     journal::close();
     frontend::install(nullptr);
     shown = person.shown();

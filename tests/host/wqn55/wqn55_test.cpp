@@ -10,8 +10,8 @@
 #include "../frontend/temp_folder.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
-#include "dk71/globals.h"
 #include "frontend/console_front_end.h"
+#include "frontend/output_settings.h"
 #include "journal/journal.h"
 
 namespace kmp27::wqn55 {
@@ -113,7 +113,7 @@ TEST_F(Wqn55, DatabaseErrorRefusesAndTellsTheUser) {
 }
 
 TEST_F(Wqn55, DeviceDialogChoiceIsLeftInTheSettingsAndJournaled) {
-  dk71::OutputSettings& wqn = dk71::WQN();
+  frontend::OutputSettings& wqn = frontend::WQN();
   wqn.PROCESO = "KMP27";
   use_console(
       {.device = {.destination = "MetaFile",
@@ -135,8 +135,8 @@ TEST_F(Wqn55, DeviceDialogChoiceIsLeftInTheSettingsAndJournaled) {
 }
 
 TEST_F(Wqn55, CancelledDeviceDialogBlanksTheProcess) {
-  dk71::OutputSettings& wqn = dk71::WQN();
-  wqn = dk71::OutputSettings{};
+  frontend::OutputSettings& wqn = frontend::WQN();
+  wqn = frontend::OutputSettings{};
   wqn.PROCESO = "KMP27";
   use_console({.device = {.destination = "Disco"}, .cancel_device = true});
   O_GETDEV();

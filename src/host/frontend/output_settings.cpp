@@ -1,0 +1,10 @@
+#include "frontend/output_settings.h"
+
+namespace kmp27::frontend {
+
+OutputSettings& WQN() {
+  static OutputSettings settings;
+  return settings;
+}
+
+}  // namespace kmp27::frontend
