@@ -11,8 +11,9 @@ function(kmp27_add_test_program source)
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kmp27_test_main Threads::Threads)
-  # Tests reach the headers a folder keeps to itself too.
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/host)
+  # Tests reach the headers a folder keeps to itself too, and what they share as support/.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/host
+                                             ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE KMP27_BINARY_DIR="${CMAKE_BINARY_DIR}"
                                              KMP27_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()

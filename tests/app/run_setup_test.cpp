@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../host/frontend/temp_folder.h"
 #include "demo_database.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
 #include "journal/journal.h"
 #include "keys_file.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::app {
 namespace {

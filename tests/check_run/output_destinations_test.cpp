@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../host/frontend/temp_folder.h"
 #include "dk71/globals.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
+#include "support/temp_folder.h"
 
 namespace {
 

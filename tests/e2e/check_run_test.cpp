@@ -13,10 +13,10 @@
 #include <regex>
 #include <thread>
 
-#include "../support/full_disks.h"
-#include "../support/tools.h"
 #include "check_run_fixture.h"
 #include "clock/day_clock.h"
+#include "support/full_disks.h"
+#include "support/tools.h"
 
 namespace kmp27::e2e {
 namespace {

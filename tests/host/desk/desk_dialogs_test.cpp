@@ -17,8 +17,8 @@
 #include <future>
 #include <mutex>
 
-#include "../frontend/temp_folder.h"
 #include "desk_fixture.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::desk::test {
 namespace {

@@ -15,10 +15,10 @@
 #include <fstream>
 #include <map>
 
-#include "../frontend/temp_folder.h"
 #include "desk/desk_text.h"
 #include "desk/register_table_model.h"
 #include "desk_fixture.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::desk::test {
 namespace {

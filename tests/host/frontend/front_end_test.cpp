@@ -7,11 +7,11 @@
 
 #include <cstdio>
 
-#include "../../support/journal_lines.h"
 #include "frontend/console_front_end.h"
 #include "frontend/ending.h"
 #include "journal/journal.h"
-#include "temp_folder.h"
+#include "support/journal_lines.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::frontend {
 namespace {

@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../../support/journal_lines.h"
-#include "../../support/tools.h"
-#include "../frontend/temp_folder.h"
 #include "check_run/kmp27.h"
 #include "dk71/globals.h"
 #include "journal/journal.h"
 #include "qt_front_end/qt_front_end.h"
 #include "run_setup.h"
+#include "support/journal_lines.h"
+#include "support/temp_folder.h"
+#include "support/tools.h"
 #include "window_user.h"
 
 namespace kmp27::qt_front_end::test {
