@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "../host/frontend/temp_folder.h"
 #include "options.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "../host/dk71/test_backends.h"
-#include "../host/frontend/temp_folder.h"
-#include "../support/journal_lines.h"
-#include "../support/kmp27_process.h"
+#include "support/journal_lines.h"
+#include "support/kmp27_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -21,10 +21,8 @@
 
 #include "../e2e/check_run_fixture.h"
 #include "../e2e/voucher_pdf_reader.h"
-#include "../host/printer/cups_server.h"
 #include "../host/printer/page_raster.h"
 #include "../host/qt_front_end/window_user.h"
-#include "../support/tools.h"
 #include "check_register/register_export.h"
 #include "check_register/register_listing.h"
 #include "desk/desk_session.h"
@@ -34,6 +32,8 @@
 #include "dk71/movement_lock.h"
 #include "frontend/front_end.h"
 #include "qt_windows.h"
+#include "support/cups_server.h"
+#include "support/tools.h"
 
 namespace kmp27::app {
 namespace {
@@ -229,7 +229,7 @@ std::vector<std::string> check_numbers(const std::string& pdf) {
 TEST_P(DeskPrint, EachPrintGoesToTheDeviceChosenForIt) {
   KMP27_NEED_TOOLS("cups cups-client cups-filters poppler-utils ghostscript", "cupsd", "lpadmin", "pdftotext",
                    "gs");
-  printer::test::CupsServer cups;
+  kmp27::testing::CupsServer cups;
   ASSERT_EQ(cups.start(), "");
   ASSERT_TRUE(cups.add_queue("oficina"));
   ::setenv("PRINTER", "oficina", 1);

@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "../host/frontend/temp_folder.h"
-#include "../support/tools.h"
+#include "support/temp_folder.h"
+#include "support/tools.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <functional>
 #include <thread>
 
-#include "../host/frontend/temp_folder.h"
 #include "../host/wmf/wmf_fixture.h"
-#include "../support/journal_lines.h"
-#include "../support/kmp27_process.h"
-#include "../support/tools.h"
+#include "support/journal_lines.h"
+#include "support/kmp27_process.h"
+#include "support/temp_folder.h"
+#include "support/tools.h"
 #include "wmf/wmf_writer.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "../host/frontend/temp_folder.h"
-#include "../support/tools.h"
+#include "support/temp_folder.h"
+#include "support/tools.h"
 
 namespace {
 

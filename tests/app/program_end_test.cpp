@@ -7,12 +7,12 @@
 
 #include <cstdio>
 
-#include "../host/frontend/temp_folder.h"
-#include "../support/journal_lines.h"
 #include "frontend/console_front_end.h"
 #include "frontend/ending.h"
 #include "frontend/front_end.h"
 #include "journal/journal.h"
+#include "support/journal_lines.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::app {
 namespace {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../host/frontend/temp_folder.h"
 #include "demo_database.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "journal/journal.h"
 #include "keys_file.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::app {
 namespace {

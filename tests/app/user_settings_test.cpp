@@ -10,8 +10,8 @@
 #include <fstream>
 #include <functional>
 
-#include "../host/frontend/temp_folder.h"
 #include "options.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::app {
 namespace {

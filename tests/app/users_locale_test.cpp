@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "../e2e/check_run_fixture.h"
-#include "../support/tools.h"
 #include "check_register/register_export.h"
 #include "desk/desk_text.h"
 #include "dk71/dictionary.h"
+#include "support/tools.h"
 
 namespace kmp27::app {
 namespace {

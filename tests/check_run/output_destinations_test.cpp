@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../host/frontend/temp_folder.h"
 #include "files/text_file.h"
 #include "frontend/output_settings.h"
 #include "frontend/run_scope.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "../host/frontend/temp_folder.h"
 #include "frontend/console_front_end.h"
 #include "journal/journal.h"
+#include "support/temp_folder.h"
 
 namespace {
 

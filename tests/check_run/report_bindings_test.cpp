@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "../support/report_variables.h"
+#include "support/report_variables.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "../host/frontend/temp_folder.h"
-#include "../support/offscreen_qt.h"
 #include "check_run/kmp27.h"
 #include "check_run/run.h"
 #include "demo_database.h"
@@ -24,6 +22,8 @@
 #include "frontend/console_front_end.h"
 #include "frontend/output_settings.h"
 #include "journal/journal.h"
+#include "support/offscreen_qt.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::check_run {
 namespace {

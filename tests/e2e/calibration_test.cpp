@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "../support/kmp27_process.h"
-#include "../support/tools.h"
 #include "check_run_fixture.h"
 #include "queue_suite.h"
+#include "support/kmp27_process.h"
+#include "support/tools.h"
 
 namespace kmp27::e2e {
 namespace {

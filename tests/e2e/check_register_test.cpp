@@ -15,13 +15,13 @@
 #include <set>
 #include <thread>
 
-#include "../host/printer/cups_server.h"
-#include "../support/kmp27_process.h"
-#include "../support/tools.h"
 #include "check_run_fixture.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "dk71/movement_lock.h"
+#include "support/cups_server.h"
+#include "support/kmp27_process.h"
+#include "support/tools.h"
 
 namespace kmp27::e2e {
 namespace {
@@ -150,7 +150,7 @@ Strings pdf_vouchers(const std::string& pdf) {
 // movements are pending again with their voucher numbers; the next run prints the same numbers and
 // voucher numbers on the same forms. Nothing is asked later.
 TEST_P(CheckRegister, PagesThatReachNoPaperGiveTheirNumbersBack) {
-  printer::test::CupsServer cups;
+  kmp27::testing::CupsServer cups;
   const bool have_cups = testing::missing_tools({"cupsd", "lpadmin", "cupsreject"}).empty();
   if (have_cups) {
     ASSERT_EQ(cups.start(), "");

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "../support/kmp27_process.h"
-#include "../support/tools.h"
-#include "../support/wmf_dump.h"
 #include "dk71/schema.h"
+#include "support/kmp27_process.h"
+#include "support/tools.h"
+#include "support/wmf_dump.h"
 #include "text/cp1252.h"
 #include "wmf/wmf_reader.h"
 

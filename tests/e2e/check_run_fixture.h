@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "../host/dk71/test_backends.h"
-#include "../host/frontend/temp_folder.h"
 #include "dk71/backend.h"
 #include "journal_reader.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::e2e {
 

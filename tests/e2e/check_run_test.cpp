@@ -12,11 +12,12 @@
 #include <functional>
 #include <regex>
 #include <thread>
+#include <tuple>
 
-#include "../support/full_disks.h"
-#include "../support/tools.h"
 #include "check_run_fixture.h"
 #include "clock/day_clock.h"
+#include "support/full_disks.h"
+#include "support/tools.h"
 
 namespace kmp27::e2e {
 namespace {
@@ -540,21 +541,37 @@ const Case kCases[] = {
      }},
 };
 
+// One test per case and backend, named after both, each on a fresh company.
+class CheckRunCases : public ::testing::TestWithParam<std::tuple<test::Backend, std::size_t>> {
+ protected:
+  void SetUp() override { test::need_server_of(backend()); }
+  test::Backend backend() const { return std::get<0>(GetParam()); }
+  const Case& scenario() const { return kCases[std::get<1>(GetParam())]; }
+};
+
+std::string case_name(const ::testing::TestParamInfo<CheckRunCases::ParamType>& info) {
+  const auto& [backend, index] = info.param;
+  return test::name_of(backend) + "_" + kCases[index].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CheckRunCases,
+                         ::testing::Combine(test::kBothBackends,
+                                            ::testing::Range<std::size_t>(0, std::size(kCases))),
+                         case_name);
+
+TEST_P(CheckRunCases, Run) {
+  const Case& c = scenario();
+  CheckRunFolder db(backend());
+  db.add(c.movements);
+  if (c.arrange) c.arrange(db);
+  const Snapshot before = db.snapshot();
+  const RunResult run = db.run(c.options);
+  EXPECT_EQ(run.exit_code, c.exit_code) << (run.err.empty() ? "" : run.err.back());
+  c.check(db, run, changes(before, db.snapshot()));
+}
+
 class CheckRun : public test::BackendTest {};
 INSTANTIATE_TEST_SUITE_P(Backends, CheckRun, test::kBothBackends, test::backend_name);
-
-TEST_P(CheckRun, Cases) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    CheckRunFolder db(backend());
-    db.add(c.movements);
-    if (c.arrange) c.arrange(db);
-    const Snapshot before = db.snapshot();
-    const RunResult run = db.run(c.options);
-    EXPECT_EQ(run.exit_code, c.exit_code) << (run.err.empty() ? "" : run.err.back());
-    c.check(db, run, changes(before, db.snapshot()));
-  }
-}
 
 // The page images' file system fills up in mid-run: the movements whose pages still fit are
 // printed and numbered, every later one takes nothing and is told by name.

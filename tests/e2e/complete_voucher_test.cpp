@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/kmp27_process.h"
-#include "../support/tools.h"
 #include "check_run_fixture.h"
+#include "support/kmp27_process.h"
+#include "support/tools.h"
 #include "voucher_pdf_reader.h"
 
 namespace kmp27::e2e {

@@ -14,10 +14,10 @@
 #include <set>
 #include <thread>
 
-#include "../support/kmp27_process.h"
 #include "check_run_fixture.h"
 #include "dk71/dictionary.h"
 #include "dk71/movement_lock.h"
+#include "support/kmp27_process.h"
 
 namespace kmp27::e2e {
 namespace {

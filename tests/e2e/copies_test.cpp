@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../host/printer/page_raster.h"
-#include "../support/tools.h"
 #include "check_run_fixture.h"
 #include "queue_suite.h"
+#include "support/tools.h"
 
 namespace kmp27::e2e {
 namespace {

@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "../host/fonts/font_file.h"
-#include "../host/frontend/temp_folder.h"
 #include "../host/player/pdf_reading.h"
 #include "../host/player/player_support.h"
 #include "../host/report/page_reading.h"
 #include "../host/report/svg_reading.h"
-#include "../support/kmp27_process.h"
-#include "../support/offscreen_qt.h"
 #include "layout/report_definition.h"
+#include "support/kmp27_process.h"
+#include "support/offscreen_qt.h"
+#include "support/temp_folder.h"
 
 namespace {
 

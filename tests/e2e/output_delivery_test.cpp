@@ -10,11 +10,11 @@
 #include <optional>
 #include <regex>
 
-#include "../host/printer/cups_server.h"
-#include "../support/full_disks.h"
-#include "../support/kmp27_process.h"
-#include "../support/tools.h"
 #include "check_run_fixture.h"
+#include "support/cups_server.h"
+#include "support/full_disks.h"
+#include "support/kmp27_process.h"
+#include "support/tools.h"
 
 namespace kmp27::e2e {
 namespace {
@@ -276,7 +276,7 @@ TEST_P(OutputDelivery, NothingCutNothingEmptyAndNeverTheDatabase) {
   KMP27_NEED_TOOLS("poppler-utils", "pdfinfo");
   const std::uintmax_t many_checks_pdf = pdf_size(backend(), kManyChecks);
   ASSERT_GT(many_checks_pdf, 64u * 1024) << "the run's PDF is too small to fill a disk near its end";
-  printer::test::CupsServer cups;
+  kmp27::testing::CupsServer cups;
   const std::string no_cups = testing::missing_tools({"cupsd", "lpadmin", "cupsfilter"});
   if (no_cups.empty()) {
     ASSERT_EQ(cups.start(), "");

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "../host/printer/cups_server.h"
-#include "../support/tools.h"
 #include "check_run_fixture.h"
+#include "support/cups_server.h"
+#include "support/tools.h"
 
 namespace kmp27::e2e {
 namespace {
@@ -79,7 +79,7 @@ class PinnedPaper : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testing::missing_tools({"cupsd", "lpadmin", "gs"}).empty()) return;
-    server = new printer::test::CupsServer;
+    server = new kmp27::testing::CupsServer;
     start_error = server->start();
     for (const Queue& q : kQueues) {
       if (!start_error.empty()) break;
@@ -131,7 +131,7 @@ class PinnedPaper : public ::testing::Test {
     return box.value_or(Box{});
   }
 
-  static inline printer::test::CupsServer* server = nullptr;
+  static inline kmp27::testing::CupsServer* server = nullptr;
   static inline std::string start_error;
   CheckRunFolder db;
 };

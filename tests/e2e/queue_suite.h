@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "../host/printer/cups_server.h"
-#include "../support/tools.h"
+#include "support/cups_server.h"
+#include "support/tools.h"
 
 namespace kmp27::e2e {
 
@@ -16,7 +16,7 @@ class QueueSuite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testing::missing_tools({"cupsd", "lpadmin", "gs", "pdftotext"}).empty()) return;
-    server = new printer::test::CupsServer;
+    server = new kmp27::testing::CupsServer;
     start_error = server->start();
     if (start_error.empty() && !server->add_queue("checks")) start_error = "lpadmin failed for checks";
   }
@@ -30,7 +30,7 @@ class QueueSuite : public ::testing::Test {
     ASSERT_EQ(start_error, "");
   }
 
-  static inline printer::test::CupsServer* server = nullptr;
+  static inline kmp27::testing::CupsServer* server = nullptr;
   static inline std::string start_error;
 };
 

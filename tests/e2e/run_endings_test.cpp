@@ -13,9 +13,9 @@
 #include <regex>
 #include <thread>
 
-#include "../host/printer/cups_server.h"
-#include "../support/tools.h"
 #include "check_run_fixture.h"
+#include "support/cups_server.h"
+#include "support/tools.h"
 
 namespace kmp27::e2e {
 namespace {
@@ -399,7 +399,7 @@ TEST_P(RunEndings, ASettlingAnswerThatAnotherRunGaveFirstIsToldWithTheStateItFou
 // delivered; its check number is given back and nothing reaches any queue.
 TEST_P(RunEndings, APrintThatCannotBeDeliveredIsCountedApartAndSaysWhy) {
   KMP27_NEED_TOOLS("cups cups-client", "cupsd", "lpadmin");
-  printer::test::CupsServer cups;
+  kmp27::testing::CupsServer cups;
   ASSERT_EQ(cups.start(), "");
   ASSERT_TRUE(cups.add_queue("oficina", true));
   CheckRunFolder db(backend());

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "../host/dk71/test_backends.h"
-#include "../host/frontend/temp_folder.h"
-#include "../support/kmp27_process.h"
 #include "dk71/backend.h"
 #include "dk71/schema.h"
+#include "support/kmp27_process.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::test {
 namespace {

@@ -22,11 +22,11 @@
 #include <set>
 #include <thread>
 
-#include "../host/frontend/temp_folder.h"
-#include "../support/child_environment.h"
-#include "../support/kmp27_process.h"
-#include "../support/tools.h"
 #include "check_run_fixture.h"
+#include "support/child_environment.h"
+#include "support/kmp27_process.h"
+#include "support/temp_folder.h"
+#include "support/tools.h"
 
 namespace kmp27::e2e {
 namespace {

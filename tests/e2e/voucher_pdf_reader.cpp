@@ -5,7 +5,7 @@
 #include <regex>
 #include <sstream>
 
-#include "../support/tools.h"
+#include "support/tools.h"
 
 namespace kmp27::e2e {
 

@@ -1,15 +1,17 @@
 // scripts/check-layers on copies of the tree's src/: it passes on the tree as it stands, fails on an
 // include planted in each direction its table does not allow, naming the file, the line and the
-// arrow, and passes on what the table allows; the README's layout section shows that table.
+// arrow, and on a planted cycle between units, naming them; it passes on what the table allows,
+// and the README's layout section shows that table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "../host/frontend/temp_folder.h"
-#include "../support/tools.h"
+#include "support/temp_folder.h"
+#include "support/tools.h"
 
 namespace {
 
@@ -141,6 +143,49 @@ TEST(CheckLayers, FailsOnAnIncludeInEachDirectionTheTableRefuses) {
     EXPECT_EQ(checked.output, std::string(p.file) + ":" + std::to_string(line) + ": " + p.failure +
                                   "\ncheck-layers: 1 include(s) cross the arrows of scripts/check-layers\n");
   }
+}
+
+struct PlantedCycle {
+  const char* how;
+  std::vector<std::pair<const char*, const char*>> includes;  // file, line
+  const char* units;                                          // as the failure names them
+};
+
+const PlantedCycle kCycles[] = {
+    {"a header on a unit that uses it",
+     {{"src/host/wmf/wmf_records.h", "#include \"wmf/record_decoder.h\""}},
+     "src/host/wmf/record_decoder src/host/wmf/wmf_records"},
+    {"a source on a header that comes back to it through others",
+     {{"src/host/files/native_path.cpp", "#include \"text_file.h\""}},
+     "src/host/files/atomic_output src/host/files/native_path src/host/files/output_files "
+     "src/host/files/protected_files src/host/files/text_file"},
+    {"a new header reached through the folders",
+     {{"src/host/picture/picture.h", "#include \"picture/written_amount.h\""},
+      {"src/host/picture/written_amount.h", "#include \"../picture/picture.h\""}},
+     "src/host/picture/picture src/host/picture/written_amount"},
+};
+
+TEST(CheckLayers, FailsOnACycleBetweenUnits) {
+  for (const PlantedCycle& c : kCycles) {
+    SCOPED_TRACE(c.how);
+    TreeCopy tree;
+    for (const auto& [file, line] : c.includes) tree.plant(file, line);
+    const Checked checked = tree.check();
+    EXPECT_EQ(checked.exit_code, 1);
+    EXPECT_EQ(checked.output, std::string("units include one another in a cycle: ") + c.units +
+                                  "\ncheck-layers: 1 cycle(s) between the units of src/\n");
+  }
+}
+
+// A unit's source including its own header, and a chain of units that does not come back, are no
+// cycle.
+TEST(CheckLayers, PassesOnUnitsThatDoNotComeBack) {
+  TreeCopy tree;
+  tree.plant("src/host/picture/written_amount.h", "#include \"picture/amounts.h\"");
+  tree.plant("src/host/picture/written_amount.cpp", "#include \"written_amount.h\"");
+  tree.plant("src/host/picture/words.cpp", "#include \"../picture/written_amount.h\"");
+  const Checked checked = tree.check();
+  EXPECT_EQ(checked.exit_code, 0) << checked.output;
 }
 
 TEST(CheckLayers, FailsOnAFolderThatIsNoPart) {

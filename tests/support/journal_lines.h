@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../host/frontend/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::testing {
 

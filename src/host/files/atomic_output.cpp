@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <set>
 
+#include "native_path.h"
 #include "protected_files.h"
-#include "text_file.h"
 
 namespace kmp27::files {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "text_file.h"
+#include "native_path.h"
 
 namespace kmp27::files {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "native_path.h"
 #include "output_files.h"
-#include "text_file.h"
 
 namespace kmp27::files {
 namespace {

@@ -55,12 +55,6 @@ TextFile::~TextFile() {
   close(*this);
 }
 
-std::string native_path(std::string_view path) {
-  std::string out(path);
-  std::replace(out.begin(), out.end(), '\\', '/');
-  return out;
-}
-
 bool exists(std::string_view path) {
   struct stat st {};
   return ::stat(native_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/native_path.h"
 #include "text/text_field.h"
 
 namespace kmp27::files {
@@ -28,8 +29,6 @@ struct TextFile {
   ~TextFile();
 };
 
-// Paths from settings may use '\' as separator.
-std::string native_path(std::string_view path);
 bool exists(std::string_view path);
 
 // Each returns 0 on success, else the errno of the failure (EWOULDBLOCK when another holds the lock).

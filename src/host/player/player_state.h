@@ -13,7 +13,6 @@
 
 #include "player/bitmap_cache.h"
 #include "player/face_table.h"
-#include "player/page_player.h"
 #include "wmf/object_table.h"
 
 namespace kmp27::player {

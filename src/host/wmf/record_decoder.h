@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "wmf/wmf_reader.h"
+#include "wmf/wmf_records.h"
 
 namespace kmp27::wmf {
 

@@ -43,16 +43,6 @@ struct Header {
   std::uint16_t members = 0;
 };
 
-struct Record {
-  std::size_t offset = 0;  // of the record in the file, placeable header included
-  std::uint32_t size_words = 0;
-  std::uint16_t function = 0;
-  // The words after the function number, of a record read as its words only (body monostate);
-  // the records the reader decodes keep them in their body alone.
-  std::vector<std::uint16_t> params;
-  RecordBody body;
-};
-
 struct Metafile {
   std::optional<PlaceableHeader> placeable;
   Header header;

@@ -2,6 +2,7 @@
 // are the file's bytes (Windows-1252 for ANSI fonts).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -146,5 +147,15 @@ using RecordBody =
                  LineTo, SelectObject, DeleteObject, CreateFontIndirect, CreatePenIndirect,
                  CreateBrushIndirect, CreateOtherObject, SaveDc, RestoreDc, SetWindowOrg, SetWindowExt,
                  SetTextAlign, SetTextColor, SetBkMode, SetBkColor, StretchDib, DibStretchBlt>;
+
+struct Record {
+  std::size_t offset = 0;  // of the record in the file, placeable header included
+  std::uint32_t size_words = 0;
+  std::uint16_t function = 0;
+  // The words after the function number, of a record read as its words only (body monostate);
+  // the records the reader decodes keep them in their body alone.
+  std::vector<std::uint16_t> params;
+  RecordBody body;
+};
 
 }  // namespace kmp27::wmf

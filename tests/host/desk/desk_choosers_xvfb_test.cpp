@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <map>
 
-#include "../../support/posix_locks.h"
 #include "desk_on_x.h"
+#include "support/posix_locks.h"
 
 namespace kmp27::desk::test {
 namespace {

@@ -18,9 +18,9 @@
 #include <iterator>
 #include <mutex>
 
-#include "../frontend/temp_folder.h"
 #include "desk_fixture.h"
 #include "printer/calibration_settings.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::desk::test {
 namespace {

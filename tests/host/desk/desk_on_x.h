@@ -11,18 +11,18 @@
 #include <functional>
 #include <memory>
 
-#include "../frontend/temp_folder.h"
-#include "../qt_front_end/x_session.h"
+#include "support/temp_folder.h"
+#include "support/x_session.h"
 
 namespace kmp27::desk::test {
 
 using namespace std::chrono_literals;
-using qt_front_end::test::start_program;
-using qt_front_end::test::visible_window;
-using qt_front_end::test::wait_exit;
-using qt_front_end::test::wait_for_window;
-using qt_front_end::test::xdotool;
-using qt_front_end::test::XServer;
+using kmp27::testing::start_program;
+using kmp27::testing::visible_window;
+using kmp27::testing::wait_exit;
+using kmp27::testing::wait_for_window;
+using kmp27::testing::xdotool;
+using kmp27::testing::XServer;
 
 const std::string kProgram = KMP27_BINARY_DIR "/bin/kmp27";
 

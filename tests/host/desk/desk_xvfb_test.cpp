@@ -37,7 +37,7 @@ TEST_F(DeskOnX, ThreeChecksPrintedOneJammedTheRegisterAndTheTableShowIt) {
   // marks it, Enter answers.
   keys(question, {"Tab", "space", "Return"});
 
-  ASSERT_TRUE(qt_front_end::test::wait_for_window("^Cheques$", 10s) == desk);
+  ASSERT_TRUE(kmp27::testing::wait_for_window("^Cheques$", 10s) == desk);
   keys(desk, {"ctrl+r"});
   const std::string book = wait_for_window("^Registro de Cheques$", 20s);
   ASSERT_FALSE(book.empty()) << log();

@@ -16,10 +16,10 @@
 #include <iterator>
 #include <map>
 
-#include "../frontend/temp_folder.h"
 #include "desk/desk_text.h"
 #include "desk/register_table_model.h"
 #include "desk_fixture.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::desk::test {
 namespace {

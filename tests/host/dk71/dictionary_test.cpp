@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "../../support/journal_lines.h"
 #include "clock/day_clock.h"
 #include "journal/journal.h"
+#include "support/journal_lines.h"
 #include "test_database.h"
 
 namespace {

@@ -20,8 +20,12 @@ enum class Backend { SQLite, PostgreSQL };
 
 inline const auto kBothBackends = ::testing::Values(Backend::SQLite, Backend::PostgreSQL);
 
+inline std::string name_of(Backend backend) {
+  return backend == Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
 inline std::string backend_name(const ::testing::TestParamInfo<Backend>& info) {
-  return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
+  return name_of(info.param);
 }
 
 inline std::string first_line_of(const std::string& path) {
@@ -83,17 +87,20 @@ class PostgresDatabase {
   std::string url_;
 };
 
-// Tests run once per backend; a PostgreSQL case without a server skips (fails under CI) before
+// Called from a fixture's SetUp: a PostgreSQL case without a server skips (fails under CI) before
 // its body runs.
+inline void need_server_of(Backend backend) {
+  if (backend != Backend::PostgreSQL) return;
+  std::string why;
+  if (!postgres_server_url(why).empty()) return;
+  if (under_ci()) FAIL() << why;
+  GTEST_SKIP() << why;
+}
+
+// Tests run once per backend.
 class BackendTest : public ::testing::TestWithParam<Backend> {
  protected:
-  void SetUp() override {
-    if (GetParam() != Backend::PostgreSQL) return;
-    std::string why;
-    if (!postgres_server_url(why).empty()) return;
-    if (under_ci()) FAIL() << why;
-    GTEST_SKIP() << why;
-  }
+  void SetUp() override { need_server_of(GetParam()); }
   Backend backend() const { return GetParam(); }
 };
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "../frontend/temp_folder.h"
 #include "dk71/backend.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "dk71/schema.h"
+#include "support/temp_folder.h"
 #include "test_backends.h"
 
 namespace kmp27::test {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../../support/full_disks.h"
-#include "../frontend/temp_folder.h"
+#include "support/full_disks.h"
+#include "support/temp_folder.h"
 
 namespace {
 

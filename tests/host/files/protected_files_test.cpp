@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "../frontend/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

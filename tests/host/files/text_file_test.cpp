@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "../frontend/temp_folder.h"
 #include "files/atomic_output.h"
+#include "support/temp_folder.h"
 
 namespace {
 

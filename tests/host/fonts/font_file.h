@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "../../support/tools.h"
+#include "support/tools.h"
 
 namespace kmp27::testing {
 

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "../../support/offscreen_qt.h"
 #include "fonts/font_setup.h"
+#include "support/offscreen_qt.h"
 #include "text/cp1252.h"
 
 namespace {

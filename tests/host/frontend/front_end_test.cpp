@@ -7,7 +7,6 @@
 
 #include <cstdio>
 
-#include "../../support/journal_lines.h"
 #include "frontend/console_front_end.h"
 #include "frontend/delivery.h"
 #include "frontend/ending.h"
@@ -15,7 +14,8 @@
 #include "frontend/run_refusal.h"
 #include "frontend/run_scope.h"
 #include "journal/journal.h"
-#include "temp_folder.h"
+#include "support/journal_lines.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::frontend {
 namespace {

@@ -10,11 +10,11 @@
 #include <cctype>
 #include <random>
 
-#include "../frontend/temp_folder.h"
 #include "../wmf/sample_page.h"
 #include "../wmf/wmf_fixture.h"
 #include "player/page_output.h"
 #include "player_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 

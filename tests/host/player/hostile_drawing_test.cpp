@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../frontend/temp_folder.h"
 #include "../wmf/wmf_fixture.h"
 #include "player/bitmap_cache.h"
 #include "player/page_output.h"
 #include "player_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../frontend/temp_folder.h"
 #include "player/page_output.h"
 #include "player_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <set>
 #include <sstream>
 
-#include "../frontend/temp_folder.h"
 #include "../wmf/sample_page.h"
 #include "../wmf/wmf_fixture.h"
 #include "pdf_reading.h"
 #include "player_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 

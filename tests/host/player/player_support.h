@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "../../support/offscreen_qt.h"
-#include "../../support/tools.h"
 #include "fonts/font_setup.h"
 #include "player/page_player.h"
+#include "support/offscreen_qt.h"
+#include "support/tools.h"
 #include "wmf/wmf_reader.h"
 #include "wmf/wmf_writer.h"
 

@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "cups_server.h"
 #include "page_raster.h"
 #include "player/page_output.h"
 #include "print_fixture.h"
 #include "printer/printer.h"
+#include "support/cups_server.h"
 #include "test_pages.h"
 #include "tools.h"
 
 namespace kmp27::printer::test {
 namespace {
 
+using kmp27::testing::CupsServer;
 using kmp27::testing::read_all;
 
 class CupsQueue : public PrintTest {

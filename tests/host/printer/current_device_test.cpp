@@ -5,14 +5,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "cups_server.h"
 #include "print_fixture.h"
 #include "printer/printer.h"
+#include "support/cups_server.h"
 #include "test_pages.h"
 #include "tools.h"
 
 namespace kmp27::printer::test {
 namespace {
+
+using kmp27::testing::CupsServer;
 
 class CurrentDevice : public PrintTest {};
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "../../support/journal_lines.h"
-#include "../../support/offscreen_qt.h"
-#include "../frontend/temp_folder.h"
 #include "fonts/font_setup.h"
 #include "frontend/console_front_end.h"
 #include "frontend/run_scope.h"
 #include "journal/journal.h"
+#include "support/journal_lines.h"
+#include "support/offscreen_qt.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::printer::test {
 

@@ -1,7 +1,7 @@
 // The printer tests take the shared tool helpers into their own namespace.
 #pragma once
 
-#include "../../support/tools.h"
+#include "support/tools.h"
 
 namespace kmp27::printer::test {
 

@@ -23,12 +23,12 @@
 #include <map>
 #include <regex>
 
-#include "../../support/tools.h"
-#include "../frontend/temp_folder.h"
-#include "../printer/cups_server.h"
 #include "frontend/output_settings.h"
 #include "qt_front_end/device_dialog.h"
 #include "qt_front_end/qt_front_end.h"
+#include "support/cups_server.h"
+#include "support/temp_folder.h"
+#include "support/tools.h"
 #include "window_user.h"
 
 namespace kmp27::qt_front_end::test {
@@ -538,7 +538,7 @@ TEST_F(DeviceDialogTest, ThePrinterOffersTheQueuesAndCalibratesTheOneThatPrints)
   const kmp27::testing::TempFolder home;
   ::setenv("HOME", home.path().c_str(), 1);
   ::unsetenv("PRINTER");
-  printer::test::CupsServer cups;
+  kmp27::testing::CupsServer cups;
   ASSERT_EQ(cups.start(), "");
   ASSERT_TRUE(cups.add_queue("oficina") && cups.add_queue("caja") && cups.add_queue_without_letter("a4solo"));
   ASSERT_TRUE(cups.set_default("oficina"));

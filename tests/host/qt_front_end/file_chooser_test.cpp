@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "../../support/posix_locks.h"
-#include "../frontend/temp_folder.h"
 #include "qt_front_end/file_chooser.h"
+#include "support/posix_locks.h"
+#include "support/temp_folder.h"
 #include "window_user.h"
 
 namespace kmp27::qt_front_end::test {

@@ -12,8 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "../frontend/temp_folder.h"
 #include "qt_front_end/qt_front_end.h"
+#include "support/temp_folder.h"
 #include "window_user.h"
 #include "wmf/wmf_writer.h"
 

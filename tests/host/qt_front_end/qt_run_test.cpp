@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../../support/journal_lines.h"
-#include "../../support/tools.h"
-#include "../frontend/temp_folder.h"
 #include "check_run/run.h"
 #include "journal/journal.h"
 #include "qt_front_end/qt_front_end.h"
 #include "run_setup.h"
+#include "support/journal_lines.h"
+#include "support/temp_folder.h"
+#include "support/tools.h"
 #include "window_user.h"
 
 namespace kmp27::qt_front_end::test {

@@ -16,15 +16,21 @@
 #include <set>
 #include <tuple>
 
-#include "../../support/journal_lines.h"
-#include "../../support/tools.h"
-#include "../frontend/temp_folder.h"
-#include "x_session.h"
+#include "support/journal_lines.h"
+#include "support/temp_folder.h"
+#include "support/tools.h"
+#include "support/x_session.h"
 
 namespace kmp27::qt_front_end::test {
 namespace {
 
 using namespace std::chrono_literals;
+using kmp27::testing::start_program;
+using kmp27::testing::visible_window;
+using kmp27::testing::wait_exit;
+using kmp27::testing::wait_for_window;
+using kmp27::testing::xdotool;
+using kmp27::testing::XServer;
 
 const std::string kProgram = KMP27_BINARY_DIR "/bin/kmp27";
 

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "../../support/wmf_dump.h"
 #include "report_fixture.h"
+#include "support/wmf_dump.h"
 
 namespace kmp27::report::test {
 

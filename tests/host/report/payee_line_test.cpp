@@ -10,9 +10,9 @@
 #include <iterator>
 #include <numeric>
 
-#include "../../support/tools.h"
 #include "player/page_output.h"
 #include "report_fixture.h"
+#include "support/tools.h"
 #include "svg_reading.h"
 #include "text/cp1252.h"
 

@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "../../support/offscreen_qt.h"
-#include "../../support/report_variables.h"
-#include "../frontend/temp_folder.h"
 #include "check_run/report_bindings.h"
 #include "dk71/globals.h"
 #include "dk71/records.h"
@@ -22,6 +19,9 @@
 #include "layout/report_definition.h"
 #include "page_reading.h"
 #include "report/report.h"
+#include "support/offscreen_qt.h"
+#include "support/report_variables.h"
+#include "support/temp_folder.h"
 #include "voucher/working_record.h"
 
 namespace kmp27::report::test {

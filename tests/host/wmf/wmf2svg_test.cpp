@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../frontend/temp_folder.h"
 #include "sample_page.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../support/wmf_dump.h"
 #include "sample_page.h"
+#include "support/wmf_dump.h"
 #include "wmf/object_table.h"
 #include "wmf_fixture.h"
 

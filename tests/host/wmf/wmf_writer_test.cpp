@@ -7,9 +7,9 @@
 #include <functional>
 #include <iterator>
 
-#include "../../support/wmf_dump.h"
-#include "../frontend/temp_folder.h"
 #include "sample_page.h"
+#include "support/temp_folder.h"
+#include "support/wmf_dump.h"
 #include "wmf/wmf_reader.h"
 
 namespace {

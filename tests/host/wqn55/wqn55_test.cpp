@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "../../support/journal_lines.h"
-#include "../frontend/temp_folder.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "frontend/console_front_end.h"
 #include "frontend/output_settings.h"
 #include "journal/journal.h"
+#include "support/journal_lines.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::wqn55 {
 namespace {

@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "../frontend/temp_folder.h"
+#include "temp_folder.h"
 #include "tools.h"
 
-namespace kmp27::printer::test {
+namespace kmp27::testing {
 
 class CupsServer {
  public:
@@ -34,7 +34,7 @@ class CupsServer {
 
   // Empty when the server answers on its socket; else why it does not.
   std::string start() {
-    folder_ = std::make_unique<kmp27::testing::TempFolder>();
+    folder_ = std::make_unique<TempFolder>();
     root_ = folder_->path().string();
     ::chmod(root_.c_str(), 0755);
     for (const char* folder : {"etc/ppd", "spool/tmp", "cache", "run", "log", "out"})
@@ -168,10 +168,10 @@ class CupsServer {
     return count;
   }
 
-  std::unique_ptr<kmp27::testing::TempFolder> folder_;
+  std::unique_ptr<TempFolder> folder_;
   std::string root_;  // the folder's path, empty while stopped
   std::string socket_;
   pid_t pid_ = -1;
 };
 
-}  // namespace kmp27::printer::test
+}  // namespace kmp27::testing

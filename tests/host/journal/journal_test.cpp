@@ -12,8 +12,8 @@
 #include <ctime>
 #include <thread>
 
-#include "../../support/journal_lines.h"
-#include "temp_folder.h"
+#include "support/journal_lines.h"
+#include "support/temp_folder.h"
 
 namespace kmp27::journal {
 namespace {

@@ -15,17 +15,17 @@
 #include <thread>
 #include <vector>
 
-#include "../../support/child_environment.h"
-#include "../../support/tools.h"
+#include "child_environment.h"
+#include "tools.h"
 
-namespace kmp27::qt_front_end::test {
+namespace kmp27::testing {
 
 // Starts `argv` in `folder` with the environment plus `extra` ("NAME=value", replacing), stdin
 // from /dev/null and both output streams into `log`; the process id, or -1. `fd3`, when given,
 // becomes the child's descriptor 3.
 inline pid_t start_program(const std::vector<std::string>& argv, const std::string& folder,
                            const std::vector<std::string>& extra, const std::string& log, int fd3 = -1) {
-  std::vector<char*> env = testing::child_environment({"KMP27_DB="}, extra);
+  std::vector<char*> env = child_environment({"KMP27_DB="}, extra);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -36,7 +36,7 @@ inline pid_t start_program(const std::vector<std::string>& argv, const std::stri
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   if (fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, fd3, 3);
-  const std::string program = argv[0].find('/') == std::string::npos ? testing::find_tool(argv[0]) : argv[0];
+  const std::string program = argv[0].find('/') == std::string::npos ? find_tool(argv[0]) : argv[0];
   pid_t pid = -1;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -96,7 +96,7 @@ class XServer {
 // there is none.
 inline std::string visible_window(const std::string& title) {
   std::string out;
-  if (testing::run_tool({"xdotool", "search", "--onlyvisible", "--name", title}, &out) != 0) return {};
+  if (run_tool({"xdotool", "search", "--onlyvisible", "--name", title}, &out) != 0) return {};
   return out.substr(0, out.find('\n'));
 }
 
@@ -113,7 +113,7 @@ inline std::string wait_for_window(const std::string& title, std::chrono::millis
 inline bool xdotool(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
-  return testing::run_tool(argv) == 0;
+  return run_tool(argv) == 0;
 }
 
-}  // namespace kmp27::qt_front_end::test
+}  // namespace kmp27::testing
