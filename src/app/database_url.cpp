@@ -1,6 +1,6 @@
 #include "database_url.h"
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 
 namespace kmp27::app {
 

@@ -15,7 +15,7 @@
 
 #include "../host/dk71/test_backends.h"
 #include "../host/frontend/temp_folder.h"
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "journal_reader.h"
 
 namespace kmp27::e2e {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dk71/check_register.h"
+#include "check_register/check_register.h"
 #include "frontend/run_summary.h"
 #include "qt_front_end/device_dialog.h"
 

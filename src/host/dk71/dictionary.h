@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "dk71/check_register.h"
-#include "dk71/first_checks.h"
+#include "check_register/check_register.h"
+#include "check_register/first_checks.h"
 #include "dk71/records.h"
 
 namespace kmp27::dk71 {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "dk71/dictionary.h"
 
 namespace kmp27::dk71 {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 
 namespace kmp27::dk71 {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "dk71/dictionary.h"
 
 namespace kmp27::dk71 {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 
 namespace kmp27::dk71 {
 

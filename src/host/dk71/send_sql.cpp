@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "dk71/dialect.h"
+#include "db/dialect.h"
 #include "dk71/error_state.h"
 #include "dk71/file_objects.h"
 #include "dk71/held_movement.h"

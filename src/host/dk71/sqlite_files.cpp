@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "dk71/thread_connection.h"
 
 namespace kmp27::dk71 {

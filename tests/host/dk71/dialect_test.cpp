@@ -1,4 +1,4 @@
-#include "dk71/dialect.h"
+#include "db/dialect.h"
 
 #include <gtest/gtest.h>
 

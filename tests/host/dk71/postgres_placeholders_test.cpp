@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "dk71/postgres_backend.h"
+#include "db/postgres/postgres_backend.h"
 
 namespace {
 

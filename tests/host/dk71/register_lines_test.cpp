@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dk71/register_lines.h"
+#include "check_register/register_lines.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 
 namespace kmp27::test {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../frontend/temp_folder.h"
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "dk71/schema.h"
