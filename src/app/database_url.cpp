@@ -1,5 +1,6 @@
 #include "database_url.h"
 
+#include "db/connect.h"
 #include "db/connection.h"
 
 namespace kmp27::app {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/connect.h"
 #include "db/connection.h"
 #include "dk71/database.h"
 

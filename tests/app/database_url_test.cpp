@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/connect.h"
 #include "db/connection.h"
 
 namespace kmp27::app {

@@ -13,6 +13,7 @@
 #include "../host/dk71/test_backends.h"
 #include "../host/frontend/temp_folder.h"
 #include "../support/kmp27_process.h"
+#include "db/connect.h"
 #include "db/connection.h"
 #include "dk71/schema.h"
 

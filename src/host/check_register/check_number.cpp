@@ -2,8 +2,9 @@
 // of the database, so that concurrent runs never hand out a number twice or lose one.
 #include <string>
 
-#include "check_register/check_register.h"
+#include "check_register/check_number.h"
 #include "check_register/first_checks.h"
+#include "check_register/numbering_steps.h"
 #include "check_register/run_presence.h"
 #include "dk71/error_state.h"
 #include "dk71/file_objects.h"
@@ -51,7 +52,7 @@ CheckNumber take_and_record_check_number(std::string_view payee) {
   Connection* connection = thread_connection(error);
   CheckTaking taking;
   if (connection != nullptr)
-    error = grouped_write(*connection, [&] { return connection->take_check_number(asked, taking); });
+    error = grouped_write(*connection, [&] { return take_check_number(*connection, asked, taking); });
   if (!error.ok()) {
     set_database_error(error);
     return {.outcome = CheckNumberOutcome::Failed, .table = refused_table(error, "BCT")};

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "db/connection.h"
+#include "check_register/check_taking.h"
 
 namespace kmp27::dk71 {
 

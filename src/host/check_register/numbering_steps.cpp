@@ -124,10 +124,7 @@ DbError carry(Connection& connection, const CheckRequest& request, const std::st
   return {};
 }
 
-}  // namespace
-
 DbError take_check_number_steps(Connection& connection, const CheckRequest& request, CheckTaking& result) {
-  result = {};
   const std::string row_lock(connection.row_lock());
   // The movement's row is locked first. The account's row is read, and locked, in the same round
   // trip, but only for a movement whose row (locked by then) holds no number yet.
@@ -179,27 +176,12 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
   return {};
 }
 
-DbError next_in_series_step(Connection& connection, std::string_view prefix,
-                            std::optional<std::int64_t>& value) {
-  value.reset();
-  std::vector<std::vector<Value>> rows;
-  const Value key[] = {std::string(text::trim_right(prefix))};
-  // Only a whole number from 1 up advances: SQLite would take text or a fraction into its sum,
-  // and a voucher numbered 0 or -1 is no number of the series.
-  DbError error = query_rows(connection,
-                             "UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND "
-                             "CONSECUTIVO = CAST(CONSECUTIVO AS INTEGER) AND CONSECUTIVO >= 1 AND "
-                             "CONSECUTIVO < 9223372036854775807 RETURNING CONSECUTIVO - 1",
-                             key, rows);
-  if (!error.ok()) return error;
-  if (!rows.empty()) {
-    value = value_integer(rows.front().at(0));
-    return {};
-  }
-  error = query_rows(connection, "SELECT CONSECUTIVO FROM GCSS WHERE PREFIJO = ?", key, rows);
-  if (error.ok() && !rows.empty())
-    error = {"GCSS.CONSECUTIVO = " + value_text(rows.front().at(0)), "", false, true};
-  return error;
+}  // namespace
+
+DbError take_check_number(Connection& connection, const CheckRequest& request, CheckTaking& result) {
+  result = {};
+  return in_write_transaction(connection,
+                              [&] { return take_check_number_steps(connection, request, result); });
 }
 
 }  // namespace kmp27::dk71

@@ -2,6 +2,7 @@
 // locks first, and changes them only from the states it expects.
 #include <algorithm>
 
+#include "check_register/check_taking.h"
 #include "check_register/register_statements.h"
 #include "check_register/run_presence.h"
 #include "dk71/error_state.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "check_register/check_taking.h"
 #include "check_register/register_statements.h"
 #include "dk71/error_state.h"
 #include "dk71/thread_connection.h"
@@ -71,7 +72,7 @@ DbError take_over(Connection& connection, std::size_t& entered, std::size_t& lef
 DbError take_over_numbered_movements(const std::string& url, std::size_t& entered, std::size_t& left_out) {
   entered = left_out = 0;
   DbError error;
-  const auto connection = connect(url, {.lock_timeout = lock_timeout(), .create = false}, error);
+  const auto connection = connect(url, connect_options(), error);
   if (connection)
     error = in_write_transaction(*connection, [&] {
       entered = left_out = 0;

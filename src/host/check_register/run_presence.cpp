@@ -172,8 +172,7 @@ DbError numbers_untouched(Connection& connection, const std::string& run, bool& 
 bool renew_session(bool wait, std::string& why) {
   DbError error;
   std::unique_ptr<Connection> connection =
-      wait ? connect_waiting(presence.url, error)
-           : connect(presence.url, {.lock_timeout = lock_timeout(), .create = false}, error);
+      wait ? connect_waiting(presence.url, error) : connect(presence.url, connect_options(), error);
   bool got = false;
   if (connection) error = retake_advisory(*connection, presence.number, got);
   if (!connection || !error.ok()) {
@@ -219,7 +218,7 @@ void watch_session() {
 
 DbError begin_in_session(const std::string& url) {
   DbError error;
-  presence.connection = connect(url, {.lock_timeout = lock_timeout(), .create = false}, error);
+  presence.connection = connect(url, connect_options(), error);
   for (int attempt = 0; presence.connection && attempt < kTries; ++attempt) {
     const std::uint32_t number = random_number(INT32_MAX);
     bool got = false;

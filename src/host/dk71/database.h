@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/connect.h"
 #include "db/db_error.h"
 
 namespace kmp27::dk71 {

@@ -5,6 +5,7 @@
 
 #include "dk71/schema.h"
 
+#include "db/connect.h"
 #include "dk71/database.h"
 #include "dk71/error_state.h"
 #include "dk71/thread_connection.h"
@@ -43,13 +44,45 @@ DbError texts_of_first_column(std::string_view sql, std::span<const Value> param
   return status;
 }
 
+// GCSS.CONSECUTIVO of the prefix, advanced by one in the same statement; nothing for an unknown
+// prefix or a series at the largest integer.
+DbError series_step(Connection& connection, std::string_view prefix, std::optional<std::int64_t>& value) {
+  value.reset();
+  std::vector<std::vector<Value>> rows;
+  const Value key[] = {std::string(text::trim_right(prefix))};
+  // Only a whole number from 1 up advances: SQLite would take text or a fraction into its sum,
+  // and a voucher numbered 0 or -1 is no number of the series.
+  DbError error = query_rows(connection,
+                             "UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND "
+                             "CONSECUTIVO = CAST(CONSECUTIVO AS INTEGER) AND CONSECUTIVO >= 1 AND "
+                             "CONSECUTIVO < 9223372036854775807 RETURNING CONSECUTIVO - 1",
+                             key, rows);
+  if (!error.ok()) return error;
+  if (!rows.empty()) {
+    value = value_integer(rows.front().at(0));
+    return {};
+  }
+  error = query_rows(connection, "SELECT CONSECUTIVO FROM GCSS WHERE PREFIJO = ?", key, rows);
+  if (error.ok() && !rows.empty())
+    error = {"GCSS.CONSECUTIVO = " + value_text(rows.front().at(0)), "", false, true};
+  return error;
+}
+
+// One statement: atomic on its own; inside an open transaction under a savepoint of its own, so
+// that its failure does not abort the rest.
+DbError draw_from_series(Connection& connection, std::string_view prefix,
+                         std::optional<std::int64_t>& value) {
+  if (!connection.in_transaction()) return series_step(connection, prefix, value);
+  return in_write_transaction(connection, [&] { return series_step(connection, prefix, value); });
+}
+
 }  // namespace
 
 DbError missing_tables(std::vector<std::string>& missing) {
   missing.clear();
   DbError error;
   Connection* connection = thread_connection(error);
-  if (connection != nullptr) error = connection->missing_tables(missing);
+  if (connection != nullptr) error = missing_from(*connection, missing);
   return shown_failure(error);
 }
 
@@ -58,7 +91,7 @@ DbError schema_state(std::vector<std::string>& missing, std::optional<std::strin
   version.reset();
   DbError error;
   Connection* connection = thread_connection(error);
-  if (connection != nullptr) error = connection->schema_state(missing, version);
+  if (connection != nullptr) error = schema_found(*connection, missing, version);
   return shown_failure(error);
 }
 
@@ -83,8 +116,8 @@ std::string schema_refusal(std::string_view url, std::string_view recorded) {
 
 DbError create_schema(const std::string& url) {
   DbError error;
-  const auto connection = connect(url, {.lock_timeout = lock_timeout(), .create = true}, error);
-  if (connection) error = connection->create_schema();
+  const auto connection = connect(url, connect_options(true), error);
+  if (connection) error = make_schema(*connection);
   if (error.code == kNewerSchemaCode) error.message = schema_refusal(url, error.message);
   return shown_failure(error);
 }
@@ -140,7 +173,7 @@ DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& val
   Connection* connection = thread_connection(error);
   if (connection != nullptr)
     error = grouped_write(*connection,
-                          [&] { return connection->next_in_series(text::utf8_from_1252(prefix), value); });
+                          [&] { return draw_from_series(*connection, text::utf8_from_1252(prefix), value); });
   // The caller tells a failed draw from an unknown series by the error state.
   if (error.ok()) {
     clear_error();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "db/connect.h"
 #include "db/connection.h"
 #include "dk71/thread_connection.h"
 

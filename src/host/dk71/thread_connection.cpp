@@ -8,6 +8,7 @@
 #include "dk71/file_objects.h"
 #include "dk71/held_movement.h"
 #include "dk71/read_ahead.h"
+#include "dk71/schema.h"
 
 namespace kmp27::dk71 {
 namespace {
@@ -47,6 +48,10 @@ std::chrono::milliseconds lock_timeout() {
   return std::chrono::milliseconds(lock_timeout_ms.load());
 }
 
+ConnectOptions connect_options(bool create) {
+  return {.lock_timeout = lock_timeout(), .create = create, .own_tables = schema_table_names()};
+}
+
 Connection* thread_connection(DbError& error) {
   error = {};
   // Whatever the thread does with its connection now may change what was read ahead.
@@ -54,7 +59,7 @@ Connection* thread_connection(DbError& error) {
   const std::string url = current_url();
   if (current.connection && current.url != url) disconnect();
   if (!current.connection) {
-    current.connection = connect(url, {.lock_timeout = lock_timeout(), .create = false}, error);
+    current.connection = connect(url, connect_options(), error);
     if (!current.connection) return nullptr;
     current.url = url;
     current.timeout = lock_timeout();
@@ -70,8 +75,7 @@ std::unique_ptr<Connection> connect_waiting(const std::string& url, DbError& err
   constexpr std::chrono::milliseconds kRetry{100};
   const auto deadline = std::chrono::steady_clock::now() + lock_timeout();
   for (;;) {
-    std::unique_ptr<Connection> connection =
-        connect(url, {.lock_timeout = lock_timeout(), .create = false}, error);
+    std::unique_ptr<Connection> connection = connect(url, connect_options(), error);
     if (connection || std::chrono::steady_clock::now() >= deadline) return connection;
     std::this_thread::sleep_for(kRetry);
   }

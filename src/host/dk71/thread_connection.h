@@ -4,12 +4,17 @@
 
 #include <string>
 
+#include "db/connect.h"
 #include "db/connection.h"
 
 namespace kmp27::dk71 {
 
 // The URL set with set_database().
 std::string current_database();
+
+// The options of this thread's connections: its lock timeout, and the schema's tables for a SQLite
+// file (dk71::ConnectOptions::own_tables); `create` as there.
+ConnectOptions connect_options(bool create = false);
 
 // Null with `error` set when the database cannot be reached.
 Connection* thread_connection(DbError& error);

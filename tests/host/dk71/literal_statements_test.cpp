@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "db/connect.h"
 #include "db/connection.h"
 #include "test_backends.h"
 #include "test_database.h"

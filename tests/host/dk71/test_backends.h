@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "db/connect.h"
 #include "db/connection.h"
 
 namespace kmp27::test {

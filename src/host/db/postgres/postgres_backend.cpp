@@ -9,11 +9,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "check_register/numbering_steps.h"
 #include "db/postgres/postgres_url.h"
 #include "db/postgres/postgres_values.h"
 #include "db/round_trips.h"
-#include "dk71/schema.h"
 #include "text/search_fold.h"
 #include "text/text_field.h"
 
@@ -25,9 +23,6 @@ constexpr const char* kLockNotAvailable = "55P03";
 constexpr const char* kInFailedTransaction = "25P02";
 constexpr const char* kNoActiveTransaction = "25P01";
 constexpr const char* kCachedPlanChanged = "0A000";
-
-// Any key, as long as no other part of the database uses it: init-db runs one at a time.
-constexpr std::int64_t kSchemaLockKey = 0x4B4D503237534348;  // "KMP27SCH"
 
 struct ConnDeleter {
   void operator()(PGconn* conn) const { PQfinish(conn); }
@@ -78,22 +73,7 @@ class PostgresConnection final : public Connection {
     if (PQstatus(conn_.get()) == CONNECTION_OK && !aborted()) apply_lock_timeout();
   }
 
-  // The first statement of a fresh database may race another init-db's: they take turns.
-  DbError create_schema() override {
-    return in_write_transaction(*this, [this] {
-      const Value key[] = {kSchemaLockKey};
-      DbError error = execute(*this, "SELECT pg_advisory_xact_lock(?)", key);
-      return error.ok() ? bring_up_schema(*this, postgres_catalogue()) : error;
-    });
-  }
-
-  DbError missing_tables(std::vector<std::string>& missing) override {
-    return missing_from(*this, postgres_catalogue().table_names, missing);
-  }
-
-  DbError schema_state(std::vector<std::string>& missing, std::optional<std::string>& version) override {
-    return schema_found(*this, postgres_catalogue().table_names, missing, version);
-  }
+  const Catalogue& catalogue() const override { return postgres_catalogue(); }
 
   DbError run_statement(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
                         std::int64_t* changes) override {
@@ -335,20 +315,6 @@ class PostgresConnection final : public Connection {
     }
     params.emplace_back(pattern);
     return std::string(expression) + " ~ ?";
-  }
-
-  // The movement's row is locked first, so a run that waited for it reads the number the other run
-  // recorded; the account's row is locked from its read to its increment.
-  DbError take_check_number(const CheckRequest& request, CheckTaking& result) override {
-    result = {};
-    return in_write_transaction(*this, [&] { return take_check_number_steps(*this, request, result); });
-  }
-
-  // One statement: atomic on its own; inside an open transaction under a savepoint of its own, so
-  // that its failure does not abort the rest.
-  DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) override {
-    if (!in_transaction()) return next_in_series_step(*this, prefix, value);
-    return in_write_transaction(*this, [&] { return next_in_series_step(*this, prefix, value); });
   }
 
  private:

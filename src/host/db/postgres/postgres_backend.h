@@ -10,15 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "db/catalogue.h"
+#include "db/connect.h"
 #include "db/connection.h"
-#include "dk71/schema.h"
 
 namespace kmp27::dk71 {
 
 std::unique_ptr<Connection> open_postgres(const std::string& url, const ConnectOptions& options,
                                           DbError& error);
 
-// PostgreSQL's catalogue and column types, for bringing a database up to the schema.
+// PostgreSQL's catalogue and column types, schema changes taking turns on an advisory lock.
 const Catalogue& postgres_catalogue();
 
 // The statement with each `?` outside literals, quoted names and comments written as $1, $2, ...

@@ -1,5 +1,4 @@
 #include "db/postgres/postgres_backend.h"
-#include "dk71/schema.h"
 
 namespace kmp27::dk71 {
 namespace {
@@ -31,6 +30,8 @@ const Catalogue& postgres_catalogue() {
           "SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT "
           "attisdropped",
       .column_type = column_type,
+      // Any key, as long as no other part of the database uses it: 0x4B4D503237534348, "KMP27SCH".
+      .schema_turn = "SELECT pg_advisory_xact_lock(5426081302658106184)",
   };
   return catalogue;
 }

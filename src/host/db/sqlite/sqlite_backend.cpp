@@ -7,9 +7,7 @@
 #include <deque>
 #include <utility>
 
-#include "check_register/numbering_steps.h"
 #include "db/dialect.h"
-#include "dk71/schema.h"
 #include "text/search_fold.h"
 #include "text/text_field.h"
 
@@ -209,17 +207,7 @@ class SqliteConnection final : public Connection {
     sqlite3_busy_timeout(db_.get(), static_cast<int>(ms));
   }
 
-  DbError create_schema() override {
-    return in_write_transaction(*this, [this] { return bring_up_schema(*this, sqlite_catalogue()); });
-  }
-
-  DbError missing_tables(std::vector<std::string>& missing) override {
-    return missing_from(*this, sqlite_catalogue().table_names, missing);
-  }
-
-  DbError schema_state(std::vector<std::string>& missing, std::optional<std::string>& version) override {
-    return schema_found(*this, sqlite_catalogue().table_names, missing, version);
-  }
+  const Catalogue& catalogue() const override { return sqlite_catalogue(); }
 
   DbError run_statement(std::string_view sql, std::span<const Value> params, std::unique_ptr<Cursor>& rows,
                         std::int64_t* changes) override {
@@ -311,15 +299,6 @@ class SqliteConnection final : public Connection {
     return std::string(kFoldFunction) + "(" + std::string(expression) + ") LIKE ? ESCAPE '!'";
   }
 
-  DbError take_check_number(const CheckRequest& request, CheckTaking& result) override {
-    result = {};
-    return in_write_transaction(*this, [&] { return take_check_number_steps(*this, request, result); });
-  }
-
-  DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) override {
-    return next_in_series_step(*this, prefix, value);
-  }
-
  private:
   static std::string savepoint_statement(std::string_view verb, int depth) {
     return std::string(verb) + "kmp27_" + std::to_string(depth);
@@ -390,9 +369,10 @@ std::unique_ptr<Connection> open_sqlite(const std::string& path, const ConnectOp
   // WAL mode is written into the file: a file that is not yet a database of this schema (another
   // program's, or one that lacks tables) is only read, so the caller can refuse it unchanged.
   bool of_this_schema = options.create;
-  if (!of_this_schema) {
+  if (!of_this_schema && !options.own_tables.empty()) {
     std::vector<std::string> missing;
-    if (DbError failed = connection->missing_tables(missing); !failed.ok()) return unanswered(failed);
+    if (DbError failed = missing_tables(*connection, options.own_tables, missing); !failed.ok())
+      return unanswered(failed);
     of_this_schema = missing.empty();
   }
   if (DbError failed = execute(*connection, "PRAGMA synchronous = FULL"); !failed.ok())

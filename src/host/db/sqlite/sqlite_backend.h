@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "db/catalogue.h"
+#include "db/connect.h"
 #include "db/connection.h"
-#include "dk71/schema.h"
 
 namespace kmp27::dk71 {
 
 std::unique_ptr<Connection> open_sqlite(const std::string& path, const ConnectOptions& options,
                                         DbError& error);
 
-// SQLite's catalogue and column types, for bringing a database up to the schema.
+// SQLite's catalogue and column types (schema_turn none: a write transaction
+// holds the whole database).
 const Catalogue& sqlite_catalogue();
 
 }  // namespace kmp27::dk71

@@ -1,5 +1,4 @@
 #include "db/sqlite/sqlite_backend.h"
-#include "dk71/schema.h"
 
 namespace kmp27::dk71 {
 namespace {
@@ -27,6 +26,7 @@ const Catalogue& sqlite_catalogue() {
       .table_names = "SELECT name FROM sqlite_schema WHERE type = 'table'",
       .column_names = "SELECT name FROM pragma_table_info(?)",
       .column_type = column_type,
+      .schema_turn = {},
   };
   return catalogue;
 }

@@ -6,8 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "../dk71/test_database.h"
+#include "check_register/check_number.h"
 #include "dk71/dictionary.h"
-#include "test_database.h"
 
 namespace {
 
