@@ -49,7 +49,7 @@ CheckNumber take_and_record_check_number(std::string_view payee) {
   CheckRequest asked = request;
   if (first) asked.first_check = first->number;
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   CheckTaking taking;
   if (connection != nullptr)
     error = grouped_write(*connection, [&] { return take_check_number(*connection, asked, taking); });

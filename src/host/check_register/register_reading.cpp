@@ -48,7 +48,7 @@ std::vector<Value> joined(std::vector<Value> head, const std::vector<Value>& tai
 
 DbError on_connection(const std::function<DbError(Connection&)>& work) {
   DbError error;
-  Connection* const connection = thread_connection(error);
+  Connection* const connection = connection_for_statement(error);
   if (connection != nullptr) error = work(*connection);
   return shown_failure(error);
 }

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "db/connection.h"
+#include "dk71/connection_settings.h"
 #include "dk71/error_state.h"
 #include "dk71/sqlite_files.h"
 #include "dk71/thread_connection.h"
@@ -310,7 +311,7 @@ DbError run_alive(std::string_view run, bool& alive) {
   const std::optional<std::uint32_t> number = lock_number(run, 'p');
   if (!number) return {};
   DbError error;
-  Connection* const connection = thread_connection(error);
+  Connection* const connection = connection_for_statement(error);
   std::vector<std::vector<Value>> rows;
   const Value key[] = {kRunLockClass, std::int64_t{*number}, after_start(run)};
   if (connection != nullptr) error = query_rows(*connection, kRunMayLive, key, rows);

@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "db/catalogue.h"
 #include "db/db_error.h"
 #include "db/value.h"
 
 namespace kmp27::dk71 {
+
+struct Catalogue;  // db/catalogue.h
 
 // The rows of one statement, read one at a time.
 class Cursor {

@@ -17,8 +17,4 @@ std::optional<std::string> locked_movement();
 // is held in that connection's session. A commit that fails keeps the lock.
 DbError commit_releasing_movement(Connection& connection);
 
-// The connection is about to close (its thread lets it go, or the database was switched): the
-// server drops the advisory lock its session holds, so this thread holds that lock no more.
-void session_ended(const Connection& connection);
-
 }  // namespace kmp27::dk71

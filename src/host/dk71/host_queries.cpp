@@ -1,6 +1,5 @@
 // The host's own queries: permissions, settings, series and the movements a run can select. They
 // are not the module's statements, so they are not journaled; every value is a bound parameter.
-#include <charconv>
 #include <string>
 
 #include "dk71/schema.h"
@@ -22,7 +21,7 @@ Value parameter(std::string_view cp1252) {
 
 DbError query(std::string_view sql, std::span<const Value> params, std::vector<std::vector<Value>>& rows) {
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   if (connection != nullptr) error = query_rows(*connection, sql, params, rows);
   return shown_failure(error);
 }
@@ -81,7 +80,7 @@ DbError draw_from_series(Connection& connection, std::string_view prefix,
 DbError missing_tables(std::vector<std::string>& missing) {
   missing.clear();
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   if (connection != nullptr) error = missing_from(*connection, missing);
   return shown_failure(error);
 }
@@ -90,16 +89,9 @@ DbError schema_state(std::vector<std::string>& missing, std::optional<std::strin
   missing.clear();
   version.reset();
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   if (connection != nullptr) error = schema_found(*connection, missing, version);
   return shown_failure(error);
-}
-
-std::optional<int> schema_version_number(std::string_view recorded) {
-  int version = 0;
-  const auto [end, failure] = std::from_chars(recorded.data(), recorded.data() + recorded.size(), version);
-  if (failure != std::errc() || end != recorded.data() + recorded.size() || version < 1) return std::nullopt;
-  return version;
 }
 
 std::string schema_refusal(std::string_view url, std::string_view recorded) {
@@ -144,21 +136,10 @@ DbError read_setting(std::string_view key, std::optional<std::string>& value) {
   return status;
 }
 
-DbError set_setting(Connection& connection, std::string_view key, std::string_view value,
-                    std::string_view description, std::string_view type) {
-  const Value params[] = {std::string(key), std::string(value), std::string(description), std::string(type)};
-  return execute(
-      connection,
-      "INSERT INTO VSV (CLAVE, VALOR, DESCRIPCION, TIPO) VALUES (?, ?, ?, ?) "
-      "ON CONFLICT (CLAVE) DO UPDATE SET VALOR = excluded.VALOR, DESCRIPCION = excluded.DESCRIPCION, "
-      "TIPO = excluded.TIPO",
-      params);
-}
-
 DbError write_setting(std::string_view key, std::string_view value, std::string_view description,
                       std::string_view type) {
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   if (connection != nullptr)
     error = set_setting(*connection, text::utf8_from_1252(text::trim_right(key)),
                         text::utf8_from_1252(text::trim_right(value)),
@@ -170,7 +151,7 @@ DbError write_setting(std::string_view key, std::string_view value, std::string_
 DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) {
   value.reset();
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   if (connection != nullptr)
     error = grouped_write(*connection,
                           [&] { return draw_from_series(*connection, text::utf8_from_1252(prefix), value); });

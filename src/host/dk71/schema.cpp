@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <set>
 
 #include "dk71/database.h"
@@ -161,6 +162,24 @@ DbError schema_found(Connection& connection, std::vector<std::string>& missing,
 
 DbError missing_from(Connection& connection, std::vector<std::string>& missing) {
   return missing_tables(connection, schema_table_names(), missing);
+}
+
+std::optional<int> schema_version_number(std::string_view recorded) {
+  int version = 0;
+  const auto [end, failure] = std::from_chars(recorded.data(), recorded.data() + recorded.size(), version);
+  if (failure != std::errc() || end != recorded.data() + recorded.size() || version < 1) return std::nullopt;
+  return version;
+}
+
+DbError set_setting(Connection& connection, std::string_view key, std::string_view value,
+                    std::string_view description, std::string_view type) {
+  const Value params[] = {std::string(key), std::string(value), std::string(description), std::string(type)};
+  return execute(
+      connection,
+      "INSERT INTO VSV (CLAVE, VALOR, DESCRIPCION, TIPO) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (CLAVE) DO UPDATE SET VALOR = excluded.VALOR, DESCRIPCION = excluded.DESCRIPCION, "
+      "TIPO = excluded.TIPO",
+      params);
 }
 
 }  // namespace kmp27::dk71

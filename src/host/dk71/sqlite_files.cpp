@@ -8,7 +8,7 @@
 
 #include "db/connect.h"
 #include "db/connection.h"
-#include "dk71/thread_connection.h"
+#include "dk71/connection_settings.h"
 
 namespace kmp27::dk71 {
 

@@ -32,7 +32,7 @@ void lose(const DbError& error) {
 Connection* begun_connection() {
   if (group.begun_on == nullptr) return nullptr;
   DbError error;
-  Connection* const connection = thread_connection(error);
+  Connection* const connection = connection_for_statement(error);
   if (connection != group.begun_on || !connection->in_transaction()) {
     lose(kTransactionLost);
     return nullptr;

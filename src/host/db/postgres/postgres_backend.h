@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "db/catalogue.h"
-#include "db/connect.h"
+#include "db/connect_options.h"
 #include "db/connection.h"
 
 namespace kmp27::dk71 {
