@@ -101,17 +101,9 @@ CheckNumber take_and_record_check_number(std::string_view payee) {
       set_not_found(Table::BCT);
       return {CheckNumberOutcome::NoAccount, {}};
     case CheckTakingKind::NoMovement:
-      set_not_found(Table::MBC);
-      return failed();
-    case CheckTakingKind::InvalidCounter:
-      set_error(kInvalidValue, "BCT.CONSECUTIVO = " + taking.number, "BCT.CONSECUTIVO = " + taking.number);
-      return failed();
-    case CheckTakingKind::CounterAtLimit:
       break;
   }
-  const std::string text = "El consecutivo de la cuenta " + request.account + " llegó a su máximo (" +
-                           std::to_string(taking.counter) + ")";
-  set_error(kFileSystemError, text, text);
+  set_not_found(Table::MBC);
   return failed();
 }
 

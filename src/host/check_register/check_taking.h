@@ -32,7 +32,6 @@ struct CheckRequest {
   std::optional<std::int64_t> first_check{};
 };
 
-// InvalidCounter: the account's counter is no check number (not a whole number, or below 1).
 // Carried: the movement held a number already, and it entered the register as taken.
 // NotACheckNumber: the movement holds a number the register cannot keep (not digits, not a LONG).
 // HeldElsewhere: the register holds the movement's number for `holder` (another movement, or none:
@@ -45,8 +44,6 @@ enum class CheckTakingKind {
   Carried,
   NoMovement,
   NoAccount,
-  CounterAtLimit,
-  InvalidCounter,
   NotACheckNumber,
   HeldElsewhere,
   HeldAlready,
@@ -57,7 +54,7 @@ enum class CheckTakingKind {
 
 struct CheckTaking {
   CheckTakingKind kind = CheckTakingKind::NoMovement;
-  // UTF-8; Taken, or the movement's as stored; the counter as stored for InvalidCounter
+  // UTF-8; Taken, or the movement's as stored
   std::string number;
   // The BCT row after the increment (Taken): its key texts as stored and the new counter.
   std::string bank;

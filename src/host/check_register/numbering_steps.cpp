@@ -147,11 +147,8 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
   }
   const std::vector<Value>& row = rows.front();
   const std::optional<std::int64_t> stored_counter = whole_number(row.at(3));
-  if (!stored_counter || *stored_counter < 1) {
-    result.kind = CheckTakingKind::InvalidCounter;
-    result.number = value_text(row.at(3));
-    return {};
-  }
+  if (!stored_counter || *stored_counter < 1)
+    return {.message = "BCT.CONSECUTIVO = " + value_text(row.at(3)), .invalid_value = true};
   const std::vector<Value> stored_account = {stored(row.at(0)), stored(row.at(1)), stored(row.at(2))};
   std::int64_t counter = *stored_counter;
   if (request.first_check) {
@@ -161,11 +158,9 @@ DbError take_check_number_steps(Connection& connection, const CheckRequest& requ
     counter = *request.first_check;
   } else {
     for (bool entered = false;; ++counter) {
-      if (counter_at_limit(counter)) {
-        result.kind = CheckTakingKind::CounterAtLimit;
-        result.counter = counter;
-        return {};
-      }
+      if (counter_at_limit(counter))
+        return {"El consecutivo de la cuenta " + request.account + " llegó a su máximo (" +
+                std::to_string(counter) + ")"};
       if (error = hand_out(connection, stored_account, counter, request, counter, entered); !error.ok())
         return error;
       if (entered) break;

@@ -57,7 +57,8 @@ DbError Connection::run_statements(std::span<Statement> statements, std::span<St
 
 DbError Connection::commit_then(std::string_view then, std::span<const Value> params) {
   const DbError error = commit();
-  if (error.ok()) execute(*this, then, params);
+  // Nobody waits for `then`'s result: its failure is not the commit's.
+  if (error.ok()) static_cast<void>(execute(*this, then, params));
   return error;
 }
 
@@ -72,7 +73,7 @@ WriteTransaction::WriteTransaction(Connection& connection)
 
 WriteTransaction::~WriteTransaction() {
   // A failure here has nobody to tell: the scope was left by a way that reports its own.
-  if (open_) connection_.rollback();
+  if (open_) static_cast<void>(connection_.rollback());
 }
 
 DbError WriteTransaction::commit() {

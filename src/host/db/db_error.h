@@ -10,7 +10,7 @@ namespace kmp27::dk71 {
 // (SQLite: the extended result code in decimal; PostgreSQL: the SQLSTATE) and the statement that
 // failed, as the caller wrote it (empty when the failure was none of a statement's: a connection
 // that cannot be made, a file). `lock_timeout` when the wait for another run's lock ran out.
-struct DbError {
+struct [[nodiscard]] DbError {
   std::string message;
   std::string code{};
   bool lock_timeout = false;

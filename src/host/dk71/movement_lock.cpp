@@ -118,7 +118,7 @@ void unlock_in_session() {
   Connection* connection = connection_for_statement(error);
   if (connection != nullptr && connection == session().lock_holder) {
     const Value lock_key[] = {session().lock_key};
-    execute(*connection, kUnlock, lock_key);
+    static_cast<void>(execute(*connection, kUnlock, lock_key));
   }
   forget_session_lock();
 }

@@ -13,12 +13,12 @@
 namespace kmp27::dk71 {
 namespace {
 
-struct WorkGroup {
+struct GroupState {
   bool open = false;
   Connection* begun_on = nullptr;  // the connection whose transaction holds the group's writes
   DbError failure;                 // the first write of the group that was lost
 };
-thread_local WorkGroup group;
+thread_local GroupState group;
 std::mutex commit_gate;  // held by a commit under way, and for good once commits are held
 
 const DbError kTransactionLost{"la base de datos deshizo la transacción del movimiento", "", false};

@@ -66,11 +66,13 @@ class PostgresConnection final : public Connection {
   explicit PostgresConnection(std::unique_ptr<PGconn, ConnDeleter> conn) : conn_(std::move(conn)) {}
 
   // Takes effect at once; a setting made inside a transaction is made again after it, since a
-  // rollback would undo it. An aborted transaction refuses it until then.
+  // rollback would undo it. An aborted transaction refuses it until then. A setting that fails stays
+  // to be made: ready() makes it again before the next statement outside a transaction, which
+  // returns that failure.
   void set_lock_timeout(std::chrono::milliseconds timeout) override {
     timeout_ = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT32_MAX);
     timeout_applied_ = false;
-    if (PQstatus(conn_.get()) == CONNECTION_OK && !aborted()) apply_lock_timeout();
+    if (PQstatus(conn_.get()) == CONNECTION_OK && !aborted()) static_cast<void>(apply_lock_timeout());
   }
 
   const Catalogue& catalogue() const override { return postgres_catalogue(); }

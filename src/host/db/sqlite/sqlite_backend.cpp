@@ -19,7 +19,7 @@ using Handle = std::shared_ptr<sqlite3>;
 struct StatementDeleter {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 DbError error_from(sqlite3* db, int rc) {
   DbError error;
@@ -91,15 +91,15 @@ Value column_value(sqlite3_stmt* statement, int i) {
 // parsed again for every movement. A statement is taken out while in use.
 class PreparedStatements {
  public:
-  Statement take(std::string_view sql) {
+  StatementHandle take(std::string_view sql) {
     const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const auto& p) { return p.first == sql; });
     if (kept == kept_.end()) return nullptr;
-    Statement statement = std::move(kept->second);
+    StatementHandle statement = std::move(kept->second);
     kept_.erase(kept);
     return statement;
   }
 
-  void keep(std::string sql, Statement statement) {
+  void keep(std::string sql, StatementHandle statement) {
     sqlite3_reset(statement.get());
     sqlite3_clear_bindings(statement.get());
     kept_.emplace(kept_.begin(), std::move(sql), std::move(statement));
@@ -108,7 +108,7 @@ class PreparedStatements {
 
  private:
   static constexpr std::size_t kKept = 32;
-  std::vector<std::pair<std::string, Statement>> kept_;
+  std::vector<std::pair<std::string, StatementHandle>> kept_;
 };
 
 // The rows of one statement: stepped on demand, or all at once when the connection needs to run
@@ -116,7 +116,7 @@ class PreparedStatements {
 // not begin). An error met while stepping is kept until the reader reaches it.
 class Rows {
  public:
-  Rows(Handle db, Statement statement, std::string sql, std::weak_ptr<PreparedStatements> prepared)
+  Rows(Handle db, StatementHandle statement, std::string sql, std::weak_ptr<PreparedStatements> prepared)
       : db_(std::move(db)),
         statement_(std::move(statement)),
         sql_(std::move(sql)),
@@ -174,7 +174,7 @@ class Rows {
   }
 
   Handle db_;
-  Statement statement_;
+  StatementHandle statement_;
   std::string sql_;
   std::weak_ptr<PreparedStatements> prepared_;
   std::vector<std::string> columns_;
@@ -217,7 +217,7 @@ class SqliteConnection final : public Connection {
     // A statement that brings its values as literals runs with parameters in their place, so that
     // statements differing only in their values are parsed once. Where a parameter may not stand
     // (a default, a pragma), the text runs as it was written.
-    Statement statement;
+    StatementHandle statement;
     const LiteralParameters shaped = params.empty() ? literals_as_parameters(sql) : LiteralParameters{};
     std::vector<Value> literal_values;
     if (!shaped.values.empty() && prepare(shaped.sql, statement).ok() && statement &&
@@ -310,7 +310,7 @@ class SqliteConnection final : public Connection {
     pending_.clear();
   }
 
-  DbError prepare(std::string_view sql, Statement& statement) {
+  DbError prepare(std::string_view sql, StatementHandle& statement) {
     statement = prepared_->take(sql);
     if (statement) return {};
     sqlite3_stmt* raw = nullptr;
