@@ -1,7 +1,7 @@
 // The PostgreSQL backend: one libpq connection per thread, UTF-8, standard conforming strings,
 // ISO dates, lock waits bounded by lock_timeout. A lost connection stays lost: every later
 // operation on it fails with the error state set, since a new session would have lost this one's
-// locks; a new connection is made only where nothing is held (dk71/thread_connection.h).
+// locks; the caller makes a new connection only where nothing is held.
 #pragma once
 
 #include <memory>
