@@ -6,7 +6,7 @@
 #include "commands.h"
 #include "console_lines.h"
 #include "database_check.h"
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "frontend/console_front_end.h"

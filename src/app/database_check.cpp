@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 

@@ -1,6 +1,7 @@
 #include "database_url.h"
 
-#include "dk71/backend.h"
+#include "db/connect.h"
+#include "db/connection.h"
 
 namespace kmp27::app {
 

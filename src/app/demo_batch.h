@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "dk71/backend.h"
+#include "db/connect.h"
+#include "db/connection.h"
 #include "dk71/database.h"
 
 namespace kmp27::app::demo {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "db/connection.h"
 #include "demo_seed_data.h"
-#include "dk71/backend.h"
 
 namespace kmp27::app::demo {
 

@@ -6,7 +6,7 @@
 #include "calibration_limits.h"
 #include "check_run/run.h"
 #include "complete_voucher_pdf.h"
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "frontend/front_end.h"
 #include "frontend/run_summary.h"
 #include "protected_run_files.h"

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "console_lines.h"
+#include "db/connection.h"
 #include "desk/database_question.h"
 #include "desk/desk.h"
 #include "desk_actions.h"

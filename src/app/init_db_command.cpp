@@ -1,11 +1,11 @@
 #include <string>
 
+#include "check_register/check_register.h"
 #include "commands.h"
 #include "console_lines.h"
 #include "database_url.h"
+#include "db/connection.h"
 #include "demo_database.h"
-#include "dk71/backend.h"
-#include "dk71/check_register.h"
 #include "dk71/database.h"
 
 namespace kmp27::app {

@@ -2,7 +2,7 @@
 #include "console_lines.h"
 
 #include "database_check.h"
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "files/atomic_output.h"

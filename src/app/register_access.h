@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "dk71/check_register.h"
+#include "check_register/check_register.h"
 #include "journal/journal.h"
 #include "options.h"
 

@@ -1,10 +1,10 @@
 #include "run_setup.h"
 
+#include "check_register/first_checks.h"
 #include "database_check.h"
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
-#include "dk71/first_checks.h"
 #include "dk71/sqlite_files.h"
 #include "frontend/output_settings.h"
 #include "journal/journal.h"

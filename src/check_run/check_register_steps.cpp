@@ -4,11 +4,11 @@
 #include <map>
 #include <set>
 
+#include "check_register/run_presence.h"
 #include "check_run/delivery_note.h"
 #include "check_run/output_destinations.h"
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
-#include "dk71/run_presence.h"
 #include "frontend/delivery.h"
 #include "frontend/front_end.h"
 #include "frontend/output_settings.h"

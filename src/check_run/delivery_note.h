@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "dk71/check_register.h"
+#include "check_register/check_register.h"
 
 namespace kmp27::check_run {
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "check_register/run_presence.h"
 #include "check_run/check_register_steps.h"
 #include "check_run/check_report_boxes.h"
 #include "check_run/output_destinations.h"
@@ -20,7 +21,6 @@
 #include "clock/day_clock.h"
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
-#include "dk71/run_presence.h"
 #include "files/text_file.h"
 #include "frontend/delivery.h"
 #include "frontend/ending.h"

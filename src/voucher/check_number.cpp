@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "check_register/check_number.h"
 #include "dk71/dictionary.h"
 #include "frontend/output_settings.h"
 #include "text/cp1252.h"

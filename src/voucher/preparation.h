@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dk71/check_register.h"
+#include "check_register/check_register.h"
 #include "frontend/check_confirmation.h"
 #include "frontend/run_summary.h"
 #include "voucher/working_record.h"

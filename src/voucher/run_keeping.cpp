@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dk71/run_presence.h"
+#include "check_register/run_presence.h"
 #include "frontend/delivery.h"
 #include "text/cp1252.h"
 

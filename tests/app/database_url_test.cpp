@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dk71/backend.h"
+#include "db/connect.h"
+#include "db/connection.h"
 
 namespace kmp27::app {
 namespace {

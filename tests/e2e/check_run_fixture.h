@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../host/dk71/test_backends.h"
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "journal_reader.h"
 #include "support/temp_folder.h"
 

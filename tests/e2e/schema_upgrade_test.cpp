@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "../host/dk71/test_backends.h"
-#include "dk71/backend.h"
+#include "db/connect.h"
+#include "db/connection.h"
 #include "dk71/schema.h"
 #include "support/kmp27_process.h"
 #include "support/temp_folder.h"

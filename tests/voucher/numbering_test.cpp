@@ -116,7 +116,10 @@ TEST_F(Numbering, AFailedCheckNumberRaisesAStopAndLeavesTheCounter) {
   voucher::take_check_number(state_);
   const std::vector<std::string> stops = events("stop");
   ASSERT_EQ(stops.size(), 1u);
-  EXPECT_NE(stops[0].find("ERROR AL ACTUALIZAR BCT "), std::string::npos);
+  EXPECT_NE(stops[0].find("\"text\":\"ERROR AL ACTUALIZAR BCT El consecutivo de la cuenta 110-1 llegó a su "
+                          "máximo (2147483647)  90\""),
+            std::string::npos)
+      << stops[0];
   EXPECT_TRUE(dk71::MBC().N_CHEQUE.blank());
   EXPECT_EQ(db_.value("SELECT CONSECUTIVO FROM BCT"), Value{std::int64_t{2147483647}});
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "dk71/check_register.h"
+#include "check_register/check_register.h"
 
 namespace kmp27::check_register {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "check_register/positive_pay_file.h"
+#include "check_register/register_lines.h"
 #include "check_register/register_listing.h"
-#include "dk71/register_lines.h"
 
 namespace kmp27::check_register {
 

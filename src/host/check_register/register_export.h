@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dk71/check_register.h"
+#include "check_register/check_register.h"
 #include "files/protected_files.h"
 
 namespace kmp27::check_register {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dk71/register_lines.h"
+#include "check_register/register_lines.h"
 
 namespace kmp27::check_register {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "desk/movement_list.h"
 #include "desk/worker.h"
-#include "dk71/movement_list.h"
 
 namespace kmp27::desk {
 

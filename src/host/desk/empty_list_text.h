@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "dk71/movement_list.h"
+#include "desk/movement_list.h"
 
 namespace kmp27::desk {
 

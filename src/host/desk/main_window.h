@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "check_register/check_register.h"
 #include "desk/desk_session.h"
-#include "dk71/check_register.h"
 
 class QCheckBox;
 class QComboBox;

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <optional>
 
+#include "check_register/check_register.h"
 #include "desk/desk_session.h"
-#include "dk71/check_register.h"
 
 class QDateEdit;
 class QLabel;

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "desk/desk_text.h"
+#include "desk/movement_list.h"
 #include "desk/reason_dialog.h"
 #include "desk/spoil_dialog.h"
-#include "dk71/movement_list.h"
 
 namespace kmp27::desk {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "check_register/register_lines.h"
 #include "desk/worker.h"
-#include "dk71/register_lines.h"
 
 namespace kmp27::desk {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "check_register/register_lines.h"
 #include "desk/desk_session.h"
 #include "desk/register_actions.h"
-#include "dk71/register_lines.h"
 
 class QCheckBox;
 class QLabel;

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dk71/db_error.h"
+#include "db/connect.h"
+#include "db/db_error.h"
 
 namespace kmp27::dk71 {
 

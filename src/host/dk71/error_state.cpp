@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dk71/dialect.h"
+#include "db/dialect.h"
 #include "text/cp1252.h"
 
 namespace kmp27::dk71 {

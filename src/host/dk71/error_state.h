@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "dk71/dictionary.h"
 
 namespace kmp27::dk71 {

@@ -1,21 +1,11 @@
 #include "dk71/file_objects.h"
 
-#include <array>
-
 #include "dk71/error_state.h"
 
 namespace kmp27::dk71 {
-namespace {
-
-std::array<FileObject, 17>& thread_files() {
-  thread_local std::array<FileObject, 17> files;
-  return files;
-}
-
-}  // namespace
 
 FileObject& file_object(Table table) {
-  return thread_files().at(static_cast<std::size_t>(table));
+  return session().files.at(static_cast<std::size_t>(table));
 }
 
 bool require_open(Table table) {
@@ -23,10 +13,6 @@ bool require_open(Table table) {
   if (file.open_count > 0 || file.available) return true;
   set_not_open(table);
   return false;
-}
-
-void discard_result_sets() {
-  for (FileObject& file : thread_files()) file.result.reset();
 }
 
 void open_with_relations(Table table) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 
 namespace kmp27::dk71 {
 
@@ -16,9 +16,5 @@ std::optional<std::string> locked_movement();
 // movement's last numbering statement being behind it: in the commit's own round trip when the lock
 // is held in that connection's session. A commit that fails keeps the lock.
 DbError commit_releasing_movement(Connection& connection);
-
-// The connection is about to close (its thread lets it go, or the database was switched): the
-// server drops the advisory lock its session holds, so this thread holds that lock no more.
-void session_ended(const Connection& connection);
 
 }  // namespace kmp27::dk71

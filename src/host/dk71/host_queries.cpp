@@ -1,10 +1,10 @@
 // The host's own queries: permissions, settings, series and the movements a run can select. They
 // are not the module's statements, so they are not journaled; every value is a bound parameter.
-#include <charconv>
 #include <string>
 
 #include "dk71/schema.h"
 
+#include "db/connect.h"
 #include "dk71/database.h"
 #include "dk71/error_state.h"
 #include "dk71/thread_connection.h"
@@ -21,7 +21,7 @@ Value parameter(std::string_view cp1252) {
 
 DbError query(std::string_view sql, std::span<const Value> params, std::vector<std::vector<Value>>& rows) {
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   if (connection != nullptr) error = query_rows(*connection, sql, params, rows);
   return shown_failure(error);
 }
@@ -43,13 +43,45 @@ DbError texts_of_first_column(std::string_view sql, std::span<const Value> param
   return status;
 }
 
+// GCSS.CONSECUTIVO of the prefix, advanced by one in the same statement; nothing for an unknown
+// prefix or a series at the largest integer.
+DbError series_step(Connection& connection, std::string_view prefix, std::optional<std::int64_t>& value) {
+  value.reset();
+  std::vector<std::vector<Value>> rows;
+  const Value key[] = {std::string(text::trim_right(prefix))};
+  // Only a whole number from 1 up advances: SQLite would take text or a fraction into its sum,
+  // and a voucher numbered 0 or -1 is no number of the series.
+  DbError error = query_rows(connection,
+                             "UPDATE GCSS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE PREFIJO = ? AND "
+                             "CONSECUTIVO = CAST(CONSECUTIVO AS INTEGER) AND CONSECUTIVO >= 1 AND "
+                             "CONSECUTIVO < 9223372036854775807 RETURNING CONSECUTIVO - 1",
+                             key, rows);
+  if (!error.ok()) return error;
+  if (!rows.empty()) {
+    value = value_integer(rows.front().at(0));
+    return {};
+  }
+  error = query_rows(connection, "SELECT CONSECUTIVO FROM GCSS WHERE PREFIJO = ?", key, rows);
+  if (error.ok() && !rows.empty())
+    error = {"GCSS.CONSECUTIVO = " + value_text(rows.front().at(0)), "", false, true};
+  return error;
+}
+
+// One statement: atomic on its own; inside an open transaction under a savepoint of its own, so
+// that its failure does not abort the rest.
+DbError draw_from_series(Connection& connection, std::string_view prefix,
+                         std::optional<std::int64_t>& value) {
+  if (!connection.in_transaction()) return series_step(connection, prefix, value);
+  return in_write_transaction(connection, [&] { return series_step(connection, prefix, value); });
+}
+
 }  // namespace
 
 DbError missing_tables(std::vector<std::string>& missing) {
   missing.clear();
   DbError error;
-  Connection* connection = thread_connection(error);
-  if (connection != nullptr) error = connection->missing_tables(missing);
+  Connection* connection = connection_for_statement(error);
+  if (connection != nullptr) error = missing_from(*connection, missing);
   return shown_failure(error);
 }
 
@@ -57,16 +89,9 @@ DbError schema_state(std::vector<std::string>& missing, std::optional<std::strin
   missing.clear();
   version.reset();
   DbError error;
-  Connection* connection = thread_connection(error);
-  if (connection != nullptr) error = connection->schema_state(missing, version);
+  Connection* connection = connection_for_statement(error);
+  if (connection != nullptr) error = schema_found(*connection, missing, version);
   return shown_failure(error);
-}
-
-std::optional<int> schema_version_number(std::string_view recorded) {
-  int version = 0;
-  const auto [end, failure] = std::from_chars(recorded.data(), recorded.data() + recorded.size(), version);
-  if (failure != std::errc() || end != recorded.data() + recorded.size() || version < 1) return std::nullopt;
-  return version;
 }
 
 std::string schema_refusal(std::string_view url, std::string_view recorded) {
@@ -83,8 +108,8 @@ std::string schema_refusal(std::string_view url, std::string_view recorded) {
 
 DbError create_schema(const std::string& url) {
   DbError error;
-  const auto connection = connect(url, {.lock_timeout = lock_timeout(), .create = true}, error);
-  if (connection) error = connection->create_schema();
+  const auto connection = connect(url, connect_options(true), error);
+  if (connection) error = make_schema(*connection);
   if (error.code == kNewerSchemaCode) error.message = schema_refusal(url, error.message);
   return shown_failure(error);
 }
@@ -111,21 +136,10 @@ DbError read_setting(std::string_view key, std::optional<std::string>& value) {
   return status;
 }
 
-DbError set_setting(Connection& connection, std::string_view key, std::string_view value,
-                    std::string_view description, std::string_view type) {
-  const Value params[] = {std::string(key), std::string(value), std::string(description), std::string(type)};
-  return execute(
-      connection,
-      "INSERT INTO VSV (CLAVE, VALOR, DESCRIPCION, TIPO) VALUES (?, ?, ?, ?) "
-      "ON CONFLICT (CLAVE) DO UPDATE SET VALOR = excluded.VALOR, DESCRIPCION = excluded.DESCRIPCION, "
-      "TIPO = excluded.TIPO",
-      params);
-}
-
 DbError write_setting(std::string_view key, std::string_view value, std::string_view description,
                       std::string_view type) {
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   if (connection != nullptr)
     error = set_setting(*connection, text::utf8_from_1252(text::trim_right(key)),
                         text::utf8_from_1252(text::trim_right(value)),
@@ -137,10 +151,10 @@ DbError write_setting(std::string_view key, std::string_view value, std::string_
 DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value) {
   value.reset();
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   if (connection != nullptr)
     error = grouped_write(*connection,
-                          [&] { return connection->next_in_series(text::utf8_from_1252(prefix), value); });
+                          [&] { return draw_from_series(*connection, text::utf8_from_1252(prefix), value); });
   // The caller tells a failed draw from an unknown series by the error state.
   if (error.ok()) {
     clear_error();

@@ -63,7 +63,7 @@ void keep_row(Table table, const std::vector<std::string>& columns, const std::v
 
 Connection* connection_or_error() {
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   if (connection == nullptr) set_database_error(error);
   return connection;
 }

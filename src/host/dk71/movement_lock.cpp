@@ -17,10 +17,12 @@
 #include <string>
 #include <thread>
 
+#include "dk71/connection_settings.h"
 #include "dk71/dictionary.h"
 #include "dk71/error_state.h"
 #include "dk71/held_movement.h"
 #include "dk71/read_ahead.h"
+#include "dk71/session.h"
 #include "dk71/sqlite_files.h"
 #include "dk71/thread_connection.h"
 #include "text/cp1252.h"
@@ -35,10 +37,8 @@ constexpr std::chrono::milliseconds kRetry{5};
 struct HeldLock {
   int fd = -1;
   std::string path;
-  off_t offset = -1;              // -1: no side-file lock held
-  Connection* session = nullptr;  // holding the advisory lock; null: none held
-  std::int64_t advisory_key = 0;
-  std::string movement;  // the key locked, when a lock is held
+  off_t offset = -1;     // -1: no side-file lock held
+  std::string movement;  // the key locked, when a lock is held (in the side file or the session's)
 };
 thread_local HeldLock held;
 
@@ -76,7 +76,7 @@ MovementLocking in_use() {
 
 MovementLocking lock_in_session(std::string_view key) {
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   if (connection == nullptr) {
     set_database_error(error);
     return MovementLocking::failed;
@@ -98,8 +98,8 @@ MovementLocking lock_in_session(std::string_view key) {
   }
   // Read once the lock was held: what a run that held it before recorded is read with them.
   keep_reads(reads);
-  held.session = connection;
-  held.advisory_key = lock_key;
+  session().lock_holder = connection;
+  session().lock_key = lock_key;
   held.movement = key;
   clear_error();
   return MovementLocking::held;
@@ -108,17 +108,17 @@ MovementLocking lock_in_session(std::string_view key) {
 constexpr std::string_view kUnlock = "SELECT pg_advisory_unlock(?)";
 
 void forget_session_lock() {
-  held.session = nullptr;
+  session().lock_holder = nullptr;
   held.movement.clear();
 }
 
 // Fails only on a lost session, whose locks the server has dropped already.
 void unlock_in_session() {
   DbError error;
-  Connection* connection = thread_connection(error);
-  if (connection != nullptr && connection == held.session) {
-    const Value lock_key[] = {held.advisory_key};
-    execute(*connection, kUnlock, lock_key);
+  Connection* connection = connection_for_statement(error);
+  if (connection != nullptr && connection == session().lock_holder) {
+    const Value lock_key[] = {session().lock_key};
+    static_cast<void>(execute(*connection, kUnlock, lock_key));
   }
   forget_session_lock();
 }
@@ -155,7 +155,7 @@ MovementLocking lock_movement(std::string_view key) {
 }
 
 void unlock_movement() {
-  if (held.session != nullptr) unlock_in_session();
+  if (session().lock_holder != nullptr) unlock_in_session();
   if (held.offset < 0) return;
   set_lock(F_UNLCK);
   held.offset = -1;
@@ -163,8 +163,8 @@ void unlock_movement() {
 }
 
 DbError commit_releasing_movement(Connection& connection) {
-  if (held.session == &connection) {
-    const Value lock_key[] = {held.advisory_key};
+  if (session().lock_holder == &connection) {
+    const Value lock_key[] = {session().lock_key};
     const DbError error = connection.commit_then(kUnlock, lock_key);
     if (error.ok()) forget_session_lock();
     return error;
@@ -174,12 +174,8 @@ DbError commit_releasing_movement(Connection& connection) {
   return error;
 }
 
-void session_ended(const Connection& connection) {
-  if (held.session == &connection) forget_session_lock();
-}
-
 std::optional<std::string> locked_movement() {
-  if (held.session == nullptr && held.offset < 0) return std::nullopt;
+  if (session().lock_holder == nullptr && held.offset < 0) return std::nullopt;
   return held.movement;
 }
 

@@ -2,22 +2,12 @@
 
 #include <algorithm>
 
+#include "dk71/connection_settings.h"
 #include "dk71/row_values.h"
 #include "dk71/schema.h"
-#include "dk71/thread_connection.h"
 
 namespace kmp27::dk71 {
 namespace {
-
-struct Kept {
-  Table table;
-  Value key;
-  RowAhead read;
-};
-// A movement's few rows: looked through one by one.
-thread_local std::vector<Kept> kept;
-// The database they were read from: a fetch after set_database() named another one asks that one.
-thread_local std::string kept_from;
 
 // The rows of `table` whose key column equals a value that `keys` (a query of one column, KEY_VALUE,
 // with the movement's key as its parameter) gives; compared as the fetch compares, column to value,
@@ -39,16 +29,16 @@ bool no_row(Table table, const std::vector<std::string>& columns, const std::vec
 }
 
 // The rows of one read; nothing when reading them fails.
-std::vector<Kept> rows_of(Table table, Cursor& rows) {
+std::vector<KeptRow> rows_of(Table table, Cursor& rows) {
   std::vector<std::string> columns = rows.columns();
   if (columns.empty()) return {};
   columns.erase(columns.begin());
-  std::vector<Kept> read;
+  std::vector<KeptRow> read;
   std::vector<Value> row;
   DbError error;
   while (rows.next(row, error)) {
     if (row.empty() || !std::holds_alternative<std::string>(row.front())) continue;
-    Kept one{table, std::move(row.front()), {columns, std::nullopt}};
+    KeptRow one{table, std::move(row.front()), {columns, std::nullopt}};
     row.erase(row.begin());
     if (!no_row(table, columns, row)) one.read.row = std::move(row);
     read.push_back(std::move(one));
@@ -84,24 +74,26 @@ ReadsAhead line_reads(const std::string& movement) {
 }
 
 void keep_reads(ReadsAhead& reads) {
-  kept_from = current_database();
+  Session& current = session();
+  current.reads_from = current_database();
   for (std::size_t k = 0; k < reads.statements.size(); ++k) {
     Statement& read = reads.statements[k];
     if (!read.error.ok() || !read.rows) continue;
-    for (Kept& row : rows_of(reads.tables[k], *read.rows))
-      if (row_read_ahead(row.table, std::span(&row.key, 1)) == nullptr) kept.push_back(std::move(row));
+    for (KeptRow& row : rows_of(reads.tables[k], *read.rows))
+      if (row_read_ahead(row.table, std::span(&row.key, 1)) == nullptr)
+        current.reads_ahead.push_back(std::move(row));
   }
 }
 
 const RowAhead* row_read_ahead(Table table, std::span<const Value> key) {
-  if (key.size() != 1 || kept.empty() || kept_from != current_database()) return nullptr;
+  // A movement's few rows: looked through one by one. A fetch after set_database() named another
+  // database asks that one.
+  const Session& current = session();
+  if (key.size() != 1 || current.reads_ahead.empty() || current.reads_from != current_database())
+    return nullptr;
   const auto found = std::ranges::find_if(
-      kept, [&](const Kept& row) { return row.table == table && row.key == key.front(); });
-  return found != kept.end() ? &found->read : nullptr;
-}
-
-void forget_reads_ahead() {
-  kept.clear();
+      current.reads_ahead, [&](const KeptRow& row) { return row.table == table && row.key == key.front(); });
+  return found != current.reads_ahead.end() ? &found->read : nullptr;
 }
 
 }  // namespace kmp27::dk71

@@ -2,8 +2,8 @@
 // movement's row and the rows it names, read with the movement's lock (PostgreSQL), and the
 // accounts its lines name, read with the select of its lines. A fetch by key that finds its key here
 // is served the row, or told there is none, without asking the database. Everything read ahead is
-// forgotten at the thread's next use of its connection: a fetch is never served a row read before
-// one of the thread's own statements, nor one read for another movement.
+// forgotten at the thread's next statement (dk71/thread_connection.h): a fetch is never served a row read
+// before one of the thread's own statements, nor one read for another movement.
 #pragma once
 
 #include <optional>
@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "dk71/dictionary.h"
+#include "dk71/session.h"
 
 namespace kmp27::dk71 {
 
@@ -33,13 +34,7 @@ ReadsAhead line_reads(const std::string& movement);
 // Keeps the rows of the reads that succeeded, for the fetches that follow.
 void keep_reads(ReadsAhead& reads);
 
-struct RowAhead {
-  std::vector<std::string> columns;
-  std::optional<std::vector<Value>> row;  // none: the key has no row
-};
 // What was read ahead for the table's key; null when that key was not read ahead.
 const RowAhead* row_read_ahead(Table table, std::span<const Value> key);
-
-void forget_reads_ahead();
 
 }  // namespace kmp27::dk71

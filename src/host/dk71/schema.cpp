@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <set>
 
 #include "dk71/database.h"
@@ -66,6 +67,15 @@ std::span<const TableDef> schema_tables() {
   return kTables;
 }
 
+std::span<const std::string_view> schema_table_names() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all;
+    for (const TableDef& table : kTables) all.push_back(table.name);
+    return all;
+  }();
+  return names;
+}
+
 const TableDef* find_table_def(std::string_view name) {
   const auto it =
       std::find_if(kTables.begin(), kTables.end(), [&](const TableDef& t) { return t.name == name; });
@@ -76,11 +86,11 @@ bool is_key_column(const TableDef& table, std::string_view column) {
   return std::find(table.primary_key.begin(), table.primary_key.end(), column) != table.primary_key.end();
 }
 
-DbError bring_up_schema(Connection& connection, const Catalogue& catalogue) {
+DbError bring_up_schema(Connection& connection) {
+  const Catalogue& catalogue = connection.catalogue();
   std::vector<std::string> missing;
   std::optional<std::string> recorded;
-  if (DbError error = schema_found(connection, catalogue.table_names, missing, recorded); !error.ok())
-    return error;
+  if (DbError error = schema_found(connection, missing, recorded); !error.ok()) return error;
   if (recorded) {
     const std::optional<int> version = schema_version_number(*recorded);
     if (!version || *version > kSchemaVersion)
@@ -128,10 +138,19 @@ DbError bring_up_schema(Connection& connection, const Catalogue& catalogue) {
                      "Versión del esquema de la base de datos de KMP27", "Numerica");
 }
 
-DbError schema_found(Connection& connection, std::string_view table_names, std::vector<std::string>& missing,
+DbError make_schema(Connection& connection) {
+  return in_write_transaction(connection, [&] {
+    const std::string_view turn = connection.catalogue().schema_turn;
+    if (!turn.empty())
+      if (DbError error = execute(connection, turn); !error.ok()) return error;
+    return bring_up_schema(connection);
+  });
+}
+
+DbError schema_found(Connection& connection, std::vector<std::string>& missing,
                      std::optional<std::string>& version) {
   version.reset();
-  if (DbError error = missing_from(connection, table_names, missing); !error.ok()) return error;
+  if (DbError error = missing_from(connection, missing); !error.ok()) return error;
   if (std::find(missing.begin(), missing.end(), "VSV") != missing.end()) return {};
   std::vector<std::vector<Value>> rows;
   const Value key[] = {std::string(kSchemaVersionKey)};
@@ -141,17 +160,26 @@ DbError schema_found(Connection& connection, std::string_view table_names, std::
   return {};
 }
 
-DbError missing_from(Connection& connection, std::string_view table_names,
-                     std::vector<std::string>& missing) {
-  missing.clear();
-  std::vector<std::vector<Value>> rows;
-  const DbError error = query_rows(connection, table_names, {}, rows);
-  if (!error.ok()) return error;
-  std::set<std::string> present;
-  for (const auto& row : rows) present.insert(text::upper_1252(value_text(row.at(0))));
-  for (const TableDef& table : schema_tables())
-    if (!present.contains(std::string(table.name))) missing.emplace_back(table.name);
-  return {};
+DbError missing_from(Connection& connection, std::vector<std::string>& missing) {
+  return missing_tables(connection, schema_table_names(), missing);
+}
+
+std::optional<int> schema_version_number(std::string_view recorded) {
+  int version = 0;
+  const auto [end, failure] = std::from_chars(recorded.data(), recorded.data() + recorded.size(), version);
+  if (failure != std::errc() || end != recorded.data() + recorded.size() || version < 1) return std::nullopt;
+  return version;
+}
+
+DbError set_setting(Connection& connection, std::string_view key, std::string_view value,
+                    std::string_view description, std::string_view type) {
+  const Value params[] = {std::string(key), std::string(value), std::string(description), std::string(type)};
+  return execute(
+      connection,
+      "INSERT INTO VSV (CLAVE, VALOR, DESCRIPCION, TIPO) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (CLAVE) DO UPDATE SET VALOR = excluded.VALOR, DESCRIPCION = excluded.DESCRIPCION, "
+      "TIPO = excluded.TIPO",
+      params);
 }
 
 }  // namespace kmp27::dk71

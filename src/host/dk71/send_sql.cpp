@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "dk71/dialect.h"
+#include "db/dialect.h"
 #include "dk71/error_state.h"
 #include "dk71/file_objects.h"
 #include "dk71/held_movement.h"
@@ -52,7 +52,7 @@ void run_statement(Table table, std::string_view statement, std::size_t capacity
     return;
   }
   DbError error;
-  Connection* connection = thread_connection(error);
+  Connection* connection = connection_for_statement(error);
   if (connection == nullptr) {
     set_database_error(error);
     return;

@@ -6,8 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dk71/backend.h"
-#include "dk71/thread_connection.h"
+#include "db/connect.h"
+#include "db/connection.h"
+#include "dk71/connection_settings.h"
 
 namespace kmp27::dk71 {
 

@@ -1,60 +1,26 @@
 #include "dk71/thread_connection.h"
 
-#include <atomic>
-#include <mutex>
 #include <thread>
 
+#include "dk71/connection_settings.h"
 #include "dk71/dictionary.h"
-#include "dk71/file_objects.h"
-#include "dk71/held_movement.h"
-#include "dk71/read_ahead.h"
+#include "dk71/schema.h"
+#include "dk71/session.h"
 
 namespace kmp27::dk71 {
-namespace {
 
-std::mutex url_mutex;
-std::string database_url;
-std::atomic<std::chrono::milliseconds::rep> lock_timeout_ms{30000};
-
-std::string current_url() {
-  const std::lock_guard lock(url_mutex);
-  return database_url;
+ConnectOptions connect_options(bool create) {
+  return {.lock_timeout = lock_timeout(), .create = create, .own_tables = schema_table_names()};
 }
 
-struct ThreadConnection {
-  std::string url;
-  std::unique_ptr<Connection> connection;
-  std::chrono::milliseconds timeout{0};
-};
-thread_local ThreadConnection current;
-
-}  // namespace
-
-std::string current_database() {
-  return current_url();
-}
-
-void set_database(std::string url) {
-  const std::lock_guard lock(url_mutex);
-  database_url = std::move(url);
-}
-
-void set_lock_timeout(std::chrono::milliseconds timeout) {
-  lock_timeout_ms = timeout.count();
-}
-
-std::chrono::milliseconds lock_timeout() {
-  return std::chrono::milliseconds(lock_timeout_ms.load());
-}
-
-Connection* thread_connection(DbError& error) {
+Connection* connection_for_statement(DbError& error) {
   error = {};
-  // Whatever the thread does with its connection now may change what was read ahead.
-  forget_reads_ahead();
-  const std::string url = current_url();
-  if (current.connection && current.url != url) disconnect();
+  Session& current = session();
+  current.forget_reads_ahead();
+  const std::string url = current_database();
+  if (current.connection && current.url != url) current.end();
   if (!current.connection) {
-    current.connection = connect(url, {.lock_timeout = lock_timeout(), .create = false}, error);
+    current.connection = connect(url, connect_options(), error);
     if (!current.connection) return nullptr;
     current.url = url;
     current.timeout = lock_timeout();
@@ -70,14 +36,14 @@ std::unique_ptr<Connection> connect_waiting(const std::string& url, DbError& err
   constexpr std::chrono::milliseconds kRetry{100};
   const auto deadline = std::chrono::steady_clock::now() + lock_timeout();
   for (;;) {
-    std::unique_ptr<Connection> connection =
-        connect(url, {.lock_timeout = lock_timeout(), .create = false}, error);
+    std::unique_ptr<Connection> connection = connect(url, connect_options(), error);
     if (connection || std::chrono::steady_clock::now() >= deadline) return connection;
     std::this_thread::sleep_for(kRetry);
   }
 }
 
 bool thread_session_lost() {
+  const Session& current = session();
   return current.connection && current.connection->session_lost();
 }
 
@@ -86,8 +52,9 @@ DbError renew_lost_session() {
 }
 
 DbError renew_connection() {
-  const std::string url = current.connection ? current.url : current_url();
-  disconnect();
+  Session& current = session();
+  const std::string url = current.connection ? current.url : current_database();
+  current.end();
   DbError error;
   current.connection = connect_waiting(url, error);
   if (!current.connection) return error;
@@ -97,11 +64,7 @@ DbError renew_connection() {
 }
 
 void disconnect() {
-  forget_reads_ahead();
-  discard_result_sets();
-  if (current.connection) session_ended(*current.connection);
-  current.connection.reset();
-  current.url.clear();
+  session().end();
 }
 
 }  // namespace kmp27::dk71

@@ -1,16 +1,22 @@
-// This thread's connection to the database set with set_database(), opened on first use and
-// opened again when the database or the lock timeout changed.
+// This thread's connection to the database set with set_database(), opened on first use, opened
+// again when the database changed, and given the lock timeout when that changed.
 #pragma once
 
 #include <string>
 
-#include "dk71/backend.h"
-#include "dk71/dictionary.h"
+#include "db/connect.h"
+#include "db/connection.h"
 
 namespace kmp27::dk71 {
 
-// Null with `error` set when the database cannot be reached.
-Connection* thread_connection(DbError& error);
+// The options of this thread's connections: its lock timeout, and the schema's tables for a SQLite
+// file (dk71::ConnectOptions::own_tables); `create` as there.
+ConnectOptions connect_options(bool create = false);
+
+// This thread's connection (its session's, dk71/session.h), for a statement about to run: the rows
+// read ahead are forgotten first, since the statement may change them. Null with `error` set when
+// the database cannot be reached.
+Connection* connection_for_statement(DbError& error);
 
 // A connection to `url` with the thread's lock timeout, waiting up to lock_timeout() for a server
 // that does not take connections yet (one restarting); null with `error` set after that.

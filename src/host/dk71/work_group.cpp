@@ -13,12 +13,12 @@
 namespace kmp27::dk71 {
 namespace {
 
-struct WorkGroup {
+struct GroupState {
   bool open = false;
   Connection* begun_on = nullptr;  // the connection whose transaction holds the group's writes
   DbError failure;                 // the first write of the group that was lost
 };
-thread_local WorkGroup group;
+thread_local GroupState group;
 std::mutex commit_gate;  // held by a commit under way, and for good once commits are held
 
 const DbError kTransactionLost{"la base de datos deshizo la transacción del movimiento", "", false};
@@ -32,7 +32,7 @@ void lose(const DbError& error) {
 Connection* begun_connection() {
   if (group.begun_on == nullptr) return nullptr;
   DbError error;
-  Connection* const connection = thread_connection(error);
+  Connection* const connection = connection_for_statement(error);
   if (connection != group.begun_on || !connection->in_transaction()) {
     lose(kTransactionLost);
     return nullptr;

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 
 namespace kmp27::dk71 {
 

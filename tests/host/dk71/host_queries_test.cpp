@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../db/sqlite_test_files.h"
 #include "dk71/record_buffers.h"
 #include "dk71/schema.h"
 #include "test_database.h"
@@ -31,6 +32,25 @@ TEST_P(Schema, IsCreatedOnceAndReportsTheTablesItLacks) {
   db.exec("DROP TABLE CIGH");
   ASSERT_TRUE(missing_tables(missing).ok());
   EXPECT_EQ(missing, (std::vector<std::string>{"CIGH", "VSV"}));
+}
+
+// A SQLite file that holds every table of the schema is switched to WAL by the dictionary's first
+// use of it; one that lacks a table (another program's, or one to be refused) is left as it was.
+TEST(SqliteSchemaFile, IsSwitchedToWalWhenItHoldsEveryTable) {
+  TestDatabase db(kmp27::test::Backend::SQLite);
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "every table" : "one missing");
+    const fs::path file = db.dir() / (whole ? "whole.sqlite" : "partial.sqlite");
+    std::string tables;
+    for (const std::string_view name : schema_table_names())
+      if (whole || name != "RCH") tables += "CREATE TABLE " + std::string(name) + " (A);";
+    kmp27::test::execute_on_file(file, tables);
+    set_database(file.string());
+    std::vector<std::string> missing;
+    ASSERT_TRUE(missing_tables(missing).ok());
+    disconnect();
+    EXPECT_EQ(kmp27::test::journal_mode_of(file), whole ? "wal" : "delete");
+  }
 }
 
 TEST(SchemaDescription, HasAColumnForEveryFieldOfTheRecords) {

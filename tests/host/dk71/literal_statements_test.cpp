@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "dk71/backend.h"
+#include "db/connect.h"
+#include "db/connection.h"
 #include "test_backends.h"
 #include "test_database.h"
 

@@ -12,7 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "dk71/backend.h"
+#include "db/connect.h"
+#include "db/connection.h"
 
 namespace kmp27::test {
 

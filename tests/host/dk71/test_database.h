@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "dk71/backend.h"
+#include "db/connection.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "dk71/schema.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "check_register/check_number.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
 #include "dk71/movement_lock.h"

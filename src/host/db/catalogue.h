@@ -1,0 +1,32 @@
+// What a backend tells of its own catalogue and column types, so that a schema described once can
+// be made and checked on any of them.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/db_error.h"
+
+namespace kmp27::dk71 {
+
+class Connection;
+
+enum class ColumnType { Text, Integer, Real, Date };
+
+struct Catalogue {
+  std::string_view table_names;   // a query whose first column names every table of the database
+  std::string_view column_names;  // a query, its one parameter a table's name: first column its columns
+  std::string_view (*column_type)(ColumnType);
+  // A statement that makes schema changes of several connections take turns, inside a write
+  // transaction; empty where a write transaction holds the whole database.
+  std::string_view schema_turn;
+};
+
+// The tables of `wanted` (upper case) that the connection's database does not hold; names compare in
+// upper case.
+DbError missing_tables(Connection& connection, std::span<const std::string_view> wanted,
+                       std::vector<std::string>& missing);
+
+}  // namespace kmp27::dk71

@@ -1,0 +1,34 @@
+#include "db/sqlite/sqlite_backend.h"
+
+namespace kmp27::dk71 {
+namespace {
+
+// RTRIM compares bytes after dropping trailing blanks: keys and the module's filters match the
+// suite's blank-padded values, and the order stays that of the bytes.
+std::string_view column_type(ColumnType type) {
+  switch (type) {
+    case ColumnType::Text:
+      return "TEXT NOT NULL DEFAULT '' COLLATE RTRIM";
+    case ColumnType::Integer:
+      return "INTEGER NOT NULL DEFAULT 0";
+    case ColumnType::Real:
+      return "REAL NOT NULL DEFAULT 0";
+    case ColumnType::Date:
+      return "DATE";
+  }
+  return "TEXT";
+}
+
+}  // namespace
+
+const Catalogue& sqlite_catalogue() {
+  static const Catalogue catalogue = {
+      .table_names = "SELECT name FROM sqlite_schema WHERE type = 'table'",
+      .column_names = "SELECT name FROM pragma_table_info(?)",
+      .column_type = column_type,
+      .schema_turn = {},
+  };
+  return catalogue;
+}
+
+}  // namespace kmp27::dk71
