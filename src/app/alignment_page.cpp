@@ -163,9 +163,9 @@ std::string write_alignment_page(const report::ReportDefinition& definition,
                                  const std::string& printer, const printer::Calibration& calibration,
                                  const std::string& path) {
   const wmf::Rect check = check_run::check_area();
-  if (check.bottom <= check.top) return "the layout has no line where the check ends";
+  if (check.bottom <= check.top) return "el formato no tiene la línea donde termina el cheque";
   std::vector<report::PlacedControl> texts = check_run::check_texts(controls);
-  if (texts.empty()) return "the check report has no text on the check";
+  if (texts.empty()) return "el informe del cheque no tiene texto en el cheque";
   std::ranges::sort(texts, {}, &report::PlacedControl::number);
   Drawing d;
   if (!wmf::begin_page(d.page, definition.paper_width, definition.paper_height, d.error) ||

@@ -30,7 +30,7 @@ AlignmentPrint print_alignment_page(const std::string& printer, const std::optio
   std::vector<report::PlacedControl> controls;
   if (std::string error = check_run::measure_check_report(controls); !error.empty()) return {.error = error};
   const files::TemporaryFolder folder("kmp27-align");
-  if (folder.path().empty()) return {.error = "cannot make a folder for the alignment page"};
+  if (folder.path().empty()) return {.error = "no se puede crear una carpeta para la página de alineación"};
   std::string error;
   const std::optional<printer::Calibration> calibration = printer::calibration_of(printer, error);
   if (!calibration) return {.error = error};

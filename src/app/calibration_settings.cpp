@@ -34,9 +34,9 @@ std::optional<printer::Calibration> stored_calibration(std::string_view printer,
   std::string_view text = text::trim_right(*value);
   printer::Calibration calibration;
   if (!read_offset(text, calibration.dx) || !read_offset(text, calibration.dy) || !text.empty()) {
-    error = "the setting " + text::utf8_from_1252(key_of(printer)) + " holds \"" +
-            text::utf8_from_1252(*value) + "\", not two offsets from -" +
-            std::to_string(printer::kMaxOffset) + " to " + std::to_string(printer::kMaxOffset);
+    error = "el parámetro " + text::utf8_from_1252(key_of(printer)) + " tiene \"" +
+            text::utf8_from_1252(*value) + "\", no dos desplazamientos de -" +
+            std::to_string(printer::kMaxOffset) + " a " + std::to_string(printer::kMaxOffset);
     return std::nullopt;
   }
   return calibration;

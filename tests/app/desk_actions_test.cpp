@@ -349,7 +349,7 @@ TEST_P(DeskPrint, AKeyTheKeyFieldCannotHoldIsToldAndLeftOut) {
 }
 
 // The desk's files are never the database's, as the commands' are not: refused before anything is
-// written, the database left as it was.
+// written, la base de datos left as it was.
 TEST_P(DeskPrint, ThePositivePayFileTheAlignmentPageAndTheCompleteVoucherAreNeverTheDatabase) {
   if (db_->is_postgres()) return;  // a server database has no file here
   const std::string database = db_->path("db.sqlite");
@@ -357,14 +357,14 @@ TEST_P(DeskPrint, ThePositivePayFileTheAlignmentPageAndTheCompleteVoucherAreNeve
   const auto size = std::filesystem::file_size(database);
   const desk::DeskActions actions = desk_actions(run_);
   EXPECT_EQ(actions.positive_pay({}, "2024-01-01", "2024-12-31", db_->path("pago.csv")).refusal,
-            db_->path("pago.csv") + " would overwrite " + database + ", the database");
+            db_->path("pago.csv") + " escribiría sobre " + database + ", la base de datos");
   EXPECT_EQ(actions.align("PDF", database + ".locks").error,
-            database + ".locks would overwrite " + database + ".locks, a file of the database");
+            database + ".locks escribiría sobre " + database + ".locks, un archivo de la base de datos");
   db_->add({{.key = "M1"}});
   EXPECT_EQ(actions.complete_voucher({"M1"}, database + "-wal").refusal,
-            database + "-wal would overwrite " + database + "-wal, a file of the database");
+            database + "-wal escribiría sobre " + database + "-wal, un archivo de la base de datos");
   EXPECT_EQ(actions.register_csv({"0001", "CTE", "111-1"}, false, database).refusal,
-            database + " would overwrite " + database + ", the database");
+            database + " escribiría sobre " + database + ", la base de datos");
   EXPECT_EQ(std::filesystem::file_size(database), size);
   EXPECT_TRUE(std::filesystem::is_symlink(db_->path("pago.csv")));
 }
@@ -419,7 +419,7 @@ TEST_P(DeskPrint, ARefusedPermissionIsTheOutcomesRefusal) {
   run_.user = run_.user_name = "NADIE";
   const desk::PrintOutcome outcome = print({.keys = {"M1"}}, {});
   EXPECT_EQ(outcome.refusal,
-            "permission refused: user NADIE may not run process KMP27 of application TESORERIA");
+            "permiso negado: el usuario NADIE no puede correr el proceso KMP27 de la aplicación TESORERIA");
   EXPECT_FALSE(outcome.cancelled);
   EXPECT_TRUE(shown_.empty());
 }

@@ -13,7 +13,7 @@ namespace kmp27::files {
 
 struct ProtectedFile {
   std::string path;  // as given
-  std::string what;  // how a refusal names it, e.g. "the database"
+  std::string what;  // how a refusal names it, e.g. "la base de datos"
 };
 
 // Where writing `name` leads: an absolute path with every link followed, a dangling one too.

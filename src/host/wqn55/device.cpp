@@ -11,7 +11,7 @@ void O_GETDEV() {
   const bool chosen = frontend::device_dialog(wqn);
   if (!chosen) {
     wqn.PROCESO.clear();
-    set_refusal("the output-device dialog was cancelled");
+    set_refusal("se canceló el diálogo del dispositivo de salida");
   }
   journal::Object font;
   font.text("face", wqn.TYPEFACE.view())

@@ -17,9 +17,9 @@ std::uint8_t O_VERIFI(std::string_view user, std::string_view application, std::
                           "Permisos");
   }
   set_refusal(granted ? std::string()
-                      : "permission refused: user " + text::utf8_from_1252(text::trim_right(user)) +
-                            " may not run process " + text::utf8_from_1252(text::trim_right(process)) +
-                            " of application " + text::utf8_from_1252(text::trim_right(application)));
+                      : "permiso negado: el usuario " + text::utf8_from_1252(text::trim_right(user)) +
+                            " no puede correr el proceso " + text::utf8_from_1252(text::trim_right(process)) +
+                            " de la aplicación " + text::utf8_from_1252(text::trim_right(application)));
   journal::write("permission", journal::Object()
                                    .text("user", user)
                                    .text("application", application)

@@ -166,9 +166,9 @@ TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
        "REGISTRAR, QUEDAN TOMADOS: 111-1 700-701."},
       {"cancelled", {.cancelled = true}, "Impresi\u00f3n cancelada: no se imprimi\u00f3 nada."},
       {"refused",
-       {.refusal = "permission refused: user ANA"},
+       {.refusal = "permiso negado: el usuario ANA"},
        "La impresi\u00f3n no se hizo.",
-       "La impresi\u00f3n no se hizo: permission refused: user ANA"},
+       "La impresi\u00f3n no se hizo: permiso negado: el usuario ANA"},
   };
   std::mutex mutex;
   std::vector<PrintRequest> asked;
@@ -322,9 +322,9 @@ TEST_P(DeskDialogs, TheCompleteVoucherAsksForItsFileAndTellsItsPagesOrWhyNot) {
        "Comprobante completo de 2 movimientos: 3 p\u00e1ginas en " + file + "."},
       {"refused",
        true,
-       {.refusal = file + " would overwrite prueba.sqlite, the database"},
+       {.refusal = file + " escribiría sobre prueba.sqlite, la base de datos"},
        "No se escribi\u00f3 el comprobante completo: " + file +
-           " would overwrite prueba.sqlite, the database"},
+           " escribiría sobre prueba.sqlite, la base de datos"},
       {"cancelled", false, {}, "No se escribi\u00f3 el comprobante completo."},
   };
   std::mutex mutex;
