@@ -105,7 +105,7 @@ class SpanishOutputs : public ::testing::Test {
   Output kmp27(const std::string& name, const std::vector<std::string>& args,
                const std::vector<std::string>& settings = {"PRINTER="}) {
     const std::string out = folder / ".stdout", err = folder / ".stderr";
-    Output output{.name = name};
+    Output output{.name = name, .text = {}};
     output.exit_code =
         kmp27::testing::wait_for_exit(kmp27::testing::spawn_kmp27(folder.path(), args, out, err, settings));
     output.text = read_all(out) + read_all(err);
