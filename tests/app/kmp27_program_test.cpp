@@ -457,7 +457,7 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
        "kmp27: render: no se puede leer none.wmf: No such file or directory"},
       {"render_not_a_metafile",
        {"render", "demo.sqlite", "--pdf", "out.pdf"},
-       "kmp27: render: demo.sqlite: header at offset 0: ..."},
+       "kmp27: render: demo.sqlite: encabezado en la posición 0: ..."},
       {"render_png_folder_is_a_file",
        {"render", "demo.sqlite", "--png", "demo.sqlite"},
        "kmp27: render: no se puede crear la carpeta demo.sqlite: ..."},
@@ -804,19 +804,19 @@ TEST_F(Program, RenderDrawsOrRefusesEveryHostilePage) {
        "saves.wmf",
        {"--png", "out"},
        1,
-       "kmp27: render: saves.wmf: record at offset 6040: SAVEDC would keep more than 1000 saved states"},
+       "kmp27: render: saves.wmf: registro en la posición 6040: SAVEDC guardaría más de 1000 estados"},
       {"records",
        "records.wmf",
        {"--pdf", "out.pdf"},
        1,
-       "kmp27: render: records.wmf: record at offset 3200040: more than 400000 records, the most a page "
-       "image "
-       "may have"},
+       "kmp27: render: records.wmf: registro en la posición 3200040: más de 400000 registros, lo más que "
+       "puede "
+       "tener una imagen de página"},
       {"endless_device",
        "/dev/zero",
        {"--pdf", "out.pdf"},
        1,
-       "kmp27: render: /dev/zero: more than 16777216 bytes, the most a page image may have"},
+       "kmp27: render: /dev/zero: más de 16777216 bytes, lo más que puede tener una imagen de página"},
   };
   for (const HostileRender& c : cases) {
     std::filesystem::remove_all(folder / "out");

@@ -239,6 +239,10 @@ TEST_F(SpanishOutputs, WhatEachCommandDidAndItsRefusals) {
   kmp27("render pdf", {"render", "pagina001.wmf", "--pdf", "paginas.pdf"});
   kmp27("render missing", {"render", "nada.wmf", "--pdf", "nada.pdf"});
   kmp27("render over the database", {"render", "pagina001.wmf", "--pdf", "demo.sqlite"});
+  kmp27("render a broken page", {"render", "demo.sqlite", "--png", "roto"});
+  kmp27("run of another scheme", {"run", "--db", "mysql://ana@servidor/tesoreria", "--pending"});
+  std::ofstream(folder / "claves.txt") << "CE-0001\n" << std::string(41, 'K') << "\n";
+  kmp27("run of a bad keys file", {"run", "--db", "demo.sqlite", "--keys-file", "claves.txt"});
 
   const std::string table = kmp27("register", {"register", "--db", "demo.sqlite", "--account", account}).text;
   const long next = next_number(table);

@@ -192,7 +192,7 @@ TEST_F(PageOutput, APageThatCannotBeReadStopsTheOutputAndNamesItsOffset) {
   std::string bytes = kmp27::testing::read_all(folder / "good.wmf");
   std::ofstream(folder / "cut.wmf", std::ios::binary) << bytes.substr(0, bytes.size() - 20);
   const std::string error = player::render_pdf({folder / "good.wmf", folder / "cut.wmf"}, folder / "out.pdf");
-  EXPECT_TRUE(error.starts_with(folder / "cut.wmf" + ": record at offset ")) << error;
+  EXPECT_TRUE(error.starts_with(folder / "cut.wmf" + ": registro en la posición ")) << error;
   EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf"));
   EXPECT_EQ(player::render_png(folder / "cut.wmf", folder / "cut.png", 150).substr(0, error.size()),
             error.substr(0, error.size()));
