@@ -94,6 +94,21 @@ std::vector<std::string> english_left(const std::string& text) {
   return found;
 }
 
+// A count of one with its noun in the plural ("1 cheques"), or a greater count in the singular.
+std::vector<std::string> wrong_number(const std::string& text) {
+  static const std::regex one(
+      R"((?:^|[^0-9.,-])1 (movimientos|cheques|comprobantes|páginas|números|archivos|seleccionados|impresos|)"
+      R"(no entregados|no encontrados|cuentas|compañías|palabras)\b)");
+  static const std::regex many(
+      R"((?:^|[^0-9.,-])([02-9]|[1-9][0-9]+) (movimiento|cheque|comprobante|página|número|archivo|seleccionado|)"
+      R"(impreso|no entregado|no encontrado|cuenta|compañía|palabra)\b)");
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (std::regex_search(line, one) || std::regex_search(line, many)) found.push_back(line);
+  return found;
+}
+
 struct Output {
   std::string name;
   int exit_code = -1;
@@ -117,6 +132,8 @@ class SpanishOutputs : public ::testing::Test {
     for (const Output& output : outputs) {
       EXPECT_FALSE(output.text.empty()) << output.name << " wrote nothing to read";
       for (const std::string& line : english_left(output.text)) ADD_FAILURE() << output.name << ": " << line;
+      for (const std::string& line : wrong_number(output.text))
+        ADD_FAILURE() << output.name << ", a noun in the wrong number: " << line;
     }
   }
 
@@ -131,6 +148,13 @@ TEST(EnglishLeft, FindsEnglishWordsAndLeavesTheAllowedOnesAndSpanish) {
   EXPECT_TRUE(english_left("kmp27: --keys-file: no se puede leer x: No such file or directory").empty());
   EXPECT_TRUE(english_left("kmp27: --copies: debe ser de 1 a 999; está, página, también").empty());
   EXPECT_TRUE(english_left("  --user-name NOMBRE   lo que se imprime sobre «Preparado»").empty());
+}
+
+TEST(WrongNumber, FindsACountWhoseNounIsNotInItsNumber) {
+  EXPECT_EQ(wrong_number("kmp27: voucher: 1 comprobantes, 2 páginas en v.pdf").size(), 1u);
+  EXPECT_EQ(wrong_number("3 seleccionados, 2 impreso").size(), 1u);
+  EXPECT_TRUE(wrong_number("1 seleccionado, 1 impreso, 0 no entregados, 11 cheques, 1 cheque").empty());
+  EXPECT_TRUE(wrong_number("cuenta 110-1 cheques; $1,250,000.1 cheques").empty());
 }
 
 TEST_F(SpanishOutputs, TheHelpOfEveryCommand) {
