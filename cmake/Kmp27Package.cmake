@@ -17,8 +17,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "KMP27 <kmp27@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own texts (dialog buttons, the file chooser) come in Spanish from qt6-translations-l10n.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-wine, fonts-dejavu-extra, fonts-linuxlibertine, fonts-junicode, fonts-liberation2, fontconfig")
+    "fonts-wine, fonts-dejavu-extra, fonts-linuxlibertine, fonts-junicode, fonts-liberation2, fontconfig, qt6-translations-l10n")
 # A CUPS queue's driver output into a file goes through the queue's filters; the desk's windows need
 # the platform plugins of Qt.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, cups-filters, qt6-qpa-plugins")

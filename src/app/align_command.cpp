@@ -41,8 +41,8 @@ int align_command(const AlignOptions& options) {
   frontend::install(nullptr);
   if (!print.error.empty()) return fail(print.error);
   if (!print.delivered) return 4;
-  tell_result("kmp27: align: the alignment page printed on " + text::utf8_from_1252(options.printer) +
-              (options.output ? " into " + *options.output : ""));
+  tell_result("kmp27: align: página de alineación impresa en " + text::utf8_from_1252(options.printer) +
+              (options.output ? ", en el archivo " + *options.output : ""));
   return 0;
 }
 

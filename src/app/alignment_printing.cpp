@@ -36,9 +36,9 @@ std::string name_of(const report::ReportDefinition& definition, int number) {
 std::string alignment_page(const std::vector<report::PlacedControl>& controls, printer::AlignmentPage& page) {
   const report::ReportDefinition& definition = layout::check_report();
   page.check = check_run::check_area();
-  if (page.check.bottom <= page.check.top) return "the layout has no line where the check ends";
+  if (page.check.bottom <= page.check.top) return "el formato no tiene la línea donde termina el cheque";
   std::vector<report::PlacedControl> texts = check_run::check_texts(controls);
-  if (texts.empty()) return "the check report has no text on the check";
+  if (texts.empty()) return "el informe del cheque no tiene texto en el cheque";
   std::ranges::sort(texts, {}, &report::PlacedControl::number);
   page.paper_width = definition.paper_width;
   page.paper_height = definition.paper_height;
@@ -65,7 +65,7 @@ AlignmentPrint print_alignment_page(const std::string& printer, const std::optio
   std::vector<report::PlacedControl> controls;
   if (std::string error = check_run::measure_check_report(controls); !error.empty()) return {.error = error};
   const files::TemporaryFolder folder("kmp27-align");
-  if (folder.path().empty()) return {.error = "cannot make a folder for the alignment page"};
+  if (folder.path().empty()) return {.error = "no se puede crear una carpeta para la página de alineación"};
   std::string error;
   const std::optional<printer::Calibration> calibration = printer::calibration_of(printer, error);
   if (!calibration) return {.error = error};

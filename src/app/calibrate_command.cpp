@@ -37,7 +37,7 @@ int calibrate_command(const CalibrateOptions& options) {
   const std::optional<printer::Calibration> stored = printer::stored_calibration(options.printer, error);
   if (!stored) return fail(printer + ": " + error);
   tell_result("kmp27: calibrate: " + printer + ": dx " + std::to_string(stored->dx) + ", dy " +
-              std::to_string(stored->dy) + " (thousandths of an inch)");
+              std::to_string(stored->dy) + " (milésimas de pulgada)");
   return 0;
 }
 

@@ -14,7 +14,7 @@ CompleteVoucherPdf write_complete_voucher_pdf(const std::vector<std::string>& ke
   if (std::string refusal = files::output_refusal(option, output, untouchable); !refusal.empty())
     return {refusal};
   const files::TemporaryFolder folder("kmp27-voucher");
-  if (folder.path().empty()) return {"cannot make a folder for the voucher's pages"};
+  if (folder.path().empty()) return {"no se puede crear una carpeta para las páginas del comprobante"};
   std::string error;
   const std::vector<std::string> pages = check_run::write_complete_vouchers(keys, folder.path(), error);
   if (!error.empty()) return {error};

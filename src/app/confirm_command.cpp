@@ -30,9 +30,13 @@ int confirm_command(const ConfirmOptions& options) {
                                        .utf8(options.printed_well ? "printed" : "spoiled", numbers),
                                    status, refusal);
   if (code == 0)
-    std::printf("kmp27: confirm: checks %s of account %s recorded as %s\n", numbers.c_str(),
-                options.account.c_str(),
-                options.printed_well ? "impreso" : "dañado; their movements are pending again");
+    std::printf(
+        options.numbers.size() == 1 ? "kmp27: confirm: cheque %s de la cuenta %s anotado como %s\n"
+                                    : "kmp27: confirm: cheques %s de la cuenta %s anotados como %s\n",
+        numbers.c_str(), options.account.c_str(),
+        options.numbers.size() == 1
+            ? (options.printed_well ? "impreso" : "dañado; su movimiento queda pendiente otra vez")
+            : (options.printed_well ? "impresos" : "dañados; sus movimientos quedan pendientes otra vez"));
   return code;
 }
 

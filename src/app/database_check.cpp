@@ -12,7 +12,7 @@ namespace kmp27::app {
 std::string open_database(const std::string& url, std::chrono::milliseconds lock_timeout) {
   dk71::set_database(url);
   dk71::set_lock_timeout(lock_timeout);
-  const std::string database = "database " + dk71::shown_database(url) + ": ";
+  const std::string database = "base de datos " + dk71::shown_database(url) + ": ";
   std::vector<std::string> missing;
   std::optional<std::string> version;
   if (const dk71::DbError status = dk71::schema_state(missing, version); !status.ok())
@@ -23,7 +23,7 @@ std::string open_database(const std::string& url, std::chrono::milliseconds lock
   if (!missing.empty()) {
     std::string names;
     for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-    return database + "schema missing (no table " + names + "); run kmp27 init-db";
+    return database + "faltan tablas del esquema (" + names + "); corra kmp27 init-db";
   }
   return version ? std::string() : dk71::schema_refusal(url, "1");
 }

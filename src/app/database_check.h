@@ -9,8 +9,8 @@
 namespace kmp27::app {
 
 // The reason, for the command's one line after "kmp27: COMMAND: ", or empty when the database may
-// be used: "database X: " and the database's failure; "database X: schema missing (no table A,
-// B); run kmp27 init-db"; or the line naming both schema versions and init-db.
+// be used: "base de datos X: " and the database's failure; "base de datos X: faltan tablas del
+// esquema (A, B); corra kmp27 init-db"; or the line naming both schema versions and init-db.
 std::string open_database(const std::string& url, std::chrono::milliseconds lock_timeout);
 
 }  // namespace kmp27::app

@@ -25,9 +25,9 @@ dk71::DbError write_demo(const std::string& url, const std::string& login, const
   const std::int64_t movements =
       existing.empty() ? 0 : dk71::value_integer(existing.front().at(0)).value_or(0);
   if (movements > 0 && !replace_movements) {
-    batch.fail("company " + std::string(demo::kCompany) + " already has " + std::to_string(movements) +
-               (movements == 1 ? " movement" : " movements") +
-               "; --replace-demo replaces them with the demo's");
+    batch.fail("la compañía " + std::string(demo::kCompany) + " ya tiene " + std::to_string(movements) +
+               (movements == 1 ? " movimiento" : " movimientos") +
+               "; --replace-demo los reemplaza con los de la demostración");
     return batch.finish();
   }
 

@@ -46,7 +46,7 @@ bool open_asking(RunOptions& run, const std::string& settings_file) {
   }
   if (asked)
     if (std::string error = remember_setting(settings_file, "db", run.db); !error.empty()) {
-      const std::string line = "kmp27: desk: the database is not remembered: " + error;
+      const std::string line = "kmp27: desk: no se recordará la base de datos: " + error;
       tell_error(line);
       frontend::message_box(text::cp1252_from_utf8("No se recordará la base de datos.\n" + line), "Cheques");
     }
@@ -83,7 +83,7 @@ int desk_command(const DeskOptions& options) {
   // Before any thread starts, so that every one of them leaves the signals to the ending thread.
   end_on_signals();
   if (!windows_possible()) {
-    tell_error("kmp27: desk: no display (DISPLAY or WAYLAND_DISPLAY is not set)");
+    tell_error("kmp27: desk: no hay pantalla (no están DISPLAY ni WAYLAND_DISPLAY)");
     return 1;
   }
   RunOptions run;

@@ -5,249 +5,274 @@
 namespace kmp27::app {
 namespace {
 
-constexpr const char* kInitDb = R"(usage: kmp27 init-db [--db URL] [--demo [--replace-demo]] [--movements N]
+constexpr const char* kInitDb = R"(uso: kmp27 init-db [--db URL] [--demo [--replace-demo]] [--movements N]
 
-Creates the tables of the check run in the database (tables already there are kept).
-  --db URL         a file path, sqlite:PATH, postgresql://..., postgres://... or libpq's
-                   keyword=value pairs (default: $KMP27_DB, else the settings file's db, else
-                   kmp27.sqlite)
-  --demo           also writes the demo company, grants process KMP27 of TESORERIA to the login name
-                   and to DEMO, and writes the logo next to the database file; refused when the
-                   demo company (01) has movements already
-  --replace-demo   with --demo: replaces the demo company's movements that are there
-  --movements N    also adds N generated movements of the demo company
+Crea las tablas de la corrida de cheques en la base de datos (las que ya están se conservan).
+  --db URL         una ruta de archivo, sqlite:RUTA, postgresql://..., postgres://... o pares
+                   clave=valor de libpq (por omisión: $KMP27_DB, si no el db del archivo de
+                   configuración, si no kmp27.sqlite)
+  --demo           escribe además la compañía de demostración, da el proceso KMP27 de TESORERIA al
+                   nombre de ingreso y a DEMO, y escribe el logotipo junto al archivo de la base de
+                   datos; se rechaza cuando la compañía de demostración (01) ya tiene movimientos
+  --replace-demo   con --demo: reemplaza los movimientos que tenga la compañía de demostración
+  --movements N    añade además N movimientos generados de la compañía de demostración
 )";
 
-constexpr const char* kRun = R"(usage: kmp27 run [--db URL] (KEY... | --keys-file FILE | --pending) [options]
+constexpr const char* kRun =
+    R"(uso: kmp27 run [--db URL] (CLAVE... | --keys-file ARCHIVO | --pending) [opciones]
 
-Prints the checks and vouchers of the selected movements.
-Selection (exactly one):
-  KEY...               movement keys, in the order to print (use -- before a key that starts with -)
-  --keys-file FILE     one key per line, UTF-8, at most 16 MiB; empty lines skipped; - reads the
-                       standard input
-  --pending            the company's movements not yet printed, by key
-Suite:
-  --db URL             as for init-db, with its default
-  --user CODE          user code for the permission check (default: the login name)
-  --app CODE           application code, at most 12 characters (default: TESORERIA)
-  --company CODE       the user's company, at most 20 characters (default: the only company of the
-                       movements)
-  --user-name NAME     printed above "Preparado", at most 30 characters (default: the user code)
-  --reprint            reprints: takes no number and changes no movement; the register records the
-                       checks delivered as reimpreso, and a check it holds as anulado, dañado or sin
-                       usar is refused
-  --first-check ACCOUNT=N[,ACCOUNT=N...]
-                       the number of the first form in the printer for the account (BCT.CUENTA);
-                       repeatable. The run's first check from the account's counter takes N, checked
-                       in the same transaction: the numbers from the counter up to N the register
-                       does not hold become "sin usar" with the reason "formularios faltantes" and
-                       the user; N below the counter (another run took numbers meanwhile), held by
-                       the register, or over 10000 past the counter refuses the account's movements
-                       ("PRIMER CHEQUE N NO COINCIDE CON EL CONSECUTIVO C DE LA CUENTA A"), nothing
-                       taken
-Output device:
-  --destination TEXT   Disco, Archivo, MetaFile, or anything else for the printer (default: empty)
-  --printer NAME       printer device for Disco and the printer, at most 30 characters; without
-                       it the printer uses $PRINTER, else the lpoptions default, else the server's
-  --output BASE        base name of every output file, at most 60 characters (default: cheques);
-                       never the database's files or the keys file; files of the base that are
-                       there are replaced without a question (the desk asks first)
-  --copies N           1 to 999 (default: 1); copies after the first carry the check voided
-  --landscape          landscape pages
-  --font FACE --font-size PT [--font-color N] [--font-style N]
-                       replaces the report's fonts; colour 0xBBGGRR in decimal (default 0), style the
-                       weight 100 to 900 plus 4096 italic, 8192 underline, 16384 strikeout (default 400)
-  --cancel-device      the user cancels the output-device dialog
-Front end:
-  --ui qt|console      windows or terminal (default: qt when a display is available and no
-                       console answer (--preview, --on-stop, --cancel-device, --confirm,
-                       --confirm-earlier) is given, else console)
-  --preview print|close   the answer in the preview (default: close; asks on a terminal)
-  --on-stop continue|end  the answer at a stop message (default: end; asks on a terminal)
-  --confirm all|none|NUMBERS
-                       the answer to "¿Se imprimieron bien todos los cheques?" after the print: all
-                       printed well, none did, or the numbers that did (701,703-705; ACCOUNT:701
-                       where two accounts have the number); the others become spoiled and their
-                       movements pending again (default: asks on a terminal, else left open)
-  --confirm-earlier all|none|NUMBERS
-                       the same answer for the checks that earlier runs left unconfirmed on the
-                       accounts this run prints from, asked before the printing (on a terminal an
-                       empty line leaves it open: Enter never means all printed)
-  --journal FILE       writes the run journal (JSON Lines)
-  --lock-timeout SECONDS  how long to wait for another run's lock, or for a
-                          PostgreSQL server that restarts (default: 30)
-Every output file is written under a temporary name and renamed into place only once it is whole:
-a full disk or a failed write leaves its name as it was, and the print counts as not delivered.
-Pages that reach no paper (the preview closed without printing, a print refused or not written)
-give their check numbers back at the run's end: the counter returns to the first of them when no
-later number was taken on the account, else each is recorded "sin usar" with the reason; their
-movements go back to pending with their voucher numbers.
-Exit codes: 0 completed, 2 cancelled or refused, 3 ended at a stop message, 4 print not delivered
-or its delivery not recorded in the register, 5 the journal could not be written whole (instead of
-0, 2 or 4), 1 usage or set-up error; each nonzero code says why on stderr. The last line on stderr
-counts the selection, each movement once, so the counts add up to it: "N selected, N printed, N not
-delivered, N skipped with a message, N not found, N not a check (its payment form), N without a
-supplier, N of another company, N not prepared (a run that stopped never came to them); not found:
-KEY, ..." (the keys only when some are not found), with the numbers given back after the pages not
-delivered: "2 not delivered (numbers given back: 111-1 700-701), ...". --journal names each one left
-out in a skipped event with its key and reason.
+Imprime los cheques y comprobantes de los movimientos elegidos.
+Selección (exactamente una):
+  CLAVE...             claves de movimientos, en el orden de impresión (-- antes de una clave que
+                       empieza por -)
+  --keys-file ARCHIVO  una clave por línea, UTF-8, a lo sumo 16 MiB; las líneas vacías se saltan;
+                       - lee la entrada estándar
+  --pending            los movimientos de la compañía aún no impresos, por clave
+De la suite:
+  --db URL             como en init-db, con su valor por omisión
+  --user CÓDIGO        código de usuario para el permiso (por omisión: el nombre de ingreso)
+  --app CÓDIGO         código de la aplicación, a lo sumo 12 caracteres (por omisión: TESORERIA)
+  --company CÓDIGO     la compañía del usuario, a lo sumo 20 caracteres (por omisión: la única
+                       compañía de los movimientos)
+  --user-name NOMBRE   lo que se imprime sobre «Preparado», a lo sumo 30 caracteres (por omisión:
+                       el código de usuario)
+  --reprint            reimprime: no toma número ni cambia el movimiento; el registro anota como
+                       reimpresos los cheques entregados, y se rechaza un cheque que tenga como
+                       anulado, dañado o sin usar
+  --first-check CUENTA=N[,CUENTA=N...]
+                       el número del primer formulario de la impresora para la cuenta (BCT.CUENTA);
+                       se puede repetir. El primer cheque que la corrida toma del consecutivo de la
+                       cuenta es N, comprobado en la misma transacción: los números desde el
+                       consecutivo hasta N que el registro no tiene quedan «sin usar» con el motivo
+                       «formularios faltantes» y el usuario; N menor que el consecutivo (otra corrida
+                       tomó números entretanto), ya registrado, o más de 10000 después del
+                       consecutivo rechaza los movimientos de la cuenta ("PRIMER CHEQUE N NO
+                       COINCIDE CON EL CONSECUTIVO C DE LA CUENTA A"), sin tomar ningún número
+Dispositivo de salida:
+  --destination TEXTO  Disco, Archivo, MetaFile, o cualquier otro texto para la impresora (por
+                       omisión: vacío)
+  --printer NOMBRE     la impresora para Disco y para la impresora, a lo sumo 30 caracteres; sin
+                       ella se usa $PRINTER, si no la predeterminada de lpoptions, si no la del
+                       servidor
+  --output BASE        el nombre base de cada archivo de salida, a lo sumo 60 caracteres (por
+                       omisión: cheques); nunca los archivos de la base de datos ni el de claves;
+                       los archivos de la base que ya existen se reemplazan sin preguntar (el
+                       escritorio pregunta antes)
+  --copies N           de 1 a 999 (por omisión: 1); las copias después de la primera llevan el
+                       cheque anulado
+  --landscape          páginas apaisadas
+  --font CARA --font-size PT [--font-color N] [--font-style N]
+                       reemplaza las fuentes del informe; el color es 0xBBGGRR en decimal (por
+                       omisión 0), el estilo el peso de 100 a 900 más 4096 cursiva, 8192 subrayado,
+                       16384 tachado (por omisión 400)
+  --cancel-device      el usuario cancela el diálogo del dispositivo de salida
+Interfaz:
+  --ui qt|console      ventanas o terminal (por omisión: qt cuando hay pantalla y no se da ninguna
+                       respuesta de consola (--preview, --on-stop, --cancel-device, --confirm,
+                       --confirm-earlier), si no console)
+  --preview print|close   la respuesta en la vista previa (por omisión: close; pregunta en un
+                          terminal)
+  --on-stop continue|end  la respuesta a un mensaje de alto (por omisión: end; pregunta en un
+                          terminal)
+  --confirm all|none|NÚMEROS
+                       la respuesta a "¿Se imprimieron bien todos los cheques?" después de
+                       imprimir: todos salieron bien, ninguno, o los números que salieron bien
+                       (701,703-705; CUENTA:701 donde dos cuentas tienen el número); los demás
+                       quedan dañados y sus movimientos pendientes otra vez (por omisión: pregunta
+                       en un terminal, si no queda abierta)
+  --confirm-earlier all|none|NÚMEROS
+                       la misma respuesta para los cheques que corridas anteriores dejaron sin
+                       confirmar en las cuentas de esta corrida, preguntada antes de imprimir (en
+                       un terminal una línea vacía la deja abierta: Enter nunca quiere decir que
+                       todos salieron bien)
+  --journal ARCHIVO    escribe la bitácora de la corrida (JSON Lines)
+  --lock-timeout SEGUNDOS  cuánto esperar el bloqueo de otra corrida, o un servidor PostgreSQL
+                           que se reinicia (por omisión: 30)
+Cada archivo de salida se escribe bajo un nombre temporal y se renombra solo cuando está entero:
+un disco lleno o una escritura fallida deja su nombre como estaba, y la impresión cuenta como no
+entregada. Las páginas que no llegan al papel (la vista previa cerrada sin imprimir, una impresión
+rechazada o no escrita) devuelven sus números de cheque al final de la corrida: el consecutivo
+vuelve al primero de ellos cuando no se tomó un número posterior en la cuenta, si no cada uno queda
+«sin usar» con el motivo; sus movimientos vuelven a pendientes con sus números de comprobante.
+Códigos de salida: 0 completada, 2 cancelada o rechazada, 3 terminada en un mensaje de alto, 4
+impresión no entregada o su entrega no anotada en el registro, 5 la bitácora no se pudo escribir
+entera (en lugar de 0, 2 o 4), 1 error de uso o de preparación; cada código distinto de 0 dice por
+qué en la salida de errores. La última línea de la salida de errores cuenta la selección, cada
+movimiento una vez, de modo que los números suman la selección: "N seleccionados, N impresos, N no
+entregados, N con mensaje, N no encontrados, N sin cheque por su forma de pago, N sin tercero, N
+de otra compañía, N sin preparar (una corrida detenida no llegó a ellos); no encontrados: CLAVE,
+..." (las claves solo cuando hay alguna no encontrada), con los números
+devueltos después de las páginas no entregadas: "2 no entregados (números devueltos: 111-1
+700-701), ...". --journal nombra cada movimiento que queda fuera en un evento skipped con su clave
+y su motivo.
 )";
 
-constexpr const char* kRender = R"(usage: kmp27 render PAGE.wmf... (--png DIR | --pdf FILE) [--dpi N]
+constexpr const char* kRender = R"(uso: kmp27 render PÁGINA.wmf... (--png CARPETA | --pdf ARCHIVO) [--dpi N]
 
-Draws page images into PNG files (one per page: PAGE.wmf gives PAGE.wmf.png) or into one PDF
-on letter paper (landscape pages turned).
-  --png DIR    folder for the PNG files (made when missing)
-  --pdf FILE   the PDF to write
-  --dpi N      resolution of the PNG files, 10 to 1200 (default: 150)
-Each file is written whole or not at all (exit 1, its name left as it was), and never over a SQLite
-database or its -wal, -shm or .locks file.
+Dibuja imágenes de página en archivos PNG (uno por página: PÁGINA.wmf da PÁGINA.wmf.png) o en un
+PDF tamaño carta (las páginas apaisadas, giradas).
+  --png CARPETA   la carpeta de los PNG (se crea si falta)
+  --pdf ARCHIVO   el PDF que se escribe
+  --dpi N         la resolución de los PNG, de 10 a 1200 (por omisión: 150)
+Cada archivo se escribe entero o no se escribe (código 1, su nombre queda como estaba), y nunca
+sobre una base de datos SQLite ni su archivo -wal, -shm o .locks.
 )";
 
 constexpr const char* kCalibrate =
-    R"(usage: kmp27 calibrate --printer NAME (--dx N --dy N | --show) [--db URL]
+    R"(uso: kmp27 calibrate --printer NOMBRE (--dx N --dy N | --show) [--db URL]
 
-Stores or shows a printer's calibration: every page printed on it, or written into a PDF for it, moves
-by dx to the right and dy down (thousandths of an inch, -2000 to 2000). The page images never move.
-Offsets that would carry any text of the check past the printable area (the sheet less 1/4 inch on
-every side) are refused, naming the offsets allowed in each direction.
-Kept in the database as the setting KMP27:Calibracion:NAME. The built-in PDF device is calibrated alike.
-  --printer NAME   a CUPS queue or PDF, at most 30 characters (default: $PRINTER, else the
-                   settings file's printer)
-  --dx N --dy N    the offsets to store
-  --show           prints the stored offsets (0 0 when none are stored)
-  --db URL         as for init-db, with its default
+Guarda o muestra la calibración de una impresora: cada página que se imprime en ella, o que se
+escribe en un PDF para ella, se corre dx a la derecha y dy hacia abajo (milésimas de pulgada, de
+-2000 a 2000). Las imágenes de página nunca se corren. Se rechaza un desplazamiento que llevaría
+algún texto del cheque fuera del área imprimible (la hoja menos 1/4 de pulgada de cada borde), con
+los desplazamientos permitidos en cada dirección. Se guarda en la base de datos como el parámetro
+KMP27:Calibracion:NOMBRE. El dispositivo PDF propio se calibra igual.
+  --printer NOMBRE   una cola de CUPS o PDF, a lo sumo 30 caracteres (por omisión: $PRINTER, si no
+                     el printer del archivo de configuración)
+  --dx N --dy N      el desplazamiento que se guarda
+  --show             muestra el desplazamiento guardado (0 0 si no hay)
+  --db URL           como en init-db, con su valor por omisión
 )";
 
-constexpr const char* kAlign = R"(usage: kmp27 align --printer NAME [--output FILE] [--db URL]
+constexpr const char* kAlign = R"(uso: kmp27 align --printer NOMBRE [--output ARCHIVO] [--db URL]
 
-Prints the alignment page on a printer, with its calibration: every field box of the check outlined,
-numbered and named in a legend, brackets at the corners of the check's texts, rulers in twentieths of
-an inch along the top and left edges 1/4 inch inside the paper (they stay put on the paper whatever the
-calibration); then a sample check with the calibration, marked "MUESTRA - SIN VALOR".
-  --printer NAME   a CUPS queue or PDF, at most 30 characters (default: $PRINTER, else the
-                   settings file's printer)
-  --output FILE    prints into the file through the printer (PDF: a PDF; a queue: its driver's output);
-                   without it the PDF device writes alineacion.pdf and a queue prints; written
-                   whole or not at all, and never one of the database's files
-  --db URL         as for init-db, with its default
-Exit codes: 0 printed, 4 not delivered, 1 usage or set-up error.
+Imprime la página de alineación en una impresora, con su calibración: cada recuadro del cheque
+delineado, numerado y nombrado en una leyenda, corchetes en las esquinas de los textos del cheque,
+reglas en veinteavos de pulgada a lo largo de los bordes de arriba y de la izquierda, 1/4 de
+pulgada dentro del papel (quedan fijas en el papel, sea cual sea la calibración); después un
+cheque de muestra con la calibración, marcado "MUESTRA - SIN VALOR".
+  --printer NOMBRE   una cola de CUPS o PDF, a lo sumo 30 caracteres (por omisión: $PRINTER, si no
+                     el printer del archivo de configuración)
+  --output ARCHIVO   imprime en el archivo a través de la impresora (PDF: un PDF; una cola: la
+                     salida de su controlador); sin ella el dispositivo PDF escribe alineacion.pdf
+                     y una cola imprime; se escribe entero o no se escribe, y nunca sobre uno de
+                     los archivos de la base de datos
+  --db URL           como en init-db, con su valor por omisión
+Códigos de salida: 0 impresa, 4 no entregada, 1 error de uso o de preparación.
 )";
 
-constexpr const char* kProgram = R"(usage: kmp27 COMMAND [options]
+constexpr const char* kProgram = R"(uso: kmp27 ORDEN [opciones]
 
-Commands:
-  init-db       create the database schema, optionally with the demo company
-  run           print the checks and vouchers of movements
-  render        draw page images into PNG files or a PDF
-  calibrate     store or show a printer's offsets for pre-printed stock
-  align         print the alignment page on a printer
-  void          record a printed check as voided
-  spoil         record check numbers skipped on purpose (blank stock destroyed) as unused
-  reissue       void a movement's check and make the movement pending for a new number
-  confirm       settle checks that runs which ended left taken: printed after all, or spoiled
-  register      list an account's check numbers with their states
-  positive-pay  write the issued and voided checks of a period as a CSV for the bank
-  voucher       print movements' complete vouchers, every accounting line, on plain paper
-  desk          open the treasury desk: choose payments, print their checks, keep the register
-See kmp27 COMMAND --help for the options of each.
+Órdenes:
+  init-db       crea las tablas de la base de datos, si se pide con la compañía de demostración
+  run           imprime los cheques y comprobantes de los movimientos
+  render        dibuja imágenes de página en archivos PNG o en un PDF
+  calibrate     guarda o muestra el desplazamiento de una impresora para las formas preimpresas
+  align         imprime la página de alineación en una impresora
+  void          anota un cheque impreso como anulado
+  spoil         anota como sin usar números saltados a propósito (formas en blanco destruidas)
+  reissue       anula el cheque de un movimiento y lo deja pendiente para un número nuevo
+  confirm       resuelve cheques que quedaron tomados de corridas terminadas: impresos o dañados
+  register      lista los números de cheque de una cuenta con sus estados
+  positive-pay  escribe los cheques emitidos y anulados de un periodo en un CSV para el banco
+  voucher       imprime comprobantes completos, cada línea contable, en papel blanco
+  desk          abre el escritorio de tesorería: elegir pagos, imprimir cheques, llevar el registro
+Vea kmp27 ORDEN --help para las opciones de cada una.
 
-The settings file $XDG_CONFIG_HOME/kmp27/kmp27.conf (else ~/.config/kmp27/kmp27.conf) holds
-`key = value` lines (UTF-8; # starts a comment line) for db, company, user, app and printer: the
-defaults of the options of those names, below $KMP27_DB and $PRINTER.
+El archivo de configuración $XDG_CONFIG_HOME/kmp27/kmp27.conf (si no ~/.config/kmp27/kmp27.conf)
+tiene líneas `clave = valor` (UTF-8; # empieza una línea de comentario) para db, company, user, app
+y printer: los valores por omisión de las opciones de esos nombres, por debajo de $KMP27_DB y
+$PRINTER.
 )";
 
 constexpr const char* kAccessOptions = R"(
-Each command checks that the user may run process KMP27 of the application, as a run does:
-  --db URL             as for init-db, with its default
-  --user CODE          user code for the permission check (default: the login name)
-  --app CODE           application code (default: TESORERIA)
-  --journal FILE       writes the permission check and the command as JSON Lines; never one of
-                       the database's files
-  --lock-timeout SECONDS  how long to wait for another run's lock (default: 30)
-An account is named by its bank account number, as the voucher prints it (BCT.CUENTA). A command
-that cannot do what it is asked changes nothing and says why in one line (exit 1); exit 2 when the
-permission is refused; exit 5, instead of 0 or 2, when the journal cannot be written whole.
+Cada orden revisa que el usuario pueda correr el proceso KMP27 de la aplicación, como una corrida:
+  --db URL             como en init-db, con su valor por omisión
+  --user CÓDIGO        código de usuario para el permiso (por omisión: el nombre de ingreso)
+  --app CÓDIGO         código de la aplicación (por omisión: TESORERIA)
+  --journal ARCHIVO    escribe la revisión del permiso y la orden como JSON Lines; nunca uno de los
+                       archivos de la base de datos
+  --lock-timeout SEGUNDOS  cuánto esperar el bloqueo de otra corrida (por omisión: 30)
+Una cuenta se nombra por su número de cuenta bancaria, como lo imprime el comprobante (BCT.CUENTA).
+Una orden que no puede hacer lo que se le pide no cambia nada y dice por qué en una línea (código
+1); código 2 cuando se niega el permiso; código 5, en lugar de 0 o 2, cuando la bitácora no se
+puede escribir entera.
 )";
 
-constexpr const char* kVoid = R"(usage: kmp27 void NUMBER --account A --reason TEXT [options]
+constexpr const char* kVoid = R"(uso: kmp27 void NÚMERO --account CUENTA --reason TEXTO [opciones]
 
-Records a printed or reprinted check as voided (anulado); its movement keeps it.
+Anota un cheque impreso o reimpreso como anulado; su movimiento lo conserva.
 )";
 
-constexpr const char* kSpoil = R"(usage: kmp27 spoil FROM[-TO] --account A --reason TEXT [options]
+constexpr const char* kSpoil = R"(uso: kmp27 spoil DESDE[-HASTA] --account CUENTA --reason TEXTO [opciones]
 
-Records numbers skipped on purpose (blank stock destroyed) as unused (sin usar). The numbers must
-have no state; numbers from the account's next one on advance its counter past TO.
+Anota como sin usar números saltados a propósito (formas en blanco destruidas). Los números no
+deben tener estado; los números desde el siguiente de la cuenta en adelante avanzan su consecutivo
+más allá de HASTA.
 )";
 
-constexpr const char* kReissue = R"(usage: kmp27 reissue KEY --reason TEXT [options]
+constexpr const char* kReissue = R"(uso: kmp27 reissue CLAVE --reason TEXTO [opciones]
 
-Voids the printed check of movement KEY and makes the movement pending with a blank check number:
-its next printing takes a new number, which the register links to the voided one.
+Anula el cheque impreso del movimiento CLAVE y deja el movimiento pendiente, sin número de cheque:
+su próxima impresión toma un número nuevo, que el registro enlaza con el anulado.
 )";
 
 constexpr const char* kConfirm =
-    R"(usage: kmp27 confirm --account A (--printed N,... | --spoiled N,...) [options]
+    R"(uso: kmp27 confirm --account CUENTA (--printed N,... | --spoiled N,...) [opciones]
 
-Settles, without printing, checks of the account that a run left taken (tomado) and that no run
-will deliver any more, since their run ended: --printed records them as printed (impreso), as
-checks that reached paper; --spoiled as spoiled (dañado), and their movements go back to pending
-with a blank check number, to print under new numbers. Numbers as 701,703-705, at most 10000.
-A number that is not taken, or whose run still lives, refuses them all.
+Resuelve, sin imprimir, cheques de la cuenta que una corrida dejó tomados y que ya ninguna corrida
+entregará, porque su corrida terminó: --printed los anota como impresos, como cheques que llegaron
+al papel; --spoiled como dañados, y sus movimientos vuelven a pendientes sin número de cheque, para
+imprimirse con números nuevos. Números como 701,703-705, a lo sumo 10000. Un número que no está
+tomado, o cuya corrida sigue viva, los rechaza todos.
 )";
 
 constexpr const char* kRegister =
-    R"(usage: kmp27 register --account A [--from N] [--to N] [--gaps] [--format table|csv|json] [options]
+    R"(uso: kmp27 register --account CUENTA [--from N] [--to N] [--gaps] [--format table|csv|json] [opciones]
 
-Lists every number of the account with its state, from the first its counter handed out to the
-last; numbers with no state are listed as ranges, and numbers that came with their movements
-(heredado), wherever they fall, each alone.
-  --from N, --to N     only these numbers
-  --gaps               only numbers with no state, and taken ones whose run ended without
-                       delivering them
-  --format F           table (default), csv or json
-A standard output that does not take the whole listing (a full device) is an error.
+Lista cada número de la cuenta con su estado, desde el primero que entregó su consecutivo hasta el
+último; los números sin estado se listan como rangos, y los que llegaron con sus movimientos
+(heredado), donde caigan, cada uno aparte.
+  --from N, --to N     solo estos números
+  --gaps               solo los números sin estado, y los tomados cuya corrida terminó sin
+                       entregarlos
+  --format F           table (por omisión), csv o json
+Una salida estándar que no recibe el listado entero (un dispositivo lleno) es un error.
 )";
 
 constexpr const char* kPositivePay =
-    R"(usage: kmp27 positive-pay --account A --from DATE --to DATE [--output FILE] [options]
+    R"(uso: kmp27 positive-pay --account CUENTA --from FECHA --to FECHA [--output ARCHIVO] [opciones]
 
-Writes the checks the account issued or voided from DATE to DATE (YYYY-MM-DD, a day of the calendar
-from year 1 to 9999: 2024-02-30 is refused; the days the check register recorded the issue or the
-void, whatever date the payments bear) as a CSV for the bank's positive pay:
-account,check_number,issue_date (the date printed on the check),amount,payee,status (issued or
-void); to standard output unless --output names a file (--output - is the standard output too). The
-file is written whole or not at all, and never one of the database's files; a standard output that
-does not take all of it (a full device) is an error.
+Escribe los cheques que la cuenta emitió o anuló de FECHA a FECHA (AAAA-MM-DD, un día del
+calendario del año 1 al 9999: 2024-02-30 se rechaza; los días en que el registro de cheques anotó
+la emisión o la anulación, sea cual sea la fecha de los pagos) como un CSV para el pago positivo
+del banco: cuenta,numero_cheque,fecha_emision (la fecha impresa en el cheque),valor,beneficiario,
+estado (emitido o anulado); a la salida estándar salvo que --output nombre un archivo (--output -
+también es la salida estándar). El archivo se escribe entero o no se escribe, y nunca sobre uno de
+los archivos de la base de datos; una salida estándar que no lo recibe entero (un dispositivo
+lleno) es un error.
 )";
 
-constexpr const char* kVoucher = R"(usage: kmp27 voucher KEY... --output FILE.pdf [options]
+constexpr const char* kVoucher = R"(uso: kmp27 voucher CLAVE... --output ARCHIVO.pdf [opciones]
 
-Writes the complete vouchers of the movements into a PDF on plain paper: the voucher and check
-numbers, payee, date and amount, every accounting line in item order with its account's description,
-and the totals of debits and credits, over as many numbered pages as it takes, each movement from a
-new page. The check page's grid holds 24 lines; a movement with more prints the first 24 there, with
-the mark "... N LINEAS MAS EN EL ANEXO" below the signatures, and the run names it in a message.
-The PDF is written whole or not at all, and never over one of the database's files. The desk's
-"Comprobante completo..." (Ctrl+K) writes the same for the selected movements.
+Escribe los comprobantes completos de los movimientos en un PDF de papel blanco: los números de
+comprobante y de cheque, el beneficiario, la fecha y el valor, cada línea contable en el orden de
+sus ítems con la descripción de su cuenta, y los totales de débitos y créditos, en las páginas
+numeradas que haga falta, cada movimiento desde una página nueva. La cuadrícula de la página del
+cheque tiene 24 líneas; un movimiento con más imprime allí las primeras 24, con la marca "... N
+LINEAS MAS EN EL ANEXO" bajo las firmas, y la corrida lo nombra en un mensaje. El PDF se escribe
+entero o no se escribe, y nunca sobre uno de los archivos de la base de datos. "Comprobante
+completo..." (Ctrl+K) del escritorio escribe lo mismo para los movimientos elegidos.
 )";
 
-constexpr const char* kDesk = R"(usage: kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]
+constexpr const char* kDesk = R"(uso: kmp27 desk [--db URL] [--user CÓDIGO] [--app CÓDIGO] [--company CÓDIGO]
 
-Opens the treasury desk, the window "Cheques": the company's movements with filters, their checks
-printed (and reprinted) through the same check run and windows as kmp27 run --ui qt, their complete
-vouchers as kmp27 voucher writes them, the check register per account with void, spoiled blank forms
-and reissue, the alignment page and the positive-pay file. Needs a display. The permission is
-checked as a run does, before any window opens. When the database cannot be opened (none set
-included), the desk asks for one and remembers it as db in the settings file (see kmp27 --help).
-  --db URL         as for init-db, with its default
-  --user CODE      user code for the permission check and the register, printed above "Preparado",
-                   at most 30 characters (default: the login name)
-  --app CODE       application code, at most 12 characters (default: TESORERIA)
-  --company CODE   the user's company, at most 20 characters (default: the only company of the
-                   movements)
-Exit codes: 0 closed, 2 permission refused, 3 ended at a stop message, 1 usage or set-up error.
+Abre el escritorio de tesorería, la ventana "Cheques": los movimientos de la compañía con filtros,
+sus cheques impresos (y reimpresos) por la misma corrida de cheques y las mismas ventanas que
+kmp27 run --ui qt, sus comprobantes completos como los escribe kmp27 voucher, el registro de
+cheques de cada cuenta con anulación, formas en blanco dañadas y reemisión, la página de alineación
+y el archivo de pago positivo. Necesita una pantalla. El permiso se revisa como en una corrida,
+antes de abrir ninguna ventana. Cuando la base de datos no se puede abrir (también cuando no se
+indicó ninguna), el escritorio pide una y la recuerda como db en el archivo de configuración (vea
+kmp27 --help).
+  --db URL           como en init-db, con su valor por omisión
+  --user CÓDIGO      código de usuario para el permiso y el registro, lo que se imprime sobre
+                     «Preparado», a lo sumo 30 caracteres (por omisión: el nombre de ingreso)
+  --app CÓDIGO       código de la aplicación, a lo sumo 12 caracteres (por omisión: TESORERIA)
+  --company CÓDIGO   la compañía del usuario, a lo sumo 20 caracteres (por omisión: la única
+                     compañía de los movimientos)
+Códigos de salida: 0 cerrado, 2 permiso negado, 3 terminado en un mensaje de alto, 1 error de uso o
+de preparación.
 )";
 
 }  // namespace

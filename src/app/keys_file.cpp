@@ -43,14 +43,15 @@ std::string read_keys_file(const std::string& given, std::vector<std::string>& k
   const std::string refused = "kmp27: --keys-file: ";
   // "-" is the standard input, read to its end as a file is.
   const bool standard_input = given == "-";
-  const std::string path = standard_input ? "the standard input" : given;
+  const std::string path = standard_input ? "la entrada estándar" : given;
   std::ifstream in(standard_input ? "/dev/stdin" : given, std::ios::binary);
   std::string content;
-  if (!in || !read_bounded(in, content)) return refused + "cannot read " + path + ": " + std::strerror(errno);
+  if (!in || !read_bounded(in, content))
+    return refused + "no se puede leer " + path + ": " + std::strerror(errno);
   if (content.size() > kKeysFileLimit)
-    return refused + path + " is over " + std::to_string(kKeysFileLimit >> 20) + " MiB (" +
-           std::to_string(kKeysFileLimit) + " bytes), the most a keys file may hold";
-  if (looks_like_utf16(content)) return refused + path + " is UTF-16; it must be UTF-8";
+    return refused + path + " pasa de " + std::to_string(kKeysFileLimit >> 20) + " MiB (" +
+           std::to_string(kKeysFileLimit) + " bytes), lo más que puede tener un archivo de claves";
+  if (looks_like_utf16(content)) return refused + path + " está en UTF-16; debe estar en UTF-8";
 
   std::string_view rest(content);
   if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
@@ -62,7 +63,7 @@ std::string read_keys_file(const std::string& given, std::vector<std::string>& k
     if (line.empty()) continue;
     std::string key;
     if (std::string reason = movement_key(line, key); !reason.empty())
-      return "kmp27: " + path + ": line " + std::to_string(number) + ": key " + reason;
+      return "kmp27: " + path + ": línea " + std::to_string(number) + ": la clave " + reason;
     keys.push_back(key);
   }
   return {};

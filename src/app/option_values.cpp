@@ -16,16 +16,16 @@ bool whole_number(const std::string& value, long& out) {
 
 std::string cp1252_text(const std::string& value, std::size_t width, bool may_be_empty, std::string& out) {
   const std::optional<std::string> converted = text::cp1252_exactly_from_utf8(value);
-  if (!converted) return "has a character outside Windows-1252";
-  if (converted->empty() && !may_be_empty) return "must not be empty";
-  if (converted->size() > width) return "must be at most " + std::to_string(width) + " characters";
+  if (!converted) return "tiene un carácter fuera de Windows-1252";
+  if (converted->empty() && !may_be_empty) return "no debe estar vacío";
+  if (converted->size() > width) return "debe tener a lo sumo " + std::to_string(width) + " caracteres";
   out = *converted;
   return {};
 }
 
 ValueReader path_of(std::optional<std::string>& target) {
   return [&target](const std::string& value) -> std::string {
-    if (value.empty()) return "must not be empty";
+    if (value.empty()) return "no debe estar vacío";
     target = value;
     return {};
   };
@@ -43,7 +43,7 @@ ValueReader font_style_of(std::optional<std::int32_t>& target) {
     constexpr long kAttributes = 4096 + 8192 + 16384;
     long n = 0;
     if (!whole_number(value, n) || n < 0 || n > kAttributes + 900 || n % 4096 < 100 || n % 4096 > 900)
-      return "must be a weight of 100 to 900, plus 4096 for italic, 8192 for underline, 16384 for strikeout";
+      return "debe ser un peso de 100 a 900, más 4096 para cursiva, 8192 para subrayado, 16384 para tachado";
     target = static_cast<std::int32_t>(n);
     return {};
   };
@@ -55,7 +55,7 @@ ValueReader seconds_of(std::chrono::milliseconds& target) {
     const char* end = value.data() + value.size();
     const auto [ptr, ec] = std::from_chars(value.data(), end, seconds);
     if (value.empty() || ec != std::errc() || ptr != end || !(seconds > 0) || seconds > 1e6)
-      return "must be a positive number of seconds";
+      return "debe ser un número positivo de segundos";
     target = std::chrono::milliseconds(std::max(1LL, std::llround(seconds * 1000)));
     return {};
   };
@@ -80,9 +80,10 @@ ValueReader first_checks_of(std::map<std::string, std::int64_t>& target) {
       long number = 0;
       if (equals == std::string::npos || equals == 0 || !whole_number(item.substr(equals + 1), number) ||
           number < 1 || number >= INT32_MAX)
-        return "must be ACCOUNT=N, N a check number from 1, several apart by commas";
+        return "debe ser CUENTA=N, N un número de cheque desde 1, varias separadas por comas";
       const std::string account = item.substr(0, equals);
-      if (read.contains(account) || target.contains(account)) return "names account " + account + " twice";
+      if (read.contains(account) || target.contains(account))
+        return "nombra la cuenta " + account + " dos veces";
       read[account] = number;
       start = comma + 1;
     }

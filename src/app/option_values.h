@@ -33,7 +33,7 @@ bool whole_number(const std::string& value, long& out);
 // A whole number from min to max.
 template <typename Target>
 ValueReader number_in(Target& target, long min, long max, std::string reason = {}) {
-  if (reason.empty()) reason = "must be " + std::to_string(min) + " to " + std::to_string(max);
+  if (reason.empty()) reason = "debe ser de " + std::to_string(min) + " a " + std::to_string(max);
   return [&target, min, max, reason](const std::string& value) -> std::string {
     long n = 0;
     if (!whole_number(value, n) || n < min || n > max) return reason;
@@ -79,9 +79,9 @@ ValueReader choice(
         target = meaning;
         return {};
       }
-      listed += (listed.empty() ? "" : " or ") + std::string(name);
+      listed += (listed.empty() ? "" : " o ") + std::string(name);
     }
-    return "must be " + listed;
+    return "debe ser " + listed;
   };
 }
 

@@ -78,15 +78,15 @@ std::string walk(const std::vector<std::string>& args, std::string_view command,
       const std::size_t equals = arg.find('=');
       const std::string name = arg.substr(0, equals);
       const Option* option = option_named(table, name);
-      if (!option) return error_line(command, "unknown option " + name);
+      if (!option) return error_line(command, "opción desconocida " + name);
       if (!seen.insert(option->name).second && !option->repeatable)
-        return error_line(name, "given more than once");
+        return error_line(name, "dada más de una vez");
       std::string value;
       if (equals != std::string::npos) {
-        if (!option->takes_value) return error_line(name, "takes no value");
+        if (!option->takes_value) return error_line(name, "no lleva valor");
         value = arg.substr(equals + 1);
       } else if (option->takes_value) {
-        if (i + 1 >= args.size() || is_option(args[i + 1])) return error_line(name, "missing value");
+        if (i + 1 >= args.size() || is_option(args[i + 1])) return error_line(name, "falta el valor");
         value = args[++i];
       }
       if (std::string reason = option->read(value); !reason.empty()) return error_line(name, reason);
@@ -112,14 +112,14 @@ ValueReader keys_into(std::vector<std::string>& keys) {
   return [&keys](const std::string& arg) -> std::string {
     std::string cp1252;
     if (std::string reason = movement_key(arg, cp1252); !reason.empty())
-      return error_line("key " + std::to_string(keys.size() + 1), reason);
+      return error_line("clave " + std::to_string(keys.size() + 1), reason);
     keys.push_back(cp1252);
     return {};
   };
 }
 
 ValueReader no_positional(std::string_view command) {
-  return [command](const std::string& arg) { return error_line(command, "unexpected argument " + arg); };
+  return [command](const std::string& arg) { return error_line(command, "argumento inesperado " + arg); };
 }
 
 Parsed parse_init_db(const std::vector<std::string>& args, const Environment& environment) {
@@ -133,7 +133,7 @@ Parsed parse_init_db(const std::vector<std::string>& args, const Environment& en
       {"--movements", true, number_in(options.movements, 1, 100'000'000)},
   };
   std::string error = walk(args, "init-db", table, no_positional("init-db"), &environment);
-  if (error.empty() && options.replace_demo && !options.demo) error = "kmp27: --replace-demo needs --demo";
+  if (error.empty() && options.replace_demo && !options.demo) error = "kmp27: --replace-demo necesita --demo";
   options.db = db.value_or(default_database(environment));
   return {options, error};
 }
@@ -149,9 +149,9 @@ struct RunExtras {
 std::string complete_run(RunOptions& options, const RunExtras& extras, const Environment& environment) {
   options.db = extras.db.value_or(default_database(environment));
   if (extras.font.has_value() != extras.font_size.has_value())
-    return "kmp27: --font and --font-size go together";
-  if (!extras.font && extras.font_color) return "kmp27: --font-color needs --font and --font-size";
-  if (!extras.font && extras.font_style) return "kmp27: --font-style needs --font and --font-size";
+    return "kmp27: --font y --font-size van juntas";
+  if (!extras.font && extras.font_color) return "kmp27: --font-color necesita --font y --font-size";
+  if (!extras.font && extras.font_style) return "kmp27: --font-style necesita --font y --font-size";
   if (extras.font)
     options.device.font = frontend::FontChoice{.face = *extras.font,
                                                .size = *extras.font_size,
@@ -160,19 +160,19 @@ std::string complete_run(RunOptions& options, const RunExtras& extras, const Env
 
   const int selections =
       (options.keys.empty() ? 0 : 1) + (options.keys_file ? 1 : 0) + (options.pending ? 1 : 0);
-  if (selections != 1) return "kmp27: run: give exactly one of KEY..., --keys-file FILE or --pending";
+  if (selections != 1) return "kmp27: run: dé exactamente uno de CLAVE..., --keys-file ARCHIVO o --pending";
 
   if (options.user.empty()) {
     const std::optional<std::string> login = text::cp1252_exactly_from_utf8(environment.login);
     if (!login || login->empty())
-      return "kmp27: --user: the login name cannot serve as user code; give --user";
+      return "kmp27: --user: el nombre de ingreso no sirve como código de usuario; dé --user";
     options.user = *login;
   }
   if (extras.user_name) {
     options.user_name = *extras.user_name;
   } else {
     if (options.user.size() > 30)
-      return "kmp27: --user-name: the user code is over 30 characters; give --user-name";
+      return "kmp27: --user-name: el código de usuario pasa de 30 caracteres; dé --user-name";
     options.user_name = options.user;
   }
   options.ui_given = extras.ui.has_value();
@@ -204,7 +204,8 @@ Parsed parse_run(const std::vector<std::string>& args, const Environment& enviro
       {"--landscape", false, flag(options.device.landscape)},
       {"--font", true, text_of(extras.font, 20)},
       {"--font-size", true, number_in(extras.font_size, 1, 999)},
-      {"--font-color", true, number_in(extras.font_color, 0, 0xFFFFFF, "must be 0 to 16777215 (0xBBGGRR)")},
+      {"--font-color", true,
+       number_in(extras.font_color, 0, 0xFFFFFF, "debe ser de 0 a 16777215 (0xBBGGRR)")},
       {"--font-style", true, font_style_of(extras.font_style)},
       {"--cancel-device", false, flag(options.cancel_device)},
       {"--ui", true, choice(extras.ui, {{"qt", Ui::Qt}, {"console", Ui::Console}})},
@@ -235,9 +236,9 @@ Parsed parse_render(const std::vector<std::string>& args) {
     return std::string();
   };
   std::string error = walk(args, "render", table, page, nullptr);
-  if (error.empty() && options.pages.empty()) error = "kmp27: render: no page image given";
+  if (error.empty() && options.pages.empty()) error = "kmp27: render: no se dio ninguna imagen de página";
   if (error.empty() && options.png_dir.has_value() == options.pdf_file.has_value())
-    error = "kmp27: render: give exactly one of --png DIR or --pdf FILE";
+    error = "kmp27: render: dé exactamente uno de --png CARPETA o --pdf ARCHIVO";
   return {options, error};
 }
 
@@ -253,11 +254,11 @@ Parsed parse_calibrate(const std::vector<std::string>& args, const Environment& 
   };
   std::string error = walk(args, "calibrate", table, no_positional("calibrate"), &environment);
   if (error.empty()) error = printer_from_environment(printer, environment);
-  if (error.empty() && !printer) error = "kmp27: calibrate: give --printer NAME";
+  if (error.empty() && !printer) error = "kmp27: calibrate: dé --printer NOMBRE";
   if (error.empty() && options.show == (options.dx || options.dy))
-    error = "kmp27: calibrate: give either --dx N --dy N or --show";
+    error = "kmp27: calibrate: dé --dx N --dy N o --show";
   if (error.empty() && !options.show && options.dx.has_value() != options.dy.has_value())
-    error = "kmp27: calibrate: --dx and --dy go together";
+    error = "kmp27: calibrate: --dx y --dy van juntas";
   options.db = db.value_or(default_database(environment));
   options.printer = printer.value_or("");
   return {options, error};
@@ -273,7 +274,7 @@ Parsed parse_align(const std::vector<std::string>& args, const Environment& envi
   };
   std::string error = walk(args, "align", table, no_positional("align"), &environment);
   if (error.empty()) error = printer_from_environment(printer, environment);
-  if (error.empty() && !printer) error = "kmp27: align: give --printer NAME";
+  if (error.empty() && !printer) error = "kmp27: align: dé --printer NOMBRE";
   options.db = db.value_or(default_database(environment));
   options.printer = printer.value_or("");
   return {options, error};
@@ -296,7 +297,7 @@ std::string complete_access(RegisterAccess& access, const std::optional<std::str
   if (access.user.empty()) {
     const std::optional<std::string> login = text::cp1252_exactly_from_utf8(environment.login);
     if (!login || login->empty())
-      return "kmp27: --user: the login name cannot serve as user code; give --user";
+      return "kmp27: --user: el nombre de ingreso no sirve como código de usuario; dé --user";
     access.user = *login;
   }
   return {};
@@ -304,7 +305,7 @@ std::string complete_access(RegisterAccess& access, const std::optional<std::str
 
 ValueReader utf8_of(std::optional<std::string>& target) {
   return [&target](const std::string& value) -> std::string {
-    if (value.empty()) return "must not be empty";
+    if (value.empty()) return "no debe estar vacío";
     target = value;
     return {};
   };
@@ -320,7 +321,7 @@ std::optional<std::int64_t> check_number(std::string_view text) {
 ValueReader check_number_of(std::optional<std::int64_t>& target) {
   return [&target](const std::string& value) -> std::string {
     const std::optional<std::int64_t> n = check_number(value);
-    if (!n) return "must be a check number (1 or more)";
+    if (!n) return "debe ser un número de cheque (1 o más)";
     target = n;
     return {};
   };
@@ -329,7 +330,7 @@ ValueReader check_number_of(std::optional<std::int64_t>& target) {
 ValueReader date_of(std::string& target) {
   return [&target](const std::string& value) -> std::string {
     if (!dates::calendar_date(value))
-      return value + " is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)";
+      return value + " no es un día del calendario (AAAA-MM-DD, año 1 a 9999)";
     target = value;
     return {};
   };
@@ -338,7 +339,7 @@ ValueReader date_of(std::string& target) {
 // One positional argument, given once.
 ValueReader single(std::string_view command, std::string_view what, std::optional<std::string>& target) {
   return [command, what, &target](const std::string& arg) -> std::string {
-    if (target) return error_line(command, "one " + std::string(what) + " only; unexpected argument " + arg);
+    if (target) return error_line(command, "va solo " + std::string(what) + "; sobra el argumento " + arg);
     target = arg;
     return {};
   };
@@ -356,14 +357,14 @@ Parsed parse_register_command(const std::vector<std::string>& args, const Enviro
       positional != nullptr ? single(command, what, *positional) : no_positional(command);
   std::string error = walk(args, command, table, reader, &environment);
   if (error.empty() && positional != nullptr && !*positional)
-    error = error_line(command, "no " + std::string(what) + " given");
+    error = error_line(command, "falta " + std::string(what));
   if (error.empty()) error = complete_access(options.access, db, environment);
   if (error.empty()) error = complete();
   return {options, error};
 }
 
 std::string required(std::string_view command, std::string_view option, bool given) {
-  return given ? std::string() : error_line(command, std::string(option) + " is required");
+  return given ? std::string() : error_line(command, "falta " + std::string(option));
 }
 
 Parsed parse_void(const std::vector<std::string>& args, const Environment& environment) {
@@ -371,9 +372,9 @@ Parsed parse_void(const std::vector<std::string>& args, const Environment& envir
   std::optional<std::string> account, reason, number;
   return parse_register_command(
       args, environment, "void", {{"--account", true, utf8_of(account)}, {"--reason", true, utf8_of(reason)}},
-      options, &number, "check number", [&]() -> std::string {
+      options, &number, "un número de cheque", [&]() -> std::string {
         const std::optional<std::int64_t> n = check_number(*number);
-        if (!n) return error_line("void", *number + " is not a check number");
+        if (!n) return error_line("void", *number + " no es un número de cheque");
         options.number = *n;
         if (std::string e = required("void", "--account", account.has_value()); !e.empty()) return e;
         if (std::string e = required("void", "--reason", reason.has_value()); !e.empty()) return e;
@@ -389,13 +390,13 @@ Parsed parse_spoil(const std::vector<std::string>& args, const Environment& envi
   return parse_register_command(
       args, environment, "spoil",
       {{"--account", true, utf8_of(account)}, {"--reason", true, utf8_of(reason)}}, options, &range,
-      "number or range FROM-TO", [&]() -> std::string {
+      "un número o un rango DESDE-HASTA", [&]() -> std::string {
         const std::size_t dash = range->find('-');
         const std::optional<std::int64_t> from = check_number(range->substr(0, dash));
         const std::optional<std::int64_t> to =
             dash == std::string::npos ? from : check_number(range->substr(dash + 1));
         if (!from || !to || *to < *from)
-          return error_line("spoil", *range + " is not a check number or a range FROM-TO of them");
+          return error_line("spoil", *range + " no es un número de cheque ni un rango DESDE-HASTA de ellos");
         options.from = *from;
         options.to = *to;
         if (std::string e = required("spoil", "--account", account.has_value()); !e.empty()) return e;
@@ -410,7 +411,7 @@ Parsed parse_reissue(const std::vector<std::string>& args, const Environment& en
   ReissueOptions options;
   std::optional<std::string> reason, key;
   return parse_register_command(args, environment, "reissue", {{"--reason", true, utf8_of(reason)}}, options,
-                                &key, "movement key", [&]() -> std::string {
+                                &key, "una clave de movimiento", [&]() -> std::string {
                                   if (std::string e = required("reissue", "--reason", reason.has_value());
                                       !e.empty())
                                     return e;
@@ -428,9 +429,9 @@ std::string numbers_of_list(const std::string& text, std::vector<std::int64_t>& 
   if (std::string reason = frontend::parse_number_list(text, ranges); !reason.empty()) return reason;
   std::int64_t count = 0;
   for (const auto& range : ranges) {
-    if (!range.account.empty()) return "the account is given by --account, not in the list";
+    if (!range.account.empty()) return "la cuenta se da con --account, no en la lista";
     count += range.to - range.from + 1;
-    if (count > kMostConfirmed) return "at most " + std::to_string(kMostConfirmed) + " numbers at once";
+    if (count > kMostConfirmed) return "a lo sumo " + std::to_string(kMostConfirmed) + " números a la vez";
   }
   for (const auto& range : ranges)
     for (std::int64_t number = range.from; number <= range.to; ++number) numbers.push_back(number);
@@ -448,7 +449,7 @@ Parsed parse_confirm(const std::vector<std::string>& args, const Environment& en
       options, nullptr, {}, [&]() -> std::string {
         if (std::string e = required("confirm", "--account", account.has_value()); !e.empty()) return e;
         if (printed.has_value() == spoiled.has_value())
-          return error_line("confirm", "give exactly one of --printed N,... or --spoiled N,...");
+          return error_line("confirm", "dé exactamente uno de --printed N,... o --spoiled N,...");
         options.account = *account;
         options.printed_well = printed.has_value();
         const std::string& list = printed ? *printed : *spoiled;
@@ -475,7 +476,7 @@ Parsed parse_register(const std::vector<std::string>& args, const Environment& e
                                       !e.empty())
                                     return e;
                                   if (options.from && options.to && *options.to < *options.from)
-                                    return error_line("register", "--to is below --from");
+                                    return error_line("register", "--to es menor que --from");
                                   options.account = *account;
                                   return {};
                                 });
@@ -504,7 +505,7 @@ Parsed parse_positive_pay(const std::vector<std::string>& args, const Environmen
         for (const auto& [option, given] :
              {std::pair{"--account", account.has_value()}, {"--from", from}, {"--to", to}})
           if (std::string e = required("positive-pay", option, given); !e.empty()) return e;
-        if (options.to < options.from) return error_line("positive-pay", "--to is before --from");
+        if (options.to < options.from) return error_line("positive-pay", "--to es anterior a --from");
         options.account = *account;
         return {};
       });
@@ -516,7 +517,8 @@ Parsed parse_voucher(const std::vector<std::string>& args, const Environment& en
   std::vector<Option> table = access_options(options.access, db);
   table.push_back({"--output", true, path_of(output)});
   std::string error = walk(args, "voucher", table, keys_into(options.keys), &environment);
-  if (error.empty() && options.keys.empty()) error = error_line("voucher", "no movement key given");
+  if (error.empty() && options.keys.empty())
+    error = error_line("voucher", "no se dio ninguna clave de movimiento");
   if (error.empty()) error = required("voucher", "--output", output.has_value());
   if (error.empty()) error = complete_access(options.access, db, environment);
   options.output = output.value_or("");
@@ -544,7 +546,7 @@ Parsed parse_desk(const std::vector<std::string>& args, const Environment& envir
   if (error.empty() && options.user.empty()) {
     const std::optional<std::string> login = text::cp1252_exactly_from_utf8(environment.login);
     if (!login || login->empty() || login->size() > 30)
-      error = "kmp27: --user: the login name cannot serve as user code; give --user";
+      error = "kmp27: --user: el nombre de ingreso no sirve como código de usuario; dé --user";
     else
       options.user = *login;
   }
@@ -559,7 +561,7 @@ Parsed parse_command_line(const std::vector<std::string>& args, const Environmen
       "voucher, "
       "desk)";
   if (args.empty())
-    return {HelpRequest{}, "kmp27: no command given " + std::string(kCommands) + "; see kmp27 --help"};
+    return {HelpRequest{}, "kmp27: no se dio ninguna orden " + std::string(kCommands) + "; vea kmp27 --help"};
   const std::string& command = args.front();
   if (is_help(command)) return {HelpRequest{}, {}};
   if (command == "--version") return {VersionRequest{}, {}};
@@ -578,7 +580,7 @@ Parsed parse_command_line(const std::vector<std::string>& args, const Environmen
       command == "init-db" || command == "run" || command == "render" || command_parser != nullptr;
   if (!known)
     return {HelpRequest{},
-            "kmp27: unknown command " + command + " " + std::string(kCommands) + "; see kmp27 --help"};
+            "kmp27: orden desconocida " + command + " " + std::string(kCommands) + "; vea kmp27 --help"};
   for (const std::string& arg : rest) {
     if (arg == "--") break;
     if (is_help(arg)) return {HelpRequest{command}, {}};

@@ -10,6 +10,7 @@
 #include "console_lines.h"
 #include "protected_run_files.h"
 #include "register_access.h"
+#include "text/counted.h"
 
 namespace kmp27::app {
 
@@ -37,11 +38,15 @@ int positive_pay_command(const PositivePayOptions& options) {
   details.number("checks", static_cast<std::int64_t>(file.listed));
   const int code = finish_register("positive-pay", details, status, refusal);
   if (code == 0 && file.taken > 0)
-    tell_error("kmp27: positive-pay: " + std::to_string(file.taken) +
-               " taken checks left out: their delivery is not known yet (the next run of the account asks "
-               "about them)");
+    tell_error("kmp27: positive-pay: " +
+               (file.taken == 1 ? std::string("1 cheque tomado queda fuera: aún no se sabe si se entregó (la "
+                                              "próxima corrida de la cuenta pregunta por él)")
+                                : std::to_string(file.taken) +
+                                      " cheques tomados quedan fuera: aún no se sabe si se entregaron (la "
+                                      "próxima corrida de la cuenta pregunta por ellos)"));
   if (code == 0 && output)
-    tell_result("kmp27: positive-pay: " + std::to_string(file.listed) + " checks written to " + *output);
+    tell_result("kmp27: positive-pay: " + text::counted(file.listed, "cheque escrito", "cheques escritos") +
+                " en " + *output);
   return code;
 }
 

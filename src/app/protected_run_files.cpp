@@ -12,7 +12,7 @@ namespace {
 
 void add_database_files(const std::string& database_file, std::vector<files::ProtectedFile>& files) {
   for (const std::string& path : dk71::sqlite_files(database_file))
-    files.push_back({path, path == database_file ? "the database" : "a file of the database"});
+    files.push_back({path, path == database_file ? "la base de datos" : "un archivo de la base de datos"});
 }
 
 // The first bytes of every SQLite database file.
@@ -41,7 +41,8 @@ std::vector<files::ProtectedFile> database_files(const std::string& db) {
 
 std::vector<files::ProtectedFile> protected_run_files(const RunOptions& options) {
   std::vector<files::ProtectedFile> files = database_files(options.db);
-  if (options.keys_file && *options.keys_file != "-") files.push_back({*options.keys_file, "the keys file"});
+  if (options.keys_file && *options.keys_file != "-")
+    files.push_back({*options.keys_file, "el archivo de claves"});
   return files;
 }
 

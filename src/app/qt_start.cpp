@@ -10,7 +10,7 @@ namespace {
 
 // Qt would abort: the program ends with the reason in one line.
 void cannot_start(const std::string& reason) {
-  tell_error("kmp27: --ui qt: the windows cannot start: " + reason);
+  tell_error("kmp27: --ui qt: las ventanas no pueden arrancar: " + reason);
   std::fflush(nullptr);
   ::_exit(1);
 }

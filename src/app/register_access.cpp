@@ -29,7 +29,7 @@ int open_register(const RegisterAccess& access, std::string_view command) {
       return fail(command, refusal);
     std::string reason;
     if (!journal::open(*access.journal, kProgramVersion, reason))
-      return fail(command, "--journal: cannot create " + *access.journal + ": " + reason);
+      return fail(command, "--journal: no se puede crear " + *access.journal + ": " + reason);
   }
   if (std::string reason = open_database(access.db, access.lock_timeout); !reason.empty())
     return fail(command, reason);
@@ -49,12 +49,12 @@ bool find_account(std::string_view command, const std::string& number, dk71::Ban
   if (!status.ok()) {
     reason = status.message;
   } else if (accounts.empty()) {
-    reason = "no bank account " + number;
+    reason = "no hay ninguna cuenta bancaria " + number;
   } else if (accounts.size() > 1) {
-    reason = "the account number " + number + " names " + std::to_string(accounts.size()) + " accounts (";
+    reason = "el número de cuenta " + number + " nombra " + std::to_string(accounts.size()) + " cuentas (";
     for (std::size_t k = 0; k < accounts.size(); ++k)
-      reason += (k > 0 ? ", bank " : "bank ") + accounts[k].bank + " " + accounts[k].key2;
-    reason += "): the register cannot tell them apart";
+      reason += (k > 0 ? ", banco " : "banco ") + accounts[k].bank + " " + accounts[k].key2;
+    reason += "): el registro no puede distinguirlas";
   } else {
     account = accounts.front();
     return true;
@@ -84,7 +84,7 @@ int finish_register(std::string_view command, journal::Object fields, const dk71
 std::string write_standard_output(const std::string& text) {
   std::string reason;
   return files::write_stream(stdout, text, reason) ? std::string()
-                                                   : "cannot write the standard output: " + reason;
+                                                   : "no se puede escribir la salida estándar: " + reason;
 }
 
 std::string register_user(const RegisterAccess& access) {

@@ -17,9 +17,9 @@ int reissue_command(const ReissueOptions& options) {
       "reissue", journal::Object().utf8("movement", options.key).utf8("reason", options.reason), status,
       refusal);
   if (code == 0)
-    tell_result("kmp27: reissue: check " + std::to_string(voided.number) + " of account " +
-                voided.account.number + " voided; movement " + options.key +
-                " is pending again and takes a new number when it prints");
+    tell_result("kmp27: reissue: cheque " + std::to_string(voided.number) + " de la cuenta " +
+                voided.account.number + " anulado; el movimiento " + options.key +
+                " queda pendiente y toma un número nuevo al imprimirse");
   return code;
 }
 

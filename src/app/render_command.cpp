@@ -13,6 +13,7 @@
 #include "player/page_output.h"
 #include "protected_run_files.h"
 #include "qt_start.h"
+#include "text/counted.h"
 
 namespace kmp27::app {
 namespace {
@@ -30,12 +31,12 @@ std::string png_names(const RenderOptions& options, std::vector<std::string>& na
   for (const std::string& page : options.pages) {
     const std::string name = fs::path(page).filename().string() + ".png";
     if (const auto [at, added] = taken.emplace(name, page); !added)
-      return at->second + " and " + page + " would both be drawn into " + name;
+      return at->second + " y " + page + " se dibujarían los dos en " + name;
     names.push_back((fs::path(*options.png_dir) / name).string());
   }
   std::error_code error;
   fs::create_directories(*options.png_dir, error);
-  if (error) return "cannot create the folder " + *options.png_dir + ": " + error.message();
+  if (error) return "no se puede crear la carpeta " + *options.png_dir + ": " + error.message();
   return {};
 }
 
@@ -51,7 +52,8 @@ std::string database_refusal(const char* option, const std::vector<std::string>&
 
 int render_command(const RenderOptions& options) {
   for (const std::string& page : options.pages) {
-    if (::access(page.c_str(), R_OK) != 0) return fail("cannot read " + page + ": " + std::strerror(errno));
+    if (::access(page.c_str(), R_OK) != 0)
+      return fail("no se puede leer " + page + ": " + std::strerror(errno));
   }
   std::vector<std::string> pngs;
   if (options.png_dir) {
@@ -71,7 +73,7 @@ int render_command(const RenderOptions& options) {
             pdf, [&](files::AtomicOutput& out) { return player::render_pdf(options.pages, out.fd(), pdf); });
         !error.empty())
       return fail(error);
-    tell_result("kmp27: render: " + std::to_string(options.pages.size()) + " pages into " +
+    tell_result("kmp27: render: " + text::counted(options.pages.size(), "página", "páginas") + " en " +
                 *options.pdf_file);
     return 0;
   }
@@ -85,8 +87,8 @@ int render_command(const RenderOptions& options) {
         !error.empty())
       return fail(error);
   }
-  tell_result("kmp27: render: " + std::to_string(pngs.size()) + " PNG files at " +
-              std::to_string(options.dpi) + " dpi in " + *options.png_dir);
+  tell_result("kmp27: render: " + text::counted(pngs.size(), "archivo PNG", "archivos PNG") + " a " +
+              std::to_string(options.dpi) + " dpi en " + *options.png_dir);
   return 0;
 }
 

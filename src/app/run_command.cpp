@@ -37,8 +37,9 @@ std::string console_answer_given(const RunOptions& options) {
 std::string qt_front_end_refusal(const RunOptions& options) {
   if (const std::string given = console_answer_given(options); !given.empty())
     return "kmp27: " + given +
-           " answers the console front end; the Qt windows are answered on the screen (use --ui console)";
-  if (!windows_possible()) return "kmp27: --ui qt: no display (DISPLAY or WAYLAND_DISPLAY is not set)";
+           " responde a la interfaz de consola; las ventanas de Qt se responden en la pantalla (use --ui "
+           "console)";
+  if (!windows_possible()) return "kmp27: --ui qt: no hay pantalla (no están DISPLAY ni WAYLAND_DISPLAY)";
   return {};
 }
 

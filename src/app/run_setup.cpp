@@ -18,7 +18,7 @@ namespace kmp27::app {
 namespace {
 
 std::string database_error(const RunOptions& options, const std::string& reason) {
-  return "kmp27: database " + dk71::shown_database(options.db) + ": " + reason;
+  return "kmp27: base de datos " + dk71::shown_database(options.db) + ": " + reason;
 }
 
 // The pending movements whose keys the key field holds whole, appended to `keys`.
@@ -42,8 +42,8 @@ std::string run_company(const RunOptions& options, std::string& company) {
   if (const dk71::DbError status = dk71::movement_companies(companies); !status.ok())
     return database_error(options, status.message);
   if (companies.size() != 1)
-    return "kmp27: --company: the database holds movements of " + std::to_string(companies.size()) +
-           " companies; give --company";
+    return "kmp27: --company: la base de datos tiene movimientos de " + std::to_string(companies.size()) +
+           " compañías; dé --company";
   company = companies.front();
   return {};
 }
@@ -99,7 +99,7 @@ std::string prepare_run(const RunOptions& options, frontend::RunRequest& request
   if (options.journal) {
     std::string reason;
     if (!journal::open(*options.journal, kProgramVersion, reason))
-      return "kmp27: --journal: cannot create " + *options.journal + ": " + reason;
+      return "kmp27: --journal: no se puede crear " + *options.journal + ": " + reason;
   }
   return {};
 }

@@ -38,7 +38,7 @@ void end_on_signals() {
     frontend::begin_ending();
     dk71::hold_commits();
     journal::write_last("end", journal::Object().number("response", 0).utf8("signal", signal_name(signal)));
-    end_in_mid_run(128 + signal, std::string("ended by ") + signal_name(signal));
+    end_in_mid_run(128 + signal, std::string("terminado por ") + signal_name(signal));
   }).detach();
 }
 

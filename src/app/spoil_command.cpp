@@ -23,9 +23,13 @@ int spoil_command(const SpoilOptions& options) {
   if (code != 0) return code;
   std::optional<std::int64_t> next;
   const dk71::DbError read = dk71::next_check_number(account, next);
-  tell_result("kmp27: spoil: numbers " + std::to_string(options.from) + " to " + std::to_string(options.to) +
-              " of account " + options.account + " recorded as sin usar" +
-              (read.ok() && next ? "; next number " + std::to_string(*next) : ""));
+  const std::string numbers =
+      options.from == options.to
+          ? "número " + std::to_string(options.from) + " de la cuenta " + options.account + " anotado"
+          : "números " + std::to_string(options.from) + " a " + std::to_string(options.to) +
+                " de la cuenta " + options.account + " anotados";
+  tell_result("kmp27: spoil: " + numbers + " como sin usar" +
+              (read.ok() && next ? "; siguiente número " + std::to_string(*next) : ""));
   return 0;
 }
 

@@ -68,17 +68,18 @@ UserSettings parse_user_settings(std::string_view text, const std::string& path)
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
     ++number;
-    if (!text::is_utf8(line)) return refuse(number, "not UTF-8");
+    if (!text::is_utf8(line)) return refuse(number, "no es UTF-8");
     if (is_comment_or_blank(line)) continue;
     const std::string_view key = key_of(line);
     if (line.find('=') == std::string_view::npos)
-      return refuse(number, "not a line `key = value` (" + text::terminal_text(trimmed(line)) + ")");
+      return refuse(number, "no es una línea `clave = valor` (" + text::terminal_text(trimmed(line)) + ")");
     bool known = false;
     for (std::string_view candidate : kKeys) known = known || candidate == key;
     if (!known)
-      return refuse(number, "unknown key " + text::terminal_text(key) + " (keys: " + all_keys() + ")");
+      return refuse(number,
+                    "clave desconocida " + text::terminal_text(key) + " (claves: " + all_keys() + ")");
     if (settings.values.contains(std::string(key)))
-      return refuse(number, std::string(key) + " given more than once");
+      return refuse(number, std::string(key) + " dada más de una vez");
     const std::string_view value = trimmed(line.substr(line.find('=') + 1));
     // "key =" leaves the built-in default in place.
     if (!value.empty()) settings.values[std::string(key)] = {std::string(value), number};
@@ -96,15 +97,16 @@ UserSettings read_user_settings(const std::string& path) {
   std::ostringstream text;
   if (file) text << file.rdbuf();
   if (!file || file.bad()) {
-    settings.error = "kmp27: " + path + ": cannot read: " + std::strerror(errno);
+    settings.error = "kmp27: " + path + ": no se puede leer: " + std::strerror(errno);
     return settings;
   }
   return parse_user_settings(text.str(), path);
 }
 
 std::string remember_setting(const std::string& path, std::string_view key, std::string_view value) {
-  if (path.empty()) return "no folder for the settings file (neither XDG_CONFIG_HOME nor HOME is set)";
-  if (value.find_first_of("\r\n") != std::string_view::npos) return "a setting is one line";
+  if (path.empty())
+    return "no hay carpeta para el archivo de configuración (no están XDG_CONFIG_HOME ni HOME)";
+  if (value.find_first_of("\r\n") != std::string_view::npos) return "un parámetro es una sola línea";
   std::string old;
   if (std::ifstream file(path, std::ios::binary); file) {
     std::ostringstream text;
@@ -131,7 +133,7 @@ std::string remember_setting(const std::string& path, std::string_view key, std:
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return "cannot make the folder " + folder.string() + ": " + error.message();
+  if (error) return "no se puede crear la carpeta " + folder.string() + ": " + error.message();
   return files::write_whole(path, [&](files::AtomicOutput& output) -> std::string {
     if (::fchmod(output.fd(), S_IRUSR | S_IWUSR) != 0) output.fail(errno);
     output.write(updated);

@@ -20,8 +20,8 @@ int void_command(const VoidOptions& options) {
                                        .utf8("reason", options.reason),
                                    status, refusal);
   if (code == 0)
-    tell_result("kmp27: void: check " + std::to_string(options.number) + " of account " + options.account +
-                " voided");
+    tell_result("kmp27: void: cheque " + std::to_string(options.number) + " de la cuenta " + options.account +
+                " anulado");
   return code;
 }
 

@@ -8,6 +8,7 @@
 #include "protected_run_files.h"
 #include "qt_start.h"
 #include "register_access.h"
+#include "text/counted.h"
 
 namespace kmp27::app {
 namespace {
@@ -27,8 +28,8 @@ int voucher_command(const VoucherOptions& options) {
   const CompleteVoucherPdf pdf =
       write_complete_voucher_pdf(options.keys, options.output, database_files(options.access.db), "--output");
   if (!pdf.error.empty()) return fail(pdf.error);
-  tell_result("kmp27: voucher: " + std::to_string(options.keys.size()) + " comprobantes, " +
-              std::to_string(pdf.pages) + " p\u00e1ginas en " + options.output);
+  tell_result("kmp27: voucher: " + text::counted(options.keys.size(), "comprobante", "comprobantes") + ", " +
+              text::counted(pdf.pages, "p\u00e1gina", "p\u00e1ginas") + " en " + options.output);
   return 0;
 }
 

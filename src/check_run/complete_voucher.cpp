@@ -61,7 +61,7 @@ bool read_voucher(const std::string& key, Voucher& voucher, std::string& error) 
   dk71::MBC().CNSMBC = key;
   if (dk71::try_fetch(Table::MBC, dk71::Key::MBCLLAVE0) != 0) {
     const dk71::ErrorState& e = dk71::error_state();
-    error = e.error_code == dk71::kRecordNotFound ? "no movement " + text::utf8_from_1252(key)
+    error = e.error_code == dk71::kRecordNotFound ? "no hay ningún movimiento " + text::utf8_from_1252(key)
                                                   : text::utf8_from_1252(key) + ": " + e.file_error;
     return false;
   }

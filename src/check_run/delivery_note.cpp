@@ -45,9 +45,9 @@ std::string note_delivery(std::string_view run, std::span<const dk71::CheckRef> 
   if (::mkdir(folder.c_str(), 0755) == 0) {
     // The new folder's name must last as the note does.
     if (const int error = files::sync_folder(folder); error != 0)
-      return "cannot write " + folder + ": " + std::strerror(error);
+      return "no se puede escribir " + folder + ": " + std::strerror(error);
   } else if (errno != EEXIST) {
-    return "cannot write " + folder + ": " + std::strerror(errno);
+    return "no se puede escribir " + folder + ": " + std::strerror(errno);
   }
   return files::write_whole(*file, [&](files::AtomicOutput& output) {
     for (const dk71::CheckRef& check : checks)

@@ -103,8 +103,8 @@ bool open_report(RunState& state) {
   if (wqn.SLCFONT != 0) {
     const std::string_view face = wqn.TYPEFACE.trimmed();
     if (const int largest = report::largest_font_size(rpt, face, wqn.FONTSTYLE); wqn.FONTSIZE > largest) {
-      frontend::refuse_run("the page cannot hold " + text::utf8_from_1252(face) + " at " +
-                           std::to_string(wqn.FONTSIZE) + " points: the largest size it holds is " +
+      frontend::refuse_run("la página no admite " + text::utf8_from_1252(face) + " de " +
+                           std::to_string(wqn.FONTSIZE) + " puntos: el mayor tamaño que admite es " +
                            std::to_string(largest));
       return false;
     }
@@ -207,7 +207,7 @@ void go(RunState& state) {
   wqn55::O_GETDEV();
   if (wqn.PROCESO.blank()) {
     state.outcome.cancelled = true;
-    state.outcome.refusal = "the output-device dialog was cancelled";
+    state.outcome.refusal = "se canceló el diálogo del dispositivo de salida";
     state.outcome.exit_code = kExitDenied;
     return;
   }

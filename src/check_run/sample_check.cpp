@@ -46,7 +46,7 @@ std::string with_sample_check(const std::function<void(const std::string& page)>
       used = true;
     });
   if (std::string closing = report::close(*report); error.empty()) error = closing;
-  if (error.empty() && !used) error = "the sample check gave no page";
+  if (error.empty() && !used) error = "el cheque de muestra no dio ninguna página";
   return error;
 }
 

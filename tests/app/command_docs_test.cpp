@@ -32,12 +32,12 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// The commands of `kmp27 --help`: the indented words under "Commands:".
+// The commands of `kmp27 --help`: the indented words under "Órdenes:".
 std::vector<std::string> commands() {
   std::vector<std::string> names;
   bool listing = false;
   for (const std::string& line : lines_of(kmp27::app::help_text(""))) {
-    if (line == "Commands:")
+    if (line == "Órdenes:")
       listing = true;
     else if (listing && line.starts_with("  "))
       names.push_back(line.substr(2, line.find(' ', 2) - 2));
@@ -52,7 +52,7 @@ std::vector<std::string> commands() {
 Options help_options(const std::string& command) {
   std::string listed;
   for (const std::string& line : lines_of(kmp27::app::help_text(command)))
-    if (line.starts_with("usage: ") || std::regex_search(line, std::regex(R"(^ +--)"))) listed += line + "\n";
+    if (line.starts_with("uso: ") || std::regex_search(line, std::regex(R"(^ +--)"))) listed += line + "\n";
   return options_in(listed);
 }
 

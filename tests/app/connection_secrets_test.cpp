@@ -99,9 +99,9 @@ TEST_P(ConnectionSecrets, NoOutputHoldsThePassword) {
   // Before init-db: the schema is missing.
   const Outcome missing = kmp27_in(folder, {"run", "--db", url, "--pending"});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.err, refused ? "kmp27: database " + shown + ": " + kCannotConnect + kStrayAt + "\n"
-                                 : "kmp27: database " + shown + ": schema missing (no table " + kAllTables +
-                                       "); run kmp27 init-db\n");
+  EXPECT_EQ(missing.err, refused ? "kmp27: base de datos " + shown + ": " + kCannotConnect + kStrayAt + "\n"
+                                 : "kmp27: base de datos " + shown + ": faltan tablas del esquema (" +
+                                       kAllTables + "); corra kmp27 init-db\n");
   expect_no_secret(missing.out + missing.err, "schema missing");
 
   const Outcome init = kmp27_in(folder, {"init-db", "--db", url, "--demo"});
@@ -110,8 +110,9 @@ TEST_P(ConnectionSecrets, NoOutputHoldsThePassword) {
     EXPECT_EQ(init.err, "kmp27: init-db: " + shown + ": " + kCannotConnect + kStrayAt + "\n");
   } else {
     EXPECT_EQ(init.exit_code, 0) << init.err;
-    EXPECT_EQ(init.out, "kmp27: init-db: schema ready in " + shown + "; demo company written (user " + login +
-                            " and DEMO may run KMP27)\n")
+    EXPECT_EQ(init.out, "kmp27: init-db: tablas listas en " + shown +
+                            "; compañía de demostración escrita (el usuario " + login +
+                            " y DEMO pueden correr KMP27)\n")
         << "the demo's numbered movement is not printed: its first printing registers its number";
   }
   expect_no_secret(init.out + init.err, "init-db");
@@ -127,11 +128,12 @@ TEST_P(ConnectionSecrets, NoOutputHoldsThePassword) {
 
   const Outcome unreachable = kmp27_in(folder, {"run", "--db", absent_url, "--pending"});
   EXPECT_EQ(unreachable.exit_code, 1);
-  EXPECT_EQ(unreachable.err, refused ? "kmp27: database " + shown + ": " + kCannotConnect + kStrayAt + "\n"
-                                     : "kmp27: database " + shown_absent + ": " + kCannotConnect +
-                                           "connection to server on socket \"" + host_ +
-                                           "/.s.PGSQL.5432\" failed: FATAL:  database \"" + kAbsentDatabase +
-                                           "\" does not exist\n");
+  EXPECT_EQ(unreachable.err, refused
+                                 ? "kmp27: base de datos " + shown + ": " + kCannotConnect + kStrayAt + "\n"
+                                 : "kmp27: base de datos " + shown_absent + ": " + kCannotConnect +
+                                       "connection to server on socket \"" + host_ +
+                                       "/.s.PGSQL.5432\" failed: FATAL:  database \"" + kAbsentDatabase +
+                                       "\" does not exist\n");
   expect_no_secret(unreachable.out + unreachable.err, "failed connection");
 }
 

@@ -125,9 +125,9 @@ TEST_P(DemoDatabase, WrittenWhereTheCompanyHasMovementsOnlyWhenTold) {
   };
   const Case cases[] = {
       {"one_movement_kept", 1, false,
-       "company 01 already has 1 movement; --replace-demo replaces them with the demo's"},
+       "la compañía 01 ya tiene 1 movimiento; --replace-demo los reemplaza con los de la demostración"},
       {"demo_kept", 12, false,
-       "company 01 already has 12 movements; --replace-demo replaces them with the demo's"},
+       "la compañía 01 ya tiene 12 movimientos; --replace-demo los reemplaza con los de la demostración"},
       {"demo_replaced", 12, true, ""},
       {"other_company_only", 0, false, ""},
   };

@@ -314,7 +314,7 @@ TEST_P(DeskPrint, ACancelledDeviceDialogPrintsNothing) {
   const desk::PrintOutcome outcome =
       print({.keys = {"M1"}}, {{"deviceDialog", [](QWidget& dialog) { click(dialog, "cancel"); }}});
   EXPECT_TRUE(outcome.cancelled);
-  EXPECT_EQ(outcome.refusal, "the output-device dialog was cancelled");
+  EXPECT_EQ(outcome.refusal, "se canceló el diálogo del dispositivo de salida");
   EXPECT_EQ(outcome.exit_code, 2);
   EXPECT_EQ(shown_, std::vector<std::string>{"deviceDialog"});
   EXPECT_EQ(db_->value("SELECT ESTADO || N_CHEQUE FROM MBC WHERE CNSMBC = 'M1'"), "");
@@ -362,15 +362,15 @@ TEST_P(DeskPrint, ThePositivePayFileTheAlignmentPageAndTheCompleteVoucherAreNeve
   EXPECT_EQ(
       check_register::export_positive_pay({}, "2024-01-01", "2024-12-31", db_->path("pago.csv"), untouchable)
           .refusal,
-      db_->path("pago.csv") + " would overwrite " + database + ", the database");
+      db_->path("pago.csv") + " escribiría sobre " + database + ", la base de datos");
   EXPECT_EQ(actions.align("PDF", database + ".locks").error,
-            database + ".locks would overwrite " + database + ".locks, a file of the database");
+            database + ".locks escribiría sobre " + database + ".locks, un archivo de la base de datos");
   db_->add({{.key = "M1"}});
   EXPECT_EQ(actions.complete_voucher({"M1"}, database + "-wal").refusal,
-            database + "-wal would overwrite " + database + "-wal, a file of the database");
+            database + "-wal escribiría sobre " + database + "-wal, un archivo de la base de datos");
   EXPECT_EQ(
       check_register::export_register_csv({"0001", "CTE", "111-1"}, false, database, untouchable).refusal,
-      database + " would overwrite " + database + ", the database");
+      database + " escribiría sobre " + database + ", la base de datos");
   EXPECT_EQ(std::filesystem::file_size(database), size);
   EXPECT_TRUE(std::filesystem::is_symlink(db_->path("pago.csv")));
 }
@@ -425,7 +425,7 @@ TEST_P(DeskPrint, ARefusedPermissionIsTheOutcomesRefusal) {
   run_.user = run_.user_name = "NADIE";
   const desk::PrintOutcome outcome = print({.keys = {"M1"}}, {});
   EXPECT_EQ(outcome.refusal,
-            "permission refused: user NADIE may not run process KMP27 of application TESORERIA");
+            "permiso negado: el usuario NADIE no puede correr el proceso KMP27 de la aplicación TESORERIA");
   EXPECT_FALSE(outcome.cancelled);
   EXPECT_TRUE(shown_.empty());
 }

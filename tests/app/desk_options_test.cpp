@@ -19,26 +19,26 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"argument", {"desk", "extra"}, "kmp27: desk: unexpected argument extra"},
-    {"run_option", {"desk", "--pending"}, "kmp27: desk: unknown option --pending"},
+    {"argument", {"desk", "extra"}, "kmp27: desk: argumento inesperado extra"},
+    {"run_option", {"desk", "--pending"}, "kmp27: desk: opción desconocida --pending"},
     {"user_too_long_for_preparado",
      {"desk", "--user", std::string(31, 'u')},
-     "kmp27: --user: must be at most 30 characters"},
+     "kmp27: --user: debe tener a lo sumo 30 caracteres"},
     {"user_outside_windows_1252",
      {"desk", "--user", "\u7528"},
-     "kmp27: --user: has a character outside Windows-1252"},
-    {"app_too_long", {"desk", "--app", "TESORERIAXXXX"}, "kmp27: --app: must be at most 12 characters"},
+     "kmp27: --user: tiene un carácter fuera de Windows-1252"},
+    {"app_too_long", {"desk", "--app", "TESORERIAXXXX"}, "kmp27: --app: debe tener a lo sumo 12 caracteres"},
     {"company_too_long",
      {"desk", "--company", std::string(21, 'c')},
-     "kmp27: --company: must be at most 20 characters"},
-    {"no_value", {"desk", "--db"}, "kmp27: --db: missing value"},
+     "kmp27: --company: debe tener a lo sumo 20 caracteres"},
+    {"no_value", {"desk", "--db"}, "kmp27: --db: falta el valor"},
     {"login_not_a_user_code",
      {"desk"},
-     "kmp27: --user: the login name cannot serve as user code; give --user",
+     "kmp27: --user: el nombre de ingreso no sirve como código de usuario; dé --user",
      "\u7528\u6237"},
     {"login_too_long",
      {"desk"},
-     "kmp27: --user: the login name cannot serve as user code; give --user",
+     "kmp27: --user: el nombre de ingreso no sirve como código de usuario; dé --user",
      std::string(31, 'u')},
 };
 
@@ -74,7 +74,7 @@ TEST(DeskCommandLine, TakesEachOption) {
   EXPECT_EQ(desk.app, "CAJA");
   EXPECT_EQ(desk.company, "02");
   EXPECT_TRUE(help_text("desk").starts_with(
-      "usage: kmp27 desk [--db URL] [--user CODE] [--app CODE] [--company CODE]"));
+      "uso: kmp27 desk [--db URL] [--user CÓDIGO] [--app CÓDIGO] [--company CÓDIGO]"));
   EXPECT_NE(help_text("").find("\n  desk "), std::string::npos);
 }
 

@@ -82,7 +82,7 @@ TEST_F(Installed, TheInstalledProgramPrintsTheDemo) {
   EXPECT_GT(fs::file_size(pdf), 0u);
   std::string help;
   EXPECT_EQ(kmp27::testing::run_tool({kmp27, "desk", "--help"}, &help), 0);
-  EXPECT_TRUE(help.starts_with("usage: kmp27 desk")) << help;
+  EXPECT_TRUE(help.starts_with("uso: kmp27 desk")) << help;
 }
 
 }  // namespace

@@ -57,14 +57,16 @@ TEST_F(Program, InitDbWritesTheDemoAndCanRunAgain) {
   const Outcome again = kmp27(
       folder, {"init-db", "--db", "sqlite:demo.sqlite", "--demo", "--replace-demo", "--movements", "3"});
   EXPECT_EQ(again.exit_code, 0);
-  EXPECT_EQ(again.out, "kmp27: init-db: schema ready in sqlite:demo.sqlite; demo company written (user " +
-                           std::string(getpwuid(geteuid())->pw_name) +
-                           " and DEMO may run KMP27); 3 movements added\n");
+  EXPECT_EQ(
+      again.out,
+      "kmp27: init-db: tablas listas en sqlite:demo.sqlite; compañía de demostración escrita (el usuario " +
+          std::string(getpwuid(geteuid())->pw_name) +
+          " y DEMO pueden correr KMP27); 3 movimientos añadidos\n");
   EXPECT_TRUE(again.err.empty());
   EXPECT_TRUE(std::filesystem::exists(folder / "logo.bmp"));
   const Outcome schema_only = kmp27(folder, {"init-db", "--db", "demo.sqlite"});
   EXPECT_EQ(schema_only.exit_code, 0);
-  EXPECT_EQ(schema_only.out, "kmp27: init-db: schema ready in demo.sqlite\n");
+  EXPECT_EQ(schema_only.out, "kmp27: init-db: tablas listas en demo.sqlite\n");
 }
 
 TEST_F(Program, GoodCommandLinesRunTheChecksToTheirEnd) {
@@ -106,7 +108,7 @@ TEST_F(Program, AJournalThatCannotBeWrittenEndsTheRunWithFive) {
       {"undelivered_and_written", "run.jsonl", "DEMO", true, 4},
       {"undelivered_and_device_full", "/dev/full", "DEMO", true, 5},
   };
-  const std::string told = "kmp27: --journal: cannot write /dev/full: No space left on device";
+  const std::string told = "kmp27: --journal: no se puede escribir /dev/full: No space left on device";
   const std::vector<std::string> no_print_server = {"PRINTER=kmp27-no-queue",
                                                     "CUPS_SERVER=" + folder / "no-cups.sock"};
   for (const Case& c : cases) {
@@ -204,7 +206,7 @@ TEST_F(Program, HelpGoesToStandardOutput) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"run", "--help"}}) {
     const Outcome help = kmp27(folder, args);
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_TRUE(help.out.starts_with("usage: kmp27 ")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("uso: kmp27 ")) << help.out;
     EXPECT_TRUE(help.err.empty());
   }
 }
@@ -228,11 +230,11 @@ TEST_F(Program, ADashIsTheStandardInputOfTheKeysAndTheStandardOutputOfThePositiv
       {}, from_keys_file);
   ASSERT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
   ASSERT_FALSE(run.err.empty());
-  EXPECT_TRUE(run.err.back().starts_with("kmp27: run: 2 selected, 2 printed")) << run.err.back();
+  EXPECT_TRUE(run.err.back().starts_with("kmp27: run: 2 seleccionados, 2 impresos")) << run.err.back();
   const Outcome no_input =
       kmp27(folder, {"run", "--db", "demo.sqlite", "--keys-file", "-", "--ui", "console"});
   EXPECT_EQ(no_input.exit_code, 0);  // /dev/null: an empty selection
-  EXPECT_TRUE(no_input.err.back().starts_with("kmp27: run: 0 selected")) << no_input.err.back();
+  EXPECT_TRUE(no_input.err.back().starts_with("kmp27: run: 0 seleccionados")) << no_input.err.back();
 
   const std::vector<std::string> pay = {"positive-pay",  "--db",   "demo.sqlite", "--account",
                                         "110-123456-78", "--from", "0001-01-01",  "--to",
@@ -378,41 +380,46 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
   const Refusal refusals[] = {
       {"bad_option",
        {"run", "--db", "demo.sqlite", "--pending", "--colour", "red"},
-       "kmp27: run: unknown option --colour"},
+       "kmp27: run: opción desconocida --colour"},
       {"copies_zero",
        {"run", "--db", "demo.sqlite", "--pending", "--copies", "0"},
-       "kmp27: --copies: must be 1 to 999"},
+       "kmp27: --copies: debe ser de 1 a 999"},
       {"output_61",
        {"run", "--db", "demo.sqlite", "--pending", "--output", std::string(61, 'o')},
-       "kmp27: --output: must be at most 60 characters"},
+       "kmp27: --output: debe tener a lo sumo 60 caracteres"},
       {"key_41",
        {"run", "--db", "demo.sqlite", std::string(41, 'K')},
-       "kmp27: key 1: longer than 40 characters"},
+       "kmp27: clave 1: pasa de 40 caracteres"},
       {"no_selection",
        {"run", "--db", "demo.sqlite"},
-       "kmp27: run: give exactly one of KEY..., --keys-file FILE or --pending"},
+       "kmp27: run: dé exactamente uno de CLAVE..., --keys-file ARCHIVO o --pending"},
       {"database_in_missing_folder",
        {"run", "--db", "no-folder/demo.sqlite", "--pending"},
-       "kmp27: database no-folder/demo.sqlite: ..."},
+       "kmp27: base de datos no-folder/demo.sqlite: ..."},
       {"database_empty_file",
        {"run", "--db", "empty.sqlite", "--pending"},
-       "kmp27: database empty.sqlite: no se puede abrir la base de datos SQLite empty.sqlite: el archivo "
+       "kmp27: base de datos empty.sqlite: no se puede abrir la base de datos SQLite empty.sqlite: el "
+       "archivo "
        "está "
        "vacío"},
       {"database_of_another_program",
        {"run", "--db", "foreign.sqlite", "--pending"},
-       "kmp27: database foreign.sqlite: schema missing (no table BCO, MBC, MBCD, CIG, CIGD, IPF, GCSS, TDR, "
-       "WDUM, CUE, FPF, CIGH, CPB, PRO, EPR, BCT, BCU, PERMISOS, VSV, RCH); run kmp27 init-db"},
+       "kmp27: base de datos foreign.sqlite: faltan tablas del esquema (BCO, MBC, MBCD, CIG, CIGD, IPF, "
+       "GCSS, TDR, "
+       "WDUM, CUE, FPF, CIGH, CPB, PRO, EPR, BCT, BCU, PERMISOS, VSV, RCH); corra kmp27 init-db"},
       {"database_not_sqlite",
        {"run", "--db", "notes.txt", "--pending"},
-       "kmp27: database notes.txt: la base de datos SQLite notes.txt no responde: file is not a database"},
+       "kmp27: base de datos notes.txt: la base de datos SQLite notes.txt no responde: file is not a "
+       "database"},
       {"database_file_missing",
        {"run", "--db", "none.sqlite", "--pending"},
-       "kmp27: database none.sqlite: no se puede abrir la base de datos SQLite none.sqlite: unable to open "
+       "kmp27: base de datos none.sqlite: no se puede abrir la base de datos SQLite none.sqlite: unable to "
+       "open "
        "database file"},
       {"database_scheme_unsupported",
        {"run", "--db", "mysql://ana:secreto@x/db", "--pending"},
-       "kmp27: database mysql:...: esquema de URL desconocido: use una ruta, sqlite:RUTA, postgresql://... o "
+       "kmp27: base de datos mysql:...: esquema de URL desconocido: use una ruta, sqlite:RUTA, "
+       "postgresql://... o "
        "postgres://..."},
       {"init_db_scheme_unsupported",
        {"init-db", "--db", "mysql://x", "--demo"},
@@ -420,81 +427,81 @@ TEST_F(Program, EveryRefusalExitsOneWithOneLine) {
        "postgres://..."},
       {"init_db_demo_over_movements",
        {"init-db", "--db", "demo.sqlite", "--demo"},
-       "kmp27: init-db: demo.sqlite: company 01 already has 12 movements; --replace-demo replaces them with "
-       "the "
-       "demo's"},
+       "kmp27: init-db: demo.sqlite: la compañía 01 ya tiene 12 movimientos; --replace-demo los reemplaza "
+       "con los de la demostración"},
       {"password_never_shown",
        {"run", "--db", "postgresql://ana:secreto@127.0.0.1:1/x?password=otro", "--pending"},
-       "kmp27: database postgresql://ana@127.0.0.1:1/x: ..."},
+       "kmp27: base de datos postgresql://ana@127.0.0.1:1/x: ..."},
       {"keys_file_missing",
        {"run", "--db", "demo.sqlite", "--keys-file", "none.txt"},
-       "kmp27: --keys-file: cannot read none.txt: No such file or directory"},
+       "kmp27: --keys-file: no se puede leer none.txt: No such file or directory"},
       {"journal_not_creatable",
        {"run", "--db", "demo.sqlite", "--pending", "--journal", "no/run.jsonl"},
-       "kmp27: --journal: cannot create no/run.jsonl: No such file or directory"},
+       "kmp27: --journal: no se puede crear no/run.jsonl: No such file or directory"},
       {"qt_without_display",
        {"run", "--db", "demo.sqlite", "--pending", "--ui", "qt"},
-       "kmp27: --ui qt: no display (DISPLAY or WAYLAND_DISPLAY is not set)"},
+       "kmp27: --ui qt: no hay pantalla (no están DISPLAY ni WAYLAND_DISPLAY)"},
       {"qt_display_not_answering",
        {"run", "--db", "demo.sqlite", "--pending", "--ui", "qt"},
-       "kmp27: --ui qt: the windows cannot start: could not connect to display :987",
+       "kmp27: --ui qt: las ventanas no pueden arrancar: could not connect to display :987",
        {"DISPLAY=:987", "QT_QPA_PLATFORM=xcb"}},
       {"qt_answered_by_an_option",
        {"run", "--db", "demo.sqlite", "--pending", "--ui", "qt", "--preview", "print"},
-       "kmp27: --preview answers the console front end; the Qt windows are answered on the screen (use --ui "
-       "console)"},
+       "kmp27: --preview responde a la interfaz de consola; las ventanas de Qt se responden en la pantalla "
+       "(use --ui console)"},
       {"init_db_in_missing_folder",
        {"init-db", "--db", "no-folder/demo.sqlite", "--demo"},
        "kmp27: init-db: no-folder/demo.sqlite: ..."},
       {"render_missing_page",
        {"render", "none.wmf", "--png", "out"},
-       "kmp27: render: cannot read none.wmf: No such file or directory"},
+       "kmp27: render: no se puede leer none.wmf: No such file or directory"},
       {"render_not_a_metafile",
        {"render", "demo.sqlite", "--pdf", "out.pdf"},
-       "kmp27: render: demo.sqlite: header at offset 0: ..."},
+       "kmp27: render: demo.sqlite: encabezado en la posición 0: ..."},
       {"render_png_folder_is_a_file",
        {"render", "demo.sqlite", "--png", "demo.sqlite"},
-       "kmp27: render: cannot create the folder demo.sqlite: ..."},
+       "kmp27: render: no se puede crear la carpeta demo.sqlite: ..."},
       {"render_two_pages_one_png",
        {"render", "demo.sqlite", "./demo.sqlite", "--png", "out"},
-       "kmp27: render: demo.sqlite and ./demo.sqlite would both be drawn into demo.sqlite.png"},
+       "kmp27: render: demo.sqlite y ./demo.sqlite se dibujarían los dos en demo.sqlite.png"},
       {"positive_pay_february_30",
        {"positive-pay", "--db", "demo.sqlite", "--account", "110-123456-78", "--from", "2024-02-30", "--to",
         "2024-12-31"},
-       "kmp27: --from: 2024-02-30 is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)"},
+       "kmp27: --from: 2024-02-30 no es un día del calendario (AAAA-MM-DD, año 1 a 9999)"},
       {"positive_pay_february_29_of_a_common_year",
        {"positive-pay", "--db", "demo.sqlite", "--account", "110-123456-78", "--from", "2023-02-29", "--to",
         "2024-12-31"},
-       "kmp27: --from: 2023-02-29 is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)"},
+       "kmp27: --from: 2023-02-29 no es un día del calendario (AAAA-MM-DD, año 1 a 9999)"},
       {"positive_pay_april_31",
        {"positive-pay", "--db", "demo.sqlite", "--account", "110-123456-78", "--from", "2024-01-01", "--to",
         "2024-04-31"},
-       "kmp27: --to: 2024-04-31 is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)"},
+       "kmp27: --to: 2024-04-31 no es un día del calendario (AAAA-MM-DD, año 1 a 9999)"},
       {"positive_pay_year_0",
        {"positive-pay", "--db", "demo.sqlite", "--account", "110-123456-78", "--from", "0000-01-01", "--to",
         "2024-12-31"},
-       "kmp27: --from: 0000-01-01 is not a date of the calendar (YYYY-MM-DD, year 1 to 9999)"},
+       "kmp27: --from: 0000-01-01 no es un día del calendario (AAAA-MM-DD, año 1 a 9999)"},
       {"date_with_a_newline",
        {"positive-pay", "--db", "demo.sqlite", "--account", "110-123456-78", "--from",
         "2024-01-01\n2024-02-30", "--to", "2024-12-31"},
-       "kmp27: --from: 2024-01-01<U+000A>2024-02-30 is not a date of the calendar (YYYY-MM-DD, year 1 to "
+       "kmp27: --from: 2024-01-01<U+000A>2024-02-30 no es un día del calendario (AAAA-MM-DD, año 1 a "
        "9999)"},
       {"path_with_a_newline",
        {"run", "--db", "demo.sqlite", "--keys-file", "no\nne.txt"},
-       "kmp27: --keys-file: cannot read no<U+000A>ne.txt: No such file or directory"},
+       "kmp27: --keys-file: no se puede leer no<U+000A>ne.txt: No such file or directory"},
       {"journal_with_a_newline",
        {"run", "--db", "demo.sqlite", "--pending", "--journal", "no/\r\nrun.jsonl"},
-       "kmp27: --journal: cannot create no/<U+000D><U+000A>run.jsonl: No such file or directory"},
+       "kmp27: --journal: no se puede crear no/<U+000D><U+000A>run.jsonl: No such file or directory"},
       {"option_with_escapes",
        {"run", "--db", "demo.sqlite", "--pending", "--col\x1B[2J\x1B[31mour\a"},
-       "kmp27: run: unknown option --col<U+001B>[2J<U+001B>[31mour<U+0007>"},
+       "kmp27: run: opción desconocida --col<U+001B>[2J<U+001B>[31mour<U+0007>"},
       {"render_page_with_a_newline",
        {"render", "none\n.wmf", "--png", "out"},
-       "kmp27: render: cannot read none<U+000A>.wmf: No such file or directory"},
+       "kmp27: render: no se puede leer none<U+000A>.wmf: No such file or directory"},
       {"no_command",
        {},
-       "kmp27: no command given (init-db, run, render, calibrate, align, void, spoil, reissue, confirm, "
-       "register, positive-pay, voucher, desk); see kmp27 --help"},
+       "kmp27: no se dio ninguna orden (init-db, run, render, calibrate, align, void, spoil, reissue, "
+       "confirm, "
+       "register, positive-pay, voucher, desk); vea kmp27 --help"},
   };
   for (const Refusal& refusal : refusals) {
     const Outcome outcome = kmp27(folder, refusal.args, refusal.settings);
@@ -568,18 +575,20 @@ TEST(ProgramRefusals, KeysTheKeyFieldCannotHoldAndFilesThatAreNoKeysFile) {
   const UntouchedCase cases[] = {
       {"key_with_nul_in_the_file",
        {"--db", "demo.sqlite", "--keys-file", "nul.txt"},
-       "kmp27: nul.txt: line 2: key has a NUL character",
+       "kmp27: nul.txt: línea 2: la clave tiene un carácter NUL",
        [](const TempFolder& f) { std::ofstream(f / "nul.txt") << std::string("CE-0001\nCE-0002\0X\n", 16); }},
       {"utf16_keys_file",
        {"--db", "demo.sqlite", "--keys-file", "utf16.txt"},
-       "kmp27: --keys-file: utf16.txt is UTF-16; it must be UTF-8",
+       "kmp27: --keys-file: utf16.txt está en UTF-16; debe estar en UTF-8",
        [](const TempFolder& f) { std::ofstream(f / "utf16.txt") << utf16_le("CE-0001\r\n"); }},
       {"endless_keys_file",
        {"--db", "demo.sqlite", "--keys-file", "/dev/zero"},
-       "kmp27: --keys-file: /dev/zero is over 16 MiB (16777216 bytes), the most a keys file may hold"},
+       "kmp27: --keys-file: /dev/zero pasa de 16 MiB (16777216 bytes), lo más que puede tener un archivo de "
+       "claves"},
       {"lock_file_that_cannot_be_opened",
        {"--db", "demo.sqlite", "--pending"},
-       "kmp27: database demo.sqlite: cannot open the lock file demo.sqlite.locks for writing: Is a directory",
+       "kmp27: base de datos demo.sqlite: no se puede abrir para escribir el archivo de bloqueos "
+       "demo.sqlite.locks: Is a directory",
        [](const TempFolder& f) { fs::create_directory(f / "demo.sqlite.locks"); }},
   };
   for (const UntouchedCase& c : cases) expect_untouched(c);
@@ -608,7 +617,8 @@ TEST(ProgramRefusals, ReadOnlyLockFile) {
   }
   expect_untouched({"read_only_lock_file",
                     {"--db", "demo.sqlite", "--pending"},
-                    "kmp27: database demo.sqlite: cannot open the lock file demo.sqlite.locks for writing: "
+                    "kmp27: base de datos demo.sqlite: no se puede abrir para escribir el archivo de "
+                    "bloqueos demo.sqlite.locks: "
                     "Permission denied",
                     [](const TempFolder& f) {
                       std::ofstream(f / "demo.sqlite.locks");
@@ -627,61 +637,63 @@ TEST(ProgramRefusals, NothingTheRunWritesMayBeTheDatabaseOrTheKeysFile) {
       {"output_is_the_database",
        {"--db", "demo.sqlite", "--pending", "--destination", "Disco", "--printer", "PDF", "--output",
         "demo.sqlite"},
-       "kmp27: --output: demo.sqlite would overwrite demo.sqlite, the database"},
+       "kmp27: --output: demo.sqlite escribiría sobre demo.sqlite, la base de datos"},
       {"output_pdf_links_to_the_database",
        {"--db", "sqlite:demo.sqlite", "--pending", "--printer", "PDF", "--output", "pagos"},
-       "kmp27: --output: pagos.pdf would overwrite demo.sqlite, the database",
+       "kmp27: --output: pagos.pdf escribiría sobre demo.sqlite, la base de datos",
        link("demo.sqlite", "pagos.pdf")},
       {"output_page_list_links_to_the_log_not_there_yet",
        {"--db", "demo.sqlite", "--pending", "--output", "lista"},
-       "kmp27: --output: lista.wpl would overwrite demo.sqlite-wal, a file of the database",
+       "kmp27: --output: lista.wpl escribiría sobre demo.sqlite-wal, un archivo de la base de datos",
        link("demo.sqlite-wal", "lista.wpl")},
       {"output_text_file_through_a_folder_link",
        {"--db", "demo.sqlite", "--pending", "--destination", "Archivo", "--output", "aqui/demo.sqlite"},
-       "kmp27: --output: aqui/demo.sqlite would overwrite demo.sqlite, the database",
+       "kmp27: --output: aqui/demo.sqlite escribiría sobre demo.sqlite, la base de datos",
        link(".", "aqui")},
       {"output_text_file_is_the_lock_file",
        {"--db", "demo.sqlite", "--pending", "--destination", "Archivo", "--output", "demo.sqlite.locks"},
-       "kmp27: --output: demo.sqlite.locks would overwrite demo.sqlite.locks, a file of the database"},
+       "kmp27: --output: demo.sqlite.locks escribiría sobre demo.sqlite.locks, un archivo de la base de "
+       "datos"},
       {"output_page_image_is_a_hard_link",
        {"--db", "demo.sqlite", "--pending", "--destination", "MetaFile", "--output", "hoja"},
-       "kmp27: --output: hoja001.wmf would overwrite demo.sqlite, the database",
+       "kmp27: --output: hoja001.wmf escribiría sobre demo.sqlite, la base de datos",
        [](const TempFolder& f) { fs::create_hard_link(f / "demo.sqlite", f / "hoja001.wmf"); }},
       {"output_is_the_keys_file",
        {"--db", "demo.sqlite", "--keys-file", "keys.txt", "--destination", "Disco", "--output", "keys.txt"},
-       "kmp27: --output: keys.txt would overwrite keys.txt, the keys file"},
+       "kmp27: --output: keys.txt escribiría sobre keys.txt, el archivo de claves"},
       {"journal_is_the_database",
        {"--db", "demo.sqlite", "--pending", "--journal", "demo.sqlite"},
-       "kmp27: --journal: demo.sqlite would overwrite demo.sqlite, the database"},
+       "kmp27: --journal: demo.sqlite escribiría sobre demo.sqlite, la base de datos"},
       {"journal_links_to_the_shared_memory",
        {"--db", "demo.sqlite", "--pending", "--journal", "run.jsonl"},
-       "kmp27: --journal: run.jsonl would overwrite demo.sqlite-shm, a file of the database",
+       "kmp27: --journal: run.jsonl escribiría sobre demo.sqlite-shm, un archivo de la base de datos",
        link("demo.sqlite-shm", "run.jsonl")},
       {"journal_is_the_keys_file",
        {"--db", "demo.sqlite", "--keys-file", "keys.txt", "--journal", "./keys.txt"},
-       "kmp27: --journal: ./keys.txt would overwrite keys.txt, the keys file"},
+       "kmp27: --journal: ./keys.txt escribiría sobre keys.txt, el archivo de claves"},
       {"database_given_through_a_link",
        {"--db", "enlace.sqlite", "--pending", "--output", "demo.sqlite"},
-       "kmp27: --output: demo.sqlite would overwrite enlace.sqlite, the database",
+       "kmp27: --output: demo.sqlite escribiría sobre enlace.sqlite, la base de datos",
        link("demo.sqlite", "enlace.sqlite")},
       {"log_beside_the_file_the_database_link_leads_to",
        {"--db", "otra/enlace.sqlite", "--pending", "--journal", "demo.sqlite-wal"},
-       "kmp27: --journal: demo.sqlite-wal would overwrite $FOLDER/demo.sqlite-wal, a file of the database",
+       "kmp27: --journal: demo.sqlite-wal escribiría sobre $FOLDER/demo.sqlite-wal, un archivo de la base de "
+       "datos",
        [](const TempFolder& f) {
          fs::create_directory(f / "otra");
          fs::create_symlink("../demo.sqlite", f / "otra/enlace.sqlite");
        }},
       {"server_database_keeps_the_keys_file",
        {"--db", server, "--keys-file", "keys.txt", "--journal", "keys.txt"},
-       "kmp27: --journal: keys.txt would overwrite keys.txt, the keys file"},
+       "kmp27: --journal: keys.txt escribiría sobre keys.txt, el archivo de claves"},
       {"server_database_has_no_file_here",
        {"--db", server, "--pending", "--output", "demo.sqlite"},
-       "kmp27: database " + server + ": ..."},
+       "kmp27: base de datos " + server + ": ..."},
   };
   for (const UntouchedCase& c : cases) expect_untouched(c);
 }
 
-// The files the other commands write: opened and closed in the process, the database's file would
+// The files the other commands write: opened and closed in the process, la base de datos's file would
 // drop its SQLite locks, besides losing what it holds.
 TEST(ProgramRefusals, NoOtherCommandWritesIntoTheDatabase) {
   const std::vector<std::string> positive_pay = {"positive-pay", "--account", "110-123456-78", "--from",
@@ -691,37 +703,38 @@ TEST(ProgramRefusals, NoOtherCommandWritesIntoTheDatabase) {
   const UntouchedCase cases[] = {
       {"positive_pay_file_is_the_database",
        {"--db", "demo.sqlite", "--output", "demo.sqlite"},
-       "kmp27: positive-pay: --output: demo.sqlite would overwrite demo.sqlite, the database",
+       "kmp27: positive-pay: --output: demo.sqlite escribiría sobre demo.sqlite, la base de datos",
        {},
        {},
        positive_pay},
       {"positive_pay_file_links_to_the_log",
        {"--db", "demo.sqlite", "--output", "banco.csv"},
-       "kmp27: positive-pay: --output: banco.csv would overwrite demo.sqlite-wal, a file of the database",
+       "kmp27: positive-pay: --output: banco.csv escribiría sobre demo.sqlite-wal, un archivo de la base de "
+       "datos",
        [](const TempFolder& f) { fs::create_symlink("demo.sqlite-wal", f / "banco.csv"); },
        {},
        positive_pay},
       {"alignment_page_is_the_database",
        {"--db", "demo.sqlite", "--output", "./demo.sqlite"},
-       "kmp27: align: ./demo.sqlite would overwrite demo.sqlite, the database",
+       "kmp27: align: ./demo.sqlite escribiría sobre demo.sqlite, la base de datos",
        {},
        {},
        align},
       {"alignment_page_is_the_shared_memory",
        {"--db", "demo.sqlite", "--output", "demo.sqlite-shm"},
-       "kmp27: align: demo.sqlite-shm would overwrite demo.sqlite-shm, a file of the database",
+       "kmp27: align: demo.sqlite-shm escribiría sobre demo.sqlite-shm, un archivo de la base de datos",
        {},
        {},
        align},
       {"complete_voucher_is_the_database",
        {"--db", "demo.sqlite", "--output", "demo.sqlite"},
-       "kmp27: voucher: --output: demo.sqlite would overwrite demo.sqlite, the database",
+       "kmp27: voucher: --output: demo.sqlite escribiría sobre demo.sqlite, la base de datos",
        {},
        {},
        voucher},
       {"complete_voucher_links_to_the_log",
        {"--db", "demo.sqlite", "--output", "anexo.pdf"},
-       "kmp27: voucher: --output: anexo.pdf would overwrite demo.sqlite-wal, a file of the database",
+       "kmp27: voucher: --output: anexo.pdf escribiría sobre demo.sqlite-wal, un archivo de la base de datos",
        [](const TempFolder& f) { fs::create_symlink("demo.sqlite-wal", f / "anexo.pdf"); },
        {},
        voucher},
@@ -774,15 +787,15 @@ TEST_F(Program, RenderDrawsOrRefusesEveryHostilePage) {
   write("clips.wmf", kmp27::wmf::test::metafile_bytes(clips));
   write("saves.wmf", kmp27::wmf::test::metafile_with_copies({}, record(fn::kSaveDc, {}), 1'000'000));
   write("records.wmf", kmp27::wmf::test::metafile_with_copies({}, record(fn::kSetBkMode, {1}), 400'000));
-  const std::string png = "kmp27: render: 1 PNG files at 150 dpi in out";
-  const std::string pdf = "kmp27: render: 1 pages into out.pdf";
+  const std::string png = "kmp27: render: 1 archivo PNG a 150 dpi en out";
+  const std::string pdf = "kmp27: render: 1 página en out.pdf";
   const HostileRender cases[] = {
       {"huge_page_to_png",
        "huge.wmf",
        {"--png", "out"},
        1,
-       "kmp27: render: huge.wmf: a page of 213 x 213 inches at 150 dpi is 31950 x 31950 pixels, more than a "
-       "PNG may have (40000000 pixels, 32000 a side)"},
+       "kmp27: render: huge.wmf: una página de 213 x 213 pulgadas a 150 dpi tiene 31950 x 31950 píxeles, más "
+       "de los que puede tener un PNG (40000000 píxeles, 32000 por lado)"},
       {"huge_page_to_pdf", "huge.wmf", {"--pdf", "out.pdf"}, 0, pdf},
       {"pens_never_deleted", "pens.wmf", {"--png", "out"}, 0, png},
       {"clips_to_pdf", "clips.wmf", {"--pdf", "out.pdf"}, 0, pdf},
@@ -791,19 +804,19 @@ TEST_F(Program, RenderDrawsOrRefusesEveryHostilePage) {
        "saves.wmf",
        {"--png", "out"},
        1,
-       "kmp27: render: saves.wmf: record at offset 6040: SAVEDC would keep more than 1000 saved states"},
+       "kmp27: render: saves.wmf: registro en la posición 6040: SAVEDC guardaría más de 1000 estados"},
       {"records",
        "records.wmf",
        {"--pdf", "out.pdf"},
        1,
-       "kmp27: render: records.wmf: record at offset 3200040: more than 400000 records, the most a page "
-       "image "
-       "may have"},
+       "kmp27: render: records.wmf: registro en la posición 3200040: más de 400000 registros, lo más que "
+       "puede "
+       "tener una imagen de página"},
       {"endless_device",
        "/dev/zero",
        {"--pdf", "out.pdf"},
        1,
-       "kmp27: render: /dev/zero: more than 16777216 bytes, the most a page image may have"},
+       "kmp27: render: /dev/zero: más de 16777216 bytes, lo más que puede tener una imagen de página"},
   };
   for (const HostileRender& c : cases) {
     std::filesystem::remove_all(folder / "out");
@@ -838,7 +851,7 @@ TEST_F(Program, RenderDrawsEachPageImageIntoAPngOrAllIntoOnePdf) {
   }
   const Outcome png = kmp27(folder, {"render", "a.wmf", "b.wmf", "--png", "pages"});
   EXPECT_EQ(png.exit_code, 0);
-  EXPECT_EQ(png.out, "kmp27: render: 2 PNG files at 150 dpi in pages\n");
+  EXPECT_EQ(png.out, "kmp27: render: 2 archivos PNG a 150 dpi en pages\n");
   EXPECT_TRUE(png.err.empty()) << png.err.front();
   EXPECT_EQ(png_size(folder / "pages/a.wmf.png"), std::pair(1275, 1650));
   EXPECT_EQ(png_size(folder / "pages/b.wmf.png"), std::pair(1650, 1275));
@@ -847,7 +860,7 @@ TEST_F(Program, RenderDrawsEachPageImageIntoAPngOrAllIntoOnePdf) {
 
   const Outcome pdf = kmp27(folder, {"render", "a.wmf", "b.wmf", "a.wmf", "--pdf", "pages.pdf"});
   EXPECT_EQ(pdf.exit_code, 0);
-  EXPECT_EQ(pdf.out, "kmp27: render: 3 pages into pages.pdf\n");
+  EXPECT_EQ(pdf.out, "kmp27: render: 3 páginas en pages.pdf\n");
   EXPECT_TRUE(pdf.err.empty()) << pdf.err.front();
   const std::string bytes = read_all(folder / "pages.pdf");
   EXPECT_TRUE(bytes.starts_with("%PDF-"));

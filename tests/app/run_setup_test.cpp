@@ -168,7 +168,7 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
   const std::string utf16_be = write_file("be.txt", utf16("CE-0001\r\nCE-0002\r\n", false));
   const std::string over_limit =
       write_file("over.txt", "CE-0001" + std::string(kKeysFileLimit - 7 + 1, '\n'));
-  const std::string too_big = " is over 16 MiB (16777216 bytes), the most a keys file may hold";
+  const std::string too_big = " pasa de 16 MiB (16777216 bytes), lo más que puede tener un archivo de claves";
   const std::string no_lock_file = folder / "no-lock.sqlite";
   ASSERT_TRUE(dk71::create_schema(no_lock_file).ok());
   std::filesystem::create_directory(no_lock_file + ".locks");
@@ -176,31 +176,31 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
   sql("CREATE TABLE NOTAS (TEXTO)", no_schema);
   const Case cases[] = {
       {"keys_file_nul", [&](RunOptions& o) { o.keys_file = nul_key_file; },
-       "kmp27: " + nul_key_file + ": line 2: key has a NUL character"},
+       "kmp27: " + nul_key_file + ": línea 2: la clave tiene un carácter NUL"},
       {"keys_file_utf16_le_bom", [&](RunOptions& o) { o.keys_file = utf16_le_bom; },
-       "kmp27: --keys-file: " + utf16_le_bom + " is UTF-16; it must be UTF-8"},
+       "kmp27: --keys-file: " + utf16_le_bom + " está en UTF-16; debe estar en UTF-8"},
       {"keys_file_utf16_be_bom", [&](RunOptions& o) { o.keys_file = utf16_be_bom; },
-       "kmp27: --keys-file: " + utf16_be_bom + " is UTF-16; it must be UTF-8"},
+       "kmp27: --keys-file: " + utf16_be_bom + " está en UTF-16; debe estar en UTF-8"},
       {"keys_file_utf16_le", [&](RunOptions& o) { o.keys_file = utf16_le; },
-       "kmp27: --keys-file: " + utf16_le + " is UTF-16; it must be UTF-8"},
+       "kmp27: --keys-file: " + utf16_le + " está en UTF-16; debe estar en UTF-8"},
       {"keys_file_utf16_be", [&](RunOptions& o) { o.keys_file = utf16_be; },
-       "kmp27: --keys-file: " + utf16_be + " is UTF-16; it must be UTF-8"},
+       "kmp27: --keys-file: " + utf16_be + " está en UTF-16; debe estar en UTF-8"},
       {"keys_file_over_limit", [&](RunOptions& o) { o.keys_file = over_limit; },
        "kmp27: --keys-file: " + over_limit + too_big},
       {"keys_file_endless", [&](RunOptions& o) { o.keys_file = "/dev/zero"; },
        "kmp27: --keys-file: /dev/zero" + too_big},
       {"lock_file_not_writable", [&](RunOptions& o) { o.db = no_lock_file; },
-       "kmp27: database " + no_lock_file + ": cannot open the lock file " + no_lock_file +
-           ".locks for writing: Is a directory"},
+       "kmp27: base de datos " + no_lock_file + ": no se puede abrir para escribir el archivo de bloqueos " +
+           no_lock_file + ".locks: Is a directory"},
       {"keys_file_missing", [&](RunOptions& o) { o.keys_file = folder / "none.txt"; },
-       "kmp27: --keys-file: cannot read " + folder / "none.txt" + ": No such file or directory"},
+       "kmp27: --keys-file: no se puede leer " + folder / "none.txt" + ": No such file or directory"},
       {"keys_file_long_key", [&](RunOptions& o) { o.keys_file = long_key_file; },
-       "kmp27: " + long_key_file + ": line 3: key longer than 40 characters"},
+       "kmp27: " + long_key_file + ": línea 3: la clave pasa de 40 caracteres"},
       {"keys_file_bad_character", [&](RunOptions& o) { o.keys_file = bad_key_file; },
-       "kmp27: " + bad_key_file + ": line 2: key has a character outside Windows-1252"},
+       "kmp27: " + bad_key_file + ": línea 2: la clave tiene un carácter fuera de Windows-1252"},
       {"schema_missing", [&](RunOptions& o) { o.db = no_schema; }, ""},
       {"journal_not_creatable", [&](RunOptions& o) { o.journal = folder / "no/run.jsonl"; },
-       "kmp27: --journal: cannot create " + folder / "no/run.jsonl" + ": No such file or directory"},
+       "kmp27: --journal: no se puede crear " + folder / "no/run.jsonl" + ": No such file or directory"},
   };
   for (const Case& c : cases) {
     RunOptions changed = options;
@@ -209,7 +209,8 @@ TEST_F(RunSetup, EachSetUpProblemIsOneLine) {
     if (changed.keys_file) changed.keys.clear();
     const std::string error = prepare_run(changed, request, left_out);
     if (c.error.empty())
-      EXPECT_TRUE(error.starts_with("kmp27: database " + no_schema + ": schema missing (no table BCO, MBC"))
+      EXPECT_TRUE(
+          error.starts_with("kmp27: base de datos " + no_schema + ": faltan tablas del esquema (BCO, MBC"))
           << c.name << ": " << error;
     else
       EXPECT_EQ(error, c.error) << c.name;
@@ -221,7 +222,7 @@ TEST_F(RunSetup, CompanyMustBeGivenUnlessTheMovementsHaveOnlyOne) {
   options.keys = {"CE-0001"};
   sql("INSERT INTO MBC (CNSMBC, COMPANIA) VALUES ('OT-0001', '02')", db);
   EXPECT_EQ(prepare_run(options, request, left_out),
-            "kmp27: --company: the database holds movements of 2 companies; give --company");
+            "kmp27: --company: la base de datos tiene movimientos de 2 compañías; dé --company");
   options.company = "02";
   EXPECT_EQ(prepare_run(options, request, left_out), "");
   EXPECT_EQ(request.company, "02");
@@ -231,7 +232,7 @@ TEST_F(RunSetup, CompanyMustBeGivenUnlessTheMovementsHaveOnlyOne) {
   options.db = bare;
   options.company.reset();
   EXPECT_EQ(prepare_run(options, request, left_out),
-            "kmp27: --company: the database holds movements of 0 companies; give --company");
+            "kmp27: --company: la base de datos tiene movimientos de 0 compañías; dé --company");
 }
 
 }  // namespace

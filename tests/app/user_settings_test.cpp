@@ -175,24 +175,24 @@ struct Refusal {
 
 const Refusal kRefusals[] = {
     {"unknown_key", "db = x\ndatabase = y\n",
-     "kmp27: " + kFile + ":2: unknown key database (keys: db, company, user, app, printer)"},
-    {"no_equals", "# ok\n\nprinter\n", "kmp27: " + kFile + ":3: not a line `key = value` (printer)"},
-    {"twice", "app = A\napp = B\n", "kmp27: " + kFile + ":2: app given more than once"},
+     "kmp27: " + kFile + ":2: clave desconocida database (claves: db, company, user, app, printer)"},
+    {"no_equals", "# ok\n\nprinter\n", "kmp27: " + kFile + ":3: no es una línea `clave = valor` (printer)"},
+    {"twice", "app = A\napp = B\n", "kmp27: " + kFile + ":2: app dada más de una vez"},
     {"not_utf8",
      "user = PE\xD1"
      "A\n",
-     "kmp27: " + kFile + ":1: not UTF-8"},
+     "kmp27: " + kFile + ":1: no es UTF-8"},
     {"value_as_the_option_refuses_it", "app = TESORERIAXXXX\n",
-     "kmp27: " + kFile + ":1: app: must be at most 12 characters"},
+     "kmp27: " + kFile + ":1: app: debe tener a lo sumo 12 caracteres"},
     {"company_too_long", "\ncompany = " + std::string(21, 'c') + "\n",
-     "kmp27: " + kFile + ":2: company: must be at most 20 characters"},
+     "kmp27: " + kFile + ":2: company: debe tener a lo sumo 20 caracteres"},
     {"every_command_but_render",
      "x = 1\n",
-     "kmp27: " + kFile + ":1: unknown key x (keys: db, company, user, app, printer)",
+     "kmp27: " + kFile + ":1: clave desconocida x (claves: db, company, user, app, printer)",
      {"init-db"}},
     {"desk_printer",
      "printer = " + std::string(31, 'p') + "\n",
-     "kmp27: " + kFile + ":1: printer: must be at most 30 characters",
+     "kmp27: " + kFile + ":1: printer: debe tener a lo sumo 30 caracteres",
      {"desk"}},
 };
 
@@ -238,7 +238,7 @@ TEST(UserSettings, RememberingASettingKeepsTheOtherLinesAndOnlyItsOwnerReadsIt) 
   ASSERT_EQ(read.error, "");
   EXPECT_EQ(read.values.at("db").value, "postgresql:///t");
   EXPECT_EQ(read.values.at("user").value, "ANA");
-  EXPECT_EQ(remember_setting(path, "db", "a\nb"), "a setting is one line");
+  EXPECT_EQ(remember_setting(path, "db", "a\nb"), "un parámetro es una sola línea");
   EXPECT_EQ(read_user_settings(folder / "none.conf").error, "");
 }
 

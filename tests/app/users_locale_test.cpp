@@ -74,7 +74,7 @@ class UsersLocale : public ::testing::Test {
   std::vector<std::string> run_err;
 };
 
-const char* const kIssued = "111-1,700,2024-03-01,2000000.00,PROVEEDOR UNO,issued";
+const char* const kIssued = "111-1,700,2024-03-01,2000000.00,PROVEEDOR UNO,emitido";
 
 TEST_F(UsersLocale, TheConsoleListsTheCheckWithTheScreenAmount) {
   EXPECT_EQ(

@@ -261,7 +261,8 @@ TEST_F(Calibration, TheAlignmentPageAndItsSamplePrintOnBothWithTheCalibration) {
   const std::string ps = read_all(db.path("align.ps"));
   EXPECT_NE(ps.find("%%Pages: 2"), std::string::npos);
   EXPECT_TRUE(inked_box(db.path("align.ps")).has_value());
-  EXPECT_NE(read_all(db.path("command.out")).find("alignment page printed on checks"), std::string::npos);
+  EXPECT_NE(read_all(db.path("command.out")).find("página de alineación impresa en checks"),
+            std::string::npos);
 }
 
 TEST_F(Calibration, EveryMarkOfTheAlignmentPageStaysInsideThePrintableArea) {
@@ -332,12 +333,13 @@ TEST_F(Calibration, OffsetsOutOfRangeOrWithoutAPrinterAreRefused) {
     std::vector<std::string> args;
     const char* line;
   } cases[] = {
-      {{"calibrate", "--printer", "PDF", "--dx", "2001", "--dy", "0"}, "kmp27: --dx: must be -2000 to 2000"},
-      {{"calibrate", "--printer", "PDF", "--dx", "5"}, "kmp27: calibrate: --dx and --dy go together"},
-      {{"calibrate", "--dx", "5", "--dy", "5"}, "kmp27: calibrate: give --printer NAME"},
+      {{"calibrate", "--printer", "PDF", "--dx", "2001", "--dy", "0"},
+       "kmp27: --dx: debe ser de -2000 a 2000"},
+      {{"calibrate", "--printer", "PDF", "--dx", "5"}, "kmp27: calibrate: --dx y --dy van juntas"},
+      {{"calibrate", "--dx", "5", "--dy", "5"}, "kmp27: calibrate: dé --printer NOMBRE"},
       {{"calibrate", "--printer", "PDF", "--show", "--dx", "1", "--dy", "1"},
-       "kmp27: calibrate: give either --dx N --dy N or --show"},
-      {{"align"}, "kmp27: align: give --printer NAME"},
+       "kmp27: calibrate: dé --dx N --dy N o --show"},
+      {{"align"}, "kmp27: align: dé --printer NOMBRE"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(kmp27(c.args), 1);
@@ -345,10 +347,9 @@ TEST_F(Calibration, OffsetsOutOfRangeOrWithoutAPrinterAreRefused) {
   }
   db.exec("INSERT INTO VSV (CLAVE, VALOR) VALUES ('KMP27:Calibracion:PDF', 'diez')");
   EXPECT_EQ(kmp27({"calibrate", "--printer", "PDF", "--show"}), 1);
-  EXPECT_EQ(
-      read_all(db.path("command.err")),
-      "kmp27: calibrate: PDF: the setting KMP27:Calibracion:PDF holds \"diez\", not two offsets from -2000 "
-      "to 2000\n");
+  EXPECT_EQ(read_all(db.path("command.err")),
+            "kmp27: calibrate: PDF: el parámetro KMP27:Calibracion:PDF tiene \"diez\", no dos "
+            "desplazamientos de -2000 a 2000\n");
   // A print on a device whose calibration cannot be read is not delivered, and says why.
   const RunResult run = reprint_into("PDF", "bad.pdf");
   EXPECT_EQ(run.exit_code, 4);

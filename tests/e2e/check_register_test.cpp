@@ -226,9 +226,9 @@ TEST_P(CheckRegister, PagesThatReachNoPaperGiveTheirNumbersBack) {
               failed.err.end());
     ASSERT_FALSE(failed.err.empty());
     EXPECT_EQ(failed.err.back(),
-              "kmp27: run: 2 selected, 0 printed, 2 not delivered (numbers given back: 111-1 700-701), 0 "
-              "skipped with a message, 0 not found, 0 not a check, 0 without a supplier, 0 of another "
-              "company, 0 not prepared");
+              "kmp27: run: 2 seleccionados, 0 impresos, 2 no entregados (números devueltos: 111-1 700-701), "
+              "0 con mensaje, 0 no encontrados, 0 sin cheque por su forma de pago, 0 sin tercero, 0 de otra "
+              "compañía, 0 sin preparar");
 
     const std::string series = db.value("SELECT CONSECUTIVO FROM GCSS WHERE PREFIJO = 'PCIG'");
     const RunResult next = db.run(to_pdf({"M0", "M1"}, "again.pdf"));
@@ -297,9 +297,9 @@ TEST_P(CheckRegister, UndeliveredNumbersBeforeALaterOneStayUnusedWithTheReason) 
   EXPECT_EQ(returned[0]["unused"], "111-1 700-701");
   ASSERT_FALSE(run.err.empty());
   EXPECT_EQ(run.err.back(),
-            "kmp27: run: 3 selected, 0 printed, 3 not delivered (numbers given back: 111-1 703; numbers left "
-            "unused: 111-1 700-701), 0 skipped with a message, 0 not found, 0 not a check, 0 without a "
-            "supplier, 0 of another company, 0 not prepared");
+            "kmp27: run: 3 seleccionados, 0 impresos, 3 no entregados (números devueltos: 111-1 703; quedan "
+            "sin usar: 111-1 700-701), 0 con mensaje, 0 no encontrados, 0 sin cheque por su forma de pago, 0 "
+            "sin tercero, 0 de otra compañía, 0 sin preparar");
 
   const RunResult next = db.run(to_pdf({"M0", "M1"}, "again.pdf"));
   ASSERT_EQ(next.exit_code, 0) << next.err.back();
@@ -559,11 +559,11 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
     }
     EXPECT_EQ(messages, c.message.empty() ? Strings{} : Strings{c.message});
     ASSERT_FALSE(reprint.err.empty());
-    EXPECT_EQ(reprint.err.back(),
-              "kmp27: run: 1 selected, " + std::string(c.message.empty() ? "1" : "0") +
-                  " printed, 0 not delivered, " + (c.message.empty() ? "0" : "1") +
-                  " skipped with a message, 0 not found, 0 not a check, 0 without a supplier, 0 of "
-                  "another company, 0 not prepared");
+    EXPECT_EQ(reprint.err.back(), "kmp27: run: 1 seleccionado, " +
+                                      std::string(c.message.empty() ? "1 impreso" : "0 impresos") +
+                                      ", 0 no entregados, " + (c.message.empty() ? "0" : "1") +
+                                      " con mensaje, 0 no encontrados, 0 sin cheque por su forma de pago, 0 "
+                                      "sin tercero, 0 de otra compañía, 0 sin preparar");
     EXPECT_EQ(printed_checks(db, "again"), c.pages);
     if (!c.pages.empty()) {
       EXPECT_EQ(beside(db.page(1, "again"), "Nro."), c.voucher) << db.page_dump(1, "again");
@@ -668,16 +668,16 @@ TEST_P(CheckRegister, PositivePayListsTheChecksIssuedOrVoidedOnTheDaysOfItsPerio
   ASSERT_EQ(db.value("SELECT ESTADO FROM RCH WHERE NUMERO = 457"), "IM");
 
   const std::string today = local_day();
-  const Strings header{"account,check_number,issue_date,amount,payee,status\r"};
+  const Strings header{"cuenta,numero_cheque,fecha_emision,valor,beneficiario,estado\r"};
   Strings recorded_today = header;
   for (const char* line :
-       {"457,2024-03-01,104.00,PROVEEDOR UNO,issued", "700,2024-03-01,100.00,PROVEEDOR UNO,void",
-        "701,2024-03-01,101.00,PROVEEDOR UNO,issued", "702,2024-03-01,102.00,PROVEEDOR UNO,void",
-        "703,2024-03-01,103.00,PROVEEDOR UNO,issued"})
+       {"457,2024-03-01,104.00,PROVEEDOR UNO,emitido", "700,2024-03-01,100.00,PROVEEDOR UNO,anulado",
+        "701,2024-03-01,101.00,PROVEEDOR UNO,emitido", "702,2024-03-01,102.00,PROVEEDOR UNO,anulado",
+        "703,2024-03-01,103.00,PROVEEDOR UNO,emitido"})
     recorded_today.push_back("111-1," + std::string(line) + "\r");
-  recorded_today.push_back("111-1,704," + today + ",0.00,,void\r");
-  recorded_today.push_back("111-1,705," + today + ",0.00,,void\r");
-  recorded_today.push_back("111-1,706,2024-03-01,102.00,PROVEEDOR UNO,issued\r");
+  recorded_today.push_back("111-1,704," + today + ",0.00,,anulado\r");
+  recorded_today.push_back("111-1,705," + today + ",0.00,,anulado\r");
+  recorded_today.push_back("111-1,706,2024-03-01,102.00,PROVEEDOR UNO,emitido\r");
   struct Case {
     const char* name;
     std::string from, to;
@@ -697,8 +697,8 @@ TEST_P(CheckRegister, PositivePayListsTheChecksIssuedOrVoidedOnTheDaysOfItsPerio
     EXPECT_EQ(kmp27::testing::read_lines(db.path("pay.csv")), c.lines);
     const bool with_taken = c.lines.size() > 1;
     EXPECT_EQ(pay.err, with_taken
-                           ? Strings{"kmp27: positive-pay: 1 taken checks left out: their delivery is not "
-                                     "known yet (the next run of the account asks about them)"}
+                           ? Strings{"kmp27: positive-pay: 1 cheque tomado queda fuera: aún no se sabe si se "
+                                     "entregó (la próxima corrida de la cuenta pregunta por él)"}
                            : Strings{});
   }
 }
@@ -717,9 +717,9 @@ TEST_P(CheckRegister, ACheckConfirmedLaterStaysInTheFileOfTheDayItWasDelivered) 
   ASSERT_EQ(confirmations(next, "earlier").size(), 1u);
   EXPECT_EQ(db.value("SELECT ESTADO || REVISADO || ' ' || MOMENTO FROM RCH WHERE NUMERO = 700"),
             "IM1 " + yesterday + " 23:59:00");
-  const std::string header = "account,check_number,issue_date,amount,payee,status\r";
-  for (const auto& [day, line] : {std::pair{yesterday, "111-1,700,2024-03-01,100.00,PROVEEDOR UNO,issued\r"},
-                                  std::pair{today, "111-1,701,2024-03-01,101.00,PROVEEDOR UNO,issued\r"}}) {
+  const std::string header = "cuenta,numero_cheque,fecha_emision,valor,beneficiario,estado\r";
+  for (const auto& [day, line] : {std::pair{yesterday, "111-1,700,2024-03-01,100.00,PROVEEDOR UNO,emitido\r"},
+                                  std::pair{today, "111-1,701,2024-03-01,101.00,PROVEEDOR UNO,emitido\r"}}) {
     SCOPED_TRACE(day);
     const RunResult pay = db.command({"positive-pay", "--account", "111-1", "--from", day, "--to", day,
                                       "--output", "pay.csv", "--user", kUser},
@@ -894,19 +894,21 @@ TEST_P(CheckRegister, TakenChecksOfAnotherAccountAreListedAndConfirmSettlesThem)
   const Step steps[] = {
       {{"confirm", "--account", "222-2", "--printed", "800"},
        0,
-       "kmp27: confirm: checks 800 of account 222-2 recorded as impreso"},
+       "kmp27: confirm: cheque 800 de la cuenta 222-2 anotado como impreso"},
       {{"confirm", "--account", "222-2", "--printed", "800"},
        1,
-       "kmp27: confirm: check 800 of account 222-2 is impreso: only a taken check of a run that ended can be "
-       "confirmed"},
+       "kmp27: confirm: cheque 800 de la cuenta 222-2 está impreso: solo se puede confirmar un cheque "
+       "tomado de una corrida que terminó"},
       {{"confirm", "--account", "222-2", "--spoiled", "801-802"},
        1,
-       "kmp27: confirm: check 802 of account 222-2 is not in the register"},
-      {{"confirm", "--account", "999-9", "--spoiled", "801"}, 1, "kmp27: confirm: no bank account 999-9"},
+       "kmp27: confirm: cheque 802 de la cuenta 222-2 no está en el registro"},
+      {{"confirm", "--account", "999-9", "--spoiled", "801"},
+       1,
+       "kmp27: confirm: no hay ninguna cuenta bancaria 999-9"},
       {{"confirm", "--account", "222-2", "--spoiled", "801", "--journal", "confirm.jsonl"},
        0,
-       "kmp27: confirm: checks 801 of account 222-2 recorded as da\u00f1ado; their movements are pending "
-       "again"},
+       "kmp27: confirm: cheque 801 de la cuenta 222-2 anotado como da\u00f1ado; su movimiento queda "
+       "pendiente otra vez"},
   };
   for (std::size_t k = 0; k < std::size(steps); ++k) {
     const Step& step = steps[k];
@@ -953,7 +955,8 @@ TEST_P(CheckRegister, ConfirmLeavesTheTakenChecksOfARunStillAtWork) {
   dk71::unlock_movement();
   EXPECT_EQ(refused.exit_code, 1);
   ASSERT_FALSE(refused.err.empty());
-  EXPECT_EQ(refused.err.back(), "kmp27: confirm: check 700 of account 111-1 is taken by a run still at work");
+  EXPECT_EQ(refused.err.back(),
+            "kmp27: confirm: cheque 700 de la cuenta 111-1 está tomado por una corrida que sigue trabajando");
   const RunResult run = db.finish(pid, options);
   EXPECT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
   EXPECT_EQ(register_of(db), (Register{{700, "IM"}, {701, "IM"}}));
@@ -1051,33 +1054,34 @@ TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
   const Step steps[] = {
       {{"void", "700", "--account", "111-1", "--reason", "extraviado"},
        0,
-       "kmp27: void: check 700 of account 111-1 voided"},
+       "kmp27: void: cheque 700 de la cuenta 111-1 anulado"},
       {{"void", "700", "--account", "111-1", "--reason", "otra vez"},
        1,
-       "kmp27: void: check 700 of account 111-1 is anulado: only a printed or reprinted check can be voided"},
+       "kmp27: void: cheque 700 de la cuenta 111-1 está anulado: solo se puede anular un cheque impreso o "
+       "reimpreso"},
       {{"void", "750", "--account", "111-1", "--reason", "x"},
        1,
-       "kmp27: void: check 750 of account 111-1 is not in the register"},
-      {{"void", "701", "--account", "999-9", "--reason", "x"}, 1, "kmp27: void: no bank account 999-9"},
-      {{"void", "701", "--account", "111-1"}, 1, "kmp27: void: --reason is required"},
+       "kmp27: void: cheque 750 de la cuenta 111-1 no está en el registro"},
+      {{"void", "701", "--account", "999-9", "--reason", "x"},
+       1,
+       "kmp27: void: no hay ninguna cuenta bancaria 999-9"},
+      {{"void", "701", "--account", "111-1"}, 1, "kmp27: void: falta --reason"},
       {{"spoil", "703-705", "--account", "111-1", "--reason", "chequera mojada"},
        0,
-       "kmp27: spoil: numbers 703 to 705 of account 111-1 recorded as sin usar; next number 706"},
+       "kmp27: spoil: números 703 a 705 de la cuenta 111-1 anotados como sin usar; siguiente número 706"},
       {{"spoil", "704", "--account", "111-1", "--reason", "x"},
        1,
-       "kmp27: spoil: check 704 of account 111-1 is sin usar: only numbers with no state can be skipped"},
+       "kmp27: spoil: cheque 704 de la cuenta 111-1 está sin usar: solo se pueden saltar números sin estado"},
       {{"spoil", "708-709", "--account", "111-1", "--reason", "x"},
        1,
-       "kmp27: spoil: number 708 is past the next number 706 of account 111-1: numbers 706 to 707 would have "
-       "no "
-       "state"},
+       "kmp27: spoil: el número 708 pasa del siguiente número 706 de la cuenta 111-1: los números 706 a 707 "
+       "quedarían sin estado"},
       {{"reissue", "M1", "--reason", "beneficiario cambió"},
        0,
-       "kmp27: reissue: check 701 of account 111-1 voided; movement M1 is pending again and takes a new "
-       "number when "
-       "it prints"},
-      {{"reissue", "M1", "--reason", "x"}, 1, "kmp27: reissue: movement M1 has no check number"},
-      {{"reissue", "NADA", "--reason", "x"}, 1, "kmp27: reissue: no movement NADA"},
+       "kmp27: reissue: cheque 701 de la cuenta 111-1 anulado; el movimiento M1 queda pendiente y toma un "
+       "número nuevo al imprimirse"},
+      {{"reissue", "M1", "--reason", "x"}, 1, "kmp27: reissue: el movimiento M1 no tiene número de cheque"},
+      {{"reissue", "NADA", "--reason", "x"}, 1, "kmp27: reissue: no hay ningún movimiento NADA"},
   };
   for (std::size_t k = 0; k < std::size(steps); ++k) {
     const Step& step = steps[k];
@@ -1092,7 +1096,8 @@ TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
       db.command({"void", "702", "--account", "111-1", "--reason", "x", "--user", "NADIE"}, "nadie");
   EXPECT_EQ(refused.exit_code, 2);
   EXPECT_EQ(refused.err.back(),
-            "kmp27: void: permission refused: user NADIE may not run process KMP27 of application TESORERIA");
+            "kmp27: void: permiso negado: el usuario NADIE no puede correr el proceso KMP27 de la aplicación "
+            "TESORERIA");
   EXPECT_EQ(register_of(db),
             (Register{{700, "AN"}, {701, "AN"}, {702, "IM"}, {703, "SU"}, {704, "SU"}, {705, "SU"}}));
   EXPECT_EQ(movement(db, "M0"), "1 700") << "a voided check's movement keeps it";
@@ -1118,13 +1123,13 @@ TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
       as_e2e({"positive-pay", "--account", "111-1", "--from", today, "--to", today, "--output", "pay.csv"}),
       "pay");
   ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
-  EXPECT_EQ(
-      kmp27::testing::read_lines(db.path("pay.csv")),
-      (Strings{"account,check_number,issue_date,amount,payee,status\r",
-               "111-1,700,2024-03-01,100.00,PROVEEDOR UNO,void\r",
-               "111-1,701,2024-03-01,101.00,PROVEEDOR UNO,void\r", "111-1,703," + today + ",0.00,,void\r",
-               "111-1,704," + today + ",0.00,,void\r", "111-1,705," + today + ",0.00,,void\r",
-               "111-1,706,2024-03-01,101.00,PROVEEDOR UNO,issued\r"}))
+  EXPECT_EQ(kmp27::testing::read_lines(db.path("pay.csv")),
+            (Strings{"cuenta,numero_cheque,fecha_emision,valor,beneficiario,estado\r",
+                     "111-1,700,2024-03-01,100.00,PROVEEDOR UNO,anulado\r",
+                     "111-1,701,2024-03-01,101.00,PROVEEDOR UNO,anulado\r",
+                     "111-1,703," + today + ",0.00,,anulado\r", "111-1,704," + today + ",0.00,,anulado\r",
+                     "111-1,705," + today + ",0.00,,anulado\r",
+                     "111-1,706,2024-03-01,101.00,PROVEEDOR UNO,emitido\r"}))
       << "everything the register recorded today, each check with the date printed on it";
 }
 

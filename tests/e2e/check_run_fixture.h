@@ -1,7 +1,7 @@
 // A check run as the user starts it: a database made by `kmp27 init-db` with a small company of
 // its own (a SQLite file in the run's folder, or a database of its own on the tests' PostgreSQL
 // cluster), `kmp27 run` in a child process, and what it left behind (exit code, stderr, journal,
-// exported page images, the database's rows).
+// exported page images, la base de datos's rows).
 #pragma once
 
 #include <sys/types.h>

@@ -159,8 +159,8 @@ const Case kCases[] = {
        EXPECT_EQ(run.journal.front()["user"], "NADIE");
        EXPECT_EQ(run.journal.front()["granted"], "false");
        EXPECT_EQ(run.journal.back()["response"], "2");
-       EXPECT_EQ(run.err, (Strings{"kmp27: run: permission refused: user NADIE may not run process KMP27 of "
-                                   "application TESORERIA"}));
+       EXPECT_EQ(run.err, (Strings{"kmp27: run: permiso negado: el usuario NADIE no puede correr el proceso "
+                                   "KMP27 de la aplicación TESORERIA"}));
        EXPECT_TRUE(changed.empty());
      }},
     {"device_dialog_cancelled",
@@ -170,7 +170,7 @@ const Case kCases[] = {
      [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
        EXPECT_EQ(run.names(), (Strings{"permission", "device", "end"}));
        EXPECT_EQ(run.journal[1]["cancelled"], "true");
-       EXPECT_EQ(run.err.back(), "kmp27: run: the output-device dialog was cancelled");
+       EXPECT_EQ(run.err.back(), "kmp27: run: se canceló el diálogo del dispositivo de salida");
        EXPECT_TRUE(changed.empty());
        EXPECT_FALSE(db.exists("base.wpl"));
      }},
@@ -207,9 +207,9 @@ const Case kCases[] = {
        EXPECT_TRUE(shows(db.page(1), "Tranferencia Electronica")) << db.page_dump(1);
        EXPECT_FALSE(db.exists("base002.wmf"));
        EXPECT_EQ(run.err.back(),
-                 "kmp27: run: 5 selected, 1 printed, 0 not delivered, 0 skipped with a message, 1 not found, "
-                 "3 not a "
-                 "check, 0 without a supplier, 0 of another company, 0 not prepared; not found: NOEXISTE");
+                 "kmp27: run: 5 seleccionados, 1 impreso, 0 no entregados, 0 con mensaje, 1 no encontrado, 3 "
+                 "sin cheque por su forma de pago, 0 sin tercero, 0 de otra compañía, 0 sin preparar; no "
+                 "encontrado: NOEXISTE");
      }},
     {"missing_third_party_is_told_and_consumes_nothing",
      {{.key = "M1", .third_party = "NADIE"}, {.key = "M2"}},
@@ -230,9 +230,8 @@ const Case kCases[] = {
        EXPECT_EQ(after(db.page(1), "Cheque Nro:"), std::to_string(kFirstCheck)) << db.page_dump(1);
        EXPECT_FALSE(db.exists("base002.wmf"));
        EXPECT_EQ(run.err.back(),
-                 "kmp27: run: 2 selected, 1 printed, 0 not delivered, 0 skipped with a message, 0 not found, "
-                 "0 not a "
-                 "check, 1 without a supplier, 0 of another company, 0 not prepared");
+                 "kmp27: run: 2 seleccionados, 1 impreso, 0 no entregados, 0 con mensaje, 0 no encontrados, "
+                 "0 sin cheque por su forma de pago, 1 sin tercero, 0 de otra compañía, 0 sin preparar");
      }},
     {"every_selected_movement_is_accounted_for",
      {{.key = "M-PAGA"},
@@ -245,10 +244,10 @@ const Case kCases[] = {
      {.keys = {"M-PAGA", "M-IMPRESO", "NOEXISTE", "M-X", "M-SINFORMA", "M-BLANCO", "M-NADIE", "M-AJENA"}},
      0,
      [](CheckRunFolder& db, const RunResult& run, const Changes&) {
-       EXPECT_EQ(
-           run.err.back(),
-           "kmp27: run: 8 selected, 1 printed, 0 not delivered, 1 skipped with a message, 1 not found, 3 not "
-           "a check, 1 without a supplier, 1 of another company, 0 not prepared; not found: NOEXISTE");
+       EXPECT_EQ(run.err.back(),
+                 "kmp27: run: 8 seleccionados, 1 impreso, 0 no entregados, 1 con mensaje, 1 no encontrado, 3 "
+                 "sin cheque por su forma de pago, 1 sin tercero, 1 de otra compañía, 0 sin preparar; no "
+                 "encontrado: NOEXISTE");
        std::vector<std::pair<std::string, std::string>> skipped;
        for (const Event& event : events_named(run.journal, "skipped")) {
          skipped.emplace_back(event["key"], event["reason"]);
@@ -286,10 +285,9 @@ const Case kCases[] = {
              << line;
        for (const char* line : {"Imprimir: MOVIMIENTO YA IMPRESO M<U+001B>[5m2",
                                 "  111-1 n.º 700  2024-03-01  $12.50  PROVEEDOR <U+001B>[31mROJO<U+0007>",
-                                "kmp27: run: 3 selected, 1 printed, 0 not delivered, 1 skipped with a "
-                                "message, 1 not found, 0 not a "
-                                "check, 0 without a supplier, 0 of another company, 0 not prepared; not "
-                                "found: NO<U+001B>[2J<U+0007>"})
+                                "kmp27: run: 3 seleccionados, 1 impreso, 0 no entregados, 1 con mensaje, 1 "
+                                "no encontrado, 0 sin cheque por su forma de pago, 0 sin tercero, 0 de otra "
+                                "compañía, 0 sin preparar; no encontrado: NO<U+001B>[2J<U+0007>"})
          EXPECT_EQ(std::ranges::count(run.err, std::string(line)), 1) << line;
        const std::vector<Event> messages = events_named(run.journal, "message");
        ASSERT_EQ(messages.size(), 1u);
@@ -468,7 +466,8 @@ const Case kCases[] = {
      1,
      [](CheckRunFolder& db, const RunResult& run, const Changes& changed) {
        ASSERT_EQ(run.err.size(), 1u);
-       EXPECT_TRUE(run.err[0].starts_with("kmp27: run: cannot make a folder for the page images in missing:"))
+       EXPECT_TRUE(run.err[0].starts_with(
+           "kmp27: run: no se puede crear una carpeta para las imágenes de página en missing:"))
            << run.err[0];
        EXPECT_TRUE(run.statements().empty());
        EXPECT_TRUE(changed.empty());
@@ -483,7 +482,7 @@ const Case kCases[] = {
        std::smatch largest;
        ASSERT_TRUE(std::regex_match(
            run.err[0], largest,
-           std::regex("kmp27: run: the page cannot hold Arial at 200 points: the largest size it holds is "
+           std::regex("kmp27: run: la página no admite Arial de 200 puntos: el mayor tamaño que admite es "
                       "([0-9]+)")))
            << run.err[0];
        EXPECT_GT(std::stoi(largest[1]), 9);
@@ -742,7 +741,7 @@ TEST_P(CheckRun, ASignalEndsTheRunCleanly) {
 
     EXPECT_EQ(run.exit_code, 128 + s.signal);
     ASSERT_FALSE(run.err.empty());
-    EXPECT_EQ(run.err.back(), std::string("kmp27: ended by ") + s.name);
+    EXPECT_EQ(run.err.back(), std::string("kmp27: terminado por ") + s.name);
     ASSERT_FALSE(run.journal.empty());
     EXPECT_EQ(run.journal.back().name(), "end");
     EXPECT_EQ(run.journal.back()["signal"], s.name);
@@ -922,7 +921,7 @@ TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
   ASSERT_EQ(pay.exit_code, 0) << (pay.err.empty() ? "" : pay.err.back());
   ASSERT_EQ(pay.out.size(), 1 + pages.size());
   for (std::size_t line = 1; line < pay.out.size(); ++line) {
-    EXPECT_TRUE(pay.out[line].ends_with(",issued\r")) << pay.out[line];
+    EXPECT_TRUE(pay.out[line].ends_with(",emitido\r")) << pay.out[line];
     EXPECT_EQ(pay.out[line].find(",-"), std::string::npos) << pay.out[line];
     EXPECT_EQ(pay.out[line].find(",0.00,"), std::string::npos) << pay.out[line];
   }

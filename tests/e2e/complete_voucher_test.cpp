@@ -81,7 +81,7 @@ TEST_P(CompleteVoucherPages, EveryLineOnceOverNumberedPagesEachVoucherFromANewPa
   const RunResult unknown =
       db.command({"voucher", "NOHAY", "--user", kUser, "--output", db.path("nada.pdf")}, "unknown");
   EXPECT_EQ(unknown.exit_code, 1);
-  EXPECT_EQ(unknown.err, std::vector<std::string>{"kmp27: voucher: no movement NOHAY"});
+  EXPECT_EQ(unknown.err, std::vector<std::string>{"kmp27: voucher: no hay ningún movimiento NOHAY"});
   EXPECT_FALSE(db.exists("nada.pdf"));
 }
 

@@ -63,7 +63,7 @@ std::vector<std::string> left_to_others(const RunResult& run, std::size_t index,
 // How many movements the run selected, by its closing line; `--pending` selects what is pending
 // when the run starts, and a run that starts late finds some printed already.
 std::size_t selected_by(const RunResult& run) {
-  static const std::regex summary("kmp27: run: ([0-9]+) selected, .*");
+  static const std::regex summary("kmp27: run: ([0-9]+) seleccionados?, .*");
   std::smatch match;
   if (run.err.empty() || !std::regex_match(run.err.back(), match, summary)) return 0;
   return std::stoul(match[1]);

@@ -134,7 +134,7 @@ TEST_P(RunEndings, EveryCommandWhoseJournalCannotBeWrittenExitsFive) {
   ASSERT_EQ(db.run({.keys = movement_keys(2), .extra = {"--confirm", "all"}}).exit_code, 0);
   const std::string full = full_device(db);
   if (full.empty()) GTEST_SKIP() << "no device that refuses writes can be made here";
-  const std::string told = "kmp27: --journal: cannot write " + full + ": No space left on device";
+  const std::string told = "kmp27: --journal: no se puede escribir " + full + ": No space left on device";
   const Strings period = {"--account", "111-1", "--from", "2024-01-01", "--to", "2024-12-31"};
   struct Case {
     const char* name;
@@ -208,7 +208,7 @@ TEST_P(RunEndings, ARegisterThatCannotRecordTheDeliveryEndsTheRunNamingTheChecks
   const std::string left_taken =
       "kmp27: run: CHEQUES ENTREGADOS SIN REGISTRAR, QUEDAN TOMADOS: 111-1 700-702";
   const std::string stop_text =
-      "kmp27: the user ended the program at the stop message \"ERROR AL ACTUALIZAR RCH ";
+      "kmp27: el usuario terminó el programa en el mensaje de alto \"ERROR AL ACTUALIZAR RCH ";
   const Case cases[] = {
       {"pdf_printed_and_continued",
        {.keys = movement_keys(3),
@@ -269,9 +269,8 @@ TEST_P(RunEndings, ARegisterThatCannotRecordTheDeliveryEndsTheRunNamingTheChecks
     } else {
       EXPECT_EQ(run.err[run.err.size() - 2], c.line);
       EXPECT_EQ(run.err.back(),
-                "kmp27: run: 3 selected, 3 printed, 0 not delivered, 0 skipped with a message, 0 not found, "
-                "0 not a check, 0 "
-                "without a supplier, 0 of another company, 0 not prepared")
+                "kmp27: run: 3 seleccionados, 3 impresos, 0 no entregados, 0 con mensaje, 0 no encontrados, "
+                "0 sin cheque por su forma de pago, 0 sin tercero, 0 de otra compañía, 0 sin preparar")
           << "the pages were delivered";
     }
     const std::vector<Event> stops = events_named(run.journal, "stop");
@@ -315,8 +314,8 @@ TEST_P(RunEndings, ARegisterWriteThatFailsAfterDeliveryIsTriedOnceMoreAndNeverTo
     EXPECT_EQ(run.exit_code, c.exit_code);
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.back(),
-              "kmp27: run: 3 selected, 3 printed, 0 not delivered, 0 skipped with a message, 0 not found, 0 "
-              "not a check, 0 without a supplier, 0 of another company, 0 not prepared");
+              "kmp27: run: 3 seleccionados, 3 impresos, 0 no entregados, 0 con mensaje, 0 no encontrados, 0 "
+              "sin cheque por su forma de pago, 0 sin tercero, 0 de otra compañía, 0 sin preparar");
     EXPECT_EQ(events_named(run.journal, "stop").size(), c.fails_once ? 0u : 1u);
     EXPECT_EQ(printed_checks(db, "base").size(), 3u);
     EXPECT_EQ(register_of(db), c.after);
@@ -415,9 +414,9 @@ TEST_P(RunEndings, APrintThatCannotBeDeliveredIsCountedApartAndSaysWhy) {
       << run.err[run.err.size() - 3];
   EXPECT_EQ(run.err[run.err.size() - 2], "kmp27: run: CHEQUES NO ENTREGADOS, NÚMEROS DEVUELTOS: 111-1 700");
   EXPECT_EQ(run.err.back(),
-            "kmp27: run: 1 selected, 0 printed, 1 not delivered (numbers given back: 111-1 700), 0 skipped "
-            "with a message, 0 not found, 0 not a check, 0 without a supplier, 0 of another company, 0 not "
-            "prepared");
+            "kmp27: run: 1 seleccionado, 0 impresos, 1 no entregado (números devueltos: 111-1 700), 0 con "
+            "mensaje, 0 no encontrados, 0 sin cheque por su forma de pago, 0 sin tercero, 0 de otra "
+            "compañía, 0 sin preparar");
   const std::vector<Event> prints = events_named(run.journal, "print");
   ASSERT_EQ(prints.size(), 1u);
   EXPECT_EQ(prints[0]["device"], "NoHay");

@@ -156,9 +156,10 @@ TEST_P(SchemaUpgrade, AnOlderSchemaIsRefusedUntilInitDbBringsItUpWithItsData) {
     ASSERT_FALSE(HasFatalFailure());
     for (const std::string& sql : c.changes) exec(sql);
     const std::string refusal =
-        c.with_register ? "la base de datos " + shown() +
-                              " tiene el esquema 1 y este programa usa el 2: ejecute kmp27 init-db"
-                        : "database " + shown() + ": schema missing (no table RCH); run kmp27 init-db";
+        c.with_register
+            ? "la base de datos " + shown() +
+                  " tiene el esquema 1 y este programa usa el 2: ejecute kmp27 init-db"
+            : "base de datos " + shown() + ": faltan tablas del esquema (RCH); corra kmp27 init-db";
     const std::string before = all_rows(c.lacking, c.with_register);
     ASSERT_NE(before.find("MBC|CE-0002"), std::string::npos) << before;
 

@@ -182,11 +182,11 @@ TEST_F(ServerLoss, ALostConnectionCostsOneMovementAndIsMadeAgainOnceOrEndsTheRun
       // The movements it never came to are counted, and named, apart: the counts add up.
       std::smatch counts;
       const std::string summary = lost.err.empty() ? "" : lost.err.back();
-      ASSERT_TRUE(std::regex_match(
-          summary, counts,
-          std::regex("kmp27: run: 2000 selected, 0 printed, ([0-9]+) not delivered, ([0-9]+) skipped with a "
-                     "message, 0 not found, 0 not a check, 0 without a supplier, 0 of another company, "
-                     "([0-9]+) not prepared")))
+      ASSERT_TRUE(
+          std::regex_match(summary, counts,
+                           std::regex("kmp27: run: 2000 seleccionados, 0 impresos, ([0-9]+) no entregados?, "
+                                      "([0-9]+) con mensaje, 0 no encontrados, 0 sin cheque por su forma de "
+                                      "pago, 0 sin tercero, 0 de otra compañía, ([0-9]+) sin preparar")))
           << summary;
       const int not_prepared = std::stoi(counts[3]);
       EXPECT_EQ(std::stoi(counts[1]) + std::stoi(counts[2]) + not_prepared, kMovements);

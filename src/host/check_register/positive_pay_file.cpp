@@ -8,17 +8,18 @@
 namespace kmp27::check_register {
 namespace {
 
-// Issued: printed or reprinted. Void: voided, spoiled or skipped, so that a bank refuses such a
-// number if it is ever presented. Taken ones are left out: whether they reached paper is not known.
+// Issued ("emitido"): printed or reprinted. Void ("anulado"): voided, spoiled or skipped, so that a
+// bank refuses such a number if it is ever presented. Taken ones are left out: whether they reached paper is
+// not known.
 const char* positive_pay_status(dk71::CheckState state) {
   switch (state) {
     case dk71::CheckState::Printed:
     case dk71::CheckState::Reprinted:
-      return "issued";
+      return "emitido";
     case dk71::CheckState::Voided:
     case dk71::CheckState::Spoiled:
     case dk71::CheckState::Unused:
-      return "void";
+      return "anulado";
     case dk71::CheckState::Taken:
       break;
   }
@@ -41,7 +42,7 @@ std::string check_date(const dk71::RegisterRow& row) {
 
 dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::string& from,
                                 const std::string& to, PositivePayFile& file) {
-  file = {.text = "account,check_number,issue_date,amount,payee,status\r\n"};
+  file = {.text = "cuenta,numero_cheque,fecha_emision,valor,beneficiario,estado\r\n"};
   std::vector<dk71::RegisterRow> rows;
   const dk71::DbError status = dk71::register_rows(account, std::nullopt, std::nullopt, rows);
   for (const dk71::RegisterRow& row : rows) {

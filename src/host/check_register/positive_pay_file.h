@@ -1,6 +1,6 @@
 // The positive-pay file: the checks an account issued and voided in a period, as the CSV file banks
-// take to pay only the checks the company issued (account,check_number,issue_date,amount,payee,
-// status; CRLF lines). `kmp27 positive-pay` and the treasury desk write it.
+// take to pay only the checks the company issued (cuenta,numero_cheque,fecha_emision,valor,
+// beneficiario,estado; CRLF lines). `kmp27 positive-pay` and the treasury desk write it.
 #pragma once
 
 #include <cstddef>

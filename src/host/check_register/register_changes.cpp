@@ -13,7 +13,7 @@ namespace kmp27::dk71 {
 namespace {
 
 std::string shown(const CheckRef& check) {
-  return "check " + std::to_string(check.number) + " of account " + check.account.number;
+  return "cheque " + std::to_string(check.number) + " de la cuenta " + check.account.number;
 }
 
 // The check's state, read with its row locked; nothing when the register has no such number.
@@ -110,7 +110,7 @@ DbError in_transaction(const std::function<DbError(Connection&)>& work) {
 }
 
 std::string refused_state(const CheckRef& check, CheckState state, std::string_view what) {
-  return shown(check) + " is " + std::string(state_name(state)) + ": " + std::string(what);
+  return shown(check) + " está " + std::string(state_name(state)) + ": " + std::string(what);
 }
 
 }  // namespace
@@ -188,11 +188,11 @@ DbError confirm_ended_checks(const BankAccount& account, std::span<const std::in
           return error;
       }
       if (!state)
-        refusal = shown(check) + " is not in the register";
+        refusal = shown(check) + " no está en el registro";
       else if (*state != CheckState::Taken)
-        refusal = refused_state(check, *state, "only a taken check of a run that ended can be confirmed");
+        refusal = refused_state(check, *state, "solo se puede confirmar un cheque tomado de una corrida que terminó");
       else if (alive)
-        refusal = shown(check) + " is taken by a run still at work";
+        refusal = shown(check) + " está tomado por una corrida que sigue trabajando";
       if (!refusal.empty()) return error;
     }
     const std::string now = register_time();
@@ -215,9 +215,9 @@ DbError void_check(const CheckRef& check, std::string_view user, std::string_vie
     DbError error = locked_state(connection, check, state);
     if (!error.ok()) return error;
     if (!state) {
-      refusal = shown(check) + " is not in the register";
+      refusal = shown(check) + " no está en el registro";
     } else if (*state != CheckState::Printed && *state != CheckState::Reprinted) {
-      refusal = refused_state(check, *state, "only a printed or reprinted check can be voided");
+      refusal = refused_state(check, *state, "solo se puede anular un cheque impreso o reimpreso");
     } else {
       error = set_state(connection, check, CheckState::Voided, user, register_time(), reason);
     }
@@ -230,11 +230,11 @@ DbError skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t
                      std::string_view reason, std::string& refusal) {
   refusal.clear();
   if (from < 1 || to < from) {
-    refusal = "the numbers must run upward from 1";
+    refusal = "los números deben ir de menor a mayor, desde 1";
     return {};
   }
   if (to - from >= kLargestSkip) {
-    refusal = "at most " + std::to_string(kLargestSkip) + " numbers at once";
+    refusal = "a lo sumo " + std::to_string(kLargestSkip) + " números a la vez";
     return {};
   }
   const DbError status = in_transaction([&](Connection& connection) {
@@ -247,17 +247,19 @@ DbError skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t
     if (!error.ok()) return error;
     const std::optional<std::int64_t> next = rows.empty() ? std::nullopt : whole_number(rows.front().at(0));
     if (!next) {
-      refusal = "account " + account.number + " has no check counter";
+      refusal = "la cuenta " + account.number + " no tiene consecutivo de cheques";
       return error;
     }
     if (from > *next) {
-      refusal = "number " + std::to_string(from) + " is past the next number " + std::to_string(*next) +
-                " of account " + account.number + ": numbers " + std::to_string(*next) + " to " +
-                std::to_string(from - 1) + " would have no state";
+      refusal = "el número " + std::to_string(from) + " pasa del siguiente número " + std::to_string(*next) +
+                " de la cuenta " + account.number +
+                (*next == from - 1 ? ": el número " + std::to_string(*next) + " quedaría sin estado"
+                                   : ": los números " + std::to_string(*next) + " a " + std::to_string(from - 1) +
+                                         " quedarían sin estado");
       return error;
     }
     if (to >= *next && counter_at_limit(to + 1)) {
-      refusal = "number " + std::to_string(to) + " is past the largest check number";
+      refusal = "el número " + std::to_string(to) + " pasa del mayor número de cheque";
       return error;
     }
     error = query_rows(connection,
@@ -269,7 +271,7 @@ DbError skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t
       const CheckState state =
           state_of_code(text::trim_right(value_text(rows.front().at(1)))).value_or(CheckState::Taken);
       refusal = refused_state({account, value_integer(rows.front().at(0)).value_or(0)}, state,
-                              "only numbers with no state can be skipped");
+                              "solo se pueden saltar números sin estado");
       return error;
     }
     const std::string now = register_time();
@@ -301,7 +303,7 @@ DbError reissue_movement(std::string_view movement, std::string_view user, std::
                                movement_key, rows);
     if (!error.ok()) return error;
     if (rows.empty()) {
-      refusal = "no movement " + key;
+      refusal = "no hay ningún movimiento " + key;
       return error;
     }
     const std::vector<Value>& row = rows.front();
@@ -311,23 +313,23 @@ DbError reissue_movement(std::string_view movement, std::string_view user, std::
                           std::string(text::trim_right(value_text(row.at(3))))},
                          whole_number(Value{recorded}).value_or(0)};
     if (recorded.empty()) {
-      refusal = "movement " + key + " has no check number";
+      refusal = "el movimiento " + key + " no tiene número de cheque";
       return error;
     }
     if (check.number < 1 || !std::ranges::all_of(recorded, [](char c) { return c >= '0' && c <= '9'; })) {
-      refusal = "check number " + recorded + " of movement " + key + " is not one the register keeps";
+      refusal = "el número de cheque " + recorded + " del movimiento " + key + " no es uno que el registro pueda llevar";
       return error;
     }
     std::optional<CheckState> state;
     std::string holder;
     if (error = locked_state(connection, check, state, &holder); !error.ok()) return error;
     if (!state) {
-      refusal = shown(check) + " is not in the register";
+      refusal = shown(check) + " no está en el registro";
     } else if (holder != key) {
-      refusal = shown(check) + " belongs to movement " + holder;
+      refusal = shown(check) + " es del movimiento " + holder;
     } else if (*state != CheckState::Printed && *state != CheckState::Reprinted &&
                *state != CheckState::Voided) {
-      refusal = refused_state(check, *state, "only a printed, reprinted or voided check can be reissued");
+      refusal = refused_state(check, *state, "solo se puede reemitir un cheque impreso, reimpreso o anulado");
     }
     if (!refusal.empty()) return error;
     if (*state != CheckState::Voided)

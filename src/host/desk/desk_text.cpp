@@ -1,6 +1,7 @@
 #include "desk/desk_text.h"
 
 #include "picture/amounts.h"
+#include "text/counted.h"
 
 namespace kmp27::desk {
 
@@ -17,7 +18,7 @@ QString amount_text(double amount) {
 }
 
 QString counted(long long count, const char* one, const char* many) {
-  return QString::number(count) + " " + QString::fromUtf8(count == 1 ? one : many);
+  return QString::fromStdString(text::counted(static_cast<std::size_t>(count), one, many));
 }
 
 QString numbers_text(const QString& one, const QString& many, long long from, long long to) {

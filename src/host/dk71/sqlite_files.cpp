@@ -33,7 +33,8 @@ std::vector<std::string> sqlite_files(const std::string& database_file) {
 DbError check_lock_side_file(const std::string& database_file) {
   const std::string path = lock_side_file(database_file);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return {"cannot open the lock file " + path + " for writing: " + std::strerror(errno)};
+  if (fd < 0)
+    return {"no se puede abrir para escribir el archivo de bloqueos " + path + ": " + std::strerror(errno)};
   ::close(fd);
   return {};
 }

@@ -173,7 +173,7 @@ bool write_stream(std::FILE* stream, std::string_view text, std::string& reason)
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
   if (written && std::fflush(stream) == 0 && std::ferror(stream) == 0) return true;
-  reason = errno != 0 ? std::strerror(errno) : "write failed";
+  reason = errno != 0 ? std::strerror(errno) : "falló la escritura";
   return false;
 }
 

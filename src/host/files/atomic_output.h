@@ -61,7 +61,7 @@ std::string write_whole(std::string_view path, Write&& write) {
   std::string error;
   if (output.fd() >= 0) error = write(output);
   if (error.empty() && (output.error() != 0 || !output.commit()))
-    error = "cannot write " + std::string(path) + ": " + output.reason();
+    error = "no se puede escribir " + std::string(path) + ": " + output.reason();
   return error;
 }
 

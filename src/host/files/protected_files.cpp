@@ -76,7 +76,7 @@ const ProtectedFile* written_into(std::string_view name, const std::vector<Prote
 }
 
 std::string overwrite_refusal(std::string_view option, std::string_view name, const ProtectedFile& file) {
-  return (option.empty() ? "" : std::string(option) + ": ") + std::string(name) + " would overwrite " +
+  return (option.empty() ? "" : std::string(option) + ": ") + std::string(name) + " escribiría sobre " +
          file.path + ", " + file.what;
 }
 

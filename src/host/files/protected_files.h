@@ -13,7 +13,7 @@ namespace kmp27::files {
 
 struct ProtectedFile {
   std::string path;  // as given
-  std::string what;  // how a refusal names it, e.g. "the database"
+  std::string what;  // how a refusal names it, e.g. "la base de datos"
 };
 
 // Where writing `name` leads: an absolute path with every link followed, a dangling one too.
@@ -22,7 +22,7 @@ std::string where_it_leads(std::string_view name);
 // The protected file that writing `name` would write into; null when none.
 const ProtectedFile* written_into(std::string_view name, const std::vector<ProtectedFile>& files);
 
-// "OPTION: NAME would overwrite PATH, WHAT" (no option: from NAME on).
+// "OPTION: NAME escribiría sobre PATH, WHAT" (no option: from NAME on).
 std::string overwrite_refusal(std::string_view option, std::string_view name, const ProtectedFile& file);
 
 // That refusal when writing `name` writes into one of `files`; empty when it does not.

@@ -33,11 +33,11 @@ std::string use_project_fonts() {
   if (const char* chosen = std::getenv("FONTCONFIG_FILE"); chosen != nullptr && *chosen != '\0') return {};
   const std::string file = project_fonts_file();
   if (file.empty()) {
-    return std::string("the font file ") + kFileName + " is neither in " +
-           installed_file().parent_path().string() + " nor in " + KMP27_FONTS_DIR;
+    return std::string("el archivo de fuentes ") + kFileName + " no está ni en " +
+           installed_file().parent_path().string() + " ni en " + KMP27_FONTS_DIR;
   }
   if (setenv("FONTCONFIG_FILE", file.c_str(), 1) != 0) {
-    return "cannot set FONTCONFIG_FILE: " + std::string(std::strerror(errno));
+    return "no se puede fijar FONTCONFIG_FILE: " + std::string(std::strerror(errno));
   }
   return {};
 }

@@ -63,7 +63,7 @@ std::string parse_number_list(std::string_view text, std::vector<CheckAnswerSpec
     if (const std::size_t colon = item.rfind(':'); colon != std::string::npos) {
       const std::optional<std::string> account =
           text::cp1252_exactly_from_utf8(trimmed(item.substr(0, colon)));
-      if (!account || account->empty()) return "no account before ':' in " + item;
+      if (!account || account->empty()) return "no hay cuenta antes de ':' en " + item;
       range.account = *account;
       numbers = trimmed(item.substr(colon + 1));
     }
@@ -72,7 +72,7 @@ std::string parse_number_list(std::string_view text, std::vector<CheckAnswerSpec
     const std::optional<std::int64_t> to =
         dash == std::string::npos ? from : number_of(trimmed(numbers.substr(dash + 1)));
     if (!from || !to || *to < *from)
-      return "'" + item + "' is not a check number or a range of them (701 or 701-705)";
+      return "'" + item + "' no es un número de cheque ni un rango de ellos (701 o 701-705)";
     range.from = *from;
     range.to = *to;
     ranges.push_back(std::move(range));
@@ -89,7 +89,7 @@ std::string parse_check_answer(std::string_view text, CheckAnswerSpec& spec) {
   }
   spec.kind = CheckAnswerSpec::Kind::Numbers;
   if (std::string reason = parse_number_list(text, spec.printed_well); !reason.empty())
-    return "must be all, none or the numbers that printed well: " + reason;
+    return "debe ser all, none o los números que salieron bien: " + reason;
   return {};
 }
 
@@ -111,7 +111,7 @@ CheckAnswers answer_from(const CheckAnswerSpec& spec, const std::vector<CheckToC
       if (!names_check(range, checks[k])) continue;
       if (named && !text::same_text(account, checks[k].account)) {
         reason = std::to_string(range.from) +
-                 " is a number of two accounts of the question: name its account (" +
+                 " es un número de dos cuentas de la pregunta: nombre su cuenta (" +
                  text::utf8_from_1252(account) + ":" + std::to_string(range.from) + ")";
         return std::nullopt;
       }
@@ -120,7 +120,7 @@ CheckAnswers answer_from(const CheckAnswerSpec& spec, const std::vector<CheckToC
       printed_well[k] = true;
     }
     if (!named) {
-      reason = std::to_string(range.from) + " names no check of the question";
+      reason = std::to_string(range.from) + " no es de ninguno de los cheques de la pregunta";
       return std::nullopt;
     }
   }

@@ -111,7 +111,7 @@ class ConsoleFrontEnd : public FrontEnd {
     if (given) {
       std::string reason;
       CheckAnswers answers = answer_from(*given, checks, reason);
-      if (!answers) say(std::string(option) + ": " + reason + "; the question stays open");
+      if (!answers) say(std::string(option) + ": " + reason + "; la pregunta queda abierta");
       return answers;
     }
     if (interactive()) return asked(checks, earlier);

@@ -34,10 +34,10 @@ struct RunSummary {
   std::vector<Skipped> skipped;  // in queue order
 };
 
-// The summary as one line of UTF-8: "12 selected, 8 printed, 2 not delivered (numbers given back:
-// 111-1 700-701), 1 skipped with a message, 1 not found, 0 not a check, 0 without a supplier, 0 of
-// another company, 0 not prepared; not found: X". Every count is always there, in that order, and
-// the keys come last, since a key may hold any text; at most 20 keys are named.
+// The summary as one line of UTF-8: "12 seleccionados, 8 impresos, 2 no entregados (números
+// devueltos: 111-1 700-701), 1 con mensaje, 1 no encontrado, 0 sin cheque por su forma de pago, 0
+// sin tercero, 0 de otra compañía, 0 sin preparar; no encontrado: X". Every count is always there,
+// in that order, and the keys come last, since a key may hold any text; at most 20 keys are named.
 std::string summary_line(const RunSummary& summary);
 
 }  // namespace kmp27::frontend

@@ -24,7 +24,7 @@ void stop_message(std::string_view text) {
     return;
   }
   journal::write_last("stop", stop);
-  end_program(kEndedAtStop, "the user ended the program at the stop message \"" +
+  end_program(kEndedAtStop, "el usuario terminó el programa en el mensaje de alto \"" +
                                 text::utf8_from_1252(text::trim_right(text)) + "\"");
 }
 

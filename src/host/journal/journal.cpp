@@ -27,7 +27,7 @@ std::string journal_stamp;
 // Told once, at the first failure: the events after it are not written.
 void fail(const std::string& reason) {
   journal_failed = true;
-  const std::string line = "kmp27: --journal: cannot write " + journal_path + ": " + reason;
+  const std::string line = "kmp27: --journal: no se puede escribir " + journal_path + ": " + reason;
   std::fprintf(stderr, "%s\n", text::terminal_text(line).c_str());
   std::fflush(stderr);
 }
@@ -41,10 +41,10 @@ void write_line(int fd, std::string_view line) {
   while (n < 0 && errno == EINTR);
   if (n == static_cast<ssize_t>(line.size())) return;
   if (n < 0) return fail(std::strerror(errno));
-  std::string reason = "the file took only " + std::to_string(n) + " of the " + std::to_string(line.size()) +
-                       " bytes of a line";
+  std::string reason = "el archivo recibió solo " + std::to_string(n) + " de los " +
+                       std::to_string(line.size()) + " bytes de una línea";
   if (start < 0 || ::ftruncate(fd, start) != 0)
-    reason += ", and that part could not be cut off: " + std::string(std::strerror(errno));
+    reason += ", y esa parte no se pudo quitar: " + std::string(std::strerror(errno));
   fail(reason);
 }
 
@@ -72,7 +72,8 @@ bool random_run_id(std::string& id, std::string& error) {
   do n = ::getrandom(bytes, sizeof bytes, 0);
   while (n < 0 && errno == EINTR);
   if (n != static_cast<ssize_t>(sizeof bytes)) {
-    error = n < 0 ? std::strerror(errno) : "the system gave too few random bytes for a run id";
+    error = n < 0 ? std::strerror(errno)
+                  : "el sistema dio muy pocos bytes aleatorios para el identificador de la corrida";
     return false;
   }
   static constexpr char digits[] = "0123456789abcdef";

@@ -38,7 +38,7 @@ class CheckedFile : public QIODevice {
   // The writer's bytes all taken: every buffered one written and none refused.
   std::string finished() {
     flush_buffer();
-    return error_ == 0 ? std::string() : "cannot write " + name_ + ": " + std::strerror(error_);
+    return error_ == 0 ? std::string() : "no se puede escribir " + name_ + ": " + std::strerror(error_);
   }
 
  protected:
@@ -75,9 +75,9 @@ class CheckedFile : public QIODevice {
 template <typename Write>
 std::string write_file(const std::string& path, Write write) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
+  if (fd < 0) return "no se puede escribir " + path + ": " + std::strerror(errno);
   std::string error = write(fd);
-  if (::close(fd) != 0 && error.empty()) error = "cannot write " + path + ": " + std::strerror(errno);
+  if (::close(fd) != 0 && error.empty()) error = "no se puede escribir " + path + ": " + std::strerror(errno);
   if (!error.empty()) ::unlink(path.c_str());
   return error;
 }
@@ -85,7 +85,7 @@ std::string write_file(const std::string& path, Write write) {
 std::string read_page(const std::string& path, wmf::Metafile& metafile) {
   std::string error;
   if (!wmf::read_file(path, metafile, error)) return error;
-  if (page_inches(metafile).isEmpty()) return path + ": the page has no size";
+  if (page_inches(metafile).isEmpty()) return path + ": la página no tiene tamaño";
   return {};
 }
 
@@ -140,7 +140,7 @@ void draw_stamp(QPainter& painter, const QRectF& target, QSizeF inches, const wm
 
 std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice& device,
                        const PageOptions& options) {
-  if (pages.empty()) return "no page image to play";
+  if (pages.empty()) return "no hay ninguna imagen de página que dibujar";
   QPainter painter;
   Session session;
   for (int copy = 0; copy < options.copies; ++copy) {
@@ -152,10 +152,10 @@ std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice&
       const QPageLayout layout = layout_for(inches, options);
       if (!painter.isActive()) {
         device.setPageLayout(layout);
-        if (!painter.begin(&device)) return "cannot start drawing on the device";
+        if (!painter.begin(&device)) return "no se puede empezar a dibujar en el dispositivo";
       } else {
         device.setPageLayout(layout);
-        if (!device.newPage()) return "cannot start a new page on the device";
+        if (!device.newPage()) return "no se puede empezar una página nueva en el dispositivo";
       }
       const QRectF target = target_on(inches, layout, device, options);
       if (std::string error = play(metafile, painter, target, session); !error.empty())
@@ -200,10 +200,10 @@ std::string render_png(const std::string& page, int fd, const std::string& name,
       char text[32];
       return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
     };
-    return page + ": a page of " + shown(inches.width()) + " x " + shown(inches.height()) + " inches at " +
-           std::to_string(dpi) + " dpi is " + shown(width) + " x " + shown(height) +
-           " pixels, more than a PNG may have (" + std::to_string(kMaxPngPixels) + " pixels, " +
-           std::to_string(kMaxPngSide) + " a side)";
+    return page + ": una página de " + shown(inches.width()) + " x " + shown(inches.height()) +
+           " pulgadas a " + std::to_string(dpi) + " dpi tiene " + shown(width) + " x " + shown(height) +
+           " píxeles, más de los que puede tener un PNG (" + std::to_string(kMaxPngPixels) + " píxeles, " +
+           std::to_string(kMaxPngSide) + " por lado)";
   };
   if (width > kMaxPngSide || height > kMaxPngSide || width * height > kMaxPngPixels) return too_large();
   QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
@@ -223,7 +223,7 @@ std::string render_png(const std::string& page, int fd, const std::string& name,
   CheckedFile file(fd, name);
   const bool saved = image.save(&file, "PNG");
   if (std::string error = file.finished(); !error.empty() || saved) return error;
-  return "cannot write " + name + ": the PNG could not be encoded";
+  return "no se puede escribir " + name + ": no se pudo codificar el PNG";
 }
 
 std::string render_png(const std::string& page, const std::string& png, int dpi) {

@@ -316,10 +316,11 @@ QSizeF page_inches(const wmf::Metafile& metafile) {
 }
 
 std::string play(const wmf::Metafile& metafile, QPainter& painter, const QRectF& target, Session& session) {
-  if (!painter.isActive()) return "the painter is not drawing on a device";
+  if (!painter.isActive()) return "no se está dibujando en ningún dispositivo";
   const std::optional<Window> window = first_window(metafile);
-  if (!window) return "the page has no size: neither a placeable header nor a window extent gives it";
-  if (window->ext.width() == 0 || window->ext.height() == 0) return "the page's window is empty";
+  if (!window)
+    return "la página no tiene tamaño: no lo dan ni un encabezado colocable ni la extensión de la ventana";
+  if (window->ext.width() == 0 || window->ext.height() == 0) return "la ventana de la página está vacía";
   painter.save();
   Player p{painter, session.caches(), target, painter.worldTransform()};
   if (painter.hasClipping()) p.caller_clip = painter.clipPath();

@@ -33,9 +33,9 @@ std::optional<Calibration> stored_calibration(std::string_view printer, std::str
   std::string_view text = text::trim_right(*value);
   Calibration calibration;
   if (!read_offset(text, calibration.dx) || !read_offset(text, calibration.dy) || !text.empty()) {
-    error = "the setting " + text::utf8_from_1252(key_of(printer)) + " holds \"" +
-            text::utf8_from_1252(*value) + "\", not two offsets from -" + std::to_string(kMaxOffset) +
-            " to " + std::to_string(kMaxOffset);
+    error = "el parámetro " + text::utf8_from_1252(key_of(printer)) + " tiene \"" +
+            text::utf8_from_1252(*value) + "\", no dos desplazamientos de -" + std::to_string(kMaxOffset) +
+            " a " + std::to_string(kMaxOffset);
     return std::nullopt;
   }
   return calibration;

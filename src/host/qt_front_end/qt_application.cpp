@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fonts/font_setup.h"
+#include "qt_front_end/qt_translations.h"
 
 namespace kmp27::qt_front_end {
 
@@ -59,7 +60,9 @@ Application start_qt(bool offscreen, CannotStart cannot_start, std::string& erro
 }
 
 Application start_qt_windows(CannotStart cannot_start, std::string& error) {
-  return start<QApplication>(1, cannot_start, error);
+  Application application = start<QApplication>(1, cannot_start, error);
+  if (application) install_qt_translations(*application->qt);
+  return application;
 }
 
 }  // namespace kmp27::qt_front_end

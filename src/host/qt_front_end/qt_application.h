@@ -23,7 +23,7 @@ using CannotStart = void (*)(const std::string& reason);
 Application start_qt(bool offscreen, CannotStart cannot_start, std::string& error);
 
 // The same with widgets, for the Qt front end's windows, on the platform Qt chooses
-// ($QT_QPA_PLATFORM, else the display's).
+// ($QT_QPA_PLATFORM, else the display's), with Qt's own texts in Spanish.
 Application start_qt_windows(CannotStart cannot_start, std::string& error);
 
 }  // namespace kmp27::qt_front_end

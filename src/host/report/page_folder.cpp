@@ -58,7 +58,8 @@ std::string make_private_folder(std::string& path, int& owner) {
   remove_abandoned(base);
   std::string pattern = base + "/" + kPrefix + "XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
-    return "cannot make a folder for the page images in " + base + ": " + std::strerror(errno);
+    return "no se puede crear una carpeta para las imágenes de página en " + base + ": " +
+           std::strerror(errno);
   }
   // The lock file takes its name only once it is locked: another run starting meanwhile must never
   // find it unlocked and take the new folder for an abandoned one.
@@ -69,7 +70,7 @@ std::string make_private_folder(std::string& path, int& owner) {
     if (fd >= 0) ::close(fd);
     std::error_code ignored;
     fs::remove_all(pattern, ignored);
-    return "cannot lock the folder for the page images in " + base + ": " + reason;
+    return "no se puede bloquear la carpeta de las imágenes de página en " + base + ": " + reason;
   }
   path = std::move(pattern);
   owner = fd;
@@ -81,7 +82,7 @@ std::string remove_folder(const std::string& path, int& owner) {
   fs::remove_all(path, error);
   if (owner >= 0) ::close(owner);
   owner = -1;
-  if (error) return "cannot delete the page images in " + path + ": " + error.message();
+  if (error) return "no se pueden borrar las imágenes de página en " + path + ": " + error.message();
   return {};
 }
 

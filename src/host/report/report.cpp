@@ -57,14 +57,15 @@ std::string measure(const Report& report, ReportControl& control, ControlFont fo
   const FontKey key{font.font.face, static_cast<int>(font.font.points), font.font.weight, font.font.italic};
   font.metrics = font_metrics(key);
   if (font.metrics == nullptr) {
-    return "no font can be loaded for " + font.font.face + " " + std::to_string(key.points) + " points";
+    return "no se puede cargar ninguna fuente para " + font.font.face + " de " + std::to_string(key.points) +
+           " puntos";
   }
   ReportControl measured = control;
   measured.font = std::move(font);
   measured.box = control_box(*report.definition, measured);
   if (!within_page_image(report, measured.box)) {
-    return "control " + std::to_string(control.control->number) + " in " + measured.font.font.face + " " +
-           std::to_string(key.points) + " points reaches past the page image's coordinates";
+    return "el control " + std::to_string(control.control->number) + " en " + measured.font.font.face +
+           " de " + std::to_string(key.points) + " puntos pasa de las coordenadas de la imagen de página";
   }
   control = std::move(measured);
   return {};
@@ -76,7 +77,7 @@ ControlFont definition_font(const Font& font) {
 }
 
 std::string not_open() {
-  return "the report is not open";
+  return "el informe no está abierto";
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ ReportHandle prepare(const ReportDefinition& definition, std::vector<Reference> 
 }
 
 std::string open(Report& report) {
-  if (report.opened) return "the report is already open";
+  if (report.opened) return "el informe ya está abierto";
   for (ReportControl& control : report.controls) {
     const Control& c = *control.control;
     if (!draws_text(c)) {
@@ -129,7 +130,7 @@ std::string set_control_text(Report& report, int number, std::string_view text) 
   if (!report.opened) return not_open();
   ReportControl* control = find(report, number);
   if (control == nullptr || (control->control->kind != Kind::text && control->control->kind != Kind::image)) {
-    return "control " + std::to_string(number) + " is neither a text nor the image";
+    return "el control " + std::to_string(number) + " no es un texto ni la imagen";
   }
   control->text = std::string(text);
   if (control->control->kind == Kind::image) {
@@ -176,16 +177,17 @@ std::string set_font(Report& report, int number, std::string_view face, int size
   if (!report.opened) return not_open();
   const std::string_view name = text::trim_right(face);
   if (name.empty() || name.size() > kMaxFaceBytes) {
-    return "the face name \"" + std::string(name) + "\" is empty or longer than 31 bytes";
+    return "el nombre de la fuente \"" + std::string(name) + "\" está vacío o pasa de 31 bytes";
   }
   const int weight = style & kWeightBits;
   if (size < 1 || size > kLargestSize || weight > 1000) {
-    return "font size " + std::to_string(size) + " or weight " + std::to_string(weight) + " out of range";
+    return "tamaño de fuente " + std::to_string(size) + " o peso " + std::to_string(weight) +
+           " fuera de rango";
   }
   ReportControl* control = find(report, number);
   if (control == nullptr) {
     if (is_band(report, number)) return {};
-    return "the report has no control " + std::to_string(number);
+    return "el informe no tiene el control " + std::to_string(number);
   }
   if (!draws_text(*control->control)) return {};
   return measure(report, *control, chosen_font(name, size, color, style));

@@ -26,7 +26,7 @@ std::string finish_page(Report& report) {
   if (!wmf::write_page(report.page, path, error)) {
     // A partial image never stands under a page's name; the next page takes the number.
     std::remove(path.c_str());
-    return "cannot write the page image " + error;
+    return "no se puede escribir la imagen de página " + error;
   }
   ++report.pages;
   if (report.hold_pages) {
@@ -83,7 +83,7 @@ std::string group_value(const Reference& key) {
 }  // namespace
 
 std::string print_detail(Report& report) {
-  if (!report.opened) return "the report is not open";
+  if (!report.opened) return "el informe no está abierto";
   const ReportDefinition& d = *report.definition;
   std::string key = group_value(report.references[d.group.key]);
   if (report.previous_key && *report.previous_key != key) {
@@ -123,7 +123,7 @@ void drop_held_pages(Report& report) {
 }
 
 std::string end_page(Report& report) {
-  if (!report.opened) return "the report is not open";
+  if (!report.opened) return "el informe no está abierto";
   return report.page_open ? finish_page(report) : std::string();
 }
 

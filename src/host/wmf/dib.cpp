@@ -31,7 +31,7 @@ std::uint64_t row_stride(std::uint64_t width, std::uint64_t bit_count) {
 }
 
 std::string shape(const Dib& dib) {
-  return std::to_string(dib.width) + "x" + std::to_string(dib.height) + " at " +
+  return std::to_string(dib.width) + "x" + std::to_string(dib.height) + " a " +
          std::to_string(dib.bit_count) + " bits";
 }
 
@@ -56,16 +56,18 @@ std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) {
 bool parse_header(std::span<const std::uint8_t> bytes, Dib& dib, std::uint32_t& colors_used, std::size_t& pos,
                   std::string& error) {
   if (bytes.size() < 4) {
-    error = "bitmap header needs 4 bytes, the record holds " + std::to_string(bytes.size());
+    error =
+        "el encabezado del mapa de bits necesita 4 bytes y el registro tiene " + std::to_string(bytes.size());
     return false;
   }
   const std::uint32_t header_size = u32_at(bytes, 0);
   if (header_size != kCoreHeaderSize && header_size < kInfoHeaderSize) {
-    error = "bitmap header size " + std::to_string(header_size) + " is not supported";
+    error = "no se admite un encabezado de mapa de bits de " + std::to_string(header_size) + " bytes";
     return false;
   }
   if (header_size > bytes.size()) {
-    error = "bitmap header of " + std::to_string(header_size) + " bytes runs past the end of the record";
+    error = "el encabezado del mapa de bits, de " + std::to_string(header_size) +
+            " bytes, pasa del final del registro";
     return false;
   }
   dib.header_size = static_cast<int>(header_size);
@@ -84,13 +86,13 @@ bool parse_header(std::span<const std::uint8_t> bytes, Dib& dib, std::uint32_t& 
   }
   pos = header_size;
   if (dib.width < 0 || dib.height == INT32_MIN) {
-    error =
-        "bitmap of " + std::to_string(dib.width) + "x" + std::to_string(dib.height) + " has no valid size";
+    error = "el mapa de bits de " + std::to_string(dib.width) + "x" + std::to_string(dib.height) +
+            " no tiene un tamaño válido";
     return false;
   }
   if (uncompressed(dib) && dib.bit_count != 1 && dib.bit_count != 4 && dib.bit_count != 8 &&
       dib.bit_count != 16 && dib.bit_count != 24 && dib.bit_count != 32) {
-    error = "bitmap of " + std::to_string(dib.bit_count) + " bits per pixel is not supported";
+    error = "no se admite un mapa de bits de " + std::to_string(dib.bit_count) + " bits por píxel";
     return false;
   }
   dib.masks = default_masks(dib.bit_count);
@@ -98,7 +100,7 @@ bool parse_header(std::span<const std::uint8_t> bytes, Dib& dib, std::uint32_t& 
     // Version 4 and 5 headers hold the masks; a 40-byte header is followed by them.
     const std::size_t at = header_size >= kInfoHeaderSize + 12 ? kInfoHeaderSize : pos;
     if (at + 12 > bytes.size()) {
-      error = "bitmap colour masks run past the end of the record";
+      error = "las máscaras de color del mapa de bits pasan del final del registro";
       return false;
     }
     for (std::size_t i = 0; i < 3; ++i) dib.masks[i] = u32_at(bytes, at + 4 * i);
@@ -148,7 +150,8 @@ bool parse_dib(std::span<const std::uint8_t> bytes, std::uint16_t color_usage, D
   if (colors == 0 && dib.bit_count >= 1 && dib.bit_count <= 8) colors = std::uint64_t{1} << dib.bit_count;
   const std::uint64_t entry = color_usage != kDibRgbColors ? 2 : dib.header_size == kCoreHeaderSize ? 3 : 4;
   if (colors * entry > bytes.size() - pos) {
-    error = "bitmap colour table of " + std::to_string(colors) + " entries runs past the end of the record";
+    error = "la tabla de colores del mapa de bits, de " + std::to_string(colors) +
+            " entradas, pasa del final del registro";
     return false;
   }
   if (color_usage == kDibRgbColors)
@@ -161,12 +164,12 @@ bool parse_dib(std::span<const std::uint8_t> bytes, std::uint16_t color_usage, D
   if (uncompressed(dib)) {
     needed = row_stride(dib.width, dib.bit_count) * std::uint64_t(std::llabs(dib.height));
   } else if (needed == 0) {
-    error = "compressed bitmap of " + shape(dib) + " gives no image size";
+    error = "el mapa de bits comprimido de " + shape(dib) + " no da el tamaño de la imagen";
     return false;
   }
   if (needed > bytes.size() - pos) {
-    error = "bitmap of " + shape(dib) + " needs " + std::to_string(needed) +
-            " bytes of pixels, the record holds " + std::to_string(bytes.size() - pos);
+    error = "el mapa de bits de " + shape(dib) + " necesita " + std::to_string(needed) +
+            " bytes de píxeles y el registro tiene " + std::to_string(bytes.size() - pos);
     return false;
   }
   dib.bits.assign(bytes.begin() + pos, bytes.begin() + pos + needed);
@@ -175,11 +178,11 @@ bool parse_dib(std::span<const std::uint8_t> bytes, std::uint16_t color_usage, D
 
 bool dib_has_pixels(const Dib& dib, std::string& error) {
   if (!uncompressed(dib)) {
-    error = "compressed bitmaps (compression " + std::to_string(dib.compression) + ") are not supported";
+    error = "no se admiten mapas de bits comprimidos (compresión " + std::to_string(dib.compression) + ")";
     return false;
   }
   if (dib.bit_count <= 8 && dib.color_usage != kDibRgbColors) {
-    error = "bitmaps with palette indices instead of colours are not supported";
+    error = "no se admiten mapas de bits con índices de paleta en lugar de colores";
     return false;
   }
   return true;

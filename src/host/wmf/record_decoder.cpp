@@ -19,8 +19,9 @@ struct Cursor {
     std::string part(what);
     if (const std::size_t hash = part.find('#'); hash != std::string::npos)
       part.replace(hash, 1, std::to_string(count));
-    error = function_name(record.function) + " " + part + " needs " + std::to_string(words) +
-            (words == 1 ? " word" : " words") + " of parameters, " + std::to_string(left()) + " left";
+    error = function_name(record.function) + " necesita " + std::to_string(words) +
+            (words == 1 ? " palabra" : " palabras") + " de parámetros para " + part + ", " +
+            (left() == 1 ? std::string("queda 1") : "quedan " + std::to_string(left()));
     return false;
   }
   std::uint16_t u16() { return record.params[pos++]; }
@@ -61,9 +62,9 @@ struct Cursor {
 };
 
 bool text_out(Cursor& c, RecordBody& body) {
-  if (!c.need(1, "string length")) return false;
+  if (!c.need(1, "la longitud del texto")) return false;
   const std::size_t count = c.u16();
-  if (!c.need((count + 1) / 2 + 2, "text of # bytes and its position", count)) return false;
+  if (!c.need((count + 1) / 2 + 2, "el texto de # bytes y su posición", count)) return false;
   TextOut t;
   t.text = c.text(count);
   t.at = c.yx();
@@ -72,20 +73,20 @@ bool text_out(Cursor& c, RecordBody& body) {
 }
 
 bool ext_text_out(Cursor& c, RecordBody& body) {
-  if (!c.need(4, "position, string length and options")) return false;
+  if (!c.need(4, "la posición, la longitud del texto y las opciones")) return false;
   ExtTextOut t;
   t.at = c.yx();
   const std::size_t count = c.u16();
   t.options = c.u16();
   if (t.options & (kEtoOpaque | kEtoClipped)) {
-    if (!c.need(4, "rectangle")) return false;
+    if (!c.need(4, "el rectángulo")) return false;
     Rect& r = t.rect.emplace();
     r.left = c.s16();
     r.top = c.s16();
     r.right = c.s16();
     r.bottom = c.s16();
   }
-  if (!c.need((count + 1) / 2, "text of # bytes", count)) return false;
+  if (!c.need((count + 1) / 2, "el texto de # bytes", count)) return false;
   t.text = c.text(count);
   // Writers that give no advances, or fewer than one per byte, leave the spacing to the font.
   if (count > 0 && c.left() >= count)
@@ -96,21 +97,21 @@ bool ext_text_out(Cursor& c, RecordBody& body) {
 
 template <typename Poly>
 bool poly(Cursor& c, RecordBody& body) {
-  if (!c.need(1, "point count")) return false;
+  if (!c.need(1, "la cantidad de puntos")) return false;
   const std::size_t count = c.u16();
-  if (!c.need(2 * count, "# points", count)) return false;
+  if (!c.need(2 * count, "los # puntos", count)) return false;
   body = Poly{c.points(count)};
   return true;
 }
 
 bool poly_polygon(Cursor& c, RecordBody& body) {
-  if (!c.need(1, "polygon count")) return false;
+  if (!c.need(1, "la cantidad de polígonos")) return false;
   const std::size_t polygons = c.u16();
-  if (!c.need(polygons, "point counts of # polygons", polygons)) return false;
+  if (!c.need(polygons, "las cantidades de puntos de # polígonos", polygons)) return false;
   std::vector<std::size_t> counts(polygons);
   std::size_t total = 0;
   for (std::size_t& n : counts) total += n = c.u16();
-  if (!c.need(2 * total, "# points", total)) return false;
+  if (!c.need(2 * total, "los # puntos", total)) return false;
   PolyPolygon p;
   for (std::size_t n : counts) p.polygons.push_back(c.points(n));
   body = std::move(p);
@@ -118,7 +119,7 @@ bool poly_polygon(Cursor& c, RecordBody& body) {
 }
 
 bool rectangle(Cursor& c, RecordBody& body) {
-  if (!c.need(4, "rectangle")) return false;
+  if (!c.need(4, "el rectángulo")) return false;
   Rect r;
   r.bottom = c.s16();
   r.right = c.s16();
@@ -129,7 +130,7 @@ bool rectangle(Cursor& c, RecordBody& body) {
 }
 
 bool create_font(Cursor& c, RecordBody& body) {
-  if (!c.need(9, "font")) return false;
+  if (!c.need(9, "la fuente")) return false;
   LogFont f;
   f.height = c.s16();
   f.width = c.s16();
@@ -155,7 +156,7 @@ bool create_font(Cursor& c, RecordBody& body) {
 }
 
 bool create_pen(Cursor& c, RecordBody& body) {
-  if (!c.need(5, "pen")) return false;
+  if (!c.need(5, "la pluma")) return false;
   LogPen p;
   p.style = c.u16();
   p.width = c.s16();
@@ -166,7 +167,7 @@ bool create_pen(Cursor& c, RecordBody& body) {
 }
 
 bool create_brush(Cursor& c, RecordBody& body) {
-  if (!c.need(4, "brush")) return false;
+  if (!c.need(4, "la brocha")) return false;
   LogBrush b;
   b.style = c.u16();
   b.color = c.u32();
@@ -189,12 +190,12 @@ bool dib(Cursor& c, std::uint16_t color_usage, Dib& out) {
   const std::vector<std::uint8_t> bytes = c.rest_as_bytes();
   std::string reason;
   if (parse_dib(bytes, color_usage, out, reason)) return true;
-  c.error = function_name(c.record.function) + " " + reason;
+  c.error = function_name(c.record.function) + ": " + reason;
   return false;
 }
 
 bool stretch_dib(Cursor& c, RecordBody& body) {
-  if (!c.need(11, "raster operation, colour usage and areas")) return false;
+  if (!c.need(11, "la operación de trama, el uso de los colores y las áreas")) return false;
   StretchDib s;
   s.raster_operation = c.u32();
   const std::uint16_t color_usage = c.u16();
@@ -208,7 +209,7 @@ bool stretch_dib(Cursor& c, RecordBody& body) {
 bool dib_stretch_blt(Cursor& c, RecordBody& body) {
   // The form without a bitmap has exactly this size and one reserved word before the destination.
   const bool no_bitmap = c.record.size_words == (fn::kDibStretchBlt >> 8) + 3u;
-  if (!c.need(no_bitmap ? 11 : 10, "raster operation and areas")) return false;
+  if (!c.need(no_bitmap ? 11 : 10, "la operación de trama y las áreas")) return false;
   DibStretchBlt s;
   s.raster_operation = c.u32();
   s.source = area(c);
@@ -226,13 +227,13 @@ bool one_word(Cursor& c, const char* what, std::uint16_t& value) {
 }
 
 bool color(Cursor& c, Color& value) {
-  if (!c.need(2, "colour")) return false;
+  if (!c.need(2, "el color")) return false;
   value = c.u32();
   return true;
 }
 
 bool point(Cursor& c, Point& value) {
-  if (!c.need(2, "point")) return false;
+  if (!c.need(2, "el punto")) return false;
   value = c.yx();
   return true;
 }
@@ -292,9 +293,9 @@ bool decode_body(Record& record, std::string& error) {
       return true;
     }
     case fn::kSelectObject:
-      return word_record<SelectObject>(c, "object index", body);
+      return word_record<SelectObject>(c, "el índice del objeto", body);
     case fn::kDeleteObject:
-      return word_record<DeleteObject>(c, "object index", body);
+      return word_record<DeleteObject>(c, "el índice del objeto", body);
     case fn::kCreateFontIndirect:
       return create_font(c, body);
     case fn::kCreatePenIndirect:
@@ -312,14 +313,14 @@ bool decode_body(Record& record, std::string& error) {
       return true;
     case fn::kRestoreDc: {
       std::uint16_t v = 0;
-      if (!one_word(c, "saved state", v)) return false;
+      if (!one_word(c, "el estado guardado", v)) return false;
       body = RestoreDc{static_cast<std::int16_t>(v)};
       return true;
     }
     case fn::kSetTextAlign:
-      return word_record<SetTextAlign>(c, "alignment", body);
+      return word_record<SetTextAlign>(c, "la alineación", body);
     case fn::kSetBkMode:
-      return word_record<SetBkMode>(c, "mode", body);
+      return word_record<SetBkMode>(c, "el modo", body);
     case fn::kSetTextColor:
       return color_record<SetTextColor>(c, body);
     case fn::kSetBkColor:

@@ -32,8 +32,8 @@ std::string hex4(std::uint16_t v) {
 
 bool read_placeable(Bytes in, PlaceableHeader& p, std::string& error) {
   if (in.b.size() < kPlaceableBytes) {
-    error = "placeable header at offset 0: the file ends after " + std::to_string(in.b.size()) +
-            " of its 22 bytes";
+    error = "encabezado colocable en la posición 0: el archivo termina después de " +
+            std::to_string(in.b.size()) + " de sus 22 bytes";
     return false;
   }
   p.handle = in.u16(4);
@@ -44,21 +44,21 @@ bool read_placeable(Bytes in, PlaceableHeader& p, std::string& error) {
   std::uint16_t sum = 0;
   for (std::size_t at = 0; at < 20; at += 2) sum ^= in.u16(at);
   if (sum != p.checksum) {
-    error = "placeable header at offset 0: checksum " + hex4(p.checksum) + " does not match " + hex4(sum) +
-            " computed from its words";
+    error = "encabezado colocable en la posición 0: la suma de control " + hex4(p.checksum) +
+            " no coincide con " + hex4(sum) + ", calculada de sus palabras";
     return false;
   }
   if (p.units_per_inch == 0) {
-    error = "placeable header at offset 0: 0 units per inch";
+    error = "encabezado colocable en la posición 0: 0 unidades por pulgada";
     return false;
   }
   return true;
 }
 
 bool read_header(Bytes in, std::size_t at, Header& h, std::string& error) {
-  const std::string where = "header at offset " + std::to_string(at) + ": ";
+  const std::string where = "encabezado en la posición " + std::to_string(at) + ": ";
   if (in.b.size() - at < kHeaderBytes) {
-    error = where + "the file ends after " + std::to_string(in.b.size() - at) + " of its 18 bytes";
+    error = where + "el archivo termina después de " + std::to_string(in.b.size() - at) + " de sus 18 bytes";
     return false;
   }
   h.type = in.u16(at);
@@ -69,39 +69,39 @@ bool read_header(Bytes in, std::size_t at, Header& h, std::string& error) {
   h.max_record_words = in.u32(at + 12);
   h.members = in.u16(at + 16);
   if (h.type != 1 && h.type != 2) {
-    error = where + "type " + std::to_string(h.type) + " is neither 1 (memory) nor 2 (disk)";
+    error = where + "el tipo " + std::to_string(h.type) + " no es 1 (memoria) ni 2 (disco)";
     return false;
   }
   if (h.header_words != kHeaderBytes / 2) {
-    error = where + "header size " + std::to_string(h.header_words) + " words is not 9";
+    error = where + "el tamaño del encabezado, " + std::to_string(h.header_words) + " palabras, no es 9";
     return false;
   }
   if (h.version != 0x0100 && h.version != 0x0300) {
-    error = where + "version " + hex4(h.version) + " is neither 0x0100 nor 0x0300";
+    error = where + "la versión " + hex4(h.version) + " no es 0x0100 ni 0x0300";
     return false;
   }
   return true;
 }
 
 bool fail_record(std::size_t at, const std::string& reason, std::string& error) {
-  error = "record at offset " + std::to_string(at) + ": " + reason;
+  error = "registro en la posición " + std::to_string(at) + ": " + reason;
   return false;
 }
 
 bool read_record(Bytes in, std::size_t at, Record& r, std::string& error) {
   const std::size_t left = in.b.size() - at;
   if (left < kRecordHeaderBytes)
-    return fail_record(at, "only " + std::to_string(left) + " bytes are left, a record needs at least 6",
+    return fail_record(at, "quedan solo " + std::to_string(left) + " bytes y un registro necesita al menos 6",
                        error);
   r.offset = at;
   r.size_words = in.u32(at);
   r.function = in.u16(at + 4);
   if (r.size_words < kRecordHeaderBytes / 2)
-    return fail_record(at, "size " + std::to_string(r.size_words) + " words is below the 3-word minimum",
-                       error);
+    return fail_record(
+        at, "el tamaño de " + std::to_string(r.size_words) + " palabras es menor que el mínimo de 3", error);
   if (std::uint64_t{r.size_words} * 2 > left)
-    return fail_record(at, "size " + std::to_string(r.size_words) + " words runs past the end of the file",
-                       error);
+    return fail_record(
+        at, "el tamaño de " + std::to_string(r.size_words) + " palabras pasa del final del archivo", error);
   r.params.resize(r.size_words - kRecordHeaderBytes / 2);
   for (std::size_t i = 0; i < r.params.size(); ++i) r.params[i] = in.u16(at + kRecordHeaderBytes + 2 * i);
   std::string reason;
@@ -123,7 +123,7 @@ bool within_saved_states(const RecordBody& body, int& saved_states) {
 bool read(std::span<const std::uint8_t> bytes, Metafile& metafile, std::string& error) {
   metafile = Metafile{};
   if (bytes.size() > kMaxFileBytes) {
-    error = "more than " + std::to_string(kMaxFileBytes) + " bytes, the most a page image may have";
+    error = "más de " + std::to_string(kMaxFileBytes) + " bytes, lo más que puede tener una imagen de página";
     return false;
   }
   const Bytes in{bytes};
@@ -140,17 +140,19 @@ bool read(std::span<const std::uint8_t> bytes, Metafile& metafile, std::string& 
   int saved_states = 0;
   for (;;) {
     if (at == bytes.size()) {
-      error = "offset " + std::to_string(at) + ": the file ends without an EOF record";
+      error = "posición " + std::to_string(at) + ": el archivo termina sin un registro EOF";
       return false;
     }
     if (metafile.records.size() == kMaxRecords)
       return fail_record(
-          at, "more than " + std::to_string(kMaxRecords) + " records, the most a page image may have", error);
+          at,
+          "más de " + std::to_string(kMaxRecords) + " registros, lo más que puede tener una imagen de página",
+          error);
     Record& r = metafile.records.emplace_back();
     if (!read_record(in, at, r, error)) return false;
     if (!within_saved_states(r.body, saved_states))
-      return fail_record(
-          at, "SAVEDC would keep more than " + std::to_string(kMaxSavedStates) + " saved states", error);
+      return fail_record(at, "SAVEDC guardaría más de " + std::to_string(kMaxSavedStates) + " estados",
+                         error);
     at += std::size_t{r.size_words} * 2;
     if (r.function == fn::kEof) return true;
   }

@@ -120,15 +120,15 @@ void select_font(Page& page, const Font& font) {
 // None is deleted before the end, so the object table's size must stay within its 16-bit count.
 bool room_for(const Page& page, int new_objects, std::string& error) {
   if (page.objects + new_objects <= kMaxObjects) return true;
-  error = "the page already holds " + std::to_string(page.objects) + " fonts, pens and brushes";
+  error = "la página ya tiene " + std::to_string(page.objects) + " fuentes, plumas y brochas";
   return false;
 }
 
 // The field names are joined into the message only when a value does not fit.
 bool fits(int v, std::string_view what, std::string_view part, std::string& error) {
   if (v >= kMin16 && v <= kMax16) return true;
-  error = std::string(what) + (part.empty() ? "" : " ") + std::string(part) + " " + std::to_string(v) +
-          " does not fit a 16-bit field";
+  error = std::string(what) + (part.empty() ? "" : " (" + std::string(part) + ")") + " " + std::to_string(v) +
+          " no cabe en un campo de 16 bits";
   return false;
 }
 
@@ -137,19 +137,19 @@ bool fits(Point p, std::string_view what, std::string& error) {
 }
 
 bool fits(Rect r, std::string_view what, std::string& error) {
-  return fits(r.left, what, "left", error) && fits(r.top, what, "top", error) &&
-         fits(r.right, what, "right", error) && fits(r.bottom, what, "bottom", error);
+  return fits(r.left, what, "izquierda", error) && fits(r.top, what, "arriba", error) &&
+         fits(r.right, what, "derecha", error) && fits(r.bottom, what, "abajo", error);
 }
 
 bool pen_fits(const Pen& pen, std::string& error) {
   if (pen.width >= 0 && pen.width <= kMax16) return true;
-  error = "pen width " + std::to_string(pen.width) + " is outside 0 to 32767";
+  error = "el ancho de pluma " + std::to_string(pen.width) + " está fuera de 0 a 32767";
   return false;
 }
 
 bool font_fits(const Font& font, std::string& error) {
   if (font.face.size() >= kFaceBytes) {
-    error = "face name \"" + font.face + "\" is longer than 31 bytes";
+    error = "el nombre de fuente \"" + font.face + "\" pasa de 31 bytes";
     return false;
   }
   if (!(font.points > 0) || font.points * kUnitsPerInch / 72 > kMax16) {
@@ -157,38 +157,39 @@ bool font_fits(const Font& font, std::string& error) {
     char points[32];
     const std::string_view shown(points,
                                  std::to_chars(points, points + sizeof points, font.points).ptr - points);
-    error = "font size " + std::string(shown) + " points is outside what a 16-bit height holds";
+    error = "el tamaño de fuente de " + std::string(shown) +
+            " puntos está fuera de lo que cabe en una altura de 16 bits";
     return false;
   }
   if (font.width < 0 || font.width > kMax16) {
-    error = "font width " + std::to_string(font.width) + " is outside 0 to 32767";
+    error = "el ancho de fuente " + std::to_string(font.width) + " está fuera de 0 a 32767";
     return false;
   }
   if (font.weight < 0 || font.weight > 1000) {
-    error = "font weight " + std::to_string(font.weight) + " is outside 0 to 1000";
+    error = "el peso de fuente " + std::to_string(font.weight) + " está fuera de 0 a 1000";
     return false;
   }
   return true;
 }
 
 bool run_fits(const TextRun& run, std::string& error) {
-  if (!fits(run.at, "text position", error)) return false;
+  if (!fits(run.at, "posición del texto", error)) return false;
   if (run.text.size() > std::size_t(kMax16)) {
-    error = "text of " + std::to_string(run.text.size()) + " bytes is longer than 32767";
+    error = "el texto de " + std::to_string(run.text.size()) + " bytes pasa de 32767";
     return false;
   }
   if (!run.dx.empty() && run.dx.size() != run.text.size()) {
-    error = "text of " + std::to_string(run.text.size()) + " bytes has " + std::to_string(run.dx.size()) +
-            " advances";
+    error = "el texto de " + std::to_string(run.text.size()) + " bytes tiene " +
+            std::to_string(run.dx.size()) + " avances";
     return false;
   }
   for (int d : run.dx)
-    if (!fits(d, "advance", "", error)) return false;
+    if (!fits(d, "avance", "", error)) return false;
   if (run.options & ~(kEtoOpaque | kEtoClipped)) {
-    error = "text options " + std::to_string(run.options) + " hold more than opaque and clipped";
+    error = "las opciones de texto " + std::to_string(run.options) + " tienen más que opaco y recortado";
     return false;
   }
-  return run.options == 0 || fits(run.rect, "text rectangle", error);
+  return run.options == 0 || fits(run.rect, "rectángulo del texto", error);
 }
 
 }  // namespace
@@ -199,8 +200,8 @@ int font_height(double points) {
 
 bool begin_page(Page& page, int width, int height, std::string& error) {
   if (width <= 0 || height <= 0 || width > kMax16 || height > kMax16) {
-    error =
-        "page of " + std::to_string(width) + " x " + std::to_string(height) + " units is outside 1 to 32767";
+    error = "la página de " + std::to_string(width) + " x " + std::to_string(height) +
+            " unidades está fuera de 1 a 32767";
     return false;
   }
   page = Page{};
@@ -238,7 +239,7 @@ bool draw_text(Page& page, const Font& font, Color color, const TextRun& run, st
 }
 
 bool draw_line(Page& page, const Pen& pen, Point from, Point to, std::string& error) {
-  if (!pen_fits(pen, error) || !fits(from, "line start", error) || !fits(to, "line end", error) ||
+  if (!pen_fits(pen, error) || !fits(from, "inicio de línea", error) || !fits(to, "fin de línea", error) ||
       !room_for(page, !page.pens.contains(pen), error))
     return false;
   select_pen(page, pen);
@@ -248,7 +249,7 @@ bool draw_line(Page& page, const Pen& pen, Point from, Point to, std::string& er
 }
 
 bool draw_rectangle(Page& page, const Pen& pen, const Brush& brush, Rect rect, std::string& error) {
-  if (!pen_fits(pen, error) || !fits(rect, "rectangle", error) ||
+  if (!pen_fits(pen, error) || !fits(rect, "rectángulo", error) ||
       !room_for(page, !page.pens.contains(pen) + !page.brushes.contains(brush), error))
     return false;
   select_pen(page, pen);
@@ -259,21 +260,21 @@ bool draw_rectangle(Page& page, const Pen& pen, const Brush& brush, Rect rect, s
 
 std::optional<Bitmap> encode_bitmap(const RgbImage& image, std::string& error) {
   if (image.width <= 0 || image.height <= 0 || image.width > kMax16 || image.height > kMax16) {
-    error = "bitmap of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-            " pixels is outside 1 to 32767";
+    error = "el mapa de bits de " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+            " píxeles está fuera de 1 a 32767";
     return std::nullopt;
   }
   if (image.rgb.size() != std::size_t(image.width) * image.height * 3) {
-    error = "bitmap of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-            " pixels has " + std::to_string(image.rgb.size()) + " bytes, not 3 per pixel";
+    error = "el mapa de bits de " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+            " píxeles tiene " + std::to_string(image.rgb.size()) + " bytes, no 3 por píxel";
     return std::nullopt;
   }
   return Bitmap{image.width, image.height, dib_from_rgb(image)};
 }
 
 bool draw_bitmap(Page& page, Area dest, const Bitmap& bitmap, std::string& error) {
-  if (!fits(Point{dest.x, dest.y}, "bitmap position", error) || !fits(dest.width, "bitmap", "width", error) ||
-      !fits(dest.height, "bitmap", "height", error))
+  if (!fits(Point{dest.x, dest.y}, "posición del mapa de bits", error) ||
+      !fits(dest.width, "mapa de bits", "ancho", error) || !fits(dest.height, "mapa de bits", "alto", error))
     return false;
   Params p = append(page, fn::kStretchDib, 11 + words_for(bitmap.dib.size()));
   p.dword(kSrcCopy);

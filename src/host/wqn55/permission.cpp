@@ -18,9 +18,9 @@ Permission check_permission(std::string_view user, std::string_view application,
                           "Permisos");
   }
   if (!granted)
-    permission.refusal = "permission refused: user " + text::utf8_from_1252(text::trim_right(user)) +
-                         " may not run process " + text::utf8_from_1252(text::trim_right(process)) +
-                         " of application " + text::utf8_from_1252(text::trim_right(application));
+    permission.refusal = "permiso negado: el usuario " + text::utf8_from_1252(text::trim_right(user)) +
+                         " no puede correr el proceso " + text::utf8_from_1252(text::trim_right(process)) +
+                         " de la aplicación " + text::utf8_from_1252(text::trim_right(application));
   journal::write("permission", journal::Object()
                                    .text("user", user)
                                    .text("application", application)

@@ -67,11 +67,15 @@ TEST_P(RegisterStore, VoidsOnlyAPrintedOrReprintedCheck) {
   } cases[] = {
       {"IM", ""},
       {"RE", ""},
-      {"TO", "check 1001 of account 110-1 is tomado: only a printed or reprinted check can be voided"},
-      {"DA", "check 1001 of account 110-1 is dañado: only a printed or reprinted check can be voided"},
-      {"AN", "check 1001 of account 110-1 is anulado: only a printed or reprinted check can be voided"},
-      {"SU", "check 1001 of account 110-1 is sin usar: only a printed or reprinted check can be voided"},
-      {"", "check 1001 of account 110-1 is not in the register"},
+      {"TO",
+       "cheque 1001 de la cuenta 110-1 está tomado: solo se puede anular un cheque impreso o reimpreso"},
+      {"DA",
+       "cheque 1001 de la cuenta 110-1 está dañado: solo se puede anular un cheque impreso o reimpreso"},
+      {"AN",
+       "cheque 1001 de la cuenta 110-1 está anulado: solo se puede anular un cheque impreso o reimpreso"},
+      {"SU",
+       "cheque 1001 de la cuenta 110-1 está sin usar: solo se puede anular un cheque impreso o reimpreso"},
+      {"", "cheque 1001 de la cuenta 110-1 no está en el registro"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
@@ -155,18 +159,18 @@ TEST_P(RegisterStore, SkipsOnlyNumbersWithNoStateAndNoneBeyondTheCounter) {
       {"past the counter",
        1006,
        1007,
-       "number 1006 is past the next number 1005 of account 110-1: numbers 1005 to 1005 would have no state",
+       "el número 1006 pasa del siguiente número 1005 de la cuenta 110-1: el número 1005 quedaría sin estado",
        {},
        1005},
       {"over a number with a state",
        1000,
        1002,
-       "check 1001 of account 110-1 is impreso: only numbers with no state can be skipped",
+       "cheque 1001 de la cuenta 110-1 está impreso: solo se pueden saltar números sin estado",
        {},
        1005},
-      {"downward", 1003, 1002, "the numbers must run upward from 1", {}, 1005},
-      {"from 0", 0, 2, "the numbers must run upward from 1", {}, 1005},
-      {"too many at once", 1005, 1005 + kLargestSkip, "at most 10000 numbers at once", {}, 1005},
+      {"downward", 1003, 1002, "los números deben ir de menor a mayor, desde 1", {}, 1005},
+      {"from 0", 0, 2, "los números deben ir de menor a mayor, desde 1", {}, 1005},
+      {"too many at once", 1005, 1005 + kLargestSkip, "a lo sumo 10000 números a la vez", {}, 1005},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,12 +262,14 @@ TEST_P(RegisterStore, ReissuesOnlyAPrintedReprintedOrVoidedCheckOfTheMovement) {
       {"RE", "1001", ""},
       {"AN", "1001", ""},
       {"TO", "1001",
-       "check 1001 of account 110-1 is tomado: only a printed, reprinted or voided check can be reissued"},
+       "cheque 1001 de la cuenta 110-1 está tomado: solo se puede reemitir un cheque impreso, reimpreso o "
+       "anulado"},
       {"DA", "1001",
-       "check 1001 of account 110-1 is dañado: only a printed, reprinted or voided check can be reissued"},
-      {"IM", "", "movement M1 has no check number"},
-      {"IM", "10A1", "check number 10A1 of movement M1 is not one the register keeps"},
-      {"", "1001", "check 1001 of account 110-1 is not in the register"},
+       "cheque 1001 de la cuenta 110-1 está dañado: solo se puede reemitir un cheque impreso, reimpreso o "
+       "anulado"},
+      {"IM", "", "el movimiento M1 no tiene número de cheque"},
+      {"IM", "10A1", "el número de cheque 10A1 del movimiento M1 no es uno que el registro pueda llevar"},
+      {"", "1001", "cheque 1001 de la cuenta 110-1 no está en el registro"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.state) + " " + c.number);
@@ -295,10 +301,10 @@ TEST_P(RegisterStore, ReissueRefusesAMovementThatDoesNotHoldTheCheck) {
   std::string refusal;
   DbError error = reissue_movement("M1", "ANA", "extraviado", voided, refusal);
   ASSERT_TRUE(error.ok()) << error.message;
-  EXPECT_EQ(refusal, "check 1001 of account 110-1 belongs to movement M2");
+  EXPECT_EQ(refusal, "cheque 1001 de la cuenta 110-1 es del movimiento M2");
   error = reissue_movement("M9", "ANA", "extraviado", voided, refusal);
   ASSERT_TRUE(error.ok()) << error.message;
-  EXPECT_EQ(refusal, "no movement M9");
+  EXPECT_EQ(refusal, "no hay ningún movimiento M9");
   EXPECT_EQ(register_of(db), row(1001, "IM", "", "1"));
 }
 

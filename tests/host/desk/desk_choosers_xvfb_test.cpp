@@ -157,12 +157,11 @@ TEST_F(DeskChoosers, AfterEveryChooserTheDeskKeepsItsLocksAndNoNumberIsGivenTwic
 
   // Other programs print and spoil on the same database while the desk lives, then end.
   ASSERT_EQ(console_print("CE-0001", folder / "consola-1.pdf"),
-            "0 kmp27: run: 1 selected, 1 printed, 0 not delivered, 0 skipped with a message, 0 not found, 0 "
-            "not a check, 0 "
-            "without a supplier, 0 of another company, 0 not prepared");
+            "0 kmp27: run: 1 seleccionado, 1 impreso, 0 no entregados, 0 con mensaje, 0 no encontrados, 0 "
+            "sin cheque por su forma de pago, 0 sin tercero, 0 de otra compañía, 0 sin preparar");
   ASSERT_EQ(
       console({"spoil", "1002", "--account", kAccount, "--reason", "formulario roto", "--db", db()}),
-      "0 kmp27: spoil: numbers 1002 to 1002 of account 110-123456-78 recorded as sin usar; next number 1003");
+      "0 kmp27: spoil: número 1002 de la cuenta 110-123456-78 anotado como sin usar; siguiente número 1003");
   for (const std::filesystem::path& file : {database, wal, shm})
     EXPECT_EQ(descriptors_lost(desk_pid, file), std::vector<std::string>{}) << file;
 
@@ -187,9 +186,8 @@ TEST_F(DeskChoosers, AfterEveryChooserTheDeskKeepsItsLocksAndNoNumberIsGivenTwic
   keys(question, {"Return"});
   ASSERT_TRUE(wait_gone(question));
   ASSERT_EQ(console_print("CE-0005", folder / "consola-2.pdf"),
-            "0 kmp27: run: 1 selected, 1 printed, 0 not delivered, 0 skipped with a message, 0 not found, 0 "
-            "not a check, 0 "
-            "without a supplier, 0 of another company, 0 not prepared");
+            "0 kmp27: run: 1 seleccionado, 1 impreso, 0 no entregados, 0 con mensaje, 0 no encontrados, 0 "
+            "sin cheque por su forma de pago, 0 sin tercero, 0 de otra compañía, 0 sin preparar");
   for (const std::filesystem::path& file : {database, wal, shm})
     EXPECT_EQ(descriptors_lost(desk_pid, file), std::vector<std::string>{}) << file;
 

@@ -168,9 +168,9 @@ TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
        "REGISTRAR, QUEDAN TOMADOS: 111-1 700-701."},
       {"cancelled", {.cancelled = true}, "Impresi\u00f3n cancelada: no se imprimi\u00f3 nada."},
       {"refused",
-       {.refusal = "permission refused: user ANA"},
+       {.refusal = "permiso negado: el usuario ANA"},
        "La impresi\u00f3n no se hizo.",
-       "La impresi\u00f3n no se hizo: permission refused: user ANA"},
+       "La impresi\u00f3n no se hizo: permiso negado: el usuario ANA"},
   };
   std::mutex mutex;
   std::vector<PrintRequest> asked;
@@ -314,9 +314,9 @@ TEST_P(DeskDialogs, ThePositivePayWindowWritesTheAccountsPeriod) {
                 ". 1 tomado quedó fuera: la pr\u00f3xima impresi\u00f3n de la cuenta pregunta por ellos.");
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
-            "account,check_number,issue_date,amount,payee,status\r\n"
-            "222-2,901,2024-06-01,1250.50,PROVEEDOR UNO,issued\r\n"
-            "222-2,902,2024-06-01,0.00,,void\r\n");
+            "cuenta,numero_cheque,fecha_emision,valor,beneficiario,estado\r\n"
+            "222-2,901,2024-06-01,1250.50,PROVEEDOR UNO,emitido\r\n"
+            "222-2,902,2024-06-01,0.00,,anulado\r\n");
 }
 
 // The complete voucher of the selection: its file asked through the program's own chooser, the
@@ -337,9 +337,9 @@ TEST_P(DeskDialogs, TheCompleteVoucherAsksForItsFileAndTellsItsPagesOrWhyNot) {
        "Comprobante completo de 2 movimientos: 3 p\u00e1ginas en " + file + "."},
       {"refused",
        true,
-       {.refusal = file + " would overwrite prueba.sqlite, the database"},
+       {.refusal = file + " escribiría sobre prueba.sqlite, la base de datos"},
        "No se escribi\u00f3 el comprobante completo: " + file +
-           " would overwrite prueba.sqlite, the database"},
+           " escribiría sobre prueba.sqlite, la base de datos"},
       {"cancelled", false, {}, "No se escribi\u00f3 el comprobante completo."},
   };
   std::mutex mutex;
@@ -410,7 +410,7 @@ TEST_P(DeskDialogs, ThePositivePayFileThereIsReplacedOnlyAfterTheQuestion) {
                             : "No se escribi\u00f3 el archivo: " + file + " se conserva.");
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
-              replace ? "account,check_number,issue_date,amount,payee,status\r\n" : "lote 1");
+              replace ? "cuenta,numero_cheque,fecha_emision,valor,beneficiario,estado\r\n" : "lote 1");
   }
 }
 

@@ -74,7 +74,7 @@ TEST_F(DeskOnX, TheDatabaseQuestionCancelledEndsTheDeskWithItsReason) {
   keys(question, {"Escape"});
   EXPECT_EQ(wait_exit(pid_, 20s), std::optional<int>(1)) << log();
   pid_ = -1;
-  EXPECT_NE(log().find("kmp27: database kmp27.sqlite: "), std::string::npos) << log();
+  EXPECT_NE(log().find("kmp27: base de datos kmp27.sqlite: "), std::string::npos) << log();
   EXPECT_FALSE(std::filesystem::exists(home + "/.config/kmp27/kmp27.conf"));
 }
 

@@ -84,10 +84,9 @@ TEST_F(DeskOnX, ARefusedPermissionIsToldBeforeAnyWindowAndExitsWith2) {
   keys(refusal, {"Return"});
   EXPECT_EQ(wait_exit(pid_, 20s), std::optional<int>(2)) << log();
   pid_ = -1;
-  EXPECT_NE(
-      log().find(
-          "kmp27: desk: permission refused: user NADIE may not run process KMP27 of application TESORERIA"),
-      std::string::npos)
+  EXPECT_NE(log().find("kmp27: desk: permiso negado: el usuario NADIE no puede correr el proceso KMP27 de la "
+                       "aplicación TESORERIA"),
+            std::string::npos)
       << log();
 }
 

@@ -314,7 +314,7 @@ TEST_P(RegisterWindowTest, TheCsvIsNeverWrittenOverAFileTheDeskIsGivenToLeaveAlo
   const kmp27::testing::TempFolder folder;
   const std::string file = folder / "base.sqlite";
   std::ofstream(file) << "base";
-  QWidget& book = open_register({}, {{file, "the database"}});
+  QWidget& book = open_register({}, {{file, "la base de datos"}});
   std::map<QString, WindowUser::Action> person = answers({});
   person["replaceQuestion"] = [](QWidget& box) { click(box, "replace"); };
   person["QFileDialog"] = [&](QWidget& dialog) {
@@ -325,7 +325,7 @@ TEST_P(RegisterWindowTest, TheCsvIsNeverWrittenOverAFileTheDeskIsGivenToLeaveAlo
   book.findChild<QAction*>("exportAction")->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && book.isEnabled(); }, 10000));
   EXPECT_EQ(child<QLabel>(book, "status").text().toStdString(),
-            "No se export\u00f3 el registro: " + file + " would overwrite " + file + ", the database");
+            "No se export\u00f3 el registro: " + file + " escribiría sobre " + file + ", la base de datos");
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "base");
 }

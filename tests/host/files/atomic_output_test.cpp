@@ -93,7 +93,7 @@ TEST_F(AtomicOutputTest, ATargetThatCannotBeWrittenSaysWhy) {
                                         out.write("x");
                                         return std::string();
                                       }),
-            "cannot write " + path("a-folder") + ": Is a directory");
+            "no se puede escribir " + path("a-folder") + ": Is a directory");
 }
 
 // A file system that fills up under the write: the earlier file stays whole, a new name stays

@@ -194,7 +194,7 @@ struct UnwritableCase {
   std::string path;                // "": the test's own file
   rlim_t file_size_limit;          // RLIM_INFINITY: none
   std::vector<std::string> lines;  // in the file afterwards
-  std::string message;             // the one line on stderr, after "cannot write PATH: "
+  std::string message;             // the one line on stderr, after "no se puede escribir PATH: "
 };
 
 // Three events written in a child process of their own, whose file the case bounds: /dev/full
@@ -211,7 +211,8 @@ TEST_F(JournalFile, ALineTheFileCannotTakeWholeIsCutOffToldOnceAndEndsTheJournal
        "",
        first.size() + time_bytes + run_bytes + 1 + 20,
        {first},
-       "the file took only 20 of the " + std::to_string(second.size() + time_bytes + 1) + " bytes of a line"},
+       "el archivo recibió solo 20 de los " + std::to_string(second.size() + time_bytes + 1) +
+           " bytes de una línea"},
       {"room_for_every_line", "", RLIM_INFINITY, {first, second, R"({"event":"end"})"}, ""},
   };
   for (const UnwritableCase& c : cases) {
@@ -244,8 +245,9 @@ TEST_F(JournalFile, ALineTheFileCannotTakeWholeIsCutOffToldOnceAndEndsTheJournal
     if (c.path.empty()) {
       EXPECT_EQ(journal_lines(path), c.lines) << c.name;
     }
-    EXPECT_EQ(told,
-              c.message.empty() ? "" : "kmp27: --journal: cannot write " + path + ": " + c.message + "\n")
+    EXPECT_EQ(told, c.message.empty()
+                        ? ""
+                        : "kmp27: --journal: no se puede escribir " + path + ": " + c.message + "\n")
         << c.name;
   }
 }

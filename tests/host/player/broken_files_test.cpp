@@ -46,13 +46,14 @@ std::string read_and_play(const std::vector<std::uint8_t>& bytes, player::Sessio
   return {};
 }
 
-// "... offset 1234: ..." or "... offset 1234 ...".
+// "... posición 1234: ..." or "... posición 1234 ...".
 bool names_an_offset(const std::string& message) {
-  for (std::size_t at = message.find("offset "); at != std::string::npos;
-       at = message.find("offset ", at + 1)) {
-    std::size_t end = at + 7;
+  const std::string word = "posición ";
+  for (std::size_t at = message.find(word); at != std::string::npos; at = message.find(word, at + 1)) {
+    std::size_t end = at + word.size();
     while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end]))) ++end;
-    if (end > at + 7 && end < message.size() && (message[end] == ':' || message[end] == ' ')) return true;
+    if (end > at + word.size() && end < message.size() && (message[end] == ':' || message[end] == ' '))
+      return true;
   }
   return false;
 }
@@ -85,8 +86,9 @@ TEST_F(BrokenFiles, RecordSizesPastTheEndOrBelowTheMinimumNameTheRecord) {
       std::vector<std::uint8_t> bytes = whole;
       for (int i = 0; i < 4; ++i) bytes[r.offset + i] = std::uint8_t(size >> (8 * i));
       const std::string message = read_and_play(bytes, session);
-      EXPECT_TRUE(message.starts_with("record at offset " + std::to_string(r.offset) + ": size ") ||
-                  names_an_offset(message))
+      EXPECT_TRUE(
+          message.starts_with("registro en la posición " + std::to_string(r.offset) + ": el tamaño de ") ||
+          names_an_offset(message))
           << "size " << size << " at " << r.offset << ": " << message;
     }
   }

@@ -192,14 +192,14 @@ TEST_F(PageOutput, APageThatCannotBeReadStopsTheOutputAndNamesItsOffset) {
   std::string bytes = kmp27::testing::read_all(folder / "good.wmf");
   std::ofstream(folder / "cut.wmf", std::ios::binary) << bytes.substr(0, bytes.size() - 20);
   const std::string error = player::render_pdf({folder / "good.wmf", folder / "cut.wmf"}, folder / "out.pdf");
-  EXPECT_TRUE(error.starts_with(folder / "cut.wmf" + ": record at offset ")) << error;
+  EXPECT_TRUE(error.starts_with(folder / "cut.wmf" + ": registro en la posición ")) << error;
   EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf"));
   EXPECT_EQ(player::render_png(folder / "cut.wmf", folder / "cut.png", 150).substr(0, error.size()),
             error.substr(0, error.size()));
   EXPECT_FALSE(std::filesystem::exists(folder / "cut.png"));
 
   EXPECT_EQ(player::render_pdf({folder / "good.wmf"}, folder / "none/out.pdf"),
-            "cannot write " + folder / "none/out.pdf" + ": No such file or directory");
+            "no se puede escribir " + folder / "none/out.pdf" + ": No such file or directory");
   EXPECT_EQ(player::render_pdf({folder / "missing.wmf"}, folder / "out.pdf"),
             folder / "missing.wmf" + ": No such file or directory");
 }
@@ -258,15 +258,15 @@ TEST_F(PageOutput, HostilePagesAreRefusedOrDrawn) {
   clips.push_back(record(wmf::fn::kRectangle, {11000, 8500, 0, 0}));
   const HostileCase cases[] = {
       {"page_of_213_inches_at_1_unit_per_inch", page({}, {213, 213, 1}), 150,
-       "a page of 213 x 213 inches at 150 dpi is 31950 x 31950 pixels, more than a PNG may have (40000000 "
-       "pixels, 32000 a side)"},
+       "una página de 213 x 213 pulgadas a 150 dpi tiene 31950 x 31950 píxeles, más de los que puede tener "
+       "un PNG (40000000 píxeles, 32000 por lado)"},
       {"letter_at_600_dpi", page({}), 600, ""},
       {"letter_at_1200_dpi", page({}), 1200,
-       "a page of 8.5 x 11 inches at 1200 dpi is 10200 x 13200 pixels, more than a PNG may have (40000000 "
-       "pixels, 32000 a side)"},
+       "una página de 8.5 x 11 pulgadas a 1200 dpi tiene 10200 x 13200 píxeles, más de los que puede tener "
+       "un PNG (40000000 píxeles, 32000 por lado)"},
       {"long_strip_within_the_area", page({}, {33, 1, 1}), 1000,
-       "a page of 33 x 1 inches at 1000 dpi is 33000 x 1000 pixels, more than a PNG may have (40000000 "
-       "pixels, 32000 a side)"},
+       "una página de 33 x 1 pulgadas a 1000 dpi tiene 33000 x 1000 píxeles, más de los que puede tener un "
+       "PNG (40000000 píxeles, 32000 por lado)"},
       {"pens_200000_never_deleted", page(pens), 100, ""},
       {"clips_10000", page(clips), 100, ""},
   };

@@ -477,7 +477,7 @@ TEST_F(PagePlayer, TheWindowMapsOntoTheTarget) {
   QPainter painter(&target);
   player::Session session;
   EXPECT_EQ(player::play(metafile, painter, QRectF(0, 0, 10, 10), session),
-            "the page has no size: neither a placeable header nor a window extent gives it");
+            "la página no tiene tamaño: no lo dan ni un encabezado colocable ni la extensión de la ventana");
 }
 
 // The writer's 3x2 bitmap: red, green, blue on top; white, black, grey below.

@@ -357,15 +357,15 @@ TEST(XvfbRun, EveryNonzeroEndSaysWhyOnStderr) {
        {"kmp27: run: NO SE PUDO IMPRIMIR EN NoHay",
         "kmp27: run: CHEQUES NO ENTREGADOS, NÚMEROS DEVUELTOS: 110-987654-32 5001; 110-123456-78 457, "
         "1001-1003; 230-00045-6 120; 007-555-0001 45871-45872",
-        "kmp27: run: 12 selected, 0 printed, 8 not delivered (numbers given back: 110-987654-32 5001; "
-        "110-123456-78 457, 1001-1003; 230-00045-6 120; 007-555-0001 45871-45872), 0 skipped with a message, "
-        "0 not found, 3 not a check, 1 without a supplier, 0 of another company, 0 not prepared"}},
+        "kmp27: run: 12 seleccionados, 0 impresos, 8 no entregados (números devueltos: 110-987654-32 5001; "
+        "110-123456-78 457, 1001-1003; 230-00045-6 120; 007-555-0001 45871-45872), 0 con mensaje, 0 no "
+        "encontrados, 3 sin cheque por su forma de pago, 1 sin tercero, 0 de otra compañía, 0 sin preparar"}},
       {"ended_at_the_stop_message",
        "alt+m",
        "Escape",
        "alt+t",
        3,
-       {"kmp27: the user ended the program at the stop message \"ERROR AL ACTUALIZAR RCH "}},
+       {"kmp27: el usuario terminó el programa en el mensaje de alto \"ERROR AL ACTUALIZAR RCH "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

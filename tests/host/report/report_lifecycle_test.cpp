@@ -173,10 +173,10 @@ TEST_F(Lifecycle, ReopenedReportStartsAgain) {
 
 TEST_F(Lifecycle, ClosedReportRefusesWork) {
   ASSERT_EQ(close(*report), "");
-  EXPECT_EQ(print_detail(*report), "the report is not open");
-  EXPECT_EQ(end_page(*report), "the report is not open");
-  EXPECT_EQ(set_font(*report, 3, "Arial", 10, 0, 400), "the report is not open");
-  EXPECT_EQ(set_control_text(*report, 13, "logo.png"), "the report is not open");
+  EXPECT_EQ(print_detail(*report), "el informe no está abierto");
+  EXPECT_EQ(end_page(*report), "el informe no está abierto");
+  EXPECT_EQ(set_font(*report, 3, "Arial", 10, 0, 400), "el informe no está abierto");
+  EXPECT_EQ(set_control_text(*report, 13, "logo.png"), "el informe no está abierto");
   EXPECT_EQ(close(*report), "");
 }
 

@@ -172,9 +172,9 @@ TEST(WmfReader, NamesWhyItCannotGiveABitmapsPixels) {
   };
   const Case cases[] = {
       {"run-length", stretch_dib(concat(info_header(2, 2, 8, 1, 1, 4), {0, 0, 0, 0, 2, 0, 0, 1})),
-       "compressed bitmaps (compression 1) are not supported"},
+       "no se admiten mapas de bits comprimidos (compresión 1)"},
       {"palette indices", stretch_dib(concat(info_header(1, 1, 1, kBiRgb, 2), {0, 0, 1, 0, 0, 0, 0, 0}), 1),
-       "bitmaps with palette indices instead of colours are not supported"},
+       "no se admiten mapas de bits con índices de paleta en lugar de colores"},
   };
   for (const Case& c : cases) {
     Metafile m;
@@ -211,47 +211,59 @@ TEST(WmfReader, RejectsBrokenFilesNamingTheOffset) {
   };
   const Case cases[] = {
       {"truncated inside a record", cut(bitmap_at + 40),
-       "record at offset " + std::to_string(bitmap_at) + ": size 46 words runs past the end of the file"},
+       "registro en la posición " + std::to_string(bitmap_at) +
+           ": el tamaño de 46 palabras pasa del final del archivo"},
       {"truncated between records", cut(eof_at),
-       "offset " + std::to_string(eof_at) + ": the file ends without an EOF record"},
+       "posición " + std::to_string(eof_at) + ": el archivo termina sin un registro EOF"},
       {"truncated inside a record header", cut(eof_at + 4),
-       "record at offset " + std::to_string(eof_at) + ": only 4 bytes are left, a record needs at least 6"},
-      {"truncated inside the header", cut(27), "header at offset 22: the file ends after 5 of its 18 bytes"},
+       "registro en la posición " + std::to_string(eof_at) +
+           ": quedan solo 4 bytes y un registro necesita al menos 6"},
+      {"truncated inside the header", cut(27),
+       "encabezado en la posición 22: el archivo termina después de 5 de sus 18 bytes"},
       {"truncated inside the placeable header", no_placeable_tail,
-       "placeable header at offset 0: the file ends after 6 of its 22 bytes"},
+       "encabezado colocable en la posición 0: el archivo termina después de 6 de sus 22 bytes"},
       {"bad checksum", bad_checksum,
-       "placeable header at offset 0: checksum 0x5F34 does not match 0x5F35 computed from its words"},
-      {"bad type", bad_type, "header at offset 22: type 7 is neither 1 (memory) nor 2 (disk)"},
+       "encabezado colocable en la posición 0: la suma de control 0x5F34 no coincide con 0x5F35, calculada "
+       "de sus palabras"},
+      {"bad type", bad_type, "encabezado en la posición 22: el tipo 7 no es 1 (memoria) ni 2 (disco)"},
       {"size past the end", metafile_bytes({sized_record(99999, fn::kSetBkMode, {1}), eof()}),
-       "record at offset 40: size 99999 words runs past the end of the file"},
+       "registro en la posición 40: el tamaño de 99999 palabras pasa del final del archivo"},
       {"size 0", metafile_bytes({sized_record(0, fn::kSetBkMode, {1}), eof()}),
-       "record at offset 40: size 0 words is below the 3-word minimum"},
+       "registro en la posición 40: el tamaño de 0 palabras es menor que el mínimo de 3"},
       {"size 1", metafile_bytes({sized_record(1, fn::kSetBkMode, {1}), eof()}),
-       "record at offset 40: size 1 words is below the 3-word minimum"},
+       "registro en la posición 40: el tamaño de 1 palabras es menor que el mínimo de 3"},
       {"size 2", metafile_bytes({sized_record(2, fn::kSetBkMode, {1}), eof()}),
-       "record at offset 40: size 2 words is below the 3-word minimum"},
+       "registro en la posición 40: el tamaño de 2 palabras es menor que el mínimo de 3"},
       {"text count past the record",
        metafile_bytes({record(fn::kExtTextOut, {10, 10, 20, 0, 'a' | 'b' << 8}), eof()}),
-       "record at offset 40: EXTTEXTOUT text of 20 bytes needs 10 words of parameters, 1 left"},
+       "registro en la posición 40: EXTTEXTOUT necesita 10 palabras de parámetros para el texto de 20 bytes, "
+       "queda 1"},
       {"opaque text without its rectangle",
        metafile_bytes({record(fn::kExtTextOut, {10, 10, 0, kEtoOpaque, 0}), eof()}),
-       "record at offset 40: EXTTEXTOUT rectangle needs 4 words of parameters, 1 left"},
+       "registro en la posición 40: EXTTEXTOUT necesita 4 palabras de parámetros para el rectángulo, queda "
+       "1"},
       {"textout count past the record", metafile_bytes({record(fn::kTextOut, {9, 'a', 1, 1}), eof()}),
-       "record at offset 40: TEXTOUT text of 9 bytes and its position needs 7 words of parameters, 3 left"},
+       "registro en la posición 40: TEXTOUT necesita 7 palabras de parámetros para el texto de 9 bytes y su "
+       "posición, quedan 3"},
       {"bitmap bigger than its record",
        metafile_bytes({stretch_dib(concat(info_header(100, 100, 24), {1, 2, 3, 4})), eof()}),
-       "record at offset 40: STRETCHDIB bitmap of 100x100 at 24 bits needs 30000 bytes of pixels, the record "
-       "holds 4"},
+       "registro en la posición 40: STRETCHDIB: el mapa de bits de 100x100 a 24 bits necesita 30000 bytes de "
+       "píxeles y el registro "
+       "tiene 4"},
       {"colour table past the record", metafile_bytes({stretch_dib(info_header(1, 1, 8)), eof()}),
-       "record at offset 40: STRETCHDIB bitmap colour table of 256 entries runs past the end of the record"},
+       "registro en la posición 40: STRETCHDIB: la tabla de colores del mapa de bits, de 256 entradas, pasa "
+       "del final del registro"},
       {"bitmap header past the record", metafile_bytes({stretch_dib({40, 0, 0, 0, 1, 0}), eof()}),
-       "record at offset 40: STRETCHDIB bitmap header of 40 bytes runs past the end of the record"},
+       "registro en la posición 40: STRETCHDIB: el encabezado del mapa de bits, de 40 bytes, pasa del final "
+       "del registro"},
       {"polyline points past the record", metafile_bytes({record(fn::kPolyline, {5, 0, 0}), eof()}),
-       "record at offset 40: POLYLINE 5 points needs 10 words of parameters, 2 left"},
+       "registro en la posición 40: POLYLINE necesita 10 palabras de parámetros para los 5 puntos, quedan 2"},
       {"short font", metafile_bytes({record(fn::kCreateFontIndirect, {1, 2, 3}), eof()}),
-       "record at offset 40: CREATEFONTINDIRECT font needs 9 words of parameters, 3 left"},
+       "registro en la posición 40: CREATEFONTINDIRECT necesita 9 palabras de parámetros para la fuente, "
+       "quedan 3"},
       {"short select", metafile_bytes({record(fn::kSelectObject, {}), eof()}),
-       "record at offset 40: SELECTOBJECT object index needs 1 word of parameters, 0 left"},
+       "registro en la posición 40: SELECTOBJECT necesita 1 palabra de parámetros para el índice del objeto, "
+       "quedan 0"},
   };
   for (const Case& c : cases) {
     Metafile m;
@@ -270,7 +282,7 @@ TEST(WmfReader, SurvivesEveryCutAndEveryDamagedByteOfAPage) {
   for (std::size_t size = 0; size < good.size(); ++size) {
     Metafile m;
     ASSERT_FALSE(read_bytes({good.begin(), good.begin() + size}, m, error)) << size;
-    EXPECT_NE(error.find("offset "), std::string::npos) << size << ": " << error;
+    EXPECT_NE(error.find("posición "), std::string::npos) << size << ": " << error;
   }
   for (std::size_t at = 0; at < good.size(); ++at) {
     for (std::uint8_t value : {0x00, 0x7F, 0xFF}) {
@@ -280,7 +292,7 @@ TEST(WmfReader, SurvivesEveryCutAndEveryDamagedByteOfAPage) {
       if (read_bytes(bad, m, error))
         EXPECT_FALSE(dump(m).empty());
       else
-        EXPECT_NE(error.find("offset "), std::string::npos) << at << ": " << error;
+        EXPECT_NE(error.find("posición "), std::string::npos) << at << ": " << error;
     }
   }
 }
@@ -307,26 +319,26 @@ TEST(WmfReader, RefusesWhatAPageImageMayNotAskFor) {
   Words restore_then_save = restore_latest;
   restore_then_save.insert(restore_then_save.end(), save.begin(), save.end());
   const std::size_t escape_words = (kMaxFileBytes - kHeaders - 6 - 6) / 2;  // fills the file to the limit
-  const std::string too_deep = "SAVEDC would keep more than 1000 saved states";
-  const std::string too_many = "more than 400000 records, the most a page image may have";
+  const std::string too_deep = "SAVEDC guardaría más de 1000 estados";
+  const std::string too_many = "más de 400000 registros, lo más que puede tener una imagen de página";
   const LimitCase cases[] = {
       {"saved_states_at_the_limit", metafile_with_copies({}, save, kMaxSavedStates), ""},
       {"saved_states_past_the_limit", metafile_with_copies({}, save, kMaxSavedStates + 1),
-       "record at offset " + std::to_string(kHeaders + 6 * kMaxSavedStates) + ": " + too_deep},
+       "registro en la posición " + std::to_string(kHeaders + 6 * kMaxSavedStates) + ": " + too_deep},
       {"a_million_saved_states", metafile_with_copies({}, save, 1'000'000),
-       "record at offset " + std::to_string(kHeaders + 6 * kMaxSavedStates) + ": " + too_deep},
+       "registro en la posición " + std::to_string(kHeaders + 6 * kMaxSavedStates) + ": " + too_deep},
       {"restored_states_count_no_more", metafile_with_copies(deepest, restore_then_save, 5000), ""},
       {"restored_to_the_first_state", metafile_with_copies(back_to_the_first, save, kMaxSavedStates), ""},
       {"restored_past_the_first_state_changes_nothing", metafile_with_copies(past_the_first, save, 1),
-       "record at offset " + std::to_string(kHeaders + 6 * kMaxSavedStates + 8) + ": " + too_deep},
+       "registro en la posición " + std::to_string(kHeaders + 6 * kMaxSavedStates + 8) + ": " + too_deep},
       {"records_at_the_limit", metafile_with_copies({}, small, kMaxRecords - 1), ""},
       {"records_past_the_limit", metafile_with_copies({}, small, kMaxRecords),
-       "record at offset " + std::to_string(kHeaders + 8 * kMaxRecords) + ": " + too_many},
+       "registro en la posición " + std::to_string(kHeaders + 8 * kMaxRecords) + ": " + too_many},
       {"bytes_at_the_limit", metafile_with_copies({}, record(fn::kEscape, Words(escape_words, 0x4B4B)), 1),
        ""},
       {"bytes_past_the_limit",
        metafile_with_copies({}, record(fn::kEscape, Words(escape_words + 1, 0x4B4B)), 1),
-       "more than 16777216 bytes, the most a page image may have"},
+       "más de 16777216 bytes, lo más que puede tener una imagen de página"},
   };
   for (const LimitCase& c : cases) {
     Metafile m;
@@ -341,7 +353,7 @@ TEST(WmfReader, ReadsNoFileFurtherThanTheLimit) {
   Metafile m;
   std::string error;
   EXPECT_FALSE(read_file("/dev/zero", m, error));
-  EXPECT_EQ(error, "/dev/zero: more than 16777216 bytes, the most a page image may have");
+  EXPECT_EQ(error, "/dev/zero: más de 16777216 bytes, lo más que puede tener una imagen de página");
 }
 
 TEST(WmfObjectTable, ObjectsTakeTheLowestFreeIndexAmongMany) {

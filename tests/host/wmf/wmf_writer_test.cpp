@@ -191,7 +191,7 @@ TEST(WmfWriter, KeepsTheObjectTableWithinItsSixteenBitCount) {
     ASSERT_TRUE(draw_line(page, Pen{kPenSolid, 1, c}, {0, 0}, {1, 1}, error));
   const std::vector<std::uint8_t> before = page_bytes(page);
   EXPECT_FALSE(draw_rectangle(page, Pen{kPenSolid, 2}, Brush{kBrushSolid, kBlack}, {0, 0, 5, 5}, error));
-  EXPECT_EQ(error, "the page already holds 65534 fonts, pens and brushes");
+  EXPECT_EQ(error, "la página ya tiene 65534 fuentes, plumas y brochas");
   EXPECT_EQ(page_bytes(page), before);
   EXPECT_TRUE(draw_rectangle(page, kNoPen, Brush{kBrushSolid, kBlack}, {0, 0, 5, 5}, error)) << error;
   EXPECT_FALSE(draw_text(page, kArial10, kBlack, {{10, 10}, "a"}, error));
@@ -222,87 +222,87 @@ TEST(WmfWriter, RefusesWhatItsFieldsCannotHoldAndWritesNothing) {
        [](Page& p, std::string& e) {
          return draw_text(p, kArial10, kBlack, {{40000, 10}, "a", {}}, e);
        },
-       "text position x 40000 does not fit a 16-bit field"},
+       "posición del texto (x) 40000 no cabe en un campo de 16 bits"},
       {"text y",
        [](Page& p, std::string& e) {
          return draw_text(p, kArial10, kBlack, {{10, -40000}, "a", {}}, e);
        },
-       "text position y -40000 does not fit a 16-bit field"},
+       "posición del texto (y) -40000 no cabe en un campo de 16 bits"},
       {"text length",
        [&](Page& p, std::string& e) {
          return draw_text(p, kArial10, kBlack, {{10, 10}, long_text, {}}, e);
        },
-       "text of 40000 bytes is longer than 32767"},
+       "el texto de 40000 bytes pasa de 32767"},
       {"advance count",
        [&](Page& p, std::string& e) {
          return draw_text(p, kArial10, kBlack, {{10, 10}, "abc", two}, e);
        },
-       "text of 3 bytes has 2 advances"},
+       "el texto de 3 bytes tiene 2 avances"},
       {"advance size",
        [&](Page& p, std::string& e) {
          return draw_text(p, kArial10, kBlack, {{10, 10}, "a", huge_advance}, e);
        },
-       "advance 70000 does not fit a 16-bit field"},
+       "avance 70000 no cabe en un campo de 16 bits"},
       {"options",
        [](Page& p, std::string& e) {
          return draw_text(p, kArial10, kBlack, {{10, 10}, "a", {}, 0x0010, {}}, e);
        },
-       "text options 16 hold more than opaque and clipped"},
+       "las opciones de texto 16 tienen más que opaco y recortado"},
       {"clip rectangle",
        [](Page& p, std::string& e) {
          return draw_text(p, kArial10, kBlack, {{10, 10}, "a", {}, kEtoOpaque, {0, 0, 50000, 10}}, e);
        },
-       "text rectangle right 50000 does not fit a 16-bit field"},
+       "rectángulo del texto (derecha) 50000 no cabe en un campo de 16 bits"},
       {"face name",
        [](Page& p, std::string& e) {
          return draw_text(p, Font{std::string(32, 'F'), 10}, kBlack, {{10, 10}, "a", {}}, e);
        },
-       "is longer than 31 bytes"},
+       "pasa de 31 bytes"},
       {"font size",
        [](Page& p, std::string& e) {
          return draw_text(p, Font{"Arial", 0}, kBlack, {{10, 10}, "a", {}}, e);
        },
-       "font size 0 points is outside what a 16-bit height holds"},
+       "el tamaño de fuente de 0 puntos está fuera de lo que cabe en una altura de 16 bits"},
       {"font weight",
        [](Page& p, std::string& e) {
          return draw_text(p, Font{"Arial", 10, 1200}, kBlack, {{10, 10}, "a", {}}, e);
        },
-       "font weight 1200 is outside 0 to 1000"},
+       "el peso de fuente 1200 está fuera de 0 a 1000"},
       {"line end",
        [](Page& p, std::string& e) {
          return draw_line(p, kLinePen, {0, 0}, {0, 32768}, e);
        },
-       "line end y 32768 does not fit a 16-bit field"},
+       "fin de línea (y) 32768 no cabe en un campo de 16 bits"},
       {"pen width",
        [](Page& p, std::string& e) {
          return draw_line(p, Pen{kPenSolid, -1}, {0, 0}, {5, 5}, e);
        },
-       "pen width -1 is outside 0 to 32767"},
+       "el ancho de pluma -1 está fuera de 0 a 32767"},
       {"rectangle",
        [](Page& p, std::string& e) {
          return draw_rectangle(p, kNoPen, kWhiteBrush, {-40000, 0, 10, 10}, e);
        },
-       "rectangle left -40000 does not fit a 16-bit field"},
+       "rectángulo (izquierda) -40000 no cabe en un campo de 16 bits"},
       {"empty bitmap",
        [](Page& p, std::string& e) {
          return draw_bitmap(p, {0, 0, 10, 10}, RgbImage{}, e);
        },
-       "bitmap of 0 x 0 pixels is outside 1 to 32767"},
+       "el mapa de bits de 0 x 0 píxeles está fuera de 1 a 32767"},
       {"wide bitmap",
        [](Page& p, std::string& e) {
          return draw_bitmap(p, {0, 0, 10, 10}, RgbImage{40000, 1, {}}, e);
        },
-       "bitmap of 40000 x 1 pixels is outside 1 to 32767"},
+       "el mapa de bits de 40000 x 1 píxeles está fuera de 1 a 32767"},
       {"short pixels",
        [](Page& p, std::string& e) {
          return draw_bitmap(p, {0, 0, 10, 10}, RgbImage{2, 2, {1, 2, 3}}, e);
        },
-       "bitmap of 2 x 2 pixels has 3 bytes, not 3 per pixel"},
+       "el mapa de bits de 2 x 2 píxeles tiene 3 bytes, no 3 por píxel"},
       {"bitmap box",
        [](Page& p, std::string& e) {
          return draw_bitmap(p, {0, 0, 40000, 10}, sample_bitmap(), e);
        },
-       "bitmap width 40000 does not fit a 16-bit field"},
+       "mapa de bits (ancho) 40000 no cabe en un campo de 16 bits"},
   };
   for (const Case& c : cases) {
     Page page;
@@ -316,7 +316,7 @@ TEST(WmfWriter, RefusesWhatItsFieldsCannotHoldAndWritesNothing) {
   Page page;
   std::string error;
   EXPECT_FALSE(begin_page(page, 0, 11000, error));
-  EXPECT_EQ(error, "page of 0 x 11000 units is outside 1 to 32767");
+  EXPECT_EQ(error, "la página de 0 x 11000 unidades está fuera de 1 a 32767");
   EXPECT_FALSE(write_page(page, "/nonexistent-dir/page.wmf", error));
   EXPECT_EQ(error, "/nonexistent-dir/page.wmf: No such file or directory");
 }
