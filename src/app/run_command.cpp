@@ -7,6 +7,7 @@
 #include "console_lines.h"
 #include "environment.h"
 #include "frontend/console_front_end.h"
+#include "frontend/front_end.h"
 #include "frontend/run_summary.h"
 #include "journal/journal.h"
 #include "printer/calibration.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/text_file.h"
+#include "frontend/front_end.h"
 #include "frontend/output_settings.h"
 #include "frontend/run_scope.h"
 #include "support/temp_folder.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/console_front_end.h"
+#include "frontend/front_end.h"
 #include "journal/journal.h"
 #include "support/temp_folder.h"
 

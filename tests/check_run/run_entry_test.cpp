@@ -20,6 +20,7 @@
 #include "dk71/dictionary.h"
 #include "dk71/globals.h"
 #include "frontend/console_front_end.h"
+#include "frontend/front_end.h"
 #include "frontend/output_settings.h"
 #include "journal/journal.h"
 #include "support/offscreen_qt.h"

@@ -13,6 +13,7 @@
 #include "../host/dk71/test_database.h"
 #include "dk71/dictionary.h"
 #include "frontend/console_front_end.h"
+#include "frontend/front_end.h"
 #include "journal/journal.h"
 #include "voucher/preparation.h"
 #include "voucher/working_record.h"

@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "desk/desk.h"
+#include "desk/desk_actions.h"
+#include "desk/desk_setup.h"
 #include "desk/worker.h"
 
 namespace kmp27::desk {

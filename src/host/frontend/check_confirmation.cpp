@@ -2,9 +2,6 @@
 
 #include <charconv>
 
-#include "frontend/front_end.h"
-#include "frontend/run_scope.h"
-#include "journal/journal.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
 
@@ -21,24 +18,6 @@ std::optional<std::int64_t> number_of(std::string_view text) {
 std::string trimmed(std::string_view text) {
   return std::string(text::trim_right(text::trim_left(text)));
 }
-
-// The answer as the journal keeps it.
-std::string answer_text(const CheckAnswers& answers, const std::vector<CheckToConfirm>& checks) {
-  std::string bad;
-  std::size_t good = 0;
-  for (std::size_t k = 0; k < checks.size(); ++k) {
-    if ((*answers)[k]) {
-      ++good;
-    } else {
-      bad += (bad.empty() ? "" : ",") + text::utf8_from_1252(checks[k].account) + ":" +
-             std::to_string(checks[k].number);
-    }
-  }
-  if (good == checks.size()) return "all";
-  if (good == 0) return "none";
-  return bad;
-}
-
 }  // namespace
 
 std::string_view question_text(CheckQuestion question) {
@@ -125,20 +104,6 @@ CheckAnswers answer_from(const CheckAnswerSpec& spec, const std::vector<CheckToC
     }
   }
   return printed_well;
-}
-
-CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks) {
-  before_asking();
-  const CheckAnswers answers = current().confirm_checks(question, checks);
-  journal::Object event;
-  event.utf8("question", question != CheckQuestion::Earlier ? "printed" : "earlier")
-      .number("checks", static_cast<std::int64_t>(checks.size()));
-  if (answers && answers->size() == checks.size())
-    event.utf8("answer", answer_text(answers, checks));
-  else
-    event.null("answer");
-  journal::write("confirm", event);
-  return answers && answers->size() == checks.size() ? answers : std::nullopt;
 }
 
 }  // namespace kmp27::frontend

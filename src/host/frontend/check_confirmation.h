@@ -60,8 +60,4 @@ bool names_check(const CheckAnswerSpec::Range& range, const CheckToConfirm& chec
 CheckAnswers answer_from(const CheckAnswerSpec& spec, const std::vector<CheckToConfirm>& checks,
                          std::string& reason);
 
-// Asks the installed front end and journals a "confirm" event: the question, the number of checks
-// and the answer ("all", "none", the numbers that printed badly, or null when left open).
-CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks);
-
 }  // namespace kmp27::frontend

@@ -7,8 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "frontend/check_confirmation.h"
 #include "frontend/device_options.h"
-#include "frontend/front_end.h"
+#include "frontend/front_end_interface.h"
 
 namespace kmp27::frontend {
 

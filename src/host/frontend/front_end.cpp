@@ -6,12 +6,30 @@
 #include "frontend/console_front_end.h"
 #include "frontend/run_scope.h"
 #include "journal/journal.h"
+#include "text/cp1252.h"
 
 namespace kmp27::frontend {
 namespace {
 
 std::mutex installed_mutex;
 std::unique_ptr<FrontEnd> installed;
+
+// The answer as the journal keeps it.
+std::string answer_text(const CheckAnswers& answers, const std::vector<CheckToConfirm>& checks) {
+  std::string bad;
+  std::size_t good = 0;
+  for (std::size_t k = 0; k < checks.size(); ++k) {
+    if ((*answers)[k]) {
+      ++good;
+    } else {
+      bad += (bad.empty() ? "" : ",") + text::utf8_from_1252(checks[k].account) + ":" +
+             std::to_string(checks[k].number);
+    }
+  }
+  if (good == checks.size()) return "all";
+  if (good == 0) return "none";
+  return bad;
+}
 
 }  // namespace
 
@@ -46,6 +64,20 @@ bool preview(const std::vector<std::string>& page_files) {
                                 .number("pages", static_cast<std::int64_t>(page_files.size()))
                                 .utf8("answer", print ? "print" : "close"));
   return print;
+}
+
+CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks) {
+  before_asking();
+  const CheckAnswers answers = current().confirm_checks(question, checks);
+  journal::Object event;
+  event.utf8("question", question != CheckQuestion::Earlier ? "printed" : "earlier")
+      .number("checks", static_cast<std::int64_t>(checks.size()));
+  if (answers && answers->size() == checks.size())
+    event.utf8("answer", answer_text(answers, checks));
+  else
+    event.null("answer");
+  journal::write("confirm", event);
+  return answers && answers->size() == checks.size() ? answers : std::nullopt;
 }
 
 }  // namespace kmp27::frontend

@@ -1,6 +1,6 @@
-// The windows the check run shows, behind one interface with two implementations (console, Qt).
-// The module calls the free functions below: they write the journal's events and then ask the
-// installed front end, so both front ends journal the same way. Texts are Windows-1252.
+// The front end the module asks (frontend/front_end_interface.h): the one a program installs, and
+// the free functions the module calls, which write the journal's events and then ask that front
+// end, so both front ends journal the same way. Texts are Windows-1252.
 #pragma once
 
 #include <cstdint>
@@ -10,36 +10,9 @@
 #include <vector>
 
 #include "frontend/check_confirmation.h"
-#include "frontend/output_settings.h"
+#include "frontend/front_end_interface.h"
 
 namespace kmp27::frontend {
-
-enum class Icon { Information };
-enum class StopAnswer { Continue, End };
-
-class FrontEnd {
- public:
-  virtual ~FrontEnd() = default;
-  virtual void message_box(std::string_view text, std::string_view caption, Icon icon) = 0;
-  virtual StopAnswer stop_message(std::string_view text) = 0;
-  // The output-device dialog: fills the output settings; false when the user cancels.
-  virtual bool device_dialog(frontend::OutputSettings& settings) = 0;
-  // The progress window: its bar shows *thermometer (0 to 100) at every redraw.
-  virtual void progress_prepare(const std::uint8_t* thermometer) = 0;
-  virtual void progress_open() = 0;
-  virtual void progress_set_caption(std::string_view caption) = 0;
-  // Control 2: the user string; control 3: the percentage text.
-  virtual void progress_set_text(int control, std::string_view text) = 0;
-  virtual void progress_redraw() = 0;
-  // How many of the run's movements are prepared, of how many: what a terminal shows; the window
-  // keeps to its own texts and bar.
-  virtual void progress_count(std::int64_t prepared, std::int64_t total) = 0;
-  virtual void progress_release() = 0;
-  // Shows the page images from page 1; true when the user chose to print.
-  virtual bool preview(const std::vector<std::string>& page_files) = 0;
-  // Lists the checks with the question and lets the user mark those that printed badly.
-  virtual CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks) = 0;
-};
 
 void install(std::unique_ptr<FrontEnd> front_end);
 // The open run's front end, else the installed one.
@@ -67,5 +40,9 @@ void progress_count(std::int64_t prepared, std::int64_t total);
 void progress_release();
 
 bool preview(const std::vector<std::string>& page_files);
+
+// Asks the front end about the checks and journals a "confirm" event: the question, the number of
+// checks and the answer ("all", "none", the numbers that printed badly, or null when left open).
+CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks);
 
 }  // namespace kmp27::frontend

@@ -2,10 +2,6 @@
 
 #include <mutex>
 
-#include "frontend/delivery.h"
-#include "frontend/run_refusal.h"
-#include "text/cp1252.h"
-
 namespace kmp27::frontend {
 namespace {
 
@@ -53,21 +49,9 @@ std::size_t messages_told() {
   return open.told;
 }
 
-void refuse_run(std::string_view reason) {
+void tell_outcome(const std::function<void(RunOutcome&)>& tell) {
   const std::lock_guard lock(mutex);
-  if (open.outcome != nullptr && open.outcome->refusal.empty()) open.outcome->refusal = reason;
-}
-
-void note_undelivered(std::string_view text) {
-  const std::lock_guard lock(mutex);
-  if (open.outcome == nullptr || open.outcome->undelivered) return;
-  open.outcome->undelivered = true;
-  open.outcome->undelivered_reason = text::utf8_from_1252(text);
-}
-
-void report_undelivered(std::string_view text) {
-  note_undelivered(text);
-  message_box(text, "Imprimir");
+  if (open.outcome != nullptr) tell(*open.outcome);
 }
 
 }  // namespace kmp27::frontend

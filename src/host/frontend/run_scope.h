@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
-#include "frontend/front_end.h"
 #include "frontend/run_outcome.h"
 
 namespace kmp27::frontend {
+
+class FrontEnd;
 
 // Called before the user is asked anything: nothing stays locked in the database while the user
 // reads, and nothing half-done is committed.
@@ -30,5 +32,8 @@ FrontEnd* run_front_end();
 void before_asking();
 // How many message boxes, stop messages and questions the open run has shown so far.
 std::size_t messages_told();
+// Lets `tell` change the open run's outcome, one thread at a time (it must not call back into the
+// scope); outside a run it is not called.
+void tell_outcome(const std::function<void(RunOutcome&)>& tell);
 
 }  // namespace kmp27::frontend

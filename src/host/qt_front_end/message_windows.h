@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "frontend/front_end.h"
+#include "frontend/front_end_interface.h"
 
 namespace kmp27::qt_front_end {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "frontend/device_options.h"
-#include "frontend/front_end.h"
+#include "frontend/front_end_interface.h"
 
 namespace kmp27::qt_front_end {
 

@@ -13,6 +13,7 @@
 
 #include "fonts/font_setup.h"
 #include "frontend/console_front_end.h"
+#include "frontend/front_end.h"
 #include "frontend/run_scope.h"
 #include "journal/journal.h"
 #include "support/journal_lines.h"

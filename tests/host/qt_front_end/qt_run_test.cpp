@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "check_run/run.h"
+#include "frontend/front_end.h"
 #include "journal/journal.h"
 #include "qt_front_end/qt_front_end.h"
 #include "run_setup.h"

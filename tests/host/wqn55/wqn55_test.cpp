@@ -1,4 +1,5 @@
 #include "wqn55/wqn55.h"
+#include "frontend/front_end.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
