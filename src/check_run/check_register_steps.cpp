@@ -149,7 +149,7 @@ void ask_about_earlier_checks() {
   if (status.ok()) rows = of_ended_runs(std::move(rows));
   if (status.ok()) rows = of_company_accounts(std::move(rows), status);
   if (!status.ok() || rows.empty()) return tell_failure(status);
-  std::vector<frontend::CheckToConfirm> listed;
+  frontend::CheckList listed;
   std::vector<dk71::CheckRef> checks;
   std::map<std::string, std::optional<std::set<dk71::CheckRef>>> notes;
   for (const dk71::RegisterRow& row : rows) {
@@ -243,10 +243,26 @@ bool start_check_register(RunState&) {
 }
 
 void finish_check_register(RunState& state) {
+  // Counted first, so that each list takes the room it needs and no more: after a long run they
+  // are the largest things the run holds.
+  std::vector<bool> reached_of(state.page_checks.size());
+  std::size_t delivered_count = 0, undelivered_count = 0, reprinted_count = 0;
+  for (std::size_t k = 0; k < state.page_checks.size(); ++k) {
+    const PageCheck page = state.page_checks[k];
+    reached_of[k] = page_delivered(state, page.page);
+    if (page.printed.reprint)
+      reprinted_count += reached_of[k] ? 1 : 0;
+    else
+      ++(reached_of[k] ? delivered_count : undelivered_count);
+  }
   std::vector<dk71::CheckRef> delivered, undelivered, reprinted;
-  std::vector<frontend::CheckToConfirm> asked, asked_again;
-  for (const PageCheck& page : state.page_checks) {
-    const bool reached = page_delivered(state, page.page);
+  delivered.reserve(delivered_count);
+  reprinted.reserve(reprinted_count);
+  undelivered.reserve(undelivered_count);
+  frontend::CheckList asked, asked_again;
+  for (std::size_t k = 0; k < state.page_checks.size(); ++k) {
+    const PageCheck page = state.page_checks[k];
+    const bool reached = reached_of[k];
     if (page.printed.reprint) {
       if (!reached) continue;
       reprinted.push_back(page.printed.check);

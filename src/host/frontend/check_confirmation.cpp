@@ -23,15 +23,16 @@ std::string trimmed(std::string_view text) {
 }
 
 // The answer as the journal keeps it.
-std::string answer_text(const CheckAnswers& answers, const std::vector<CheckToConfirm>& checks) {
+std::string answer_text(const CheckAnswers& answers, const CheckList& checks) {
   std::string bad;
   std::size_t good = 0;
   for (std::size_t k = 0; k < checks.size(); ++k) {
     if ((*answers)[k]) {
       ++good;
     } else {
-      bad += (bad.empty() ? "" : ",") + text::utf8_from_1252(checks[k].account) + ":" +
-             std::to_string(checks[k].number);
+      const CheckToConfirm check = checks[k];
+      bad +=
+          (bad.empty() ? "" : ",") + text::utf8_from_1252(check.account) + ":" + std::to_string(check.number);
     }
   }
   if (good == checks.size()) return "all";
@@ -98,8 +99,7 @@ bool names_check(const CheckAnswerSpec::Range& range, const CheckToConfirm& chec
          (range.account.empty() || text::same_text(range.account, check.account));
 }
 
-CheckAnswers answer_from(const CheckAnswerSpec& spec, const std::vector<CheckToConfirm>& checks,
-                         std::string& reason) {
+CheckAnswers answer_from(const CheckAnswerSpec& spec, const CheckList& checks, std::string& reason) {
   reason.clear();
   if (spec.kind != CheckAnswerSpec::Kind::Numbers)
     return std::vector<bool>(checks.size(), spec.kind == CheckAnswerSpec::Kind::All);
@@ -108,15 +108,16 @@ CheckAnswers answer_from(const CheckAnswerSpec& spec, const std::vector<CheckToC
     std::string account;
     bool named = false;
     for (std::size_t k = 0; k < checks.size(); ++k) {
-      if (!names_check(range, checks[k])) continue;
-      if (named && !text::same_text(account, checks[k].account)) {
+      const CheckToConfirm check = checks[k];
+      if (!names_check(range, check)) continue;
+      if (named && !text::same_text(account, check.account)) {
         reason = std::to_string(range.from) +
                  " is a number of two accounts of the question: name its account (" +
                  text::utf8_from_1252(account) + ":" + std::to_string(range.from) + ")";
         return std::nullopt;
       }
       named = true;
-      account = checks[k].account;
+      account = check.account;
       printed_well[k] = true;
     }
     if (!named) {
@@ -127,7 +128,7 @@ CheckAnswers answer_from(const CheckAnswerSpec& spec, const std::vector<CheckToC
   return printed_well;
 }
 
-CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks) {
+CheckAnswers confirm_checks(CheckQuestion question, const CheckList& checks) {
   dk71::abandon_work_group();
   count_told();
   const CheckAnswers answers = current().confirm_checks(question, checks);
