@@ -62,6 +62,7 @@ class CheckList {
   CheckList& operator=(CheckList&&) = default;
 
   void push_back(const CheckToConfirm& check);
+  void reserve(std::size_t checks) { checks_.reserve(checks); }
   CheckToConfirm operator[](std::size_t k) const;
   std::size_t size() const { return checks_.size(); }
   bool empty() const { return checks_.empty(); }
