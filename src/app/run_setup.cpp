@@ -85,6 +85,7 @@ std::string prepare_run(const RunOptions& options, std::vector<std::string>& lef
 
   dk71::SelectionQueue& selection = dk71::QGCIG();
   selection.entries.clear();
+  selection.entries.reserve(keys.size());  // a long selection is held once, not twice while it grows
   for (const std::string& key : keys) selection.entries.push_back({.key = key});
   dk71::OutputSettings& wqn = dk71::WQN();
   wqn.USUARIO = options.user;

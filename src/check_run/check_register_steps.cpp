@@ -250,9 +250,12 @@ void finish_check_register(RunState& state) {
     reached[k] = page_delivered(state, pages[k].page);
     if (reached[k] && !pages[k].printed.reprint) ++delivered_count;
   }
+  // When every page is a first printing that reached its destination, the question lists the
+  // pages' checks as they are kept, not a copy of them.
+  const bool every_page_delivered = delivered_count == pages.size();
   std::vector<dk71::CheckRef> undelivered, reprinted;
   frontend::CheckList asked, asked_again;
-  asked.reserve(delivered_count);
+  if (!every_page_delivered) asked.reserve(delivered_count);
   for (std::size_t k = 0; k < pages.size(); ++k) {
     const PageCheck page = pages[k];
     if (page.printed.reprint) {
@@ -260,7 +263,7 @@ void finish_check_register(RunState& state) {
       reprinted.push_back(page.printed.check);
       asked_again.push_back(page.printed.shown);
     } else if (reached[k]) {
-      asked.push_back(page.printed.shown);
+      if (!every_page_delivered) asked.push_back(page.printed.shown);
     } else {
       undelivered.push_back(page.printed.check);
     }
@@ -293,9 +296,10 @@ void finish_check_register(RunState& state) {
     return;
   }
   if (!undelivered.empty()) give_back(state, undelivered);
-  if (!asked.empty())
+  const frontend::CheckList& question = every_page_delivered ? pages.shown() : asked;
+  if (!question.empty())
     if (const frontend::CheckAnswers answers =
-            frontend::confirm_checks(frontend::CheckQuestion::Printed, asked))
+            frontend::confirm_checks(frontend::CheckQuestion::Printed, question))
       settle(delivered(), answers, "salió mal al imprimir");
   // A reprint that jammed takes no number back: the check it printed again stays valid.
   if (!asked_again.empty())

@@ -2,6 +2,11 @@
 
 namespace kmp27::check_run {
 
+void PageChecks::reserve(std::size_t pages) {
+  pages_.reserve(pages);
+  shown_.reserve(pages);
+}
+
 void PageChecks::push_back(const PageCheck& page) {
   const dk71::BankAccount& account = page.printed.check.account;
   auto known = account_index_.find(account);

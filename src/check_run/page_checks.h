@@ -22,11 +22,14 @@ struct PageCheck {
 
 class PageChecks {
  public:
+  void reserve(std::size_t pages);
   void push_back(const PageCheck& page);
   PageCheck operator[](std::size_t k) const;
   std::size_t size() const { return pages_.size(); }
   bool empty() const { return pages_.empty(); }
   void clear();
+  // What the question after the print shows of each page's check, by the same position.
+  const frontend::CheckList& shown() const { return shown_; }
 
  private:
   struct Kept {

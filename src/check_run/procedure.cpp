@@ -117,6 +117,9 @@ bool open_report(RunState& state) {
   if (wqn.LANDSCAPE != 0) report::set_landscape(rpt);
   printer::set_landscape(wqn.LANDSCAPE != 0);
 
+  // At most one page per selected movement: reserved at once, the checks never hold two copies of
+  // themselves while they grow.
+  state.page_checks.reserve(dk71::QGCIG().records());
   report::direct_pages(rpt, [&state](const std::string& full_name) {
     journal::write("page", journal::Object{}.text("file", full_name));
     PreviewEntry entry;
