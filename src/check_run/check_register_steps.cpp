@@ -150,7 +150,7 @@ void ask_about_earlier_checks() {
   if (status.ok()) rows = of_ended_runs(std::move(rows));
   if (status.ok()) rows = of_company_accounts(std::move(rows), status);
   if (!status.ok() || rows.empty()) return tell_failure(status);
-  std::vector<frontend::CheckToConfirm> listed;
+  frontend::CheckList listed;
   std::vector<dk71::CheckRef> checks;
   std::map<std::string, std::optional<std::set<dk71::CheckRef>>> notes;
   for (const dk71::RegisterRow& row : rows) {
@@ -243,45 +243,69 @@ bool start_check_register(RunState&) {
 }
 
 void finish_check_register(RunState& state) {
-  std::vector<dk71::CheckRef> delivered, undelivered, reprinted;
-  std::vector<frontend::CheckToConfirm> asked, asked_again;
-  for (const PageCheck& page : state.page_checks) {
-    const bool reached = page_delivered(state, page.page);
+  const PageChecks& pages = state.page_checks;
+  std::vector<bool> reached(pages.size());
+  std::size_t delivered_count = 0;
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    reached[k] = page_delivered(state, pages[k].page);
+    if (reached[k] && !pages[k].printed.reprint) ++delivered_count;
+  }
+  // When every page is a first printing that reached its destination, the question lists the
+  // pages' checks as they are kept, not a copy of them.
+  const bool every_page_delivered = delivered_count == pages.size();
+  std::vector<dk71::CheckRef> undelivered, reprinted;
+  frontend::CheckList asked, asked_again;
+  if (!every_page_delivered) asked.reserve(delivered_count);
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    const PageCheck page = pages[k];
     if (page.printed.reprint) {
-      if (!reached) continue;
+      if (!reached[k]) continue;
       reprinted.push_back(page.printed.check);
       asked_again.push_back(page.printed.shown);
-    } else if (reached) {
-      delivered.push_back(page.printed.check);
-      asked.push_back(page.printed.shown);
+    } else if (reached[k]) {
+      if (!every_page_delivered) asked.push_back(page.printed.shown);
     } else {
       undelivered.push_back(page.printed.check);
     }
   }
-  state.page_checks.clear();
+  // The first printings delivered, listed only for the steps that take them one by one: after a
+  // long run such a list is the largest thing the run holds, and recording a whole run's delivery
+  // needs none.
+  const auto delivered = [&] {
+    std::vector<dk71::CheckRef> checks;
+    checks.reserve(delivered_count);
+    for (std::size_t k = 0; k < pages.size(); ++k)
+      if (reached[k] && !pages[k].printed.reprint) checks.push_back(pages[k].printed.check);
+    return checks;
+  };
+  const bool all_of_run = undelivered.empty() && delivered_count > 0;
   // A note that cannot be written costs only a later run's words, should the register fail too: it
   // then tells these checks' delivery as unknown.
-  note_delivery(dk71::current_run(), delivered);
+  note_delivery(dk71::current_run(), pages, reached);
   const dk71::DbError status = dk71::record_delivery(
-      dk71::current_run(), undelivered.empty() && !delivered.empty(), delivered, reprinted);
+      dk71::current_run(), all_of_run, all_of_run ? std::vector<dk71::CheckRef>{} : delivered(), reprinted);
   if (status.ok()) forget_delivery(dk71::current_run());
   if (!status.ok()) {
     tell_failure(status);
     // Gone on past the stop message: the pages are out, but the register does not say so.
-    frontend::note_undelivered(delivered.empty() ? "CHEQUES REIMPRESOS SIN REGISTRAR: " +
-                                                       text::cp1252_from_utf8(numbers_of(reprinted))
-                                                 : "CHEQUES ENTREGADOS SIN REGISTRAR, QUEDAN TOMADOS: " +
-                                                       text::cp1252_from_utf8(numbers_of(delivered)));
+    frontend::note_undelivered(delivered_count == 0 ? "CHEQUES REIMPRESOS SIN REGISTRAR: " +
+                                                          text::cp1252_from_utf8(numbers_of(reprinted))
+                                                    : "CHEQUES ENTREGADOS SIN REGISTRAR, QUEDAN TOMADOS: " +
+                                                          text::cp1252_from_utf8(numbers_of(delivered())));
+    state.page_checks.clear();
     return;
   }
   if (!undelivered.empty()) give_back(state, undelivered);
-  if (!asked.empty())
-    settle(delivered, frontend::confirm_checks(frontend::CheckQuestion::Printed, asked),
-           "salió mal al imprimir");
+  const frontend::CheckList& question = every_page_delivered ? pages.shown() : asked;
+  if (!question.empty())
+    if (const frontend::CheckAnswers answers =
+            frontend::confirm_checks(frontend::CheckQuestion::Printed, question))
+      settle(delivered(), answers, "salió mal al imprimir");
   // A reprint that jammed takes no number back: the check it printed again stays valid.
   if (!asked_again.empty())
     settle(reprinted, frontend::confirm_checks(frontend::CheckQuestion::Reprinted, asked_again),
            "reimpresión salió mal al imprimir", dk71::settle_reprints);
+  state.page_checks.clear();
 }
 
 void end_check_register() {

@@ -38,9 +38,12 @@ std::vector<std::string> fields_of(const std::string& line) {
 
 }  // namespace
 
-std::string note_delivery(std::string_view run, std::span<const dk71::CheckRef> checks) {
+std::string note_delivery(std::string_view run, const PageChecks& pages, const std::vector<bool>& reached) {
+  const auto noted = [&](std::size_t k) { return reached[k] && !pages[k].printed.reprint; };
+  std::size_t k = 0;
+  while (k < pages.size() && !noted(k)) ++k;
   const std::optional<std::string> file = note_file(run);
-  if (!file || checks.empty()) return {};
+  if (!file || k == pages.size()) return {};
   const std::string folder = file->substr(0, file->rfind('/'));
   if (::mkdir(folder.c_str(), 0755) == 0) {
     // The new folder's name must last as the note does.
@@ -50,9 +53,12 @@ std::string note_delivery(std::string_view run, std::span<const dk71::CheckRef> 
     return "no se puede escribir " + folder + ": " + std::strerror(errno);
   }
   return files::write_whole(*file, [&](files::AtomicOutput& output) {
-    for (const dk71::CheckRef& check : checks)
+    for (; k < pages.size(); ++k) {
+      if (!noted(k)) continue;
+      const dk71::CheckRef check = pages[k].printed.check;
       output.write(check.account.bank + '\t' + check.account.key2 + '\t' + check.account.number + '\t' +
                    std::to_string(check.number) + '\n');
+    }
     return std::string();
   });
 }

@@ -7,18 +7,20 @@
 
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check_register/check_register.h"
+#include "check_run/page_checks.h"
 
 namespace kmp27::check_run {
 
-// The run's note, naming `checks`, written whole and synced on the database set with
+// The run's note, naming the checks of the first printings among `pages` whose page `reached` its
+// destination (by the same position), written whole and synced on the database set with
 // dk71::set_database(); the reason when it could not be (empty when written, or when the database
 // has no place for one).
-std::string note_delivery(std::string_view run, std::span<const dk71::CheckRef> checks);
+std::string note_delivery(std::string_view run, const PageChecks& pages, const std::vector<bool>& reached);
 // The note gone once the register holds what it says.
 void forget_delivery(std::string_view run);
 // The checks the run's note names; nothing when it left none.

@@ -41,10 +41,19 @@ std::string failure(std::string_view what, std::string_view file, int error) {
 // exported.
 void write_page_list(std::string_view base, std::size_t count) {
   const std::string name = std::string(base) + ".wpl";
-  std::string lines = std::string(kPageListHeader) + "\r\n";
-  for (std::size_t k = 1; k <= count; ++k) lines += exported_name(base, k) + "\r\n";
+  // Written a block at a time: a list of many pages is never held whole.
+  constexpr std::size_t kBlock = 64 * 1024;
   files::AtomicOutput list(name);
-  if (!list.write(lines) || !list.commit())
+  std::string lines = std::string(kPageListHeader) + "\r\n";
+  bool written = true;
+  for (std::size_t k = 1; written && k <= count; ++k) {
+    lines += exported_name(base, k) + "\r\n";
+    if (lines.size() >= kBlock) {
+      written = list.write(lines);
+      lines.clear();
+    }
+  }
+  if (!written || !list.write(lines) || !list.commit())
     frontend::report_undelivered(failure("LA LISTA DE PAGINAS", name, list.error()));
 }
 
@@ -112,6 +121,8 @@ std::vector<bool> export_page_images(const RunState& state) {
   // the run itself; only then does each take its number.
   std::vector<std::size_t> entries;
   std::vector<std::string> copies;
+  entries.reserve(state.print_preview_queue.size());
+  copies.reserve(state.print_preview_queue.size());
   for (std::size_t k = 0; k < state.print_preview_queue.size(); ++k) {
     page.name = state.print_preview_queue[k].FILENAME.trimmed();
     if (files::open(page, files::OpenMode::ExclusiveRead) != 0 || files::bytes(page) == 0) {

@@ -5,15 +5,15 @@
 
 namespace kmp27::check_run {
 
-std::string print_title(const std::vector<PageCheck>& checks) {
+std::string print_title(const PageChecks& checks) {
   struct Range {
     std::string account;
     std::int64_t first;
     std::int64_t last;
   };
   std::vector<Range> ranges;
-  for (const PageCheck& page : checks) {
-    const dk71::CheckRef& check = page.printed.check;
+  for (std::size_t k = 0; k < checks.size(); ++k) {
+    const dk71::CheckRef check = checks[k].printed.check;
     const auto same = [&](const Range& r) { return r.account == check.account.number; };
     if (auto it = std::find_if(ranges.begin(), ranges.end(), same); it != ranges.end()) {
       it->first = std::min(it->first, check.number);

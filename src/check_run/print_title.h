@@ -10,6 +10,6 @@
 namespace kmp27::check_run {
 
 // UTF-8; accounts in the order their first check came, "Cheques" alone when no page carries one.
-std::string print_title(const std::vector<PageCheck>& checks);
+std::string print_title(const PageChecks& checks);
 
 }  // namespace kmp27::check_run

@@ -119,9 +119,9 @@ bool open_report(RunState& state) {
   if (wqn.LANDSCAPE != 0) report::set_landscape(rpt);
   printer::set_landscape(wqn.LANDSCAPE != 0);
 
-  // At most one page per selected movement: reserved at once, the queue never holds two copies of
-  // itself while it grows.
-  state.print_preview_queue.reserve(dk71::QGCIG().records());
+  // At most one page per selected movement: reserved at once, the checks never hold two copies of
+  // themselves while they grow.
+  state.page_checks.reserve(dk71::QGCIG().records());
   report::direct_pages(rpt, [&state](const std::string& full_name) {
     journal::write("page", journal::Object{}.text("file", full_name));
     PreviewEntry entry;
@@ -143,7 +143,9 @@ void finish(RunState& state) {
   if (destination_is(destination, "MetaFile") && voucher::run_goes_on(state.preparation, 0))
     state.exported_pages = export_page_images(state);
   std::vector<std::string> pages;
-  for (const PreviewEntry& entry : state.print_preview_queue) pages.emplace_back(entry.FILENAME.trimmed());
+  pages.reserve(state.print_preview_queue.size());
+  for (std::size_t k = 0; k < state.print_preview_queue.size(); ++k)
+    pages.emplace_back(state.print_preview_queue[k].FILENAME.trimmed());
   state.print_answer = frontend::preview(pages) ? 1 : 0;
   if (state.print_answer != 0 && voucher::run_goes_on(state.preparation, 0))
     report::mark_for_printing(rpt, [&state](const std::vector<std::string>& images) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "check_run/page_checks.h"
+#include "check_run/preview_queue.h"
 #include "files/text_file.h"
 #include "frontend/run_outcome.h"
 #include "text/text_field.h"
@@ -24,27 +26,16 @@ struct ProgressValues {
   std::int32_t percent = 0;
 };
 
-// One entry per page image: the full name of the file the report engine rendered.
-struct PreviewEntry {
-  text::String<256> FILENAME;
-};
-
-// The check a page of the preview queue carries, for the state the page's delivery gives it.
-struct PageCheck {
-  std::size_t page = 0;  // position in the preview queue, from 0
-  voucher::PrintedCheck printed;
-};
-
 struct RunState {
   voucher::Preparation preparation;  // the record the report shows lives in it
   std::int32_t run_response = 0;     // the suite's GlobalResponse once the run went through its selection
   bool tables_opened = false;
   ProgressValues progress;
   std::int32_t progress_divisor = 0;
-  std::vector<PreviewEntry> print_preview_queue;
+  PreviewQueue print_preview_queue;
   std::uint8_t print_answer = 0;
   bool progress_window_prepared = false;
-  std::vector<PageCheck> page_checks;
+  PageChecks page_checks;
   std::vector<bool> exported_pages;  // "MetaFile": by preview queue position, the pages exported
   bool pages_printed = false;        // the print sent at the report's close was delivered
   // The report engine hands the report out with its own release function.

@@ -206,7 +206,7 @@ struct WritingAtThePreview : frontend::FrontEnd {
     return console->preview(pages);
   }
   frontend::CheckAnswers confirm_checks(frontend::CheckQuestion question,
-                                        const std::vector<frontend::CheckToConfirm>& checks) override {
+                                        const frontend::CheckList& checks) override {
     return console->confirm_checks(question, checks);
   }
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -259,6 +260,28 @@ TEST_P(CheckRegister, AnExportedPageIsDeliveredWhenItsPrintIsRefused) {
   EXPECT_EQ(movement(db, "M1"), "1 701");
   EXPECT_TRUE(events_named(run.journal, "give_back").empty());
   EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'"), "702");
+}
+
+// A run whose export stops after its first page: the page exported is printed, and only it is
+// asked about; the numbers of the pages left out are given back.
+TEST_P(CheckRegister, APartlyExportedRunRecordsThePagesExportedAndGivesTheOthersBack) {
+  CheckRunFolder db(backend());
+  db.add(movements(3));
+  std::filesystem::create_directory(db.path("base002.wmf"));  // no page can be placed under that name
+  const RunResult run = db.run({.keys = movement_keys(3), .destination = "MetaFile"});
+  EXPECT_EQ(run.exit_code, 4);
+  std::ifstream list(db.path("base.wpl"));
+  std::string header, page, more;
+  std::getline(list, header);
+  std::getline(list, page);
+  EXPECT_EQ(page, db.path("base001.wmf") + "\r");
+  EXPECT_FALSE(std::getline(list, more)) << "one page exported";
+  EXPECT_EQ(register_of(db), (Register{{700, "IM"}}));
+  EXPECT_EQ(movement(db, "M0"), "1 700");
+  EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'"), "701");
+  const std::vector<Event> asked = confirmations(run, "printed");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0]["checks"], "1");
 }
 
 // A run whose pages reached no paper while another run took a later number on the account: the

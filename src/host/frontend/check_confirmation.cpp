@@ -77,8 +77,7 @@ bool names_check(const CheckAnswerSpec::Range& range, const CheckToConfirm& chec
          (range.account.empty() || text::same_text(range.account, check.account));
 }
 
-CheckAnswers answer_from(const CheckAnswerSpec& spec, const std::vector<CheckToConfirm>& checks,
-                         std::string& reason) {
+CheckAnswers answer_from(const CheckAnswerSpec& spec, const CheckList& checks, std::string& reason) {
   reason.clear();
   if (spec.kind != CheckAnswerSpec::Kind::Numbers)
     return std::vector<bool>(checks.size(), spec.kind == CheckAnswerSpec::Kind::All);
@@ -87,15 +86,16 @@ CheckAnswers answer_from(const CheckAnswerSpec& spec, const std::vector<CheckToC
     std::string account;
     bool named = false;
     for (std::size_t k = 0; k < checks.size(); ++k) {
-      if (!names_check(range, checks[k])) continue;
-      if (named && !text::same_text(account, checks[k].account)) {
+      const CheckToConfirm check = checks[k];
+      if (!names_check(range, check)) continue;
+      if (named && !text::same_text(account, check.account)) {
         reason = std::to_string(range.from) +
                  " es un número de dos cuentas de la pregunta: nombre su cuenta (" +
                  text::utf8_from_1252(account) + ":" + std::to_string(range.from) + ")";
         return std::nullopt;
       }
       named = true;
-      account = checks[k].account;
+      account = check.account;
       printed_well[k] = true;
     }
     if (!named) {

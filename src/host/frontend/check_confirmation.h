@@ -9,17 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kmp27::frontend {
+#include "frontend/check_list.h"
 
-// A check the user is asked about; texts Windows-1252.
-struct CheckToConfirm {
-  std::string account;  // the account number the voucher prints
-  std::int64_t number = 0;
-  std::string payee;
-  double amount = 0;
-  std::string date;  // "YYYY-MM-DD", empty when the check had none
-  std::string note;  // what is known of it, for the checks of earlier runs
-};
+namespace kmp27::frontend {
 
 enum class CheckQuestion {
   Printed,    // the checks this run delivered
@@ -57,7 +49,6 @@ std::string parse_number_list(std::string_view text, std::vector<CheckAnswerSpec
 bool names_check(const CheckAnswerSpec::Range& range, const CheckToConfirm& check);
 // The answer for these checks; the reason, and nothing, when a number names no check of them or
 // names checks of two accounts.
-CheckAnswers answer_from(const CheckAnswerSpec& spec, const std::vector<CheckToConfirm>& checks,
-                         std::string& reason);
+CheckAnswers answer_from(const CheckAnswerSpec& spec, const CheckList& checks, std::string& reason);
 
 }  // namespace kmp27::frontend

@@ -102,7 +102,7 @@ class ConsoleFrontEnd : public FrontEnd {
     return print;
   }
 
-  CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks) override {
+  CheckAnswers confirm_checks(CheckQuestion question, const CheckList& checks) override {
     say(std::string(question_text(question)));
     for (const CheckToConfirm& check : checks) say("  " + listed(check));
     const bool earlier = question == CheckQuestion::Earlier;
@@ -133,7 +133,7 @@ class ConsoleFrontEnd : public FrontEnd {
   // On a terminal: yes, or the numbers that printed badly; nothing when the input ends first. About
   // earlier runs' checks, which this run never saw, an empty line leaves the question open: Enter
   // must never record a check as printed.
-  CheckAnswers asked(const std::vector<CheckToConfirm>& checks, bool earlier) {
+  CheckAnswers asked(const CheckList& checks, bool earlier) {
     const std::optional<bool> all_well =
         earlier ? ask("¿Todos bien? (Enter: responder después)", true) : ask("¿Todos bien?");
     if (!all_well) return std::nullopt;

@@ -15,15 +15,16 @@ std::mutex installed_mutex;
 std::unique_ptr<FrontEnd> installed;
 
 // The answer as the journal keeps it.
-std::string answer_text(const CheckAnswers& answers, const std::vector<CheckToConfirm>& checks) {
+std::string answer_text(const CheckAnswers& answers, const CheckList& checks) {
   std::string bad;
   std::size_t good = 0;
   for (std::size_t k = 0; k < checks.size(); ++k) {
     if ((*answers)[k]) {
       ++good;
     } else {
-      bad += (bad.empty() ? "" : ",") + text::utf8_from_1252(checks[k].account) + ":" +
-             std::to_string(checks[k].number);
+      const CheckToConfirm check = checks[k];
+      bad +=
+          (bad.empty() ? "" : ",") + text::utf8_from_1252(check.account) + ":" + std::to_string(check.number);
     }
   }
   if (good == checks.size()) return "all";
@@ -66,7 +67,7 @@ bool preview(const std::vector<std::string>& page_files) {
   return print;
 }
 
-CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks) {
+CheckAnswers confirm_checks(CheckQuestion question, const CheckList& checks) {
   before_asking();
   const CheckAnswers answers = current().confirm_checks(question, checks);
   journal::Object event;

@@ -43,6 +43,6 @@ bool preview(const std::vector<std::string>& page_files);
 
 // Asks the front end about the checks and journals a "confirm" event: the question, the number of
 // checks and the answer ("all", "none", the numbers that printed badly, or null when left open).
-CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks);
+CheckAnswers confirm_checks(CheckQuestion question, const CheckList& checks);
 
 }  // namespace kmp27::frontend

@@ -38,7 +38,7 @@ class FrontEnd {
   // Shows the page images from page 1; true when the user chose to print.
   virtual bool preview(const std::vector<std::string>& page_files) = 0;
   // Lists the checks with the question and lets the user mark those that printed badly.
-  virtual CheckAnswers confirm_checks(CheckQuestion question, const std::vector<CheckToConfirm>& checks) = 0;
+  virtual CheckAnswers confirm_checks(CheckQuestion question, const CheckList& checks) = 0;
 };
 
 }  // namespace kmp27::frontend

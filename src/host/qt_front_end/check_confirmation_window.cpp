@@ -28,7 +28,7 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignL
   return item;
 }
 
-QTableWidget* check_table(const std::vector<frontend::CheckToConfirm>& checks, QWidget* parent) {
+QTableWidget* check_table(const frontend::CheckList& checks, QWidget* parent) {
   const bool notes = std::any_of(checks.begin(), checks.end(), [](const auto& c) { return !c.note.empty(); });
   QStringList headers = {"Salió mal", "Cuenta", "Cheque Nro.", "Fecha", "Valor", "Beneficiario"};
   if (notes) headers << "Situación";
@@ -75,7 +75,7 @@ QString enter_text(bool earlier, bool later_focused, bool marked) {
 }  // namespace
 
 frontend::CheckAnswers run_check_confirmation(frontend::CheckQuestion question,
-                                              const std::vector<frontend::CheckToConfirm>& checks) {
+                                              const frontend::CheckList& checks) {
   QDialog window;
   window.setObjectName("checkConfirmation");
   window.setWindowTitle(from_utf8(frontend::question_title(question)));

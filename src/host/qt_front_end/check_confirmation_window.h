@@ -14,6 +14,6 @@ namespace kmp27::qt_front_end {
 // now. The focus starts on the first box; Tab and the arrows go from box to box. "Responder después", Escape
 // and closing the window leave the question open.
 frontend::CheckAnswers run_check_confirmation(frontend::CheckQuestion question,
-                                              const std::vector<frontend::CheckToConfirm>& checks);
+                                              const frontend::CheckList& checks);
 
 }  // namespace kmp27::qt_front_end

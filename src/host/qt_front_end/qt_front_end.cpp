@@ -88,7 +88,7 @@ class QtFrontEnd : public frontend::FrontEnd {
   }
 
   frontend::CheckAnswers confirm_checks(frontend::CheckQuestion question,
-                                        const std::vector<frontend::CheckToConfirm>& checks) override {
+                                        const frontend::CheckList& checks) override {
     frontend::CheckAnswers answers;
     on_window_thread([&] { answers = run_check_confirmation(question, checks); });
     return answers;

@@ -54,7 +54,7 @@ struct Scripted : FrontEnd {
     calls->push_back("preview " + std::to_string(pages.size()));
     return print;
   }
-  CheckAnswers confirm_checks(CheckQuestion, const std::vector<CheckToConfirm>& checks) override {
+  CheckAnswers confirm_checks(CheckQuestion, const CheckList& checks) override {
     calls->push_back("confirm " + std::to_string(checks.size()));
     return check_answers;
   }
