@@ -27,23 +27,27 @@ void RegisterTableModel::load(const dk71::BankAccount& account, bool gaps_only) 
 void RegisterTableModel::reload() {
   if (!account_) return;
   const std::uint64_t generation = ++generation_;
-  reads_.post([self = self_, account = *account_, gaps_only = gaps_only_, generation] {
-    dk71::ListedAccount listed;
-    std::vector<dk71::RegisterLine> lines;
-    const dk71::DbError status =
-        dk71::read_register(account, std::nullopt, std::nullopt, gaps_only, listed, lines);
-    deliver(self, [self, generation, listed, lines = std::move(lines), error = status.message]() mutable {
-      auto* model = static_cast<RegisterTableModel*>(self.data());
-      if (generation != model->generation_) return;
-      if (error.empty()) {
-        model->beginResetModel();
-        model->listed_ = listed;
-        model->lines_ = std::move(lines);
-        model->endResetModel();
-      }
-      if (model->loaded_) model->loaded_(error);
+  // The first lines come first, so the window shows them while the rest of a long register is read.
+  for (const bool whole : {false, true})
+    reads_.post([self = self_, account = *account_, gaps_only = gaps_only_, generation, whole] {
+      dk71::ListedAccount listed;
+      std::vector<dk71::RegisterLine> lines;
+      const dk71::DbError status =
+          whole ? dk71::read_register(account, std::nullopt, std::nullopt, gaps_only, listed, lines)
+                : dk71::read_register_start(account, gaps_only, kFirstLines, listed, lines);
+      deliver(self,
+              [self, generation, whole, listed, lines = std::move(lines), error = status.message]() mutable {
+                auto* model = static_cast<RegisterTableModel*>(self.data());
+                if (generation != model->generation_ || (!whole && !error.empty())) return;
+                if (error.empty()) {
+                  model->beginResetModel();
+                  model->listed_ = listed;
+                  model->lines_ = std::move(lines);
+                  model->endResetModel();
+                }
+                if (whole && model->loaded_) model->loaded_(error);
+              });
     });
-  });
 }
 
 QString RegisterTableModel::cell(int row, int column) const {

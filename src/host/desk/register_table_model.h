@@ -40,6 +40,9 @@ class RegisterTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
+  // About a screenful and more.
+  static constexpr std::size_t kFirstLines = 200;
+
   Worker& reads_;
   QPointer<QObject> self_;
   std::optional<dk71::BankAccount> account_;
