@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   if (error = app::run_company(run, company); !error.empty()) return fail(error);
   run.company = company;
   std::vector<dk71::BankAccount> accounts;
-  if (const dk71::DbError status = dk71::accounts_numbered(argv[2], accounts); !status.ok() || accounts.empty())
+  if (const dk71::DbError status = dk71::accounts_numbered(argv[2], accounts);
+      !status.ok() || accounts.empty())
     return fail("no account " + std::string(argv[2]) + " " + status.message);
 
   desk::DeskSession session({.company = text::utf8_from_1252(company), .user = run.user, .database = run.db},

@@ -21,14 +21,17 @@ RegisterTableModel::RegisterTableModel(Worker& reads, QObject* parent)
 void RegisterTableModel::load(const dk71::BankAccount& account, bool gaps_only) {
   account_ = account;
   gaps_only_ = gaps_only;
-  reload();
+  read(true);
 }
 
 void RegisterTableModel::reload() {
+  read(false);
+}
+
+void RegisterTableModel::read(bool first_lines_first) {
   if (!account_) return;
   const std::uint64_t generation = ++generation_;
-  // The first lines come first, so the window shows them while the rest of a long register is read.
-  for (const bool whole : {false, true})
+  const auto post = [&](bool whole) {
     reads_.post([self = self_, account = *account_, gaps_only = gaps_only_, generation, whole] {
       dk71::ListedAccount listed;
       std::vector<dk71::RegisterLine> lines;
@@ -48,6 +51,9 @@ void RegisterTableModel::reload() {
                 if (whole && model->loaded_) model->loaded_(error);
               });
     });
+  };
+  if (first_lines_first) post(false);
+  post(true);
 }
 
 QString RegisterTableModel::cell(int row, int column) const {

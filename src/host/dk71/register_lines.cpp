@@ -78,7 +78,8 @@ DbError read_register_start(const BankAccount& account, bool gaps_only, std::siz
     std::vector<std::vector<Value>> found;
     const DbError error = query_rows(
         connection,
-        "SELECT NUMERO FROM RCH WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ? ORDER BY NUMERO LIMIT 1 OFFSET ?",
+        "SELECT NUMERO FROM RCH WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ? ORDER BY NUMERO LIMIT 1 "
+        "OFFSET ?",
         joined(account_values(account), {static_cast<std::int64_t>(rows > 0 ? rows - 1 : 0)}), found);
     if (error.ok() && !found.empty()) last = value_integer(found.front().at(0));
     return error;

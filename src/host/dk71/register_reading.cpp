@@ -88,8 +88,8 @@ DbError account_rows(const BankAccount& account, std::string_view condition, con
   return on_connection([&](Connection& connection) {
     std::vector<std::vector<Value>> found;
     const DbError error = query_rows(connection,
-                                     "SELECT " + std::string(kRowColumns) + " FROM RCH R LEFT JOIN RCH S ON " +
-                                         std::string(kReplacedByJoin) +
+                                     "SELECT " + std::string(kRowColumns) +
+                                         " FROM RCH R LEFT JOIN RCH S ON " + std::string(kReplacedByJoin) +
                                          " WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND " +
                                          std::string(condition) + " ORDER BY R.NUMERO",
                                      joined(account_values(account), values), found);
@@ -106,8 +106,8 @@ DbError register_rows(const BankAccount& account, std::optional<std::int64_t> fr
                       rows);
 }
 
-DbError rows_recorded_between(const BankAccount& account, std::string_view first_day, std::string_view last_day,
-                              std::vector<RegisterRow>& rows) {
+DbError rows_recorded_between(const BankAccount& account, std::string_view first_day,
+                              std::string_view last_day, std::vector<RegisterRow>& rows) {
   // MOMENTO starts with its day, so the days from `first_day` to `last_day` are the times from
   // `first_day` on that sort before `last_day` with its last character one higher: a range of the
   // account's index on MOMENTO, not a scan of all its numbers.
