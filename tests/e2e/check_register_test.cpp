@@ -711,6 +711,7 @@ TEST_P(CheckRegister, PositivePayListsTheChecksIssuedOrVoidedOnTheDaysOfItsPerio
       {"today", today, today, recorded_today},
       {"the_payments_year", "2024-01-01", "2024-12-31", header},
       {"yesterday", local_day(-1), local_day(-1), header},
+      {"tomorrow", local_day(1), local_day(1), header},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -122,6 +122,13 @@ class SchemaUpgrade : public BackendTest {
     return result;
   }
   std::string shown() const { return dk71::shown_database(url_); }
+  // How many of the register's indexes for its listings the database has.
+  std::string listing_indexes() {
+    return value(postgres() ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname IN ('rch_reemplazo', "
+                              "'rch_momento')"
+                            : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                              "('RCH_REEMPLAZO', 'RCH_MOMENTO')");
+  }
 
   kmp27::testing::TempFolder folder_;
   std::string url_;
@@ -172,6 +179,7 @@ TEST_P(SchemaUpgrade, AnOlderSchemaIsRefusedUntilInitDbBringsItUpWithItsData) {
     ASSERT_EQ(init.code, 0) << init.err;
     EXPECT_EQ(value("SELECT VALOR FROM VSV WHERE CLAVE = 'KMP27:Esquema'"), "2");
     for (const std::string& column : c.lacking) EXPECT_TRUE(has_column("RCH", column)) << column;
+    EXPECT_EQ(listing_indexes(), "2");
     EXPECT_EQ(all_rows(c.lacking, c.with_register), before) << "every row kept";
     EXPECT_EQ(value("SELECT COUNT(*) FROM RCH WHERE NUMERO = 1001 AND ESTADO = 'IM' AND CNSMBC = 'CE-0001'"),
               "1")
@@ -189,6 +197,26 @@ TEST_P(SchemaUpgrade, AnOlderSchemaIsRefusedUntilInitDbBringsItUpWithItsData) {
     EXPECT_NE(listed.out.find("1001         impreso"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("1002         impreso"), std::string::npos) << listed.out;
   }
+}
+
+// An index changes no column: a database of this version without the register's indexes lists the
+// same, and init-db run again makes them.
+TEST_P(SchemaUpgrade, ADatabaseOfThisVersionLackingAnIndexServesAndInitDbMakesIt) {
+  ASSERT_EQ(kmp27({"init-db", "--db", url_}).code, 0);
+  const std::vector<std::string> listing = {"register", "--db",   url_,  "--account",
+                                            kAccount,   "--user", "DEMO"};
+  const Result indexed = kmp27(listing);
+  ASSERT_EQ(indexed.code, 0) << indexed.err;
+  exec("DROP INDEX RCH_REEMPLAZO");
+  exec("DROP INDEX RCH_MOMENTO");
+  ASSERT_EQ(listing_indexes(), "0");
+  const Result unindexed = kmp27(listing);
+  EXPECT_EQ(unindexed.code, 0) << unindexed.err;
+  EXPECT_EQ(unindexed.out, indexed.out);
+  const Result init = kmp27({"init-db", "--db", url_});
+  ASSERT_EQ(init.code, 0) << init.err;
+  EXPECT_EQ(listing_indexes(), "2");
+  EXPECT_EQ(value("SELECT VALOR FROM VSV WHERE CLAVE = 'KMP27:Esquema'"), "2");
 }
 
 TEST_P(SchemaUpgrade, ANewerSchemaIsRefusedByEveryCommandInOneLineAndLeftAsItWas) {

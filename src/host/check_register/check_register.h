@@ -79,6 +79,10 @@ DbError next_check_number(const BankAccount& account, std::optional<std::int64_t
 // replaced it.
 DbError register_rows(const BankAccount& account, std::optional<std::int64_t> from,
                       std::optional<std::int64_t> to, std::vector<RegisterRow>& rows);
+// The account's rows whose state was recorded (MOMENTO) on the days from `first_day` to
+// `last_day` ("YYYY-MM-DD"), by number, each with the number that replaced it.
+DbError rows_recorded_between(const BankAccount& account, std::string_view first_day,
+                              std::string_view last_day, std::vector<RegisterRow>& rows);
 // Rows whose printing is still to be confirmed, of every account: taken ones, and printed ones not
 // reviewed. The caller tells by their runs which are of runs no longer alive.
 DbError unconfirmed_rows(std::vector<RegisterRow>& rows);

@@ -44,9 +44,8 @@ dk71::DbError read_positive_pay(const dk71::BankAccount& account, const std::str
                                 const std::string& to, PositivePayFile& file) {
   file = {.text = "cuenta,numero_cheque,fecha_emision,valor,beneficiario,estado\r\n"};
   std::vector<dk71::RegisterRow> rows;
-  const dk71::DbError status = dk71::register_rows(account, std::nullopt, std::nullopt, rows);
+  const dk71::DbError status = dk71::rows_recorded_between(account, from, to, rows);
   for (const dk71::RegisterRow& row : rows) {
-    if (const std::string day = recorded_day(row); day < from || day > to) continue;
     const char* const kind = positive_pay_status(row.state);
     if (kind == nullptr) {
       ++file.taken;

@@ -1,7 +1,9 @@
 #include "check_register/register_lines.h"
 
 #include <algorithm>
+#include <map>
 
+#include "check_register/register_statements.h"
 #include "check_register/run_presence.h"
 
 namespace kmp27::dk71 {
@@ -38,10 +40,19 @@ DbError read_register(const BankAccount& account, std::optional<std::int64_t> fr
   std::vector<RegisterRow> rows;
   DbError status = next_check_number(account, listed.next);
   if (status.ok()) status = register_rows(account, from, to, rows);
+  // A run takes many numbers: each run is asked about once.
+  std::map<std::string, bool> alive_runs;
   std::vector<bool> ended;
   for (const RegisterRow& row : rows) {
     bool alive = false;
-    if (status.ok() && row.state == CheckState::Taken) status = run_alive(row.run, alive);
+    if (status.ok() && row.state == CheckState::Taken) {
+      auto known = alive_runs.find(row.run);
+      if (known == alive_runs.end()) {
+        status = run_alive(row.run, alive);
+        known = alive_runs.emplace(row.run, alive).first;
+      }
+      alive = known->second;
+    }
     ended.push_back(!alive);
   }
   if (!status.ok()) return status;
@@ -58,6 +69,27 @@ DbError read_register(const BankAccount& account, std::optional<std::int64_t> fr
   listed.last = to.value_or(std::max(handed_out, last_handed_out.value_or(0)));
   lines = register_lines(rows, ended, listed.first, listed.last, gaps_only);
   return status;
+}
+
+DbError read_register_start(const BankAccount& account, bool gaps_only, std::size_t rows,
+                            ListedAccount& listed, std::vector<RegisterLine>& lines) {
+  std::optional<std::int64_t> last;
+  const DbError status = on_connection([&](Connection& connection) {
+    std::vector<std::vector<Value>> found;
+    const DbError error = query_rows(
+        connection,
+        "SELECT NUMERO FROM RCH WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ? ORDER BY NUMERO LIMIT 1 "
+        "OFFSET ?",
+        joined(account_values(account), {static_cast<std::int64_t>(rows > 0 ? rows - 1 : 0)}), found);
+    if (error.ok() && !found.empty()) last = value_integer(found.front().at(0));
+    return error;
+  });
+  if (!status.ok()) {
+    listed = ListedAccount{};
+    lines.clear();
+    return status;
+  }
+  return read_register(account, std::nullopt, last, gaps_only, listed, lines);
 }
 
 std::string state_text(const RegisterLine& line) {

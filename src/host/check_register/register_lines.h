@@ -41,6 +41,12 @@ DbError read_register(const BankAccount& account, std::optional<std::int64_t> fr
                       std::optional<std::int64_t> to, bool gaps_only, ListedAccount& listed,
                       std::vector<RegisterLine>& lines);
 
+// The account's first lines, for a window to show while the whole register is read: read_register()
+// up to the number of the account's `rows`th row in the register (all of them when it holds no
+// more), so a listing's last line may be cut short and its range ends there.
+DbError read_register_start(const BankAccount& account, bool gaps_only, std::size_t rows,
+                            ListedAccount& listed, std::vector<RegisterLine>& lines);
+
 // A line's state in Spanish: "(sin estado)" for numbers with none, "tomado (corrida terminada)"
 // for an old taken one.
 std::string state_text(const RegisterLine& line);

@@ -79,23 +79,44 @@ DbError next_check_number(const BankAccount& account, std::optional<std::int64_t
   });
 }
 
-DbError register_rows(const BankAccount& account, std::optional<std::int64_t> from,
-                      std::optional<std::int64_t> to, std::vector<RegisterRow>& rows) {
+namespace {
+
+// The account's rows that also meet `condition` (its values after the account's), in the order
+// `order_by` (of their numbers) says.
+DbError account_rows(const BankAccount& account, std::string_view condition, const std::vector<Value>& values,
+                     std::string_view order_by, std::vector<RegisterRow>& rows) {
   rows.clear();
   return on_connection([&](Connection& connection) {
-    const std::vector<Value> params =
-        joined(account_values(account), {from.value_or(INT64_MIN), to.value_or(INT64_MAX)});
     std::vector<std::vector<Value>> found;
-    const DbError error = query_rows(
-        connection,
-        "SELECT " + std::string(kRowColumns) + " FROM RCH R LEFT JOIN RCH S ON " +
-            std::string(kReplacedByJoin) +
-            " WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND R.NUMERO BETWEEN ? AND ? "
-            "ORDER BY R.NUMERO",
-        params, found);
+    const DbError error = query_rows(connection,
+                                     "SELECT " + std::string(kRowColumns) +
+                                         " FROM RCH R LEFT JOIN RCH S ON " + std::string(kReplacedByJoin) +
+                                         " WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND " +
+                                         std::string(condition) + " ORDER BY " + std::string(order_by),
+                                     joined(account_values(account), values), found);
     for (const auto& row : found) rows.push_back(row_from(row));
     return error;
   });
+}
+
+}  // namespace
+
+DbError register_rows(const BankAccount& account, std::optional<std::int64_t> from,
+                      std::optional<std::int64_t> to, std::vector<RegisterRow>& rows) {
+  return account_rows(account, "R.NUMERO BETWEEN ? AND ?", {from.value_or(INT64_MIN), to.value_or(INT64_MAX)},
+                      "R.NUMERO", rows);
+}
+
+DbError rows_recorded_between(const BankAccount& account, std::string_view first_day,
+                              std::string_view last_day, std::vector<RegisterRow>& rows) {
+  // MOMENTO starts with its day, so the days from `first_day` to `last_day` are the times from
+  // `first_day` on that sort before `last_day` with its last character one higher: a range of the
+  // account's index on MOMENTO, not a scan of all its numbers. Sorted by +NUMERO, an expression, so
+  // that SQLite does not walk the numbers' key to spare the sort of the few rows of the period.
+  std::string after_last(last_day);
+  if (!after_last.empty()) ++after_last.back();
+  return account_rows(account, "R.MOMENTO >= ? AND R.MOMENTO < ?",
+                      {std::string(first_day), std::move(after_last)}, "+R.NUMERO", rows);
 }
 
 DbError unconfirmed_rows(std::vector<RegisterRow>& rows) {

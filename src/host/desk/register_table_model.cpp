@@ -21,29 +21,39 @@ RegisterTableModel::RegisterTableModel(Worker& reads, QObject* parent)
 void RegisterTableModel::load(const dk71::BankAccount& account, bool gaps_only) {
   account_ = account;
   gaps_only_ = gaps_only;
-  reload();
+  read(true);
 }
 
 void RegisterTableModel::reload() {
+  read(false);
+}
+
+void RegisterTableModel::read(bool first_lines_first) {
   if (!account_) return;
   const std::uint64_t generation = ++generation_;
-  reads_.post([self = self_, account = *account_, gaps_only = gaps_only_, generation] {
-    dk71::ListedAccount listed;
-    std::vector<dk71::RegisterLine> lines;
-    const dk71::DbError status =
-        dk71::read_register(account, std::nullopt, std::nullopt, gaps_only, listed, lines);
-    deliver(self, [self, generation, listed, lines = std::move(lines), error = status.message]() mutable {
-      auto* model = static_cast<RegisterTableModel*>(self.data());
-      if (generation != model->generation_) return;
-      if (error.empty()) {
-        model->beginResetModel();
-        model->listed_ = listed;
-        model->lines_ = std::move(lines);
-        model->endResetModel();
-      }
-      if (model->loaded_) model->loaded_(error);
+  const auto post = [&](bool whole) {
+    reads_.post([self = self_, account = *account_, gaps_only = gaps_only_, generation, whole] {
+      dk71::ListedAccount listed;
+      std::vector<dk71::RegisterLine> lines;
+      const dk71::DbError status =
+          whole ? dk71::read_register(account, std::nullopt, std::nullopt, gaps_only, listed, lines)
+                : dk71::read_register_start(account, gaps_only, kFirstLines, listed, lines);
+      deliver(self,
+              [self, generation, whole, listed, lines = std::move(lines), error = status.message]() mutable {
+                auto* model = static_cast<RegisterTableModel*>(self.data());
+                if (generation != model->generation_ || (!whole && !error.empty())) return;
+                if (error.empty()) {
+                  model->beginResetModel();
+                  model->listed_ = listed;
+                  model->lines_ = std::move(lines);
+                  model->endResetModel();
+                }
+                if (whole && model->loaded_) model->loaded_(error);
+              });
     });
-  });
+  };
+  if (first_lines_first) post(false);
+  post(true);
 }
 
 QString RegisterTableModel::cell(int row, int column) const {

@@ -22,9 +22,10 @@ class RegisterTableModel : public QAbstractTableModel {
 
   explicit RegisterTableModel(Worker& reads, QObject* parent = nullptr);
 
-  // Reads the account's lines (only the gaps and old taken numbers with `gaps_only`).
+  // Reads the account's lines (only the gaps and old taken numbers with `gaps_only`): its first
+  // lines first, so that a long register shows them while the rest is read.
   void load(const dk71::BankAccount& account, bool gaps_only);
-  // Reads the same account again.
+  // Reads the same account again, whole, in place of the lines shown.
   void reload();
   // Called on the window thread once the lines have come, with the database's error (UTF-8) or "".
   void on_loaded(std::function<void(const std::string& error)> callback) { loaded_ = std::move(callback); }
@@ -40,6 +41,11 @@ class RegisterTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
+  // About a screenful and more.
+  static constexpr std::size_t kFirstLines = 200;
+
+  void read(bool first_lines_first);
+
   Worker& reads_;
   QPointer<QObject> self_;
   std::optional<dk71::BankAccount> account_;

@@ -131,6 +131,13 @@ DbError bring_up_schema(Connection& connection) {
            "CREATE INDEX IF NOT EXISTS RCH_REVISION ON RCH (REVISADO, ESTADO, CORRIDA)",
            // A movement's last check on its account, which the desk lists beside every movement.
            "CREATE INDEX IF NOT EXISTS RCH_MOVIMIENTO ON RCH (CNSMBC, BANCO, CTA_LLAVE2, CUENTA, NUMERO)",
+           // The check that replaced a number, which every listing of the register shows beside it;
+           // only replacing checks, as the listings' join asks, so that PostgreSQL looks each one up
+           // rather than scanning the table.
+           "CREATE INDEX IF NOT EXISTS RCH_REEMPLAZO ON RCH (BANCO, CTA_LLAVE2, CUENTA, REEMPLAZA) "
+           "WHERE REEMPLAZA <> 0",
+           // An account's checks by the day their state was recorded: its positive-pay file of a period.
+           "CREATE INDEX IF NOT EXISTS RCH_MOMENTO ON RCH (BANCO, CTA_LLAVE2, CUENTA, MOMENTO)",
        })
     if (DbError error = run(sql); !error.ok()) return error;
   if (recorded && schema_version_number(*recorded) == kSchemaVersion) return {};

@@ -132,6 +132,19 @@ TEST_P(RegisterWindowTest, ShowsEveryNumberWithItsStateTheGapsAndTheTakenNobodyW
   EXPECT_EQ(line(window, 1)[0], "711");
 }
 
+// The window shows a long register's first lines before the rest is read: once read, every line is there.
+TEST_P(RegisterWindowTest, ARegisterLongerThanItsFirstLinesEndsListedWhole) {
+  for (std::int64_t number = 712; number < 1012; ++number) add_check("111-1", number, "SU", "");
+  db_->exec("UPDATE BCT SET CONSECUTIVO = 1015 WHERE CUENTA = '111-1'");
+  QWidget& window = open_register();
+  EXPECT_EQ(heading(window).toStdString(),
+            "Cuenta 111-1 (banco 0001, CTE): n\u00fameros 701 a 1014, siguiente 1015 \u00b7 11 sin estado "
+            "\u00b7 1 tomado sin entregar");
+  ASSERT_EQ(lines(window).rowCount(), 305);
+  EXPECT_EQ(line(window, 203), (std::vector<std::string>{"911", "sin usar", ""}));
+  EXPECT_EQ(line(window, 304), (std::vector<std::string>{"1012-1014", "(sin estado)", "3 n\u00fameros"}));
+}
+
 TEST_P(RegisterWindowTest, VoidSpoiledFormsAndReissueAskTheirReasonAndTellWhatHappened) {
   QWidget& window = open_register();
   WindowUser person(answers("cheque extraviado"));
