@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "check_register/check_register.h"
 #include "desk/desk_session.h"
 #include "desk/register_window.h"
 #include "desk_actions.h"
-#include "check_register/check_register.h"
 #include "frontend/front_end.h"
 #include "qt_start.h"
 #include "qt_windows.h"
