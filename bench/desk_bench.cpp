@@ -18,6 +18,7 @@
 #include "desk/main_window.h"
 #include "desk/movement_table_model.h"
 #include "desk_actions.h"
+#include "desk_opening.h"
 #include "frontend/front_end.h"
 #include "qt_start.h"
 #include "qt_windows.h"
@@ -76,17 +77,14 @@ int main(int argc, char** argv) {
   std::string error;
   const qt_front_end::Application application = app::start_windows(error);
   if (!application) return fail(error);
-  app::install_qt_windows(run);
-  if (error = app::open_run_database(run); !error.empty()) return fail(error);
-  std::string company;
-  if (error = app::run_company(run, company); !error.empty()) return fail(error);
-  run.company = company;
+  if (error = bench::open_desk_database(run); !error.empty()) return fail(error);
   if (const wqn55::Permission permission = wqn55::check_permission(run.user, run.app, "KMP27");
       !permission.granted)
     return fail(permission.refusal);
 
-  desk::DeskSession session({.company = text::utf8_from_1252(company), .user = run.user, .database = run.db},
-                            app::desk_actions(run));
+  desk::DeskSession session(
+      {.company = text::utf8_from_1252(*run.company), .user = run.user, .database = run.db},
+      app::desk_actions(run));
   desk::MainWindow window(session);
   QTableView& table = window.table();
   MovementTableModel& model = window.model();

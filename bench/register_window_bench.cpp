@@ -16,6 +16,7 @@
 #include "desk/desk_session.h"
 #include "desk/register_window.h"
 #include "desk_actions.h"
+#include "desk_opening.h"
 #include "frontend/front_end.h"
 #include "qt_start.h"
 #include "qt_windows.h"
@@ -65,18 +66,15 @@ int main(int argc, char** argv) {
   std::string error;
   const qt_front_end::Application application = app::start_windows(error);
   if (!application) return fail(error);
-  app::install_qt_windows(run);
-  if (error = app::open_run_database(run); !error.empty()) return fail(error);
-  std::string company;
-  if (error = app::run_company(run, company); !error.empty()) return fail(error);
-  run.company = company;
+  if (error = bench::open_desk_database(run); !error.empty()) return fail(error);
   std::vector<dk71::BankAccount> accounts;
   if (const dk71::DbError status = dk71::accounts_numbered(argv[2], accounts);
       !status.ok() || accounts.empty())
     return fail("no account " + std::string(argv[2]) + " " + status.message);
 
-  desk::DeskSession session({.company = text::utf8_from_1252(company), .user = run.user, .database = run.db},
-                            app::desk_actions(run));
+  desk::DeskSession session(
+      {.company = text::utf8_from_1252(*run.company), .user = run.user, .database = run.db},
+      app::desk_actions(run));
   QElapsedTimer since;
   since.start();
 
