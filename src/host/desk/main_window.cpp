@@ -143,7 +143,9 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { show_selection(); });
   account_->on_change([this] { apply_filter(); });
-  session.add_window(this, [this] { reload(); });
+  // Read again quietly: under another desk's printing this comes every second or so, and the
+  // count in the status bar stays until the new one comes.
+  session.add_window(this, [this] { model_->reload(); });
   apply_filter();
   show_selection();
   table_->setFocus();
