@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 #include <cstdio>
@@ -153,7 +154,10 @@ TEST_P(DesksSeeEachOther, AConsoleRunsPrintShowsInBothDesksAndTheRegisterWindowK
           register_table.model()->index(row, RegisterTableModel::State).data().toString().toStdString());
     return states;
   };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return register_table.model()->rowCount() == 0; }, kShown));
+  // Read before the run: the account has handed out no number yet.
+  auto& heading = child<QLabel>(*register_window, "heading");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heading.text().startsWith("Cuenta"); }, kShown));
+  ASSERT_EQ(register_table.model()->rowCount(), 0);
 
   ASSERT_EQ(console_run({"K000"}), 0) << told();
 
