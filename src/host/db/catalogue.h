@@ -22,6 +22,10 @@ struct Catalogue {
   // A statement that makes schema changes of several connections take turns, inside a write
   // transaction; empty where a write transaction holds the whole database.
   std::string_view schema_turn;
+  // The statements that make every committed change of `table` tell the connections watching
+  // `channel` (Connection::changed_elsewhere), from inside the changing transaction; none where
+  // they read the database's own data version instead.
+  std::vector<std::string> (*change_notice)(std::string_view table, std::string_view channel);
 };
 
 // The tables of `wanted` (upper case) that the connection's database does not hold; names compare in

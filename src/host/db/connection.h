@@ -77,6 +77,12 @@ class Connection {
   // far as is known without waiting for the server: what it sent before closing is read here. A
   // session ended is never resumed: its locks and its transaction are gone with it.
   virtual bool session_lost() { return false; }
+  // Whether another connection committed a change to the database since this one last looked,
+  // told without waiting for the server: SQLite by the file's data version, PostgreSQL by a
+  // notification on `channel`, which a changing transaction sends at its commit (Catalogue::
+  // change_notice); the first look listens to it. The first look on a connection says true: what
+  // came before it is unknown.
+  virtual DbError changed_elsewhere(std::string_view channel, bool& changed) = 0;
 
   // What ends a read of rows that the transaction goes on to change, so that no other run changes
   // them in between: " FOR UPDATE" where rows are locked one by one, empty where a write

@@ -18,6 +18,7 @@ void DeskSession::changed() {
 
 void DeskSession::set_acting(bool acting) {
   acting_ = acting;
+  watch_.pause(acting);
   std::erase_if(windows_, [](const auto& window) { return window.first.isNull(); });
   for (const auto& [window, reload] : windows_) window->setEnabled(!acting);
 }

@@ -1,17 +1,20 @@
 // What the desk's windows share: who works and on which company, the program's actions, the
 // thread for reads and the thread for actions, and the word that the database changed so that
-// every window reads it again. One action at a time: while it runs every desk window is disabled
+// every window reads it again: after the desk's own action, and when the watch sees another
+// program's change. One action at a time: while it runs every desk window is disabled
 // (the front end's windows of a print are windows of their own and stay usable).
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "desk/change_watch.h"
 #include "desk/desk_actions.h"
 #include "desk/desk_setup.h"
 #include "desk/worker.h"
@@ -20,13 +23,20 @@ namespace kmp27::desk {
 
 class DeskSession {
  public:
+  // How often the desk looks for other programs' changes: cheap looks, so that a change shows
+  // within a second or two.
+  static constexpr std::chrono::milliseconds kWatchInterval{500};
+
   DeskSession(DeskSetup setup, DeskActions actions)
-      : setup_(std::move(setup)), actions_(std::move(actions)) {}
+      : setup_(std::move(setup)),
+        actions_(std::move(actions)),
+        watch_(reads_, kWatchInterval, [this] { changed(); }) {}
 
   const DeskSetup& setup() const { return setup_; }
   const DeskActions& actions() const { return actions_; }
   Worker& reads() { return reads_; }
   bool acting() const { return acting_; }
+  const ChangeWatch& watch() const { return watch_; }
 
   // A window to disable during actions and to reload when the database changed; forgotten when it
   // is destroyed.
@@ -63,6 +73,8 @@ class DeskSession {
   // Last: they stop, waiting for the job that runs, before the rest goes.
   Worker reads_;
   Worker actions_thread_;
+  // Its looks, once begun, tell only a window thread that still has it.
+  ChangeWatch watch_;
 };
 
 }  // namespace kmp27::desk

@@ -135,13 +135,17 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
     kept_selection_ = selected();
     const QModelIndex current = table_->currentIndex();
     kept_current_ = current.isValid() ? model_->key(current.row()) : std::string();
+    kept_top_row_ = table_->rowAt(0);
+    kept_top_ = kept_top_row_ >= 0 ? model_->key(kept_top_row_) : std::string();
   });
   connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
           [this] { count_->setText(QStringLiteral("Leyendo movimientos…")); });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { show_selection(); });
   account_->on_change([this] { apply_filter(); });
-  session.add_window(this, [this] { reload(); });
+  // Read again quietly: under another desk's printing this comes every second or so, and the
+  // count in the status bar stays until the new one comes.
+  session.add_window(this, [this] { model_->reload(); });
   apply_filter();
   show_selection();
   table_->setFocus();
@@ -328,9 +332,17 @@ void MainWindow::reloaded() {
   }
   table_->selectionModel()->select(selection_of(*model_, kept_selection_),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  if (const int row = kept_current_.empty() ? -1 : model_->row_of(kept_current_); row >= 0) {
-    table_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
-    table_->scrollTo(model_->index(row, 0));
+  const int current = kept_current_.empty() ? -1 : model_->row_of(kept_current_);
+  if (current >= 0)
+    table_->selectionModel()->setCurrentIndex(model_->index(current, 0), QItemSelectionModel::NoUpdate);
+  if (model_->refreshed() && kept_top_row_ >= 0 && model_->rowCount() > 0) {
+    // The same rows read again (another desk printed, a run voided): the view stays where the user
+    // left it, on its top row, or on the same place when that row is no longer listed.
+    const int top = model_->row_of(kept_top_);
+    table_->scrollTo(model_->index(top >= 0 ? top : std::min(kept_top_row_, model_->rowCount() - 1), 0),
+                     QAbstractItemView::PositionAtTop);
+  } else if (current >= 0) {
+    table_->scrollTo(model_->index(current, 0));
   }
   show_selection();
 }

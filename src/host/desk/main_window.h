@@ -2,8 +2,9 @@
 // or all; a range of dates; a search over key and payee), the table of the company's movements
 // with the count and total of what is listed and of what is selected (and why nothing is listed,
 // when nothing is), the actions on the selection, each with its keyboard shortcut, and a menu that
-// sorts by each column (Ctrl+1 to Ctrl+0). The table reads the database again after every action,
-// keeping the selection where its movements are still listed.
+// sorts by each column (Ctrl+1 to Ctrl+0). The table reads the database again after every action
+// and whenever another program changed it, keeping the selection where its movements are still
+// listed, the current row, and (reading the same listing again) the rows in view.
 #pragma once
 
 #include <QMainWindow>
@@ -76,6 +77,10 @@ class MainWindow : public QMainWindow {
   // What was selected before a reload, to select again once the new rows come.
   std::vector<std::string> kept_selection_;
   std::string kept_current_;
+  // The row at the top of the view before a reload, by key and by place, to keep the view where it
+  // was when the same listing is read again.
+  std::string kept_top_;
+  int kept_top_row_ = -1;
 };
 
 }  // namespace kmp27::desk

@@ -92,6 +92,9 @@ void MovementTableModel::reloaded(std::uint64_t generation, std::vector<dk71::Li
     if (failed_) failed_(error);
     return;
   }
+  // The latest request's rows: read with the filter and order in place now.
+  refreshed_ = shown_ && shown_->first == filter_ && shown_->second == order_;
+  shown_.emplace(filter_, order_);
   beginResetModel();
   movements_ = std::move(movements);
   total_ = 0;

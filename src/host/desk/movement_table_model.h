@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "desk/movement_list.h"
@@ -41,6 +42,9 @@ class MovementTableModel : public QAbstractTableModel {
   // that fails leaves the rows as they were; a page that fails stays blank until the next reload.
   void on_error(std::function<void(const std::string& error)> callback) { failed_ = std::move(callback); }
   bool reloading() const { return reloading_; }
+  // Whether the rows last come in are the same listing read again (the same filter and order as
+  // the rows they replaced), rather than another one.
+  bool refreshed() const { return refreshed_; }
   // Pages of rows read and kept; at most kKeptPages, the farthest from the last read let go.
   std::size_t pages_kept() const { return pages_.size(); }
   static constexpr std::size_t kKeptPages = 64;
@@ -87,6 +91,9 @@ class MovementTableModel : public QAbstractTableModel {
   std::string last_date_;
   std::uint64_t generation_ = 0;  // of the reload whose rows are shown or coming
   bool reloading_ = false;
+  // The filter and order of the rows shown, once some have come.
+  std::optional<std::pair<dk71::MovementFilter, dk71::MovementOrder>> shown_;
+  bool refreshed_ = false;
   std::function<void()> reloaded_;
   std::function<void(const std::string&)> failed_;
   mutable std::unordered_map<std::string, int> rows_by_key_;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QItemSelection>
 #include <QKeySequence>
 #include <QLabel>
 #include <QTableView>
@@ -109,6 +110,8 @@ RegisterWindow::RegisterWindow(DeskSession& session, const std::optional<dk71::B
   layout->addWidget(status_);
 
   model_->on_loaded([this](const std::string& error) { loaded(error); });
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keep_view(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { restore_view(); });
   account_->on_change([this] { load(); });
   connect(gaps_only_, &QCheckBox::toggled, this, [this] { load(); });
   if (account) account_->choose(*account);
@@ -134,6 +137,34 @@ void RegisterWindow::loaded(const std::string& error) {
   }
   heading_->setText(heading_of(*model_));
   table_->resizeColumnsToContents();
+}
+
+void RegisterWindow::keep_view() {
+  kept_ = {};
+  if (model_->rowCount() == 0) return;
+  kept_.account = model_->listed().account;
+  for (const int row : selected_rows()) kept_.selected.insert(model_->line(row).from);
+  if (const QModelIndex current = table_->currentIndex(); current.isValid())
+    kept_.current = model_->line(current.row()).from;
+  if (const int top = table_->rowAt(0); top >= 0) kept_.top = model_->line(top).from;
+}
+
+// Another account's lines start at their top, with nothing selected.
+void RegisterWindow::restore_view() {
+  if (!kept_.account || model_->listed().account != *kept_.account) return;
+  QItemSelection selection;
+  int current = -1, top = -1;
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    const std::int64_t from = model_->line(row).from;
+    if (kept_.selected.contains(from))
+      selection.select(model_->index(row, 0), model_->index(row, RegisterTableModel::kColumns - 1));
+    if (from == kept_.current) current = row;
+    if (from == kept_.top) top = row;
+  }
+  table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  if (current >= 0)
+    table_->selectionModel()->setCurrentIndex(model_->index(current, 0), QItemSelectionModel::NoUpdate);
+  if (top >= 0) table_->scrollTo(model_->index(top, 0), QAbstractItemView::PositionAtTop);
 }
 
 std::vector<int> RegisterWindow::selected_rows() const {

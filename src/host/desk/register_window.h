@@ -7,8 +7,10 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,10 @@ class RegisterWindow : public QWidget {
   void spoil_selected();
   void copy_selected() const;
   void export_csv();
+  // Before the lines are read again, the selected lines, the current one and the one at the top of
+  // the view, by their first number; after, the same lines selected and in view again.
+  void keep_view();
+  void restore_view();
 
   DeskSession& session_;
   AccountChooser* account_;
@@ -52,6 +58,12 @@ class RegisterWindow : public QWidget {
   QLabel* status_;
   QTableView* table_;
   RegisterTableModel* model_;
+  struct KeptView {
+    std::optional<dk71::BankAccount> account;
+    std::set<std::int64_t> selected;
+    std::int64_t current = -1;
+    std::int64_t top = -1;
+  } kept_;
 };
 
 }  // namespace kmp27::desk

@@ -24,6 +24,11 @@ inline constexpr std::string_view kNewerSchemaCode = "KMP27-ESQUEMA";
 // A recorded version as a number; nothing when it is none (not a whole number from 1).
 std::optional<int> schema_version_number(std::string_view recorded);
 
+// The PostgreSQL channel on which a transaction that changes movements (MBC), the check register
+// (RCH) or an account's counter (BCT) tells every watcher at its commit, with an empty payload:
+// the schema's triggers send it, whichever program made the change.
+inline constexpr std::string_view kChangeChannel = "kmp27_registro";
+
 // Brings the database of `url` up to this program's schema in one transaction (see
 // bring_up_schema): a new database gets every table, an older one what it lacks, its data kept. A
 // database of a newer version is refused (the one line of schema_refusal) and left as it was.
@@ -53,6 +58,12 @@ DbError write_setting(std::string_view key, std::string_view value, std::string_
 // prefix. Waits for other runs up to the lock timeout. Leaves the thread's error state set after a
 // failure and clear otherwise.
 DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& value);
+
+// Whether another connection changed the database since this thread's connection last looked
+// (Connection::changed_elsewhere on kChangeChannel), told without waiting for the server: true on
+// a connection's first look. A connection the server ended is made again first, as the thread holds
+// no transaction nor lock when it looks.
+DbError database_changed(bool& changed);
 
 // The distinct MBC.COMPANIA values, sorted by their bytes. Texts come without trailing blanks.
 DbError movement_companies(std::vector<std::string>& companies);

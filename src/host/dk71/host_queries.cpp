@@ -164,6 +164,15 @@ DbError next_in_series(std::string_view prefix, std::optional<std::int64_t>& val
   return shown_failure(error);
 }
 
+DbError database_changed(bool& changed) {
+  changed = false;
+  if (DbError error = renew_lost_session(); !error.ok()) return shown_failure(error);
+  DbError error;
+  Connection* const connection = connection_for_statement(error);
+  if (connection != nullptr) error = connection->changed_elsewhere(kChangeChannel, changed);
+  return shown_failure(error);
+}
+
 DbError movement_companies(std::vector<std::string>& companies) {
   return texts_of_first_column("SELECT DISTINCT COMPANIA FROM MBC ORDER BY COMPANIA", {}, companies);
 }

@@ -140,6 +140,10 @@ DbError bring_up_schema(Connection& connection) {
            "CREATE INDEX IF NOT EXISTS RCH_MOMENTO ON RCH (BANCO, CTA_LLAVE2, CUENTA, MOMENTO)",
        })
     if (DbError error = run(sql); !error.ok()) return error;
+  // What the desks show: a change of any of these reaches every desk at once.
+  for (const std::string_view table : {"MBC", "RCH", "BCT"})
+    for (const std::string& sql : catalogue.change_notice(table, kChangeChannel))
+      if (DbError error = run(sql); !error.ok()) return error;
   if (recorded && schema_version_number(*recorded) == kSchemaVersion) return {};
   return set_setting(connection, kSchemaVersionKey, std::to_string(kSchemaVersion),
                      "Versión del esquema de la base de datos de KMP27", "Numerica");

@@ -143,3 +143,58 @@ TEST(UnreachableDatabase, IsReportedOnOneLineWithoutBeingCreated) {
 }
 
 }  // namespace
+
+namespace {
+
+// database_changed() asked until it says so; false when it never did within the time.
+bool seen_changed() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    bool changed = false;
+    EXPECT_TRUE(database_changed(changed).ok());
+    if (changed || std::chrono::steady_clock::now() >= deadline) return changed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+bool changed_now() {
+  bool changed = false;
+  EXPECT_TRUE(database_changed(changed).ok());
+  return changed;
+}
+
+}  // namespace
+
+// What a desk's look sees: each committed change of movements, the register or a counter made by
+// another connection, once; and init-db gives an older PostgreSQL database the triggers that tell
+// (a change rolled back is the desks' test's).
+TEST_P(HostQueries, ALookSeesEachCommittedChangeOfAnotherConnectionOnce) {
+  TestDatabase db(backend());
+  EXPECT_TRUE(changed_now()) << "the first look knows nothing of what came before";
+  EXPECT_FALSE(changed_now());
+  const char* const changes[] = {
+      "INSERT INTO BCT (BANCO, CTA_LLAVE2, CUENTA, CONSECUTIVO) VALUES ('0001', 'CTE', '111-1', 1)",
+      "UPDATE BCT SET CONSECUTIVO = 2",
+      "INSERT INTO MBC (CNSMBC) VALUES ('M1')",
+      "UPDATE MBC SET ESTADO = '1'",
+      "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO) VALUES ('0001', 'CTE', '111-1', 1, 'IM')",
+      "UPDATE RCH SET ESTADO = 'AN'",
+      "DELETE FROM RCH",
+  };
+  for (const char* change : changes) {
+    db.exec(change);
+    EXPECT_TRUE(seen_changed()) << change;
+    EXPECT_FALSE(changed_now()) << change;
+  }
+
+  if (!db.is_postgres()) return;
+  db.exec("DROP TRIGGER kmp27_aviso ON MBC");
+  db.exec("UPDATE MBC SET ESTADO = '1'");
+  db.exec("UPDATE BCT SET CONSECUTIVO = 4");
+  ASSERT_TRUE(seen_changed());
+  EXPECT_EQ(value_integer(db.value("SELECT COUNT(*) FROM pg_trigger WHERE tgname = 'kmp27_aviso'")), 2);
+  ASSERT_TRUE(create_schema(db.path()).ok());
+  EXPECT_EQ(value_integer(db.value("SELECT COUNT(*) FROM pg_trigger WHERE tgname = 'kmp27_aviso'")), 3);
+  db.exec("UPDATE MBC SET ESTADO = ''");
+  EXPECT_TRUE(seen_changed());
+}

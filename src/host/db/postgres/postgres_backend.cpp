@@ -299,6 +299,31 @@ class PostgresConnection final : public Connection {
     return PQstatus(conn) != CONNECTION_OK;
   }
 
+  // LISTEN on the first look; after it, what the socket holds is read without waiting, and the
+  // notifications that came with it, or with the answer to any statement since, are taken.
+  DbError changed_elsewhere(std::string_view channel, bool& changed) override {
+    changed = false;
+    PGconn* const conn = conn_.get();
+    if (listening_ != channel) {
+      if (DbError error = ready(); !error.ok()) return error;
+      char* const name = PQescapeIdentifier(conn, channel.data(), channel.size());
+      if (name == nullptr) return error_of(conn, nullptr);
+      const std::string listen = "LISTEN " + std::string(name);
+      PQfreemem(name);
+      if (DbError error = result_error(exec(listen)); !error.ok()) return error;
+      listening_ = channel;
+      changed = true;
+    } else if (pollfd socket{.fd = PQsocket(conn), .events = POLLIN, .revents = 0};
+               socket.fd >= 0 && ::poll(&socket, 1, 0) > 0 && PQconsumeInput(conn) == 0) {
+      return lost_connection(conn);
+    }
+    while (PGnotify* const notice = PQnotifies(conn)) {
+      changed = changed || channel == notice->relname;
+      PQfreemem(notice);
+    }
+    return PQstatus(conn) == CONNECTION_OK ? DbError{} : lost_connection(conn);
+  }
+
   std::string_view row_lock() const override { return " FOR UPDATE"; }
   // A regular expression that takes, for each character of the part, any character that folds
   // into it: folding is character by character, so it matches where the folded text holds the
@@ -567,6 +592,7 @@ class PostgresConnection final : public Connection {
   int savepoints_ = 0;                                     // open inside the current transaction
   std::chrono::milliseconds::rep timeout_ = 30000;
   bool timeout_applied_ = false;
+  std::string listening_;  // the channel LISTENed to, once changed_elsewhere() has looked
 };
 
 void ignore_notice(void*, const char*) {}

@@ -20,6 +20,26 @@ std::string_view column_type(ColumnType type) {
   return "text";
 }
 
+std::string literal(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// NOTIFY is transactional: sent when the changing transaction commits, never when it is rolled
+// back, and sent once however many of its statements changed the table. One trigger a statement
+// costs the writers no round trip.
+std::vector<std::string> change_notice(std::string_view table, std::string_view channel) {
+  const std::string name(table);
+  return {
+      "CREATE OR REPLACE FUNCTION kmp27_aviso_de_cambio() RETURNS trigger LANGUAGE plpgsql AS "
+      "$$BEGIN PERFORM pg_notify(TG_ARGV[0], ''); RETURN NULL; END$$",
+      "DROP TRIGGER IF EXISTS kmp27_aviso ON " + name,
+      "CREATE TRIGGER kmp27_aviso AFTER INSERT OR UPDATE OR DELETE ON " + name +
+          " FOR EACH STATEMENT EXECUTE FUNCTION kmp27_aviso_de_cambio(" + literal(channel) + ")",
+  };
+}
+
 }  // namespace
 
 // Tables are looked up on the search path, as the module's unqualified names find them.
@@ -32,6 +52,7 @@ const Catalogue& postgres_catalogue() {
       .column_type = column_type,
       // Any key, as long as no other part of the database uses it: 0x4B4D503237534348, "KMP27SCH".
       .schema_turn = "SELECT pg_advisory_xact_lock(5426081302658106184)",
+      .change_notice = change_notice,
   };
   return catalogue;
 }

@@ -285,6 +285,19 @@ class SqliteConnection final : public Connection {
 
   bool in_transaction() const override { return sqlite3_get_autocommit(db_.get()) == 0; }
 
+  // The data version moves with every commit of another connection, this process's included;
+  // reading it reads no table.
+  DbError changed_elsewhere(std::string_view, bool& changed) override {
+    changed = false;
+    std::vector<std::vector<Value>> rows;
+    if (DbError error = query_rows(*this, "PRAGMA data_version", {}, rows); !error.ok()) return error;
+    const std::optional<std::int64_t> version =
+        rows.empty() || rows.front().empty() ? std::nullopt : value_integer(rows.front().front());
+    changed = !data_version_ || version != data_version_;
+    data_version_ = version;
+    return {};
+  }
+
   // The transaction holds the whole database: no row needs a lock of its own.
   std::string_view row_lock() const override { return {}; }
   // LIKE over the folded text, with '%' and '_' as characters.
@@ -327,7 +340,8 @@ class SqliteConnection final : public Connection {
   }
 
   Handle db_;
-  int savepoints_ = 0;  // open inside the current transaction
+  int savepoints_ = 0;                        // open inside the current transaction
+  std::optional<std::int64_t> data_version_;  // as changed_elsewhere() last read it
   std::shared_ptr<PreparedStatements> prepared_ = std::make_shared<PreparedStatements>();
   std::vector<std::weak_ptr<Rows>> pending_;
 };

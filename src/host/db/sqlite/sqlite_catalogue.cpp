@@ -19,6 +19,11 @@ std::string_view column_type(ColumnType type) {
   return "TEXT";
 }
 
+// Readers look at the file's data version, which every commit moves.
+std::vector<std::string> change_notice(std::string_view, std::string_view) {
+  return {};
+}
+
 }  // namespace
 
 const Catalogue& sqlite_catalogue() {
@@ -27,6 +32,7 @@ const Catalogue& sqlite_catalogue() {
       .column_names = "SELECT name FROM pragma_table_info(?)",
       .column_type = column_type,
       .schema_turn = {},
+      .change_notice = change_notice,
   };
   return catalogue;
 }
