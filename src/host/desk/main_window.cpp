@@ -26,6 +26,7 @@
 #include "desk/clipboard_rows.h"
 #include "desk/desk_text.h"
 #include "desk/empty_list_text.h"
+#include "desk/first_forms_dialog.h"
 #include "desk/movement_selection.h"
 #include "desk/movement_table_model.h"
 #include "desk/positive_pay_dialog.h"
@@ -366,7 +367,43 @@ std::optional<dk71::BankAccount> MainWindow::account_of_work() const {
 void MainWindow::print(bool reprint) {
   PrintRequest request{.keys = selected(), .reprint = reprint};
   if (request.keys.empty()) return show_outcome(QStringLiteral("Seleccione los movimientos."));
-  show_outcome(reprint ? QStringLiteral("Reimprimiendo…") : QStringLiteral("Imprimiendo…"));
+  if (reprint) return start_print(request);
+  // Read on the action thread, as an action: the window waits for it as for the print.
+  show_outcome(QStringLiteral("Leyendo los números de los cheques…"));
+  struct Read {
+    std::vector<AccountForms> accounts;
+    std::string error;
+  };
+  session_.act<Read>(
+      this,
+      [keys = request.keys, company = session_.setup().company, pays = session_.actions().pays_by_check] {
+        Read read;
+        read.error = batch_forms(keys, company, pays, read.accounts).message;
+        return read;
+      },
+      [this, request](Read read) { confirm_first_forms(request, read.accounts, read.error); });
+}
+
+void MainWindow::confirm_first_forms(PrintRequest request, const std::vector<AccountForms>& accounts,
+                                     const std::string& error) {
+  if (!error.empty()) {
+    const QString text = "No se pudieron leer los números de los cheques: " + shown(error);
+    show_outcome(text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Imprimir"), text, QMessageBox::Ok, this);
+    box.setObjectName("outcome");
+    box.exec();
+    return;
+  }
+  if (!accounts.empty()) {
+    std::optional<std::map<std::string, std::int64_t>> firsts = ask_first_forms(this, accounts);
+    if (!firsts) return show_outcome(QStringLiteral("Impresión cancelada: no se imprimió nada."));
+    request.first_checks = std::move(*firsts);
+  }
+  start_print(request);
+}
+
+void MainWindow::start_print(const PrintRequest& request) {
+  show_outcome(request.reprint ? QStringLiteral("Reimprimiendo…") : QStringLiteral("Imprimiendo…"));
   session_.act<PrintOutcome>(
       this, [print = session_.actions().print, request] { return print(request); },
       [this](PrintOutcome outcome) { printed(outcome); });

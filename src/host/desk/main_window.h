@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check_register/check_register.h"
+#include "desk/batch_forms.h"
 #include "desk/desk_session.h"
 
 class QCheckBox;
@@ -50,6 +51,10 @@ class MainWindow : public QMainWindow {
   std::vector<std::string> selected() const;
   std::optional<dk71::BankAccount> account_of_work() const;
   void print(bool reprint);
+  // A first printing asks first for each account's first form (when the batch takes numbers).
+  void confirm_first_forms(PrintRequest request, const std::vector<AccountForms>& accounts,
+                           const std::string& error);
+  void start_print(const PrintRequest& request);
   void printed(const PrintOutcome& outcome);
   void write_complete_voucher();
   void open_register();
