@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -109,7 +110,15 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
   outcome_->setWordWrap(true);
   outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   outcome_->hide();
-  layout->addWidget(outcome_);
+  // A failure has the warning icon before it.
+  outcome_icon_ = new QLabel(central);
+  outcome_icon_->setObjectName("actionOutcomeIcon");
+  outcome_icon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+  outcome_icon_->hide();
+  auto* outcome_row = new QHBoxLayout;
+  outcome_row->addWidget(outcome_icon_, 0, Qt::AlignTop);
+  outcome_row->addWidget(outcome_, 1);
+  layout->addLayout(outcome_row);
   setCentralWidget(central);
 
   count_ = new QLabel(this);
@@ -128,7 +137,7 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
 
   model_->on_reloaded([this] { reloaded(); });
   model_->on_error([this](const std::string& error) {
-    show_outcome("No se pudo leer la base de datos: " + shown(error));
+    show_outcome("No se pudo leer la base de datos: " + shown(error), true);
     show_listed();
   });
   // The selection is kept by key across every reload, whatever started it (a filter, a sort, an action).
@@ -388,7 +397,7 @@ void MainWindow::confirm_first_forms(PrintRequest request, const std::vector<Acc
                                      const std::string& error) {
   if (!error.empty()) {
     const QString text = "No se pudieron leer los números de los cheques: " + shown(error);
-    show_outcome(text);
+    show_outcome(text, true);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Imprimir"), text, QMessageBox::Ok, this);
     box.setObjectName("outcome");
     box.exec();
@@ -413,7 +422,7 @@ void MainWindow::printed(const PrintOutcome& outcome) {
   session_.changed();
   if (outcome.cancelled) return show_outcome(QStringLiteral("Impresión cancelada: no se imprimió nada."));
   if (!outcome.refusal.empty()) {
-    show_outcome(QStringLiteral("La impresión no se hizo."));
+    show_outcome(QStringLiteral("La impresión no se hizo."), true);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Imprimir"),
                     "La impresión no se hizo: " + shown(outcome.refusal), QMessageBox::Ok, this);
     box.setObjectName("outcome");
@@ -425,7 +434,7 @@ void MainWindow::printed(const PrintOutcome& outcome) {
   if (outcome.undelivered)
     text += outcome.undelivered_reason.empty() ? QStringLiteral(" La impresión no se entregó.")
                                                : " " + shown(outcome.undelivered_reason) + ".";
-  show_outcome(text);
+  show_outcome(text, outcome.undelivered);
   if (outcome.undelivered) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Imprimir"), text, QMessageBox::Ok, this);
     box.setObjectName("outcome");
@@ -433,9 +442,10 @@ void MainWindow::printed(const PrintOutcome& outcome) {
   }
 }
 
-void MainWindow::show_outcome(const QString& text) {
+void MainWindow::show_outcome(const QString& text, bool failure) {
   outcome_->setText(text);
   outcome_->setVisible(!text.isEmpty());
+  outcome_icon_->setVisible(failure && !text.isEmpty());
 }
 
 // The file is asked through the program's own chooser, which never opens the database's files.
@@ -457,7 +467,7 @@ void MainWindow::write_complete_voucher() {
       },
       [this, file](const VoucherOutcome& outcome) {
         if (!outcome.refusal.empty())
-          return show_outcome("No se escribi\u00f3 el comprobante completo: " + shown(outcome.refusal));
+          return show_outcome("No se escribi\u00f3 el comprobante completo: " + shown(outcome.refusal), true);
         show_outcome("Comprobante completo de " +
                      counted(static_cast<long long>(outcome.vouchers), "movimiento", "movimientos") + ": " +
                      counted(static_cast<long long>(outcome.pages), "p\u00e1gina", "p\u00e1ginas") + " en " +
@@ -487,7 +497,7 @@ void MainWindow::copy_selected() {
     const dk71::DbError status = dk71::movement_rows(keys, rows);
     deliver(self, [self, rows = std::move(rows), error = status.message] {
       auto* window = static_cast<MainWindow*>(self.data());
-      if (!error.empty()) return window->show_outcome("No se pudo copiar: " + shown(error));
+      if (!error.empty()) return window->show_outcome("No se pudo copiar: " + shown(error), true);
       QStringList titles;
       for (int column = 0; column < MovementTableModel::kColumns; ++column)
         titles << window->model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -59,8 +59,9 @@ class MainWindow : public QMainWindow {
   void write_complete_voucher();
   void open_register();
   void copy_selected();
-  // The last action's outcome, shown in full until the next action; empty hides the line.
-  void show_outcome(const QString& text);
+  // The last action's outcome, shown in full until the next action, with the warning icon for a
+  // failure; empty hides the line.
+  void show_outcome(const QString& text, bool failure = false);
 
   DeskSession& session_;
   AccountChooser* account_ = nullptr;
@@ -77,6 +78,7 @@ class MainWindow : public QMainWindow {
   QLabel* count_ = nullptr;
   QLabel* empty_note_ = nullptr;
   QLabel* outcome_ = nullptr;
+  QLabel* outcome_icon_ = nullptr;
   QPointer<RegisterWindow> register_;
   // What was selected before a reload, to select again once the new rows come.
   std::vector<std::string> kept_selection_;

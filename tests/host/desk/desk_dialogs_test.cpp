@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 
+#include "desk/failure_box.h"
 #include "desk_fixture.h"
 #include "printer/calibration_settings.h"
 #include "support/temp_folder.h"
@@ -198,6 +199,8 @@ TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && window.isEnabled(); }, 10000));
     EXPECT_EQ(status(), c.status);
     EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    EXPECT_EQ(window.findChild<QLabel*>("actionOutcomeIcon")->isVisible(), !c.box.empty())
+        << "the warning icon before a failure's line";
     const std::lock_guard lock(mutex);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back().keys, (std::vector<std::string>{"M01", "M03"}));
@@ -316,6 +319,24 @@ TEST_P(DeskDialogs, AReprintAsksForNoFirstForm) {
   window.findChild<QAction*>("reprintAction")->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return prints == 1 && !session_->acting(); }, 10000));
   EXPECT_EQ(person.shown(), std::vector<std::string>{"deskWindow"});
+}
+
+// The desk's own failures before or beside its windows (a company it cannot tell, a refused
+// permission) carry the warning icon; the run's message boxes are the module's.
+TEST(DeskFailureBox, TellsWithTheWarningIcon) {
+  ASSERT_EQ(qt_front_end::test::start_offscreen_widgets(), "");
+  std::string told;
+  WindowUser person({{"deskFailure", [&](QWidget& window) {
+                        auto& box = static_cast<QMessageBox&>(window);
+                        EXPECT_EQ(box.icon(), QMessageBox::Warning);
+                        EXPECT_EQ(box.windowTitle(), QStringLiteral("Permisos"));
+                        told = box.text().toStdString();
+                        box.accept();
+                      }}});
+  tell_failure("El usuario NADIE no tiene permiso para el proceso KMP27 de la aplicaci\u00f3n TESORERIA.",
+               "Permisos");
+  EXPECT_EQ(told, "El usuario NADIE no tiene permiso para el proceso KMP27 de la aplicaci\u00f3n TESORERIA.");
+  EXPECT_EQ(person.shown(), std::vector<std::string>{"deskFailure"});
 }
 
 // The print's windows need this window's event loop: while it runs the window is disabled and will
