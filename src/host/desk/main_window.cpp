@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -105,20 +104,9 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
   layout->addWidget(empty_note_);
   layout->addWidget(table_);
   // The last action's outcome has a line of its own: in the status bar the labels beside it cut it off.
-  outcome_ = new QLabel(central);
-  outcome_->setObjectName("actionOutcome");
-  outcome_->setWordWrap(true);
+  outcome_ = add_outcome_line(*layout, central, "actionOutcome");
   outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   outcome_->hide();
-  // A failure has the warning icon before it.
-  outcome_icon_ = new QLabel(central);
-  outcome_icon_->setObjectName("actionOutcomeIcon");
-  outcome_icon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
-  outcome_icon_->hide();
-  auto* outcome_row = new QHBoxLayout;
-  outcome_row->addWidget(outcome_icon_, 0, Qt::AlignTop);
-  outcome_row->addWidget(outcome_, 1);
-  layout->addLayout(outcome_row);
   setCentralWidget(central);
 
   count_ = new QLabel(this);
@@ -443,9 +431,8 @@ void MainWindow::printed(const PrintOutcome& outcome) {
 }
 
 void MainWindow::show_outcome(const QString& text, bool failure) {
-  outcome_->setText(text);
+  tell_outcome(*outcome_, text, failure);
   outcome_->setVisible(!text.isEmpty());
-  outcome_icon_->setVisible(failure && !text.isEmpty());
 }
 
 // The file is asked through the program's own chooser, which never opens the database's files.

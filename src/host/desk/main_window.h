@@ -78,7 +78,6 @@ class MainWindow : public QMainWindow {
   QLabel* count_ = nullptr;
   QLabel* empty_note_ = nullptr;
   QLabel* outcome_ = nullptr;
-  QLabel* outcome_icon_ = nullptr;
   QPointer<RegisterWindow> register_;
   // What was selected before a reload, to select again once the new rows come.
   std::vector<std::string> kept_selection_;

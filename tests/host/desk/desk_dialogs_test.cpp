@@ -381,6 +381,7 @@ TEST_P(DeskDialogs, TheAlignmentWindowShowsKeepsTheCalibrationAndPrintsThePage) 
                    return printer::CalibrationLimits{.max_dx = 40};
                  }});
   std::vector<std::string> statuses;
+  std::vector<bool> warned;  // the warning icon before each
   WindowUser person(
       {{"deskWindow", [](QWidget&) {}},
        {"alignmentDialog", [&](QWidget& dialog) {
@@ -395,10 +396,12 @@ TEST_P(DeskDialogs, TheAlignmentWindowShowsKeepsTheCalibrationAndPrintsThePage) 
             EXPECT_TRUE(
                 QTest::qWaitFor([&] { return !status.text().isEmpty() && !session_->acting(); }, 10000));
             statuses.push_back(status.text().toStdString());
+            warned.push_back(child(dialog, "statusIcon").isVisible());
           }
           click(dialog, "print");
           EXPECT_TRUE(QTest::qWaitFor([&] { return status.text().startsWith("P\u00e1gina"); }, 10000));
           statuses.push_back(status.text().toStdString());
+          warned.push_back(child(dialog, "statusIcon").isVisible());
           click(dialog, "close");
         }}});
   window.findChild<QAction*>("alignAction")->trigger();
@@ -408,6 +411,7 @@ TEST_P(DeskDialogs, TheAlignmentWindowShowsKeepsTheCalibrationAndPrintsThePage) 
       << statuses[0];
   EXPECT_EQ(statuses[1], "Calibraci\u00f3n guardada: dx 30, dy -7.");
   EXPECT_EQ(statuses[2], "P\u00e1gina de alineaci\u00f3n impresa en PDF en alineacion.pdf.");
+  EXPECT_EQ(warned, (std::vector<bool>{true, false, false})) << "the failure alone with the warning icon";
   EXPECT_EQ(calls, (std::vector<std::string>{"limits", "limits", "align PDF alineacion.pdf"}));
   std::string error;
   EXPECT_EQ(printer::stored_calibration("PDF", error), (printer::Calibration{30, -7})) << error;
