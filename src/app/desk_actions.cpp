@@ -4,6 +4,7 @@
 
 #include "alignment_printing.h"
 #include "calibration_limits.h"
+#include "check_run/paid_forms.h"
 #include "check_run/run.h"
 #include "complete_voucher_pdf.h"
 #include "db/connection.h"
@@ -19,6 +20,7 @@ namespace kmp27::app {
 desk::PrintOutcome print_from_desk(const RunOptions& run, const desk::PrintRequest& request) {
   RunOptions options = run;
   options.reprint = request.reprint;
+  options.first_checks = request.first_checks;
   std::vector<std::string> left_out;
   carry_keys(request.keys, options.keys, left_out);
   for (const std::string& message : left_out) frontend::message_box(message, "Imprimir");
@@ -61,7 +63,8 @@ desk::DeskActions desk_actions(const RunOptions& run) {
                 return desk::VoucherOutcome{
                     .refusal = pdf.error, .vouchers = carried.size(), .pages = pdf.pages};
               },
-          .calibration_limits = calibration_limits};
+          .calibration_limits = calibration_limits,
+          .pays_by_check = check_run::pays_by_check};
 }
 
 }  // namespace kmp27::app

@@ -7,6 +7,7 @@
 #include "db/connection.h"
 #include "desk/database_question.h"
 #include "desk/desk.h"
+#include "desk/failure_box.h"
 #include "desk_actions.h"
 #include "environment.h"
 #include "frontend/front_end.h"
@@ -23,10 +24,10 @@
 namespace kmp27::app {
 namespace {
 
-// A desk opened from a menu has no terminal: the reason is shown too.
+// A desk opened from a menu has no terminal: the reason is shown too, as the desk's own failure.
 int refuse(int code, const std::string& line, const std::string& shown, const char* caption) {
   tell_error(line);
-  frontend::message_box(text::cp1252_from_utf8(shown), caption);
+  desk::tell_failure(shown, caption);
   return code;
 }
 
@@ -48,7 +49,7 @@ bool open_asking(RunOptions& run, const std::string& settings_file) {
     if (std::string error = remember_setting(settings_file, "db", run.db); !error.empty()) {
       const std::string line = "kmp27: desk: no se recordará la base de datos: " + error;
       tell_error(line);
-      frontend::message_box(text::cp1252_from_utf8("No se recordará la base de datos.\n" + line), "Cheques");
+      desk::tell_failure("No se recordará la base de datos.\n" + line, "Cheques");
     }
   return true;
 }

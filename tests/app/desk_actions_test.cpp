@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <cstdlib>
@@ -418,6 +419,56 @@ TEST_P(DeskPrint, TheDeskWritesTheCompleteVoucherOfTheSelectedMovements) {
   EXPECT_EQ(pdf.items["CORTO"], (std::map<int, std::string>{{1, "1.00"}, {2, "2.00"}})) << pdf.text;
   EXPECT_EQ(pdf.totals, (std::vector<std::string>{"3.00", "0.00", "465.00", "0.00"}))
       << "in the table's order";
+}
+
+// The first form in the printer is 703, three past the counter: the desk's window "Primer cheque"
+// takes the correction, the run takes 703 and 704 for the two checks, and 700 to 702 stay in the
+// register as unused, for missing forms, by the clerk; the PDF's checks read back as 703 and 704.
+TEST_P(DeskPrint, TheFirstFormCorrectedInTheDeskIsTheFirstCheckPrinted) {
+  KMP27_NEED_TOOLS("poppler-utils", "pdftotext");
+  db_->add({{.key = "M1"}, {.key = "M2", .value = 20}});
+  dk71::set_database(run_.db);
+  install_qt_windows(run_);
+  {
+    desk::DeskSession session(desk_setup(run_, "01"), desk_actions(run_));
+    desk::MainWindow window(session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.model().reloading() && window.model().rowCount() == 2; },
+                                10000));
+    window.table().selectAll();
+    std::vector<std::string> proposed;
+    WindowUser person({{"deskWindow", [](QWidget&) {}},
+                       {"firstFormsDialog",
+                        [&](QWidget& dialog) {
+                          proposed = {child<QSpinBox>(dialog, "first0").text().toStdString(),
+                                      child<QLabel>(dialog, "last0").text().toStdString(),
+                                      child<QLabel>(dialog, "forms0").text().toStdString()};
+                          qt_front_end::test::type_into(dialog, "first0", "703");
+                          QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+                        }},
+                       {"deviceDialog", kAccept},
+                       {"progressWindow", [](QWidget&) {}},
+                       {"previewDialog", kPrint},
+                       {"checkConfirmation", [](QWidget& question) { click(question, "accept"); }}});
+    window.findChild<QAction*>("printAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !session.acting() && person.shown().size() >= 6 && window.isEnabled(); }, 30000));
+    EXPECT_EQ(proposed, (std::vector<std::string>{"700", "701", "2"}));
+    std::vector<std::string> shown = person.shown();
+    std::erase(shown, "deskWindow");
+    EXPECT_EQ(shown, (std::vector<std::string>{"firstFormsDialog", "deviceDialog", "progressWindow",
+                                               "previewDialog", "checkConfirmation"}));
+  }
+  frontend::install(nullptr);
+  for (const std::int64_t number : {700, 701, 702})
+    EXPECT_EQ(
+        db_->value("SELECT ESTADO || '/' || MOTIVO || '/' || USUARIO FROM RCH WHERE NUMERO = ?", {number}),
+        "SU/formularios faltantes/" + std::string(e2e::kUser))
+        << number;
+  EXPECT_EQ(db_->value("SELECT ESTADO || '/' || CNSMBC FROM RCH WHERE NUMERO = 703"), "IM/M1");
+  EXPECT_EQ(db_->value("SELECT ESTADO || '/' || CNSMBC FROM RCH WHERE NUMERO = 704"), "IM/M2");
+  EXPECT_EQ(db_->value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'"), "705");
+  EXPECT_EQ(check_numbers(db_->path("cheques.pdf")), (std::vector<std::string>{"703", "704"}));
 }
 
 TEST_P(DeskPrint, ARefusedPermissionIsTheOutcomesRefusal) {

@@ -57,8 +57,7 @@ AlignmentDialog::AlignmentDialog(DeskSession& session, QWidget* parent) : QDialo
   form->addRow(QStringLiteral("Desplazamiento &y:"), dy_);
   form->addRow(QStringLiteral("&Archivo de salida:"), output_);
   layout->addLayout(form);
-  status_ = add_wrapped_text(*layout, this);
-  status_->setObjectName("status");
+  status_ = add_outcome_line(*layout, this, "status");
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* keep =
       buttons->addButton(QStringLiteral("&Guardar calibración"), QDialogButtonBox::ActionRole);
@@ -77,16 +76,17 @@ std::string AlignmentDialog::printer() const {
 }
 
 void AlignmentDialog::read_calibration() {
-  status_->setText(QStringLiteral("Leyendo la calibración…"));
+  tell_outcome(*status_, QStringLiteral("Leyendo la calibración…"));
   session_.reads().post([self = QPointer<QObject>(this), printer = printer()] {
     std::string error;
     const std::optional<printer::Calibration> calibration = printer::stored_calibration(printer, error);
     deliver(self, [self, calibration, error] {
       auto* dialog = static_cast<AlignmentDialog*>(self.data());
-      if (!calibration) return dialog->status_->setText("No se pudo leer la calibración: " + shown(error));
+      if (!calibration)
+        return tell_outcome(*dialog->status_, "No se pudo leer la calibración: " + shown(error), true);
       dialog->dx_->setValue(calibration->dx);
       dialog->dy_->setValue(calibration->dy);
-      dialog->status_->clear();
+      tell_outcome(*dialog->status_, {});
     });
   });
 }
@@ -103,10 +103,12 @@ void AlignmentDialog::keep_calibration() {
         return limits ? printer::store_calibration(printer, calibration, *limits) : error;
       },
       [this, calibration](std::string error) {
-        status_->setText(error.empty() ? QStringLiteral("Calibración guardada: dx %1, dy %2.")
-                                             .arg(calibration.dx)
-                                             .arg(calibration.dy)
-                                       : "No se pudo guardar la calibración: " + shown(error));
+        tell_outcome(*status_,
+                     error.empty() ? QStringLiteral("Calibración guardada: dx %1, dy %2.")
+                                         .arg(calibration.dx)
+                                         .arg(calibration.dy)
+                                   : "No se pudo guardar la calibración: " + shown(error),
+                     !error.empty());
       });
 }
 
@@ -115,17 +117,18 @@ void AlignmentDialog::print_page() {
       output_->text().trimmed().isEmpty() ? std::nullopt : std::optional(stored(output_->text().trimmed()));
   if (output && QFileInfo::exists(shown(*output)) &&
       !qt_front_end::replacing_allowed(this, windowTitle(), {shown(*output)}))
-    return status_->setText("No se hizo la página: " + shown(*output) + " se conserva.");
-  status_->setText(QStringLiteral("Imprimiendo la página de alineación…"));
+    return tell_outcome(*status_, "No se hizo la página: " + shown(*output) + " se conserva.");
+  tell_outcome(*status_, QStringLiteral("Imprimiendo la página de alineación…"));
   session_.act<AlignmentOutcome>(
       this,
       [align = session_.actions().align, printer = printer(), output] { return align(printer, output); },
       [this, output](AlignmentOutcome outcome) {
         if (!outcome.error.empty())
-          return status_->setText("No se pudo hacer la página: " + shown(outcome.error));
-        if (!outcome.delivered) return status_->setText(QStringLiteral("La página no se entregó."));
-        status_->setText("Página de alineación impresa en " + printer_->currentText() +
-                         (output ? " en " + shown(*output) : QString()) + ".");
+          return tell_outcome(*status_, "No se pudo hacer la página: " + shown(outcome.error), true);
+        if (!outcome.delivered)
+          return tell_outcome(*status_, QStringLiteral("La página no se entregó."), true);
+        tell_outcome(*status_, "Página de alineación impresa en " + printer_->currentText() +
+                                   (output ? " en " + shown(*output) : QString()) + ".");
       });
 }
 

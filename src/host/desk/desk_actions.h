@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/run_outcome.h"
@@ -16,6 +19,9 @@ namespace kmp27::desk {
 struct PrintRequest {
   std::vector<std::string> keys{};  // as stored (UTF-8), in the order of the table
   bool reprint = false;
+  // The first form's number the clerk confirmed for each account (BCT.CUENTA, UTF-8), as `kmp27 run
+  // --first-check` takes it: checked against the counter as the run takes it.
+  std::map<std::string, std::int64_t> first_checks{};
 };
 
 // The check run's outcome; a print refused before the run (its set-up) carries its refusal alone.
@@ -47,6 +53,9 @@ struct DeskActions {
   // check report measures them; nothing, with the reason, when it cannot be measured. The alignment
   // window reads and keeps the calibration itself (printer/calibration_settings.h).
   std::function<std::optional<printer::CalibrationLimits>(std::string& error)> calibration_limits{};
+  // Whether the check run prints a check for a payment form of this kind (FPF.TIPO), so that the
+  // desk can count the forms a batch needs before it prints; unset: it counts none.
+  std::function<bool(std::string_view kind)> pays_by_check{};
 };
 
 }  // namespace kmp27::desk

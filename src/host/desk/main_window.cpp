@@ -26,6 +26,7 @@
 #include "desk/clipboard_rows.h"
 #include "desk/desk_text.h"
 #include "desk/empty_list_text.h"
+#include "desk/first_forms_dialog.h"
 #include "desk/movement_selection.h"
 #include "desk/movement_table_model.h"
 #include "desk/positive_pay_dialog.h"
@@ -103,12 +104,9 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
   layout->addWidget(empty_note_);
   layout->addWidget(table_);
   // The last action's outcome has a line of its own: in the status bar the labels beside it cut it off.
-  outcome_ = new QLabel(central);
-  outcome_->setObjectName("actionOutcome");
-  outcome_->setWordWrap(true);
+  outcome_ = add_outcome_line(*layout, central, "actionOutcome");
   outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   outcome_->hide();
-  layout->addWidget(outcome_);
   setCentralWidget(central);
 
   count_ = new QLabel(this);
@@ -127,7 +125,7 @@ MainWindow::MainWindow(DeskSession& session) : session_(session) {
 
   model_->on_reloaded([this] { reloaded(); });
   model_->on_error([this](const std::string& error) {
-    show_outcome("No se pudo leer la base de datos: " + shown(error));
+    show_outcome("No se pudo leer la base de datos: " + shown(error), true);
     show_listed();
   });
   // The selection is kept by key across every reload, whatever started it (a filter, a sort, an action).
@@ -378,7 +376,43 @@ std::optional<dk71::BankAccount> MainWindow::account_of_work() const {
 void MainWindow::print(bool reprint) {
   PrintRequest request{.keys = selected(), .reprint = reprint};
   if (request.keys.empty()) return show_outcome(QStringLiteral("Seleccione los movimientos."));
-  show_outcome(reprint ? QStringLiteral("Reimprimiendo…") : QStringLiteral("Imprimiendo…"));
+  if (reprint) return start_print(request);
+  // Read on the action thread, as an action: the window waits for it as for the print.
+  show_outcome(QStringLiteral("Leyendo los números de los cheques…"));
+  struct Read {
+    std::vector<AccountForms> accounts;
+    std::string error;
+  };
+  session_.act<Read>(
+      this,
+      [keys = request.keys, company = session_.setup().company, pays = session_.actions().pays_by_check] {
+        Read read;
+        read.error = batch_forms(keys, company, pays, read.accounts).message;
+        return read;
+      },
+      [this, request](Read read) { confirm_first_forms(request, read.accounts, read.error); });
+}
+
+void MainWindow::confirm_first_forms(PrintRequest request, const std::vector<AccountForms>& accounts,
+                                     const std::string& error) {
+  if (!error.empty()) {
+    const QString text = "No se pudieron leer los números de los cheques: " + shown(error);
+    show_outcome(text, true);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Imprimir"), text, QMessageBox::Ok, this);
+    box.setObjectName("outcome");
+    box.exec();
+    return;
+  }
+  if (!accounts.empty()) {
+    std::optional<std::map<std::string, std::int64_t>> firsts = ask_first_forms(this, accounts);
+    if (!firsts) return show_outcome(QStringLiteral("Impresión cancelada: no se imprimió nada."));
+    request.first_checks = std::move(*firsts);
+  }
+  start_print(request);
+}
+
+void MainWindow::start_print(const PrintRequest& request) {
+  show_outcome(request.reprint ? QStringLiteral("Reimprimiendo…") : QStringLiteral("Imprimiendo…"));
   session_.act<PrintOutcome>(
       this, [print = session_.actions().print, request] { return print(request); },
       [this](PrintOutcome outcome) { printed(outcome); });
@@ -388,7 +422,7 @@ void MainWindow::printed(const PrintOutcome& outcome) {
   session_.changed();
   if (outcome.cancelled) return show_outcome(QStringLiteral("Impresión cancelada: no se imprimió nada."));
   if (!outcome.refusal.empty()) {
-    show_outcome(QStringLiteral("La impresión no se hizo."));
+    show_outcome(QStringLiteral("La impresión no se hizo."), true);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Imprimir"),
                     "La impresión no se hizo: " + shown(outcome.refusal), QMessageBox::Ok, this);
     box.setObjectName("outcome");
@@ -400,7 +434,7 @@ void MainWindow::printed(const PrintOutcome& outcome) {
   if (outcome.undelivered)
     text += outcome.undelivered_reason.empty() ? QStringLiteral(" La impresión no se entregó.")
                                                : " " + shown(outcome.undelivered_reason) + ".";
-  show_outcome(text);
+  show_outcome(text, outcome.undelivered);
   if (outcome.undelivered) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Imprimir"), text, QMessageBox::Ok, this);
     box.setObjectName("outcome");
@@ -408,8 +442,8 @@ void MainWindow::printed(const PrintOutcome& outcome) {
   }
 }
 
-void MainWindow::show_outcome(const QString& text) {
-  outcome_->setText(text);
+void MainWindow::show_outcome(const QString& text, bool failure) {
+  tell_outcome(*outcome_, text, failure);
   outcome_->setVisible(!text.isEmpty());
 }
 
@@ -432,7 +466,7 @@ void MainWindow::write_complete_voucher() {
       },
       [this, file](const VoucherOutcome& outcome) {
         if (!outcome.refusal.empty())
-          return show_outcome("No se escribi\u00f3 el comprobante completo: " + shown(outcome.refusal));
+          return show_outcome("No se escribi\u00f3 el comprobante completo: " + shown(outcome.refusal), true);
         show_outcome("Comprobante completo de " +
                      counted(static_cast<long long>(outcome.vouchers), "movimiento", "movimientos") + ": " +
                      counted(static_cast<long long>(outcome.pages), "p\u00e1gina", "p\u00e1ginas") + " en " +
@@ -462,7 +496,7 @@ void MainWindow::copy_selected() {
     const dk71::DbError status = dk71::movement_rows(keys, rows);
     deliver(self, [self, rows = std::move(rows), error = status.message] {
       auto* window = static_cast<MainWindow*>(self.data());
-      if (!error.empty()) return window->show_outcome("No se pudo copiar: " + shown(error));
+      if (!error.empty()) return window->show_outcome("No se pudo copiar: " + shown(error), true);
       QStringList titles;
       for (int column = 0; column < MovementTableModel::kColumns; ++column)
         titles << window->model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check_register/check_register.h"
+#include "desk/batch_forms.h"
 #include "desk/desk_session.h"
 
 class QCheckBox;
@@ -51,12 +52,17 @@ class MainWindow : public QMainWindow {
   std::vector<std::string> selected() const;
   std::optional<dk71::BankAccount> account_of_work() const;
   void print(bool reprint);
+  // A first printing asks first for each account's first form (when the batch takes numbers).
+  void confirm_first_forms(PrintRequest request, const std::vector<AccountForms>& accounts,
+                           const std::string& error);
+  void start_print(const PrintRequest& request);
   void printed(const PrintOutcome& outcome);
   void write_complete_voucher();
   void open_register();
   void copy_selected();
-  // The last action's outcome, shown in full until the next action; empty hides the line.
-  void show_outcome(const QString& text);
+  // The last action's outcome, shown in full until the next action, with the warning icon for a
+  // failure; empty hides the line.
+  void show_outcome(const QString& text, bool failure = false);
 
   DeskSession& session_;
   AccountChooser* account_ = nullptr;

@@ -70,8 +70,7 @@ PositivePayDialog::PositivePayDialog(DeskSession& session, const std::optional<d
   file_label->setBuddy(file_);
   form->addRow(file_label, file_row);
   layout->addLayout(form);
-  status_ = add_wrapped_text(*layout, this);
-  status_->setObjectName("status");
+  status_ = add_outcome_line(*layout, this, "status");
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* write = buttons->addButton(QStringLiteral("&Exportar"), QDialogButtonBox::ActionRole);
   write->setObjectName("export");
@@ -84,12 +83,12 @@ void PositivePayDialog::export_file() {
   const std::optional<dk71::BankAccount> account = account_->account();
   const QString file = file_->text().trimmed();
   if (!account || file.isEmpty() || from_->date() > to_->date())
-    return status_->setText(
-        QStringLiteral("Elija la cuenta, un periodo cuyo inicio no pase de su fin, y el archivo."));
+    return tell_outcome(
+        *status_, QStringLiteral("Elija la cuenta, un periodo cuyo inicio no pase de su fin, y el archivo."));
   // A name typed or chosen is asked about alike, once, before anything is written.
   if (QFileInfo::exists(file) && !qt_front_end::replacing_allowed(this, windowTitle(), {file}))
-    return status_->setText(QStringLiteral("No se escribió el archivo: %1 se conserva.").arg(file));
-  status_->setText(QStringLiteral("Escribiendo el archivo…"));
+    return tell_outcome(*status_, QStringLiteral("No se escribió el archivo: %1 se conserva.").arg(file));
+  tell_outcome(*status_, QStringLiteral("Escribiendo el archivo…"));
   session_.act<check_register::ExportOutcome>(
       this,
       [account = *account, from = stored(from_->date().toString(Qt::ISODate)),
@@ -99,13 +98,13 @@ void PositivePayDialog::export_file() {
       },
       [this, file](check_register::ExportOutcome outcome) {
         if (!outcome.refusal.empty())
-          return status_->setText("No se escribió el archivo: " + shown(outcome.refusal));
+          return tell_outcome(*status_, "No se escribió el archivo: " + shown(outcome.refusal), true);
         QString text = counted(static_cast<long long>(outcome.listed), "cheque escrito", "cheques escritos") +
                        " en " + file + ".";
         if (outcome.taken > 0)
           text += " " + counted(static_cast<long long>(outcome.taken), "tomado quedó", "tomados quedaron") +
                   QStringLiteral(" fuera: la próxima impresión de la cuenta pregunta por ellos.");
-        status_->setText(text);
+        tell_outcome(*status_, text);
       });
 }
 

@@ -104,10 +104,7 @@ RegisterWindow::RegisterWindow(DeskSession& session, const std::optional<dk71::B
   buttons->addStretch();
   add(QStringLiteral("Cerrar"), "closeAction", QKeySequence(Qt::Key_Escape), [this] { close(); });
   layout->addLayout(buttons);
-  status_ = new QLabel(this);
-  status_->setObjectName("status");
-  status_->setWordWrap(true);
-  layout->addWidget(status_);
+  status_ = add_outcome_line(*layout, this, "status");
 
   model_->on_loaded([this](const std::string& error) { loaded(error); });
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keep_view(); });
@@ -223,15 +220,15 @@ void RegisterWindow::spoil_selected() {
 // export refuses them as a destination.
 void RegisterWindow::export_csv() {
   const std::optional<dk71::BankAccount> account = account_->account();
-  if (!account) return status_->setText(QStringLiteral("Elija la cuenta."));
+  if (!account) return tell_outcome(*status_, QStringLiteral("Elija la cuenta."));
   const QString file = qt_front_end::choose_file_to_write(
       this, QStringLiteral("Exportar el registro"), "registro-" + shown(account->number) + ".csv",
       QStringLiteral("CSV (*.csv)"), qt_front_end::Overwrite::DontAsk);
   if (file.isEmpty() ||
       (QFileInfo::exists(file) &&
        !qt_front_end::replacing_allowed(this, QStringLiteral("Exportar el registro"), {file})))
-    return status_->setText(QStringLiteral("No se export\u00f3 el registro."));
-  status_->setText(QStringLiteral("Escribiendo el archivo\u2026"));
+    return tell_outcome(*status_, QStringLiteral("No se export\u00f3 el registro."));
+  tell_outcome(*status_, QStringLiteral("Escribiendo el archivo\u2026"));
   session_.act<check_register::ExportOutcome>(
       this,
       [account = *account, gaps_only = gaps_only_->isChecked(), path = stored(file),
@@ -240,8 +237,9 @@ void RegisterWindow::export_csv() {
       },
       [this, file](const check_register::ExportOutcome& outcome) {
         if (!outcome.refusal.empty())
-          return status_->setText("No se export\u00f3 el registro: " + shown(outcome.refusal));
-        status_->setText("Registro exportado: " +
+          return tell_outcome(*status_, "No se export\u00f3 el registro: " + shown(outcome.refusal), true);
+        tell_outcome(*status_,
+                     "Registro exportado: " +
                          counted(static_cast<long long>(outcome.listed), "l\u00ednea", "l\u00edneas") +
                          " en " + file + ".");
       });

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 namespace kmp27::desk {
@@ -62,6 +63,28 @@ QLabel* add_wrapped_text(QBoxLayout& layout, QWidget* parent, const QString& tex
   label->setWordWrap(true);
   layout.addWidget(label);
   return label;
+}
+
+QLabel* add_outcome_line(QBoxLayout& layout, QWidget* parent, const char* name) {
+  auto* icon = new QLabel(parent);
+  icon->setObjectName(QString::fromLatin1(name) + "Icon");
+  icon->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+  icon->hide();
+  auto* line = new QLabel(parent);
+  line->setObjectName(name);
+  line->setWordWrap(true);
+  auto* row = new QHBoxLayout;
+  row->addWidget(icon, 0, Qt::AlignTop);
+  row->addWidget(line, 1);
+  layout.addLayout(row);
+  return line;
+}
+
+void tell_outcome(QLabel& line, const QString& text, bool failure) {
+  line.setText(text);
+  if (auto* icon =
+          line.parentWidget()->findChild<QLabel*>(line.objectName() + "Icon", Qt::FindDirectChildrenOnly))
+    icon->setVisible(failure && !text.isEmpty());
 }
 
 void add_closing_buttons(QBoxLayout& layout, QDialog& dialog, QDialogButtonBox& buttons) {

@@ -21,6 +21,11 @@ QTableView* rows_table(QWidget* parent, const char* name, QAbstractItemModel* mo
 
 // A label of `text` that wraps, added at the end of `layout`.
 QLabel* add_wrapped_text(QBoxLayout& layout, QWidget* parent, const QString& text = {});
+// A wrapped line named `name` that tells an action's outcome, with the warning icon before it (named
+// `name` + "Icon") while it tells a failure; the row added at the end of `layout`.
+QLabel* add_outcome_line(QBoxLayout& layout, QWidget* parent, const char* name);
+// The line's text; its icon shows for a failure that it tells.
+void tell_outcome(QLabel& line, const QString& text, bool failure = false);
 // "Cerrar" (object name "close") after the dialog's own buttons, rejecting the dialog; the row added at
 // the end of `layout`.
 void add_closing_buttons(QBoxLayout& layout, QDialog& dialog, QDialogButtonBox& buttons);

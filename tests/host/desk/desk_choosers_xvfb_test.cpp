@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QRegularExpression>
 #include <filesystem>
 #include <map>
 
@@ -35,17 +34,6 @@ std::vector<std::string> descriptors_lost(pid_t pid, const std::filesystem::path
       lost.push_back(fd.path().filename().string() + " -> " + target);
   }
   return lost;
-}
-
-// The check number on each page of a PDF, read back.
-std::vector<std::string> check_numbers(const std::string& pdf) {
-  std::string text;
-  if (kmp27::testing::run_tool({"pdftotext", "-layout", pdf, "-"}, &text) != 0) return {};
-  std::vector<std::string> numbers;
-  static const QRegularExpression number(QStringLiteral("Cheque Nro:\\s*(\\d+)"));
-  for (auto match = number.globalMatch(QString::fromStdString(text)); match.hasNext();)
-    numbers.push_back(match.next().captured(1).toStdString());
-  return numbers;
 }
 
 class DeskChoosers : public DeskOnX {
@@ -104,14 +92,6 @@ class DeskChoosers : public DeskOnX {
     }
     return false;
   }
-
-  // The titles of the windows shown, for a failure's message.
-  static std::string titles() {
-    std::string out;
-    kmp27::testing::run_tool({"xdotool", "search", "--onlyvisible", "--name", ".", "getwindowname", "%@"},
-                             &out);
-    return out;
-  }
 };
 
 TEST_F(DeskChoosers, AfterEveryChooserTheDeskKeepsItsLocksAndNoNumberIsGivenTwice) {
@@ -133,6 +113,7 @@ TEST_F(DeskChoosers, AfterEveryChooserTheDeskKeepsItsLocksAndNoNumberIsGivenTwic
   ASSERT_EQ(lock_holder(shm), desk_pid);
 
   keys(desk, {"End", "Home", "ctrl+p"});
+  ASSERT_FALSE(answer_first_forms().empty()) << log();
   const std::string device = wait_for_window("^Dispositivo de Salida$", 20s);
   ASSERT_FALSE(device.empty()) << log();
   use_chooser(device, "alt+r", "Base de los archivos de salida");
@@ -172,6 +153,7 @@ TEST_F(DeskChoosers, AfterEveryChooserTheDeskKeepsItsLocksAndNoNumberIsGivenTwic
       desk, [](const QStringList& lines) { return lines.size() == 5 && lines[1].startsWith("CE-0002"); });
   ASSERT_EQ(now.size(), 5) << now.join('\n').toStdString() << log() << titles();
   keys(desk, {"End", "Home", "ctrl+p"});
+  ASSERT_FALSE(answer_first_forms().empty()) << log();
   const std::string dialog = wait_for_window("^Dispositivo de Salida$", 20s);
   ASSERT_FALSE(dialog.empty()) << log();
   const std::string desk_pdf = folder / "escritorio.pdf";

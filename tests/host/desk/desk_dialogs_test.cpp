@@ -16,8 +16,10 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 #include <mutex>
 
+#include "desk/failure_box.h"
 #include "desk_fixture.h"
 #include "printer/calibration_settings.h"
 #include "support/temp_folder.h"
@@ -197,11 +199,144 @@ TEST_P(DeskDialogs, APrintAsksForTheSelectionInTableOrderAndTellsItsOutcome) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && window.isEnabled(); }, 10000));
     EXPECT_EQ(status(), c.status);
     EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    EXPECT_EQ(window.findChild<QLabel*>("actionOutcomeIcon")->isVisible(), !c.box.empty())
+        << "the warning icon before a failure's line";
     const std::lock_guard lock(mutex);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back().keys, (std::vector<std::string>{"M01", "M03"}));
     EXPECT_EQ(asked.back().reprint, c.outcome.cancelled);
   }
+}
+
+// What the window "Primer cheque" shows, and what the clerk does in it with the keys.
+struct FirstFormsCase {
+  const char* name;
+  QString typed{};  // into the first account's first number; empty: as proposed
+  Qt::Key key = Qt::Key_Return;
+  std::string last{};                           // the first account's last number once typed
+  std::string refusal{};                        // shown, with Imprimir off, when the number is refused
+  std::map<std::string, std::int64_t> asked{};  // the first checks of the print; empty: no print
+};
+
+// The numbers come from each account's counter and the batch's movements that take one from it:
+// 111-1 counts M01 to M03 from 703, over 704 that the register holds (M05's payment form makes no
+// check, M06 carries its number); 222-2 counts M04 (M08's third party is unknown).
+TEST_P(DeskDialogs, AFirstPrintingAsksForEachAccountsFirstFormAndPassesItToTheRun) {
+  db_->exec("INSERT INTO FPF (CODIGO, TIPO) VALUES ('TRANSF', 'T'), ('OTRA', 'X')");
+  add({{.key = "M05", .form = "OTRA"},
+       {.key = "M06", .check = "555"},
+       {.key = "M08", .account = "222-2", .third_party = "NADIE"}});
+  add_check("111-1", 704, "SU", "");
+  const FirstFormsCase cases[] = {
+      {"as_proposed", {}, Qt::Key_Return, "706", {}, {{"111-1", 703}, {"222-2", 901}}},
+      {"corrected_upward", "710", Qt::Key_Return, "712", {}, {{"111-1", 710}, {"222-2", 901}}},
+      {"below_the_counter", "702", Qt::Key_Return, "705",
+       "Cuenta 111-1: El primer n\u00famero no puede ser menor que el siguiente de la cuenta, 703."},
+      {"held_by_the_register", "704", Qt::Key_Return, "707",
+       "Cuenta 111-1: El registro ya tiene el n\u00famero 704."},
+      {"too_far", "10704", Qt::Key_Return, "10706",
+       "Cuenta 111-1: El primer n\u00famero salta m\u00e1s de 10000 n\u00fameros desde el siguiente de la "
+       "cuenta, "
+       "703."},
+      {"escape", {}, Qt::Key_Escape},
+  };
+  std::mutex mutex;
+  std::vector<PrintRequest> asked;
+  MainWindow& window = open_with({.print =
+                                      [&](const PrintRequest& request) {
+                                        const std::lock_guard lock(mutex);
+                                        asked.push_back(request);
+                                        return PrintOutcome{.cancelled = true};
+                                      },
+                                  .pays_by_check = [](std::string_view kind) { return kind == "T"; }});
+  const std::string rows_before = dk71::value_text(db_->value("SELECT COUNT(*) FROM RCH"));
+  for (const FirstFormsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      const std::lock_guard lock(mutex);
+      asked.clear();
+    }
+    std::vector<std::string> seen;
+    WindowUser person({{"deskWindow", [](QWidget&) {}},
+                       {"firstFormsDialog", [&](QWidget& dialog) {
+                          for (const char* name : {"first0", "last0", "forms0", "first1", "last1", "forms1"})
+                            seen.push_back(name[0] == 'f' && name[1] == 'i'
+                                               ? child<QSpinBox>(dialog, name).text().toStdString()
+                                               : child<QLabel>(dialog, name).text().toStdString());
+                          EXPECT_EQ(dialog.focusWidget(), &child(dialog, "first0"));
+                          if (!c.typed.isEmpty()) type_into(dialog, "first0", c.typed);
+                          seen.push_back(child<QLabel>(dialog, "last0").text().toStdString());
+                          auto& refusal = child<QLabel>(dialog, "refusal");
+                          seen.push_back(refusal.isVisible() ? refusal.text().toStdString() : "");
+                          QTest::keyClick(dialog.focusWidget(), c.key);
+                          if (!c.refusal.empty()) {
+                            EXPECT_TRUE(dialog.isVisible()) << "Enter refused";
+                            EXPECT_FALSE(child(dialog, "ok").isEnabled());
+                            QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
+                          }
+                        }}});
+    select({"M01", "M02", "M03", "M04", "M05", "M06", "M08"});
+    window.findChild<QAction*>("printAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return person.shown().size() == 2 && !session_->acting() &&
+                 status() != "Leyendo los n\u00fameros de los cheques\u2026";
+        },
+        10000));
+    ASSERT_GE(seen.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 6),
+              (std::vector<std::string>{"703", "706", "3", "901", "901", "1"}));
+    EXPECT_EQ(seen[6], c.last.empty() ? "706" : c.last);
+    EXPECT_EQ(seen[7], c.refusal);
+    const std::lock_guard lock(mutex);
+    if (c.asked.empty()) {
+      EXPECT_TRUE(asked.empty()) << "nothing printed";
+      EXPECT_EQ(status(), "Impresi\u00f3n cancelada: no se imprimi\u00f3 nada.");
+    } else {
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].first_checks, c.asked);
+      EXPECT_FALSE(asked[0].reprint);
+    }
+  }
+  EXPECT_EQ(dk71::value_text(db_->value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'")), "703")
+      << "nothing taken";
+  EXPECT_EQ(dk71::value_text(db_->value("SELECT COUNT(*) FROM RCH")), rows_before);
+}
+
+// A reprint takes no number: it asks for no first form.
+TEST_P(DeskDialogs, AReprintAsksForNoFirstForm) {
+  db_->exec("INSERT INTO FPF (CODIGO, TIPO) VALUES ('TRANSF', 'T')");
+  std::atomic<int> prints{0};
+  MainWindow& window = open_with({.print =
+                                      [&](const PrintRequest& request) {
+                                        EXPECT_TRUE(request.first_checks.empty());
+                                        ++prints;
+                                        return PrintOutcome{.cancelled = true};
+                                      },
+                                  .pays_by_check = [](std::string_view) { return true; }});
+  WindowUser person({{"deskWindow", [](QWidget&) {}}});
+  select({"M01"});
+  window.findChild<QAction*>("reprintAction")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prints == 1 && !session_->acting(); }, 10000));
+  EXPECT_EQ(person.shown(), std::vector<std::string>{"deskWindow"});
+}
+
+// The desk's own failures before or beside its windows (a company it cannot tell, a refused
+// permission) carry the warning icon; the run's message boxes are the module's.
+TEST(DeskFailureBox, TellsWithTheWarningIcon) {
+  ASSERT_EQ(qt_front_end::test::start_offscreen_widgets(), "");
+  std::string told;
+  WindowUser person({{"deskFailure", [&](QWidget& window) {
+                        auto& box = static_cast<QMessageBox&>(window);
+                        EXPECT_EQ(box.icon(), QMessageBox::Warning);
+                        EXPECT_EQ(box.windowTitle(), QStringLiteral("Permisos"));
+                        told = box.text().toStdString();
+                        box.accept();
+                      }}});
+  tell_failure("El usuario NADIE no tiene permiso para el proceso KMP27 de la aplicaci\u00f3n TESORERIA.",
+               "Permisos");
+  EXPECT_EQ(told, "El usuario NADIE no tiene permiso para el proceso KMP27 de la aplicaci\u00f3n TESORERIA.");
+  EXPECT_EQ(person.shown(), std::vector<std::string>{"deskFailure"});
 }
 
 // The print's windows need this window's event loop: while it runs the window is disabled and will
@@ -246,6 +381,7 @@ TEST_P(DeskDialogs, TheAlignmentWindowShowsKeepsTheCalibrationAndPrintsThePage) 
                    return printer::CalibrationLimits{.max_dx = 40};
                  }});
   std::vector<std::string> statuses;
+  std::vector<bool> warned;  // the warning icon before each
   WindowUser person(
       {{"deskWindow", [](QWidget&) {}},
        {"alignmentDialog", [&](QWidget& dialog) {
@@ -260,10 +396,12 @@ TEST_P(DeskDialogs, TheAlignmentWindowShowsKeepsTheCalibrationAndPrintsThePage) 
             EXPECT_TRUE(
                 QTest::qWaitFor([&] { return !status.text().isEmpty() && !session_->acting(); }, 10000));
             statuses.push_back(status.text().toStdString());
+            warned.push_back(child(dialog, "statusIcon").isVisible());
           }
           click(dialog, "print");
           EXPECT_TRUE(QTest::qWaitFor([&] { return status.text().startsWith("P\u00e1gina"); }, 10000));
           statuses.push_back(status.text().toStdString());
+          warned.push_back(child(dialog, "statusIcon").isVisible());
           click(dialog, "close");
         }}});
   window.findChild<QAction*>("alignAction")->trigger();
@@ -273,6 +411,7 @@ TEST_P(DeskDialogs, TheAlignmentWindowShowsKeepsTheCalibrationAndPrintsThePage) 
       << statuses[0];
   EXPECT_EQ(statuses[1], "Calibraci\u00f3n guardada: dx 30, dy -7.");
   EXPECT_EQ(statuses[2], "P\u00e1gina de alineaci\u00f3n impresa en PDF en alineacion.pdf.");
+  EXPECT_EQ(warned, (std::vector<bool>{true, false, false})) << "the failure alone with the warning icon";
   EXPECT_EQ(calls, (std::vector<std::string>{"limits", "limits", "align PDF alineacion.pdf"}));
   std::string error;
   EXPECT_EQ(printer::stored_calibration("PDF", error), (printer::Calibration{30, -7})) << error;

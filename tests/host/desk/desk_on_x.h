@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -25,6 +26,17 @@ using kmp27::testing::xdotool;
 using kmp27::testing::XServer;
 
 const std::string kProgram = KMP27_BINARY_DIR "/bin/kmp27";
+
+// The check number on each page of a PDF, read back.
+inline std::vector<std::string> check_numbers(const std::string& pdf) {
+  std::string text;
+  if (kmp27::testing::run_tool({"pdftotext", "-layout", pdf, "-"}, &text) != 0) return {};
+  std::vector<std::string> numbers;
+  static const QRegularExpression number(QStringLiteral("Cheque Nro:\\s*(\\d+)"));
+  for (auto match = number.globalMatch(QString::fromStdString(text)); match.hasNext();)
+    numbers.push_back(match.next().captured(1).toStdString());
+  return numbers;
+}
 
 // One X server for the whole file, and this process's own connection to it, to read the clipboard.
 class DeskOnX : public ::testing::Test {
@@ -84,6 +96,22 @@ class DeskOnX : public ::testing::Test {
       if (ready(lines)) break;
     }
     return lines;
+  }
+
+  // The window "Primer cheque" that a first printing opens, answered with `answer` (Return: the
+  // numbers it proposes); its id.
+  static std::string answer_first_forms(const std::vector<std::string>& answer = {"Return"}) {
+    const std::string window = wait_for_window("^Primer cheque$", 20s);
+    if (!window.empty()) keys(window, answer);
+    return window;
+  }
+
+  // The titles of the windows on screen, for a failure's message.
+  static std::string titles() {
+    std::string out;
+    kmp27::testing::run_tool({"xdotool", "search", "--onlyvisible", "--name", ".", "getwindowname", "%@"},
+                             &out);
+    return out;
   }
 
   static QStringList starting(const QStringList& lines, const QString& start) {

@@ -3,6 +3,9 @@
 // question after the print; the register then shows two printed and one spoiled, the jammed
 // movement is pending again, and the PDF reads back with pdftotext. What the windows show is read
 // from the clipboard, where the desk copies the rows selected (Ctrl+C).
+#include <pwd.h>
+#include <unistd.h>
+
 #include "desk_on_x.h"
 
 namespace kmp27::desk::test {
@@ -22,6 +25,7 @@ TEST_F(DeskOnX, ThreeChecksPrintedOneJammedTheRegisterAndTheTableShowIt) {
   ASSERT_EQ(pending.size(), 6) << pending.join('\n').toStdString() << log();
 
   keys(desk, {"Home", "shift+Down", "shift+Down", "ctrl+p"});
+  ASSERT_FALSE(answer_first_forms().empty()) << log();
   const std::string dialog = wait_for_window("^Dispositivo de Salida$", 20s);
   ASSERT_FALSE(dialog.empty()) << log();
   const std::string pdf = folder / "cheques.pdf";
@@ -73,6 +77,72 @@ TEST_F(DeskOnX, ThreeChecksPrintedOneJammedTheRegisterAndTheTableShowIt) {
        {"PE\u00d1ALOSA & C\u00cdA. S.A.S.", "JOS\u00c9 N\u00da\u00d1EZ ARA\u00d1A",
         "ANA LUC\u00cdA P\u00c9REZ (APODERADA)", "COMPROBANTE DE EGRESO", "1001", "1002", "1003"})
     EXPECT_NE(text.find(words), std::string::npos) << words;
+}
+
+// The first form in the printer is 1004: the clerk corrects the first number with the keys, and
+// the check prints as 1004, 1001 to 1003 left unused as missing forms by the clerk. Escape in the
+// same window before prints nothing and takes nothing.
+TEST_F(DeskOnX, TheFirstFormCorrectedWithTheKeysPrintsThatNumberAndEscapePrintsNothing) {
+  start_desk();
+  const std::string desk = wait_for_window("^Cheques$", 20s);
+  ASSERT_FALSE(desk.empty()) << log();
+  keys(desk, {"alt+t"});
+  xdotool({"type", "--delay", "20", "110-1"});
+  keys(desk, {"alt+v"});
+  const QStringList pending = copied(
+      desk, [](const QStringList& lines) { return lines.size() == 6 && lines[1].startsWith("CE-0001"); });
+  ASSERT_EQ(pending.size(), 6) << pending.join('\n').toStdString() << log();
+  const auto register_lines = [&] {
+    std::string csv;
+    EXPECT_EQ(kmp27::testing::run_tool({kProgram, "register", "--account", "110-123456-78", "--format", "csv",
+                                        "--db", folder / "demo.sqlite"},
+                                       &csv),
+              0);
+    return QString::fromStdString(csv).split('\n', Qt::SkipEmptyParts).mid(1);
+  };
+  const QStringList before = register_lines();
+
+  keys(desk, {"End", "Home", "ctrl+p"});
+  ASSERT_FALSE(answer_first_forms({"Escape"}).empty()) << log();
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(visible_window("^Dispositivo de Salida$"), "") << "Escape prints nothing";
+  EXPECT_EQ(register_lines(), before) << "and takes nothing";
+
+  keys(desk, {"alt+v", "End", "Home", "ctrl+p"});
+  const std::string first = wait_for_window("^Primer cheque$", 20s);
+  ASSERT_FALSE(first.empty()) << log();
+  xdotool({"type", "--delay", "50", "1004"});
+  keys(first, {"Return"});
+  const std::string dialog = wait_for_window("^Dispositivo de Salida$", 20s);
+  ASSERT_FALSE(dialog.empty()) << log();
+  const std::string pdf = folder / "corregido.pdf";
+  keys(dialog, {"ctrl+a"});
+  xdotool({"type", "--delay", "5", pdf});
+  keys(dialog, {"alt+d", "Return"});
+  const std::string preview = wait_for_window("^Vista Previa$", 30s);
+  ASSERT_FALSE(preview.empty()) << log() << titles();
+  keys(preview, {"ctrl+p"});
+  const std::string question = wait_for_window("^Confirmar Impresi\u00f3n$", 30s);
+  ASSERT_FALSE(question.empty()) << log();
+  keys(question, {"Return"});
+  ASSERT_TRUE(kmp27::testing::wait_for_window("^Cheques$", 10s) == desk);
+  keys(desk, {"ctrl+q"});
+  EXPECT_EQ(wait_exit(pid_, 20s), std::optional<int>(0)) << log();
+  pid_ = -1;
+
+  const QStringList lines = register_lines();
+  ASSERT_GE(lines.size(), 4) << lines.join('\n').toStdString();
+  for (int at = 0; at < 3; ++at) {
+    const QString& line = lines[at];
+    EXPECT_TRUE(line.startsWith(QStringLiteral("110-123456-78,%1,%1,sin usar,SU,false,,,,,%2,")
+                                    .arg(1001 + at)
+                                    .arg(getpwuid(geteuid())->pw_name)))
+        << line.toStdString() << ": unused, by the clerk";
+    EXPECT_TRUE(line.contains(",formularios faltantes,")) << line.toStdString();
+  }
+  EXPECT_TRUE(lines[3].startsWith("110-123456-78,1004,1004,impreso,IM,false,CE-0001,"))
+      << lines[3].toStdString();
+  EXPECT_EQ(check_numbers(pdf), std::vector<std::string>{"1004"});
 }
 
 // The permission is checked before any window of the desk opens; the refusal is a message and exit 2.

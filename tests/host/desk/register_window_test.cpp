@@ -339,6 +339,7 @@ TEST_P(RegisterWindowTest, TheCsvIsNeverWrittenOverAFileTheDeskIsGivenToLeaveAlo
   ASSERT_TRUE(QTest::qWaitFor([&] { return !session_->acting() && book.isEnabled(); }, 10000));
   EXPECT_EQ(child<QLabel>(book, "status").text().toStdString(),
             "No se export\u00f3 el registro: " + file + " escribiría sobre " + file + ", la base de datos");
+  EXPECT_TRUE(child(book, "statusIcon").isVisible()) << "a failure, with the warning icon";
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "base");
 }
