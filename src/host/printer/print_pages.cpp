@@ -138,6 +138,12 @@ bool print_pages(const std::vector<std::string>& page_images, const player::Stam
   return outcome.error.empty();
 }
 
+std::string device_refusal(std::string_view device) {
+  if (!device.empty() && device != kPdfDevice && cups::lacks_queue(text::utf8_from_1252(device)))
+    return "LA IMPRESORA " + std::string(device) + " NO EXISTE EN EL SERVIDOR DE IMPRESION";
+  return letter_refusal(device);
+}
+
 std::string letter_refusal(std::string_view device) {
   if (device.empty() || device == kPdfDevice) return {};
   const std::string reason = cups::letter_refusal(text::utf8_from_1252(device));
