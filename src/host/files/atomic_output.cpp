@@ -29,7 +29,7 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-AtomicOutput::AtomicOutput(std::string_view path) : target_(output_target(where_written(path))) {
+AtomicOutput::AtomicOutput(std::string_view path) : target_(output_target(path)) {
   if (is_standard_output(path)) {
     // A descriptor of its own, so that closing it at the commit tells its errors and leaves the
     // standard output open.
