@@ -189,6 +189,26 @@ TEST_F(PinnedPaper, EveryQueuesDriverOutputIntoAFileHoldsTheCheckOnLetterAtFullS
   }
 }
 
+// "-" as Disco's file: the queue's driver output goes to the standard output alone, pinned as into a
+// file, and no file named "-" is made.
+TEST_F(PinnedPaper, ADriverOutputIntoDashGoesToTheStandardOutput) {
+  const Box pdf = reference();
+  const RunResult run = reprint("Disco", "a4", "-");
+  ASSERT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+  const std::string postscript = db.path("-.jsonl.out");  // the run's standard output
+  EXPECT_TRUE(read_all(postscript).starts_with("%!PS-Adobe")) << read_all(postscript).substr(0, 80);
+  EXPECT_NE(read_all(postscript).find("%%BoundingBox: 0 0 612 792"), std::string::npos);
+  EXPECT_NE(read_all(postscript).find("%%Title: (Cheques 111-1 701"), std::string::npos);
+  const std::optional<Box> box = inked_box(postscript);
+  ASSERT_TRUE(box.has_value());
+  expect_same_box(*box, pdf, "a4 into -");
+  EXPECT_FALSE(db.exists("-"));
+  const std::vector<Event> prints = events_named(run.journal, "print");
+  ASSERT_EQ(prints.size(), 1u);
+  EXPECT_EQ(prints[0]["file"], "-");
+  EXPECT_EQ(prints[0]["ok"], "true");
+}
+
 TEST_F(PinnedPaper, ALandscapeRunAsksForLandscape) {
   ASSERT_EQ(reprint("Impresora", "a4", "landscape", {}, {"--landscape"}).exit_code, 0);
   const std::vector<ipp_jstate_t> jobs = server->finished_jobs("a4");
