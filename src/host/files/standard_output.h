@@ -1,6 +1,7 @@
 // "-" names the standard output wherever a file output takes it (render --pdf, voucher, align and
-// run --output, positive-pay --output): AtomicOutput writes it as it writes a pipe or a device,
-// each write checked, and the checks of what an output would overwrite look at what it is.
+// run --output; positive-pay --output too, which writes its listing there as without --output):
+// AtomicOutput writes it as it writes a pipe or a device, each write checked, and the checks of
+// what an output would overwrite look at what it is.
 #pragma once
 
 #include <string>
