@@ -30,7 +30,19 @@ install(TARGETS kmp27 ${kmp27_libraries} RUNTIME DESTINATION bin LIBRARY DESTINA
 
 # What a Debian command brings along: its manual page, its bash completion, and its documents under
 # share/doc/kmp27 in the layout of the tree, so the README's and the guide's pictures are found.
-install(FILES ${CMAKE_SOURCE_DIR}/docs/kmp27.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual page goes compressed, as Debian's policy asks: gzip at its best, with no name or time
+# stamp in the header, so that the same page always gives the same bytes.
+find_program(KMP27_GZIP gzip REQUIRED)
+set(kmp27_manual ${CMAKE_BINARY_DIR}/man/kmp27.1.gz)
+add_custom_command(
+  OUTPUT ${kmp27_manual}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+  COMMAND sh -c "\"$0\" -9nc \"$1\" > \"$2\"" ${KMP27_GZIP} ${CMAKE_SOURCE_DIR}/docs/kmp27.1 ${kmp27_manual}
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/kmp27.1
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(kmp27_manual_page ALL DEPENDS ${kmp27_manual})
+install(FILES ${kmp27_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/completions/kmp27 DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(GLOB kmp27_pictures ${CMAKE_SOURCE_DIR}/docs/*.png)

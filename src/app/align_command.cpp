@@ -9,6 +9,7 @@
 #include "db/connection.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
+#include "files/standard_output.h"
 #include "frontend/console_front_end.h"
 #include "frontend/front_end.h"
 #include "printer/calibration_settings.h"
@@ -42,7 +43,10 @@ int align_command(const AlignOptions& options) {
   if (!print.error.empty()) return fail(print.error);
   if (!print.delivered) return 4;
   tell_result("kmp27: align: página de alineación impresa en " + text::utf8_from_1252(options.printer) +
-              (options.output ? ", en el archivo " + *options.output : ""));
+                  (!options.output                              ? ""
+                   : files::is_standard_output(*options.output) ? ", en la salida estándar"
+                                                                : ", en el archivo " + *options.output),
+              options.output.value_or(""));
   return 0;
 }
 

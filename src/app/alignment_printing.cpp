@@ -7,6 +7,7 @@
 
 #include "check_run/check_report_boxes.h"
 #include "check_run/sample_check.h"
+#include "files/standard_output.h"
 #include "files/temporary_folder.h"
 #include "layout/alignment_page_text.h"
 #include "layout/report_definition.h"
@@ -60,7 +61,8 @@ AlignmentPrint print_alignment_page(const std::string& printer, const std::optio
   std::optional<std::string> written = output;
   if (!written && printer == printer::kPdfDevice) written = std::string(kBase) + ".pdf";
   if (written)
-    if (std::string refusal = files::output_refusal("", *written, untouchable); !refusal.empty())
+    if (std::string refusal = files::output_refusal("", files::where_written(*written), untouchable);
+        !refusal.empty())
       return {.error = refusal};
   std::vector<report::PlacedControl> controls;
   if (std::string error = check_run::measure_check_report(controls); !error.empty()) return {.error = error};

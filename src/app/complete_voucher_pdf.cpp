@@ -11,7 +11,8 @@ namespace kmp27::app {
 CompleteVoucherPdf write_complete_voucher_pdf(const std::vector<std::string>& keys, const std::string& output,
                                               const std::vector<files::ProtectedFile>& untouchable,
                                               std::string_view option) {
-  if (std::string refusal = files::output_refusal(option, output, untouchable); !refusal.empty())
+  if (std::string refusal = files::output_refusal(option, files::where_written(output), untouchable);
+      !refusal.empty())
     return {refusal};
   const files::TemporaryFolder folder("kmp27-voucher");
   if (folder.path().empty()) return {"no se puede crear una carpeta para las páginas del comprobante"};
@@ -19,8 +20,9 @@ CompleteVoucherPdf write_complete_voucher_pdf(const std::vector<std::string>& ke
   const std::vector<std::string> pages = check_run::write_complete_vouchers(keys, folder.path(), error);
   if (!error.empty()) return {error};
   // Proven whole before it takes the name, as every output is.
-  error = files::write_whole(
-      output, [&](files::AtomicOutput& pdf) { return player::render_pdf(pages, pdf.fd(), output); });
+  error = files::write_whole(output, [&](files::AtomicOutput& pdf) {
+    return player::render_pdf(pages, pdf.fd(), files::shown_output(output));
+  });
   if (!error.empty()) return {error};
   return {.error = {}, .pages = pages.size()};
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/standard_output.h"
 #include "text/cp1252.h"
 
 namespace kmp27::app {
@@ -21,6 +22,10 @@ void tell_error(std::string_view line) {
 
 void tell_result(std::string_view line) {
   write_line(stdout, line);
+}
+
+void tell_result(std::string_view line, std::string_view output) {
+  write_line(files::is_standard_output(output) ? stderr : stdout, line);
 }
 
 }  // namespace kmp27::app

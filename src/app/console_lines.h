@@ -9,5 +9,8 @@ namespace kmp27::app {
 
 void tell_error(std::string_view line);
 void tell_result(std::string_view line);
+// What a command did that wrote `output`: on stderr when that is the standard output ("-"), which
+// then carries the output alone.
+void tell_result(std::string_view line, std::string_view output);
 
 }  // namespace kmp27::app

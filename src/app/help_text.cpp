@@ -53,11 +53,12 @@ Dispositivo de salida:
                        omisión: vacío)
   --printer NOMBRE     la impresora para Disco y para la impresora, a lo sumo 30 caracteres; sin
                        ella se usa $PRINTER, si no la predeterminada de lpoptions, si no la del
-                       servidor
+                       servidor; una cola que el servidor no tiene, o que no imprime carta al
+                       100 %, rechaza la corrida antes de tomar ningún número (código 1)
   --output BASE        el nombre base de cada archivo de salida, a lo sumo 60 caracteres (por
                        omisión: cheques); nunca los archivos de la base de datos ni el de claves;
                        los archivos de la base que ya existen se reemplazan sin preguntar (el
-                       escritorio pregunta antes)
+                       escritorio pregunta antes); con Disco, - es la salida estándar
   --copies N           de 1 a 999 (por omisión: 1); las copias después de la primera llevan el
                        cheque anulado
   --landscape          páginas apaisadas
@@ -111,11 +112,13 @@ constexpr const char* kRender = R"(uso: kmp27 render PÁGINA.wmf... (--png CARPE
 
 Dibuja imágenes de página en archivos PNG (uno por página: PÁGINA.wmf da PÁGINA.wmf.png) o en un
 PDF tamaño carta (las páginas apaisadas, giradas).
-  --png CARPETA   la carpeta de los PNG (se crea si falta)
-  --pdf ARCHIVO   el PDF que se escribe
+  --png CARPETA   la carpeta de los PNG (se crea si falta; - se rechaza: no es una carpeta)
+  --pdf ARCHIVO   el PDF que se escribe; - es la salida estándar
   --dpi N         la resolución de los PNG, de 10 a 1200 (por omisión: 150)
 Cada archivo se escribe entero o no se escribe (código 1, su nombre queda como estaba), y nunca
-sobre una base de datos SQLite ni su archivo -wal, -shm o .locks.
+sobre una base de datos SQLite ni su archivo -wal, -shm o .locks. Con --pdf - el PDF va a la
+salida estándar, cada escritura comprobada (una que no lo recibe entero es el código 1), y la
+línea del resultado a la de errores.
 )";
 
 constexpr const char* kCalibrate =
@@ -146,7 +149,7 @@ cheque de muestra con la calibración, marcado "MUESTRA - SIN VALOR".
   --output ARCHIVO   imprime en el archivo a través de la impresora (PDF: un PDF; una cola: la
                      salida de su controlador); sin ella el dispositivo PDF escribe alineacion.pdf
                      y una cola imprime; se escribe entero o no se escribe, y nunca sobre uno de
-                     los archivos de la base de datos
+                     los archivos de la base de datos; - es la salida estándar
   --db URL           como en init-db, con su valor por omisión
 Códigos de salida: 0 impresa, 4 no entregada, 1 error de uso o de preparación.
 )";
@@ -252,7 +255,8 @@ numeradas que haga falta, cada movimiento desde una página nueva. La cuadrícul
 cheque tiene 24 líneas; un movimiento con más imprime allí las primeras 24, con la marca "... N
 LINEAS MAS EN EL ANEXO" bajo las firmas, y la corrida lo nombra en un mensaje. El PDF se escribe
 entero o no se escribe, y nunca sobre uno de los archivos de la base de datos. "Comprobante
-completo..." (Ctrl+K) del escritorio escribe lo mismo para los movimientos elegidos.
+completo..." (Ctrl+K) del escritorio escribe lo mismo para los movimientos elegidos. --output -
+escribe el PDF en la salida estándar.
 )";
 
 constexpr const char* kDesk = R"(uso: kmp27 desk [--db URL] [--user CÓDIGO] [--app CÓDIGO] [--company CÓDIGO]

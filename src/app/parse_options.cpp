@@ -2,6 +2,7 @@
 #include <set>
 
 #include "clock/day_clock.h"
+#include "files/standard_output.h"
 #include "movement_key.h"
 #include "option_values.h"
 #include "options.h"
@@ -239,6 +240,9 @@ Parsed parse_render(const std::vector<std::string>& args) {
   if (error.empty() && options.pages.empty()) error = "kmp27: render: no se dio ninguna imagen de página";
   if (error.empty() && options.png_dir.has_value() == options.pdf_file.has_value())
     error = "kmp27: render: dé exactamente uno de --png CARPETA o --pdf ARCHIVO";
+  // One stream cannot hold a file per page.
+  if (error.empty() && options.png_dir && files::is_standard_output(*options.png_dir))
+    error = "kmp27: render: --png necesita una carpeta: la salida estándar (-) no lo es; --pdf - sí la toma";
   return {options, error};
 }
 

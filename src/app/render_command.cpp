@@ -59,7 +59,8 @@ int render_command(const RenderOptions& options) {
   if (options.png_dir) {
     if (std::string error = png_names(options, pngs); !error.empty()) return fail(error);
     if (std::string refusal = database_refusal("--png", pngs); !refusal.empty()) return fail(refusal);
-  } else if (std::string refusal = database_refusal("--pdf", {*options.pdf_file}); !refusal.empty()) {
+  } else if (std::string refusal = database_refusal("--pdf", {files::where_written(*options.pdf_file)});
+             !refusal.empty()) {
     return fail(refusal);
   }
   // Drawing never needs a display.
@@ -69,12 +70,16 @@ int render_command(const RenderOptions& options) {
 
   if (options.pdf_file) {
     const std::string& pdf = *options.pdf_file;
-    if (std::string error = files::write_whole(
-            pdf, [&](files::AtomicOutput& out) { return player::render_pdf(options.pages, out.fd(), pdf); });
+    if (std::string error = files::write_whole(pdf,
+                                               [&](files::AtomicOutput& out) {
+                                                 return player::render_pdf(options.pages, out.fd(),
+                                                                           files::shown_output(pdf));
+                                               });
         !error.empty())
       return fail(error);
     tell_result("kmp27: render: " + text::counted(options.pages.size(), "página", "páginas") + " en " +
-                *options.pdf_file);
+                    files::shown_output(pdf),
+                pdf);
     return 0;
   }
   for (std::size_t i = 0; i < options.pages.size(); ++i) {

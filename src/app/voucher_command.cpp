@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "complete_voucher_pdf.h"
 #include "console_lines.h"
+#include "files/standard_output.h"
 #include "protected_run_files.h"
 #include "qt_start.h"
 #include "register_access.h"
@@ -29,7 +30,9 @@ int voucher_command(const VoucherOptions& options) {
       write_complete_voucher_pdf(options.keys, options.output, database_files(options.access.db), "--output");
   if (!pdf.error.empty()) return fail(pdf.error);
   tell_result("kmp27: voucher: " + text::counted(options.keys.size(), "comprobante", "comprobantes") + ", " +
-              text::counted(pdf.pages, "p\u00e1gina", "p\u00e1ginas") + " en " + options.output);
+                  text::counted(pdf.pages, "p\u00e1gina", "p\u00e1ginas") + " en " +
+                  files::shown_output(options.output),
+              options.output);
   return 0;
 }
 

@@ -88,7 +88,8 @@ bool printer_settings() {
   }
   printer::set_output_base(base);
   printer::set_copies(wqn.NCOPIAS);
-  const std::string refusal = printer::letter_refusal(printer::current_device());
+  // A queue that is missing or cannot print letter at 100 % is told before any number is taken.
+  const std::string refusal = printer::device_refusal(printer::current_device());
   if (!refusal.empty()) frontend::refuse_run(text::utf8_from_1252(refusal));
   return refusal.empty();
 }

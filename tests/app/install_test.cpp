@@ -56,6 +56,28 @@ TEST_F(Installed, TheDesksMenuEntryNamesTheInstalledCommandAndIcon) {
   EXPECT_TRUE(fs::is_regular_file(at("bin/" + entry.at("Exec").substr(0, entry.at("Exec").find(' ')))));
 }
 
+// Compressed as Debian's policy asks (gzip -9n: best compression, no name or time stamp in the
+// header, so a rebuild gives the same bytes), and read by man as the page of the tree.
+TEST_F(Installed, TheManualPageIsInstalledCompressed) {
+  const fs::path page = at("share/man/man1/kmp27.1.gz");
+  ASSERT_TRUE(fs::is_regular_file(page));
+  EXPECT_FALSE(fs::exists(at("share/man/man1/kmp27.1")));
+  const std::string bytes = kmp27::testing::read_all(page);
+  ASSERT_GE(bytes.size(), 10u);
+  EXPECT_EQ(bytes.substr(0, 3), std::string("\x1f\x8b\x08", 3)) << "gzip, deflate";
+  EXPECT_EQ(bytes[3] & 0x08, 0) << "no file name in the header";
+  EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << "no time stamp";
+  EXPECT_EQ(bytes[8], '\x02') << "best compression";
+  std::string text;
+  ASSERT_EQ(kmp27::testing::run_tool({"gzip", "-dc", page.string()}, &text), 0);
+  EXPECT_EQ(text, kmp27::testing::read_all(KMP27_SOURCE_DIR "/docs/kmp27.1"));
+  KMP27_NEED_TOOLS("man-db", "man");
+  std::string shown;
+  ASSERT_EQ(kmp27::testing::run_tool({"sh", "-c", "MANWIDTH=80 man -l \"$0\" 2>&1", page.string()}, &shown),
+            0);
+  EXPECT_NE(shown.find("kmp27 - impresión de cheques de tesorería"), std::string::npos) << shown;
+}
+
 TEST_F(Installed, TheProgramLoadsItsLibrariesFromThePrefix) {
   std::string linked;
   ASSERT_EQ(kmp27::testing::run_tool({"ldd", at("bin/kmp27").string()}, &linked), 0);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "../host/wmf/wmf_fixture.h"
+#include "support/full_disks.h"
 #include "support/journal_lines.h"
 #include "support/kmp27_process.h"
 #include "support/temp_folder.h"
@@ -248,6 +249,116 @@ TEST_F(Program, ADashIsTheStandardInputOfTheKeysAndTheStandardOutputOfThePositiv
   EXPECT_EQ(std::ranges::count(to_dash.out, '\n'), 3) << to_dash.out;  // the header and both checks
   EXPECT_EQ(to_dash.out, plain.out);
   EXPECT_TRUE(to_dash.err.empty()) << to_dash.err.front();
+  EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+}
+
+// The pages of a PDF and its text, as poppler reads them; 0 pages when it is no PDF.
+std::pair<int, std::string> pdf_pages_and_text(const std::string& pdf) {
+  const std::optional<std::string> info = kmp27::testing::tool_output({"pdfinfo", pdf});
+  const std::optional<std::string> text = kmp27::testing::tool_output({"pdftotext", pdf, "-"});
+  const std::size_t at = info ? info->find("\nPages:") : std::string::npos;
+  if (at == std::string::npos || !text) return {0, ""};
+  return {std::stoi(info->substr(at + 7)), *text};
+}
+
+// "-" is the standard output of every PDF a command writes: through a pipe into a file the PDF
+// arrives whole and alone, the command's own line going to stderr, and no file named "-" is made.
+// A standard output that refuses it (/dev/full) is told in one line with the command's code for an
+// output not written; the run's checks are then given back, none taken.
+TEST_F(Program, ADashIsTheStandardOutputOfEveryPdf) {
+  KMP27_NEED_TOOLS("poppler-utils", "pdfinfo", "pdftotext");
+  ASSERT_TRUE(kmp27::testing::make_full_device(folder / "full"));
+  const Outcome exported =
+      kmp27(folder, {"run", "--db", "demo.sqlite", "CE-0001", "CE-0002", "--reprint", "--destination",
+                     "MetaFile", "--output", "page", "--ui", "console", "--user", "DEMO"});
+  ASSERT_EQ(exported.exit_code, 0) << (exported.err.empty() ? "" : exported.err.back());
+  const std::string full = "no se puede escribir la salida estándar: No space left on device";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int pages;
+    const char* text;
+    const char* told;  // the last line on stderr when the PDF went whole
+    int full_code;
+    std::string full_told;  // the one line (the run: among its lines) when it could not go
+  };
+  const Case cases[] = {
+      {"run",
+       {"run", "--db", "demo.sqlite", "--pending", "--ui", "console", "--user", "DEMO", "--destination",
+        "Disco", "--printer", "PDF", "--output", "-", "--preview", "print", "--confirm", "all"},
+       8,
+       "Cheque Nro: 1001",
+       "kmp27: run: 12 seleccionados, 8 impresos, 0 no entregados, 0 con mensaje, 0 no encontrados, 3 sin "
+       "cheque "
+       "por su forma de pago, 1 sin tercero, 0 de otra compañía, 0 sin preparar",
+       4,
+       "kmp27: run: NO SE PUDO IMPRIMIR EN PDF: " + full},
+      {"voucher",
+       {"voucher", "CE-0001", "CE-0002", "--db", "demo.sqlite", "--user", "DEMO", "--output", "-"},
+       2,
+       "COMPROBANTE DE EGRESO Nro. 1",
+       "kmp27: voucher: 2 comprobantes, 2 páginas en la salida estándar",
+       1,
+       "kmp27: voucher: " + full},
+      {"align",
+       {"align", "--printer", "PDF", "--db", "demo.sqlite", "--output", "-"},
+       2,
+       "HOJA DE ALINEACIÓN — PDF",
+       "kmp27: align: página de alineación impresa en PDF, en la salida estándar",
+       4,
+       "Imprimir: NO SE PUDO IMPRIMIR EN PDF: " + full},
+      {"render",
+       {"render", "page001.wmf", "page002.wmf", "--pdf", "-"},
+       2,
+       "Cheque Nro:",
+       "kmp27: render: 2 páginas en la salida estándar",
+       1,
+       "kmp27: render: " + full},
+  };
+  const std::string database = folder / "demo.sqlite";
+  const std::string rows = "SELECT COUNT(*) FROM RCH",
+                    printed = "SELECT COUNT(*) FROM MBC WHERE ESTADO = '1'";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int rows_before = count_in(database, rows), printed_before = count_in(database, printed);
+    const Outcome refused = kmp27(folder, c.args, {}, {"/bin/sh", "-c", "exec \"$0\" \"$@\" > full"});
+    EXPECT_EQ(refused.exit_code, c.full_code);
+    if (std::string(c.name) == "run")
+      EXPECT_NE(std::ranges::count(refused.err, c.full_told), 0) << refused.err.back();
+    else
+      EXPECT_EQ(refused.err, std::vector<std::string>{c.full_told});
+    EXPECT_EQ(count_in(database, rows), rows_before) << "no number taken";
+    EXPECT_EQ(count_in(database, printed), printed_before);
+
+    std::filesystem::remove(folder / "out.pdf");
+    const Outcome piped =
+        kmp27(folder, c.args, {}, {"/bin/bash", "-c", "set -o pipefail; \"$0\" \"$@\" | cat > out.pdf"});
+    ASSERT_EQ(piped.exit_code, 0) << (piped.err.empty() ? "" : piped.err.back());
+    EXPECT_EQ(piped.out, "");
+    ASSERT_FALSE(piped.err.empty());
+    EXPECT_EQ(piped.err.back(), c.told);
+    const auto [pages, text] = pdf_pages_and_text(folder / "out.pdf");
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_NE(text.find(c.text), std::string::npos) << text.substr(0, 400);
+    EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+  }
+  EXPECT_EQ(count_in(database, printed), 8) << "the run's checks printed once they reached the file";
+
+  // A standard output that leads to the database is refused as a file that does, and a folder of
+  // PNGs has no standard output.
+  const std::string before = read_all(database);
+  const std::string onto_database = "kmp27: render: --pdf: /dev/stdout escribiría sobre " +
+                                    std::filesystem::canonical(database).string() + ", la base de datos";
+  const Outcome appended = kmp27(folder, {"render", "page001.wmf", "--pdf", "-"}, {},
+                                 {"/bin/sh", "-c", "exec \"$0\" \"$@\" >> demo.sqlite"});
+  EXPECT_EQ(appended.exit_code, 1);
+  EXPECT_EQ(appended.err, std::vector<std::string>{onto_database});
+  EXPECT_EQ(read_all(database), before);
+  const Outcome pngs = kmp27(folder, {"render", "page001.wmf", "--png", "-"});
+  EXPECT_EQ(pngs.exit_code, 1);
+  EXPECT_EQ(pngs.err,
+            std::vector<std::string>{"kmp27: render: --png necesita una carpeta: la salida estándar (-) no "
+                                     "lo es; --pdf - sí la toma"});
   EXPECT_FALSE(std::filesystem::exists(folder / "-"));
 }
 

@@ -79,11 +79,15 @@ TEST_F(Package, KeepsItsLibrariesInAFolderOfItsOwn) {
   }
   EXPECT_GE(private_libraries, 15) << listing;
   for (const char* file :
-       {"usr/bin/kmp27", "usr/share/man/man1/kmp27.1", "usr/share/bash-completion/completions/kmp27",
+       {"usr/bin/kmp27", "usr/share/man/man1/kmp27.1.gz", "usr/share/bash-completion/completions/kmp27",
         "usr/share/doc/kmp27/README.md", "usr/share/doc/kmp27/docs/guia-del-usuario.md",
         "usr/share/doc/kmp27/docs/desk.png", "usr/share/kmp27/kmp27-fonts.conf",
         "usr/share/applications/kmp27-desk.desktop", "usr/share/metainfo/org.kmp27.cheques.metainfo.xml"})
     EXPECT_TRUE(fs::is_regular_file(root() / file)) << file;
+  EXPECT_FALSE(fs::exists(root() / "usr/share/man/man1/kmp27.1")) << "the manual page goes compressed";
+  std::string page;
+  ASSERT_EQ(run_tool({"gzip", "-dc", (root() / "usr/share/man/man1/kmp27.1.gz").string()}, &page), 0);
+  EXPECT_EQ(page, kmp27::testing::read_all(KMP27_SOURCE_DIR "/docs/kmp27.1"));
 
   std::string dynamic;
   ASSERT_EQ(run_tool({"readelf", "-d", (root() / "usr/bin/kmp27").string()}, &dynamic), 0);

@@ -160,6 +160,8 @@ TEST_P(CheckRegister, PagesThatReachNoPaperGiveTheirNumbersBack) {
   } else if (testing::on_ci()) {
     FAIL() << "missing cupsd, lpadmin or cupsreject (Debian packages cups cups-client)";
   }
+  const testing::TempFolder no_server;
+  const std::string no_server_socket = no_server / "cups.sock";
   struct Case {
     const char* name;
     RunOptions run;
@@ -184,8 +186,13 @@ TEST_P(CheckRegister, PagesThatReachNoPaperGiveTheirNumbersBack) {
        4,
        given_back,
        refused},
-      {"printer_that_does_not_exist",
-       {.keys = {"M0", "M1"}, .destination = "Impresora", .preview = "print", .settings = {"PRINTER=NoHay"}},
+      // A queue the server says it does not have is refused before any number (pinned_paper_test);
+      // one whose server cannot be reached fails only when it prints.
+      {"print_server_that_cannot_be_reached",
+       {.keys = {"M0", "M1"},
+        .destination = "Impresora",
+        .preview = "print",
+        .settings = {"PRINTER=NoHay", "CUPS_SERVER=" + no_server_socket}},
        4,
        given_back,
        refused},

@@ -101,25 +101,12 @@ void CheckRunFolder::add_one(const Movement& m) {
 }
 
 pid_t CheckRunFolder::start(const RunOptions& options) const {
-  std::vector<std::string> args = {"run",
-                                   "--db",
-                                   database_,
-                                   "--user",
-                                   options.user,
-                                   "--company",
-                                   options.company,
-                                   "--destination",
-                                   options.destination,
-                                   "--output",
-                                   path(options.output),
-                                   "--preview",
-                                   options.preview,
-                                   "--on-stop",
-                                   options.on_stop,
-                                   "--ui",
-                                   "console",
-                                   "--journal",
-                                   path(options.journal)};
+  std::vector<std::string> args = {"run", "--db", database_, "--user", options.user, "--company",
+                                   options.company, "--destination", options.destination, "--output",
+                                   // "-" is the standard output, not a file of the folder.
+                                   options.output == "-" ? options.output : path(options.output), "--preview",
+                                   options.preview, "--on-stop", options.on_stop, "--ui", "console",
+                                   "--journal", path(options.journal)};
   if (options.pending) {
     args.push_back("--pending");
   } else if (options.keys.empty()) {

@@ -2,8 +2,9 @@
 // is A4 or legal, or which prints both sides, prints the check at 100 % on letter, where the PDF
 // device puts it (the job's attributes read back from the server, the PostScript's ink measured by
 // Ghostscript against the PDF's); its driver output into a file alike. A queue that cannot print
-// letter refuses the run before any number is taken. --printer, then the user's lpoptions
-// default, choose the queue for the printer destination; jobs and PDFs are titled after the run.
+// letter, or that the server does not have, refuses the run before any number is taken. --printer, then the
+// user's lpoptions default, choose the queue for the printer destination; jobs and PDFs are titled after the
+// run.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
@@ -188,6 +189,26 @@ TEST_F(PinnedPaper, EveryQueuesDriverOutputIntoAFileHoldsTheCheckOnLetterAtFullS
   }
 }
 
+// "-" as Disco's file: the queue's driver output goes to the standard output alone, pinned as into a
+// file, and no file named "-" is made.
+TEST_F(PinnedPaper, ADriverOutputIntoDashGoesToTheStandardOutput) {
+  const Box pdf = reference();
+  const RunResult run = reprint("Disco", "a4", "-");
+  ASSERT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());
+  const std::string postscript = db.path("-.jsonl.out");  // the run's standard output
+  EXPECT_TRUE(read_all(postscript).starts_with("%!PS-Adobe")) << read_all(postscript).substr(0, 80);
+  EXPECT_NE(read_all(postscript).find("%%BoundingBox: 0 0 612 792"), std::string::npos);
+  EXPECT_NE(read_all(postscript).find("%%Title: (Cheques 111-1 701"), std::string::npos);
+  const std::optional<Box> box = inked_box(postscript);
+  ASSERT_TRUE(box.has_value());
+  expect_same_box(*box, pdf, "a4 into -");
+  EXPECT_FALSE(db.exists("-"));
+  const std::vector<Event> prints = events_named(run.journal, "print");
+  ASSERT_EQ(prints.size(), 1u);
+  EXPECT_EQ(prints[0]["file"], "-");
+  EXPECT_EQ(prints[0]["ok"], "true");
+}
+
 TEST_F(PinnedPaper, ALandscapeRunAsksForLandscape) {
   ASSERT_EQ(reprint("Impresora", "a4", "landscape", {}, {"--landscape"}).exit_code, 0);
   const std::vector<ipp_jstate_t> jobs = server->finished_jobs("a4");
@@ -198,24 +219,50 @@ TEST_F(PinnedPaper, ALandscapeRunAsksForLandscape) {
   EXPECT_EQ(job["media"], "na_letter_8.5x11in");
 }
 
-// Told in one line before the first number: the counter, the register and the queue untouched.
-TEST_F(PinnedPaper, AQueueWithoutLetterRefusesTheRunBeforeAnyNumber) {
+// Told in one line before the first number, whether --printer or $PRINTER names the queue: the
+// counter, the register (RCH) and the queues untouched. A queue the server does not have is refused
+// as one that has no letter paper.
+TEST_F(PinnedPaper, AQueueWithoutLetterOrMissingRefusesTheRunBeforeAnyNumber) {
   db.add({{.key = "N1"}});
+  struct Case {
+    const char* printer;  // --printer; empty: $PRINTER names `queue`
+    const char* queue;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"noletter", "noletter", "kmp27: run: LA IMPRESORA noletter NO TIENE PAPEL CARTA (8.5 X 11 PULGADAS)"},
+      {"NoHay", "NoHay", "kmp27: run: LA IMPRESORA NoHay NO EXISTE EN EL SERVIDOR DE IMPRESION"},
+      {"", "NoHay", "kmp27: run: LA IMPRESORA NoHay NO EXISTE EN EL SERVIDOR DE IMPRESION"},
+  };
   const Snapshot before = db.snapshot();
-  for (const char* destination : {"Impresora", "Disco"}) {
-    const RunResult run = db.run({.keys = {"N1"},
-                                  .extra = {"--printer", "noletter"},
-                                  .output = "refused",
-                                  .destination = destination,
-                                  .preview = "print",
-                                  .settings = {"HOME=" + db.path("home")}});
-    EXPECT_EQ(run.exit_code, 1) << destination;
-    ASSERT_EQ(run.err.size(), 1u) << destination;
-    EXPECT_EQ(run.err[0], "kmp27: run: LA IMPRESORA noletter NO TIENE PAPEL CARTA (8.5 X 11 PULGADAS)");
-    EXPECT_TRUE(events_named(run.journal, "page").empty()) << destination;
-    EXPECT_EQ(changes(before, db.snapshot()), std::set<std::string>{}) << destination;
+  ASSERT_TRUE(before.at("RCH").empty());
+  const std::size_t default_jobs = server->finished_jobs("letter").size();
+  for (const Case& c : cases) {
+    for (const char* destination : {"Impresora", "Disco"}) {
+      // Disco prints through --printer alone.
+      if (*c.printer == '\0' && std::string(destination) == "Disco") continue;
+      const std::string name =
+          std::string(c.queue) + (*c.printer ? " by --printer, " : " by $PRINTER, ") + destination;
+      std::vector<std::string> extra;
+      if (*c.printer != '\0') extra = {"--printer", c.printer};
+      const RunResult run = db.run(
+          {.keys = {"N1"},
+           .extra = extra,
+           .output = "refused",
+           .destination = destination,
+           .preview = "print",
+           .settings = {"PRINTER=" + std::string(*c.printer ? "" : c.queue), "HOME=" + db.path("home")}});
+      EXPECT_EQ(run.exit_code, 1) << name;
+      ASSERT_EQ(run.err.size(), 1u) << name << ": " << run.err.back();
+      EXPECT_EQ(run.err[0], c.told) << name;
+      EXPECT_TRUE(events_named(run.journal, "page").empty()) << name;
+      EXPECT_TRUE(events_named(run.journal, "print").empty()) << name;
+      EXPECT_EQ(changes(before, db.snapshot()), std::set<std::string>{}) << name;
+      EXPECT_FALSE(db.exists("refused")) << name;
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(server->output_of("noletter")));
+  EXPECT_EQ(server->finished_jobs("letter").size(), default_jobs) << "nothing went to the default queue";
 }
 
 // Without --printer: $PRINTER, then the user's own default, then the server's ("letter").

@@ -394,23 +394,26 @@ TEST_P(RunEndings, ASettlingAnswerThatAnotherRunGaveFirstIsToldWithTheStateItFou
   }
 }
 
-// A queue the print server does not have: the run says so as its reason and counts the page as not
-// delivered; its check number is given back and nothing reaches any queue.
+// A queue that refuses the job (a queue the server does not have is refused before any number): the
+// run says so as its reason and counts the page as not delivered; its check number is given back and
+// nothing reaches any other queue.
 TEST_P(RunEndings, APrintThatCannotBeDeliveredIsCountedApartAndSaysWhy) {
-  KMP27_NEED_TOOLS("cups cups-client", "cupsd", "lpadmin");
+  KMP27_NEED_TOOLS("cups cups-client", "cupsd", "lpadmin", "cupsreject");
   kmp27::testing::CupsServer cups;
   ASSERT_EQ(cups.start(), "");
   ASSERT_TRUE(cups.add_queue("oficina", true));
+  ASSERT_TRUE(cups.add_queue("cerrada", true));
+  ASSERT_EQ(kmp27::testing::run_tool({"cupsreject", "cerrada"}), 0);
   CheckRunFolder db(backend());
   db.add(movements(1));
   EXPECT_EQ(register_of(db), Register{});
   const RunResult run = db.run({.keys = movement_keys(1),
                                 .destination = "Impresora",
                                 .preview = "print",
-                                .settings = {"PRINTER=NoHay"}});
+                                .settings = {"PRINTER=cerrada"}});
   EXPECT_EQ(run.exit_code, 4);
   ASSERT_GE(run.err.size(), 3u);
-  EXPECT_TRUE(run.err[run.err.size() - 3].starts_with("kmp27: run: NO SE PUDO IMPRIMIR EN NoHay"))
+  EXPECT_TRUE(run.err[run.err.size() - 3].starts_with("kmp27: run: NO SE PUDO IMPRIMIR EN cerrada"))
       << run.err[run.err.size() - 3];
   EXPECT_EQ(run.err[run.err.size() - 2], "kmp27: run: CHEQUES NO ENTREGADOS, NÚMEROS DEVUELTOS: 111-1 700");
   EXPECT_EQ(run.err.back(),
@@ -419,7 +422,7 @@ TEST_P(RunEndings, APrintThatCannotBeDeliveredIsCountedApartAndSaysWhy) {
             "compañía, 0 sin preparar");
   const std::vector<Event> prints = events_named(run.journal, "print");
   ASSERT_EQ(prints.size(), 1u);
-  EXPECT_EQ(prints[0]["device"], "NoHay");
+  EXPECT_EQ(prints[0]["device"], "cerrada");
   EXPECT_EQ(prints[0]["ok"], "false");
   EXPECT_EQ(register_of(db), Register{});
   EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'"), "700");

@@ -30,6 +30,13 @@ std::string folder_of(const std::string& path) {
 }  // namespace
 
 AtomicOutput::AtomicOutput(std::string_view path) : target_(output_target(path)) {
+  if (is_standard_output(path)) {
+    // A descriptor of its own, so that closing it at the commit tells its errors and leaves the
+    // standard output open.
+    fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) fail(errno);
+    return;
+  }
   struct stat existing {};
   const std::string given = native_path(path);
   if (::stat(given.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {

@@ -9,13 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "standard_output.h"
+
 namespace kmp27::files {
 
 class AtomicOutput {
  public:
   // `path` may use '\' as separator; a symbolic link there is followed, so the file it leads to is
   // the one replaced. The temporary file is opened at once; reason() says why when it cannot be.
-  // A device, pipe or socket (/dev/null, /dev/stdout) is written as it is, never replaced.
+  // A device, pipe or socket (/dev/null, /dev/stdout) is written as it is, never replaced; so is
+  // the standard output, named "-" (files/standard_output.h).
   explicit AtomicOutput(std::string_view path);
   // Removes the temporary file unless it was committed.
   ~AtomicOutput();
@@ -53,15 +56,15 @@ class AtomicOutput {
 };
 
 // The file `path` written whole by `write` (AtomicOutput& → its error text, empty when it wrote
-// everything), committed only when it did: the writer's error, "cannot write PATH: reason", or
-// empty when the file is in place.
+// everything), committed only when it did: the writer's error, "no se puede escribir PATH: reason"
+// ("la salida estándar" for "-"), or empty when the file is in place.
 template <typename Write>
 std::string write_whole(std::string_view path, Write&& write) {
   AtomicOutput output(path);
   std::string error;
   if (output.fd() >= 0) error = write(output);
   if (error.empty() && (output.error() != 0 || !output.commit()))
-    error = "no se puede escribir " + std::string(path) + ": " + output.reason();
+    error = "no se puede escribir " + shown_output(path) + ": " + output.reason();
   return error;
 }
 

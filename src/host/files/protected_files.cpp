@@ -7,6 +7,7 @@
 
 #include "native_path.h"
 #include "output_files.h"
+#include "standard_output.h"
 
 namespace kmp27::files {
 namespace {
@@ -89,7 +90,8 @@ std::string output_refusal(std::string_view option, std::string_view name,
 std::optional<Overwrite> output_overwrite(std::string_view base, const std::vector<ProtectedFile>& files) {
   const std::string native = native_path(base);
   for (const char* extension : {"", ".pdf", ".wpl", ".kvd"}) {
-    const std::string name = native + extension;
+    // Disco's file is the base itself, and "-" there is the standard output.
+    const std::string name = *extension == '\0' ? where_written(native) : native + extension;
     if (const ProtectedFile* file = written_into(name, files)) return Overwrite{name, file};
   }
   return page_image_overwrite(native, files);

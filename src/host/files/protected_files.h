@@ -35,8 +35,9 @@ struct Overwrite {
 };
 
 // The same for every name the run derives from an output base ('\' as separator allowed): the
-// base itself (Disco), base + ".pdf", ".wpl" and ".kvd", and the page images base + three or more
-// digits + ".wmf". Nothing when none of them writes into a protected file.
+// base itself (Disco; "-" is the standard output, files/standard_output.h), base + ".pdf", ".wpl"
+// and ".kvd", and the page images base + three or more digits + ".wmf". Nothing when none of them
+// writes into a protected file.
 std::optional<Overwrite> output_overwrite(std::string_view base, const std::vector<ProtectedFile>& files);
 
 }  // namespace kmp27::files

@@ -111,8 +111,13 @@ bool has_queue(const std::string& queue, std::string& error) {
   if (status != IPP_STATUS_OK && status != IPP_STATUS_ERROR_NOT_FOUND)
     error = last_error();
   else if (error = unreachable_server(); error.empty())
-    error = "LA IMPRESORA NO EXISTE";
+    error = kNoSuchQueue;
   return false;
+}
+
+bool lacks_queue(const std::string& queue) {
+  std::string error;
+  return !has_queue(queue, error) && error == kNoSuchQueue;
 }
 
 std::string letter_refusal(const std::string& queue) {

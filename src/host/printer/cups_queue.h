@@ -13,8 +13,13 @@ namespace kmp27::printer::cups {
 // destination; empty when there is none or the server cannot be reached.
 std::string default_queue();
 
+// Why a print fails on a queue the server, reached, says it does not have.
+inline constexpr const char* kNoSuchQueue = "LA IMPRESORA NO EXISTE";
+
 // True when the server has the queue; else false with the reason.
 bool has_queue(const std::string& queue, std::string& error);
+// True only when the server, reached, says it has no such queue.
+bool lacks_queue(const std::string& queue);
 
 // "" when the queue, as the server describes it, can print letter at 100 %; else the reason. A
 // queue the server does not have, or a server that cannot be reached, gives "": the print says so.

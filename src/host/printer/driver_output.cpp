@@ -94,15 +94,16 @@ bool write_driver_output(const std::string& ppd, const std::string& pdf, const s
     return false;
   }
   files::AtomicOutput file(output);
+  const std::string shown = files::shown_output(output);
   if (file.fd() < 0) {
-    error = output + ": " + file.reason();
+    error = shown + ": " + file.reason();
     return false;
   }
   // The filters do not all say when their output is refused, so it passes through a pipe and each
   // write into the file is checked here.
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    error = output + ": " + std::strerror(errno);
+    error = shown + ": " + std::strerror(errno);
     return false;
   }
   const int err = ::open(diagnostics.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -120,7 +121,7 @@ bool write_driver_output(const std::string& ppd, const std::string& pdf, const s
   if (status < 0) {
     error = cupsfilter + ": " + std::strerror(pid > 0 ? errno : start_error);
   } else if (file.error() != 0 || (status == 0 && !file.commit())) {
-    error = output + ": " + file.reason();
+    error = shown + ": " + file.reason();
   } else if (status != 0) {
     error = "cupsfilter TERMINO CON CODIGO " + std::to_string(status);
     if (const std::string note = last_note(diagnostics); !note.empty()) error += ": " + note;

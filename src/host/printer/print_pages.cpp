@@ -45,8 +45,11 @@ Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::str
   }
   outcome.file = settings.to_file ? settings.file : settings.base + ".pdf";
   const std::string name = files::native_path(*outcome.file);
-  outcome.error = files::write_whole(
-      name, [&](files::AtomicOutput& pdf) { return player::render_pdf(pages, pdf.fd(), name, options); });
+  outcome.error = files::write_whole(name, [&](files::AtomicOutput& pdf) {
+    return player::render_pdf(pages, pdf.fd(), files::shown_output(name), options);
+  });
+  // A file's name is the settings' (Windows-1252); the standard output's, the program's own text.
+  if (files::is_standard_output(name)) outcome.error = text::cp1252_from_utf8(outcome.error);
   return outcome;
 }
 
@@ -133,6 +136,12 @@ bool print_pages(const std::vector<std::string>& page_images, const player::Stam
   journal_print(now, device, page_images, outcome);
   if (!outcome.error.empty()) frontend::report_undelivered(outcome.error);
   return outcome.error.empty();
+}
+
+std::string device_refusal(std::string_view device) {
+  if (!device.empty() && device != kPdfDevice && cups::lacks_queue(text::utf8_from_1252(device)))
+    return "LA IMPRESORA " + std::string(device) + " NO EXISTE EN EL SERVIDOR DE IMPRESION";
+  return letter_refusal(device);
 }
 
 std::string letter_refusal(std::string_view device) {

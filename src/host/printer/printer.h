@@ -53,7 +53,11 @@ bool print_pages(const std::vector<std::string>& page_images, const player::Stam
 
 // "" when the device can print the checks as they are drawn: the PDF device, a queue that prints
 // letter at 100 % or one the server does not describe (its print tells why it fails); else the one
-// line that says why not (Windows-1252). Asked before a run takes its first number.
+// line that says why not (Windows-1252). The device dialog asks it of the device chosen.
 std::string letter_refusal(std::string_view device);
+// The same, and a queue that the server, reached, says it does not have: "LA IMPRESORA NAME NO
+// EXISTE EN EL SERVIDOR DE IMPRESION". A server that cannot be reached is the print's to tell.
+// Asked before a run takes its first number.
+std::string device_refusal(std::string_view device);
 
 }  // namespace kmp27::printer

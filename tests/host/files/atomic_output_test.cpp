@@ -1,8 +1,10 @@
 #include "files/atomic_output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -137,6 +139,38 @@ TEST_F(AtomicOutputTest, ADeviceIsWrittenAsItIsAndNeverReplaced) {
   EXPECT_TRUE(fs::is_character_file(path("full")));
   EXPECT_TRUE(fs::is_character_file(path("null")));
   EXPECT_EQ(names_in(folder_.path()), (std::vector<std::string>{"full", "null"}));
+}
+
+// "-" is the standard output, written as a device is: whatever the standard output is (here a
+// file of the test's) takes the bytes as they come, nothing named "-" is made, and a standard output
+// that is closed is told.
+TEST_F(AtomicOutputTest, ADashIsTheStandardOutputWrittenAsItIs) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder_.path());
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  const int captured = ::open(path("captured").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::dup2(captured, STDOUT_FILENO);
+  ::close(captured);
+  bool written = false, committed = false;
+  {
+    AtomicOutput out("-");
+    written = out.write("%PDF-1.4 whole");
+    committed = out.commit();
+  }
+  ::close(STDOUT_FILENO);
+  AtomicOutput closed("-");
+  const int closed_fd = closed.fd();
+  const std::string closed_reason = closed.reason();
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  fs::current_path(before);
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(committed);
+  EXPECT_EQ(read_all(path("captured")), "%PDF-1.4 whole");
+  EXPECT_EQ(closed_fd, -1);
+  EXPECT_EQ(closed_reason, "Bad file descriptor");
+  EXPECT_EQ(names_in(folder_.path()), std::vector<std::string>{"captured"});
 }
 
 TEST_F(AtomicOutputTest, AStreamOnAFullDeviceIsRefused) {
