@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "acting_user.h"
 #include "alignment_printing.h"
 #include "calibration_limits.h"
 #include "check_run/run.h"
@@ -46,6 +47,9 @@ desk::DeskActions desk_actions(const RunOptions& run) {
   return {.print = [run](const desk::PrintRequest& request) { return print_from_desk(run, request); },
           .align =
               [run](const std::string& printer, const std::optional<std::string>& output) {
+                if (std::string missing = missing_right(run.user, run.app, dk71::Right::Calibrate);
+                    !missing.empty())
+                  return desk::AlignmentOutcome{std::move(missing), false};
                 const AlignmentPrint print = print_alignment_page(printer, output, database_files(run.db));
                 return desk::AlignmentOutcome{print.error, print.delivered};
               },
@@ -61,7 +65,8 @@ desk::DeskActions desk_actions(const RunOptions& run) {
                 return desk::VoucherOutcome{
                     .refusal = pdf.error, .vouchers = carried.size(), .pages = pdf.pages};
               },
-          .calibration_limits = calibration_limits};
+          .calibration_limits = calibration_limits,
+          .missing_right = [run](dk71::Right right) { return missing_right(run.user, run.app, right); }};
 }
 
 }  // namespace kmp27::app

@@ -52,6 +52,7 @@ class DeskPrint : public kmp27::test::BackendTest {
     db_ = std::make_unique<CheckRunFolder>(backend());
     run_.db = db_->database_url();
     run_.user = run_.user_name = e2e::kUser;
+    run_.user_named = true;
     run_.company = "01";
     run_.device.destination = "Disco";
     run_.device.printer = "PDF";
@@ -354,6 +355,7 @@ TEST_P(DeskPrint, AKeyTheKeyFieldCannotHoldIsToldAndLeftOut) {
 // given, which are the database's.
 TEST_P(DeskPrint, ThePositivePayFileTheAlignmentPageAndTheCompleteVoucherAreNeverTheDatabase) {
   if (db_->is_postgres()) return;  // a server database has no file here
+  dk71::set_database(run_.db);  // where the alignment page's right is read
   const std::string database = db_->path("db.sqlite");
   std::filesystem::create_symlink(database, db_->path("pago.csv"));
   const auto size = std::filesystem::file_size(database);

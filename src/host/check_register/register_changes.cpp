@@ -2,6 +2,7 @@
 // locks first, and changes them only from the states it expects.
 #include <algorithm>
 
+#include "dk71/user_rights.h"
 #include "check_register/check_taking.h"
 #include "check_register/register_statements.h"
 #include "check_register/run_presence.h"
@@ -37,9 +38,11 @@ DbError set_state(Connection& connection, const CheckRef& check, CheckState stat
                   std::string_view time, std::string_view reason) {
   return execute(
       connection,
-      "UPDATE RCH SET ESTADO = ?, USUARIO = ?, MOMENTO = ?, MOTIVO = ?, REVISADO = '1' WHERE " +
+      "UPDATE RCH SET ESTADO = ?, USUARIO = ?, AUTENTICADO = ?, MOMENTO = ?, MOTIVO = ?, REVISADO = '1' "
+      "WHERE " +
           std::string(kCheckKey),
-      joined({std::string(state_code(state)), std::string(user), std::string(time), std::string(reason)},
+      joined({std::string(state_code(state)), std::string(user), authenticated_user(), std::string(time),
+              std::string(reason)},
              check_values(check)));
 }
 
@@ -277,9 +280,10 @@ DbError skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t
     const std::string now = register_time();
     for (std::int64_t number = from; error.ok() && number <= to; ++number)
       error = execute(connection,
-                      "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, USUARIO, MOMENTO, MOTIVO, "
-                      "REVISADO) VALUES (?, ?, ?, ?, 'SU', ?, ?, ?, '1')",
-                      joined(check_values({account, number}), {std::string(user), now, std::string(reason)}));
+                      "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, USUARIO, AUTENTICADO, MOMENTO, "
+                      "MOTIVO, REVISADO) VALUES (?, ?, ?, ?, 'SU', ?, ?, ?, ?, '1')",
+                      joined(check_values({account, number}),
+                             {std::string(user), authenticated_user(), now, std::string(reason)}));
     if (error.ok() && to >= *next)
       error = execute(connection,
                       "UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",

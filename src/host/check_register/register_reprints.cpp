@@ -1,6 +1,7 @@
 // The register's side of a reprint: what it holds of the check a reprint would print again, and
 // the answer about a reprint that was delivered. A reprint never changes whose the number is: a
 // reprint that jammed leaves its check reprinted, valid and its movement's, with the jam noted.
+#include "dk71/user_rights.h"
 #include "check_register/register_statements.h"
 
 namespace kmp27::dk71 {
@@ -39,9 +40,10 @@ DbError settle_reprints(std::span<const CheckAnswer> answers, std::string_view u
       for (std::size_t k = 0; error.ok() && k < answers.size(); ++k) {
         std::int64_t updated = 0;
         error = execute(connection,
-                        "UPDATE RCH SET USUARIO = ?, MOMENTO = ?, MOTIVO = ?, REVISADO = '1' WHERE " +
+                        "UPDATE RCH SET USUARIO = ?, AUTENTICADO = ?, MOMENTO = ?, MOTIVO = ?, REVISADO = '1' WHERE " +
                             std::string(kCheckKey) + " AND ESTADO = 'RE'",
-                        joined({std::string(user), now, std::string(answers[k].printed_well ? "" : reason)},
+                        joined({std::string(user), authenticated_user(), now,
+                                std::string(answers[k].printed_well ? "" : reason)},
                                check_values(answers[k].check)),
                         &updated);
         changed[k] = updated == 1;

@@ -22,6 +22,9 @@ struct Catalogue {
   // A statement that makes schema changes of several connections take turns, inside a write
   // transaction; empty where a write transaction holds the whole database.
   std::string_view schema_turn;
+  // A query whose one row names the user the server authenticated for this connection; empty where
+  // the database has no users of its own (the system's login is the user there).
+  std::string_view session_user;
 };
 
 // The tables of `wanted` (upper case) that the connection's database does not hold; names compare in

@@ -1,5 +1,7 @@
 #include "desk/alignment_dialog.h"
 
+#include "desk/action_rights.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -97,7 +99,8 @@ void AlignmentDialog::keep_calibration() {
   const printer::Calibration calibration{dx_->value(), dy_->value()};
   session_.act<std::string>(
       this,
-      [limits_of, printer = printer(), calibration] {
+      [limits_of, printer = printer(), calibration, &actions = session_.actions()] {
+        if (std::string missing = missing_now(actions, dk71::Right::Calibrate); !missing.empty()) return missing;
         std::string error;
         const std::optional<printer::CalibrationLimits> limits = limits_of(error);
         return limits ? printer::store_calibration(printer, calibration, *limits) : error;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dk71/user_rights.h"
 #include "frontend/run_outcome.h"
 #include "printer/calibration.h"
 
@@ -47,6 +48,10 @@ struct DeskActions {
   // check report measures them; nothing, with the reason, when it cannot be measured. The alignment
   // window reads and keeps the calibration itself (printer/calibration_settings.h).
   std::function<std::optional<printer::CalibrationLimits>(std::string& error)> calibration_limits{};
+  // Why the user may not do what the right covers (UTF-8, naming the missing process code), empty
+  // when they may; it reads the permission table, so each action asks again as it runs. None: every
+  // right is held.
+  std::function<std::string(dk71::Right)> missing_right{};
 };
 
 }  // namespace kmp27::desk

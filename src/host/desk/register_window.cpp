@@ -1,5 +1,7 @@
 #include "desk/register_window.h"
 
+#include "desk/action_rights.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 
 #include "check_register/register_export.h"
 #include "desk/account_chooser.h"
+#include "desk/action_rights.h"
 #include "desk/clipboard_rows.h"
 #include "desk/desk_text.h"
 #include "desk/register_table_model.h"
@@ -103,6 +106,13 @@ RegisterWindow::RegisterWindow(DeskSession& session, const std::optional<dk71::B
   buttons->addStretch();
   add(QStringLiteral("Cerrar"), "closeAction", QKeySequence(Qt::Key_Escape), [this] { close(); });
   layout->addLayout(buttons);
+  using dk71::Right;
+  grey_missing_rights(this, session,
+                      {{"voidAction", Right::Void},
+                       {"spoilAction", Right::Spoil},
+                       {"reissueAction", Right::Reissue},
+                       {"printedAction", Right::Confirm},
+                       {"notPrintedAction", Right::Confirm}});
   status_ = new QLabel(this);
   status_->setObjectName("status");
   status_->setWordWrap(true);

@@ -32,6 +32,7 @@ const Catalogue& postgres_catalogue() {
       .column_type = column_type,
       // Any key, as long as no other part of the database uses it: 0x4B4D503237534348, "KMP27SCH".
       .schema_turn = "SELECT pg_advisory_xact_lock(5426081302658106184)",
+      .session_user = "SELECT session_user",
   };
   return catalogue;
 }

@@ -27,6 +27,7 @@ const Catalogue& sqlite_catalogue() {
       .column_names = "SELECT name FROM pragma_table_info(?)",
       .column_type = column_type,
       .schema_turn = {},
+      .session_user = {},
   };
   return catalogue;
 }
