@@ -25,9 +25,11 @@
 #include "../host/qt_front_end/window_user.h"
 #include "check_register/register_export.h"
 #include "check_register/register_listing.h"
+#include "desk/action_rights.h"
 #include "desk/desk_session.h"
 #include "desk/main_window.h"
 #include "desk/movement_table_model.h"
+#include "desk/register_window.h"
 #include "dk71/dictionary.h"
 #include "dk71/movement_lock.h"
 #include "frontend/front_end.h"
@@ -420,6 +422,53 @@ TEST_P(DeskPrint, TheDeskWritesTheCompleteVoucherOfTheSelectedMovements) {
   EXPECT_EQ(pdf.items["CORTO"], (std::map<int, std::string>{{1, "1.00"}, {2, "2.00"}})) << pdf.text;
   EXPECT_EQ(pdf.totals, (std::vector<std::string>{"3.00", "0.00", "465.00", "0.00"}))
       << "in the table's order";
+}
+
+// Each action the user's rights do not cover is greyed, its tooltip naming the missing right, in the
+// main window and in the register window; what the rights cover stays as the selection leaves it.
+TEST_P(DeskPrint, TheActionsTheUserHasNoRightForAreGreyedWithTheRightNamed) {
+  db_->add({{.key = "M1"}});
+  dk71::set_database(run_.db);
+  using dk71::Right;
+  const std::vector<std::pair<const char*, Right>> main_actions = {
+      {"printAction", Right::Print},     {"reprintAction", Right::Print}, {"voidAction", Right::Void},
+      {"spoilAction", Right::Spoil},     {"reissueAction", Right::Reissue}, {"alignAction", Right::Calibrate}};
+  const std::vector<std::pair<const char*, Right>> register_actions = {
+      {"voidAction", Right::Void},
+      {"spoilAction", Right::Spoil},
+      {"reissueAction", Right::Reissue},
+      {"printedAction", Right::Confirm},
+      {"notPrintedAction", Right::Confirm}};
+  const auto check = [](QWidget& window, const std::vector<std::pair<const char*, Right>>& actions, Right held) {
+    for (const auto& [name, right] : actions) {
+      SCOPED_TRACE(name);
+      QAction* action = window.findChild<QAction*>(name);
+      ASSERT_NE(action, nullptr);
+      if (right == held) {
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_TRUE(desk::permitted(action));
+      } else {
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_FALSE(desk::permitted(action));
+        EXPECT_NE(action->toolTip().toStdString().find("proceso " + std::string(dk71::process_code(right)) + " "),
+                  std::string::npos)
+            << action->toolTip().toStdString();
+      }
+    }
+  };
+  for (const Right held : {Right::Print, Right::Void}) {
+    SCOPED_TRACE(dk71::process_code(held));
+    db_->exec("DELETE FROM PERMISOS WHERE USUARIO = 'E2E'");
+    db_->exec("INSERT INTO PERMISOS VALUES ('E2E', 'TESORERIA', ?)", {std::string(dk71::process_code(held))});
+    desk::DeskSession session(desk_setup(run_, "01"), desk_actions(run_));
+    desk::MainWindow window(session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.model().reloading(); }, 10000));
+    window.table().selectAll();
+    check(window, main_actions, held);
+    desk::RegisterWindow book(session, std::nullopt, nullptr);
+    check(book, register_actions, held);
+  }
 }
 
 TEST_P(DeskPrint, ARefusedPermissionIsTheOutcomesRefusal) {
