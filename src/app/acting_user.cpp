@@ -30,13 +30,14 @@ std::string settle_acting_user(std::string_view command, bool named, std::string
   if (dk71::same_user(named_user, authenticated)) return {};
   bool administrator = false;
   const std::string code = text::cp1252_from_utf8(authenticated);
-  if (const dk71::DbError status = dk71::has_permission(
-                                    code, application, dk71::process_code(dk71::Right::Administer), administrator);
+  if (const dk71::DbError status =
+          dk71::has_permission(code, application, dk71::process_code(dk71::Right::Administer), administrator);
       !status.ok())
     return lead + status.message;
   if (administrator) return {};
   return lead + "--user " + text::terminal_text(named_user) + ": el usuario autenticado " +
-         text::terminal_text(authenticated) + " no puede actuar en nombre de otro usuario (le falta el permiso " +
+         text::terminal_text(authenticated) +
+         " no puede actuar en nombre de otro usuario (le falta el permiso " +
          std::string(dk71::process_code(dk71::Right::Administer)) + " de la aplicación " +
          text::utf8_from_1252(text::trim_right(application)) + ")";
 }

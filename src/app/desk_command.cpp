@@ -6,10 +6,10 @@
 #include "commands.h"
 #include "console_lines.h"
 #include "db/connection.h"
-#include "dk71/database.h"
 #include "desk/database_question.h"
 #include "desk/desk.h"
 #include "desk_actions.h"
+#include "dk71/database.h"
 #include "environment.h"
 #include "frontend/front_end.h"
 #include "printer/calibration.h"
@@ -60,7 +60,8 @@ bool holds_desk_right(const RunOptions& run) {
   for (const dk71::Right right : dk71::all_rights()) {
     if (right == dk71::Right::Print || right == dk71::Right::Administer) continue;
     bool granted = false;
-    if (dk71::has_permission(run.user, run.app, dk71::process_code(right), granted).ok() && granted) return true;
+    if (dk71::has_permission(run.user, run.app, dk71::process_code(right), granted).ok() && granted)
+      return true;
   }
   return false;
 }

@@ -183,7 +183,7 @@ struct VoucherOptions {
 // user code also stands above "Preparado", as a run's does when no --user-name is given.
 struct DeskOptions {
   std::string db;
-  std::string user;  // Windows-1252, at most 30 characters
+  std::string user;         // Windows-1252, at most 30 characters
   bool user_named = false;  // as RunOptions::user_named
   std::string app = "TESORERIA";
   std::optional<std::string> company;  // nothing: the only company of the movements

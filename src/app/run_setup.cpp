@@ -81,10 +81,12 @@ std::string prepare_run(const RunOptions& options, frontend::RunRequest& request
 
   if (std::string error = open_run_database(options); !error.empty()) return error;
   std::string user = options.user;
-  if (std::string refusal = settle_acting_user("run", options.user_named, options.app, user); !refusal.empty())
+  if (std::string refusal = settle_acting_user("run", options.user_named, options.app, user);
+      !refusal.empty())
     return refusal;
   std::string user_name = options.user_name_given ? options.user_name : user;
-  if (user_name.size() > 30) return "kmp27: --user-name: el código de usuario pasa de 30 caracteres; dé --user-name";
+  if (user_name.size() > 30)
+    return "kmp27: --user-name: el código de usuario pasa de 30 caracteres; dé --user-name";
 
   std::string company;
   if (std::string error = run_company(options, company); !error.empty()) return error;

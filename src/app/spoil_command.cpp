@@ -12,8 +12,8 @@ int spoil_command(const SpoilOptions& options) {
   dk71::BankAccount account;
   if (!find_account("spoil", options.account, account)) return 1;
   std::string refusal;
-  const dk71::DbError status = dk71::skip_numbers(account, options.from, options.to,
-                                                  register_user(access), options.reason, refusal);
+  const dk71::DbError status =
+      dk71::skip_numbers(account, options.from, options.to, register_user(access), options.reason, refusal);
   const int code = finish_register("spoil",
                                    journal::Object()
                                        .utf8("account", options.account)

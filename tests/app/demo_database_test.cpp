@@ -102,11 +102,13 @@ TEST_P(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgai
   EXPECT_NE(db.rows("SELECT * FROM BCT ORDER BY BANCO, CTA_LLAVE2, CUENTA"), accounts);
   // Every right to the login, to DEMO and, on a server, to the role the demo was written as.
   const std::int64_t users = backend() == kmp27::test::Backend::PostgreSQL ? 3 : 2;
-  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM PERMISOS"), users * static_cast<std::int64_t>(kmp27::dk71::all_rights().size()));
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM PERMISOS"),
+            users * static_cast<std::int64_t>(kmp27::dk71::all_rights().size()));
   for (const kmp27::dk71::Right right : kmp27::dk71::all_rights())
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM PERMISOS WHERE APLICACION = 'TESORERIA' AND PROCESO = '" +
-                            std::string(kmp27::dk71::process_code(right)) + "' AND USUARIO IN ('tester', 'DEMO')"),
-              2)
+    EXPECT_EQ(
+        count(db, "SELECT COUNT(*) FROM PERMISOS WHERE APLICACION = 'TESORERIA' AND PROCESO = '" +
+                      std::string(kmp27::dk71::process_code(right)) + "' AND USUARIO IN ('tester', 'DEMO')"),
+        2)
         << kmp27::dk71::process_code(right);
 }
 

@@ -357,7 +357,7 @@ TEST_P(DeskPrint, AKeyTheKeyFieldCannotHoldIsToldAndLeftOut) {
 // given, which are the database's.
 TEST_P(DeskPrint, ThePositivePayFileTheAlignmentPageAndTheCompleteVoucherAreNeverTheDatabase) {
   if (db_->is_postgres()) return;  // a server database has no file here
-  dk71::set_database(run_.db);  // where the alignment page's right is read
+  dk71::set_database(run_.db);     // where the alignment page's right is read
   const std::string database = db_->path("db.sqlite");
   std::filesystem::create_symlink(database, db_->path("pago.csv"));
   const auto size = std::filesystem::file_size(database);
@@ -431,15 +431,15 @@ TEST_P(DeskPrint, TheActionsTheUserHasNoRightForAreGreyedWithTheRightNamed) {
   dk71::set_database(run_.db);
   using dk71::Right;
   const std::vector<std::pair<const char*, Right>> main_actions = {
-      {"printAction", Right::Print},     {"reprintAction", Right::Print}, {"voidAction", Right::Void},
-      {"spoilAction", Right::Spoil},     {"reissueAction", Right::Reissue}, {"alignAction", Right::Calibrate}};
-  const std::vector<std::pair<const char*, Right>> register_actions = {
-      {"voidAction", Right::Void},
-      {"spoilAction", Right::Spoil},
-      {"reissueAction", Right::Reissue},
-      {"printedAction", Right::Confirm},
-      {"notPrintedAction", Right::Confirm}};
-  const auto check = [](QWidget& window, const std::vector<std::pair<const char*, Right>>& actions, Right held) {
+      {"printAction", Right::Print}, {"reprintAction", Right::Print},   {"voidAction", Right::Void},
+      {"spoilAction", Right::Spoil}, {"reissueAction", Right::Reissue}, {"alignAction", Right::Calibrate}};
+  const std::vector<std::pair<const char*, Right>> register_actions = {{"voidAction", Right::Void},
+                                                                       {"spoilAction", Right::Spoil},
+                                                                       {"reissueAction", Right::Reissue},
+                                                                       {"printedAction", Right::Confirm},
+                                                                       {"notPrintedAction", Right::Confirm}};
+  const auto check = [](QWidget& window, const std::vector<std::pair<const char*, Right>>& actions,
+                        Right held) {
     for (const auto& [name, right] : actions) {
       SCOPED_TRACE(name);
       QAction* action = window.findChild<QAction*>(name);
@@ -450,8 +450,9 @@ TEST_P(DeskPrint, TheActionsTheUserHasNoRightForAreGreyedWithTheRightNamed) {
       } else {
         EXPECT_FALSE(action->isEnabled());
         EXPECT_FALSE(desk::permitted(action));
-        EXPECT_NE(action->toolTip().toStdString().find("proceso " + std::string(dk71::process_code(right)) + " "),
-                  std::string::npos)
+        EXPECT_NE(
+            action->toolTip().toStdString().find("proceso " + std::string(dk71::process_code(right)) + " "),
+            std::string::npos)
             << action->toolTip().toStdString();
       }
     }
@@ -468,6 +469,10 @@ TEST_P(DeskPrint, TheActionsTheUserHasNoRightForAreGreyedWithTheRightNamed) {
     check(window, main_actions, held);
     desk::RegisterWindow book(session, std::nullopt, nullptr);
     check(book, register_actions, held);
+    // The action itself asks again: the alignment page is refused, and nothing written.
+    EXPECT_NE(session.actions().align("PDF", db_->path("alineacion.pdf")).error.find("proceso KMP27CAL "),
+              std::string::npos);
+    EXPECT_FALSE(db_->exists("alineacion.pdf"));
   }
 }
 

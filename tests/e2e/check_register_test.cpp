@@ -1129,9 +1129,10 @@ TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
   const RunResult refused =
       db.command({"void", "702", "--account", "111-1", "--reason", "x", "--user", "NADIE"}, "nadie");
   EXPECT_EQ(refused.exit_code, 2);
-  EXPECT_EQ(refused.err.back(),
-            "kmp27: void: permiso negado: el usuario NADIE no puede correr el proceso KMP27ANU de la aplicación "
-            "TESORERIA (anular cheques)");
+  EXPECT_EQ(
+      refused.err.back(),
+      "kmp27: void: permiso negado: el usuario NADIE no puede correr el proceso KMP27ANU de la aplicación "
+      "TESORERIA (anular cheques)");
   EXPECT_EQ(register_of(db),
             (Register{{700, "AN"}, {701, "AN"}, {702, "IM"}, {703, "SU"}, {704, "SU"}, {705, "SU"}}));
   EXPECT_EQ(movement(db, "M0"), "1 700") << "a voided check's movement keeps it";

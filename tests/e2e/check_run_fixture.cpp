@@ -57,7 +57,8 @@ CheckRunFolder::CheckRunFolder(test::Backend backend, const std::string& server_
   // calibrates as itself.
   const std::vector<dk71::Right> every(dk71::all_rights().begin(), dk71::all_rights().end());
   for (const std::string& user : {std::string(kUser), testing::authenticated_on(*side_)})
-    if (const dk71::DbError error = testing::grant(*side_, user, every); !error.ok()) ADD_FAILURE() << error.message;
+    if (const dk71::DbError error = testing::grant(*side_, user, every); !error.ok())
+      ADD_FAILURE() << error.message;
   exec("INSERT INTO GCSS VALUES ('PCIG', ?)", {std::int64_t{kFirstVoucher}});
   exec("INSERT INTO BCO VALUES ('0001', 'BANCO GIRADOR'), ('0002', 'BANCO DEL PROVEEDOR')");
   exec("INSERT INTO BCT VALUES ('0001', 'CTE', '111-1', ?)", {std::int64_t{kFirstCheck}});

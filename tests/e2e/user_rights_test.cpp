@@ -67,7 +67,8 @@ class UserRights : public test::BackendTest {
   // A command as the clerk, on the clerk's connection.
   Outcome as_clerk(Strings args, const std::string& name) {
     args.insert(args.begin() + 1, {"--db", url_});
-    const pid_t pid = testing::spawn_kmp27(db_->path(""), args, db_->path(name + ".out"), db_->path(name + ".err"));
+    const pid_t pid =
+        testing::spawn_kmp27(db_->path(""), args, db_->path(name + ".out"), db_->path(name + ".err"));
     Outcome outcome;
     outcome.code = testing::wait_for_exit(pid);
     outcome.out = testing::read_lines(db_->path(name + ".out"));
@@ -76,8 +77,8 @@ class UserRights : public test::BackendTest {
   }
 
   Outcome print_as_clerk(const std::string& key, const std::string& name, Strings extra = {}) {
-    Strings args = {"run", key,       "--company", "01",      "--destination", "MetaFile", "--output",
-                    name,  "--preview", "close",   "--ui",    "console",       "--confirm", "all"};
+    Strings args = {"run", key,         "--company", "01",   "--destination", "MetaFile",  "--output",
+                    name,  "--preview", "close",     "--ui", "console",       "--confirm", "all"};
     args.insert(args.end(), extra.begin(), extra.end());
     return as_clerk(args, name);
   }
@@ -103,7 +104,8 @@ TEST_P(UserRights, AClerkWhoMayOnlyPrintPrintsAndIsRefusedEveryChangeOfTheRegist
   const Outcome printed = print_as_clerk("M1", "printed");
   ASSERT_EQ(printed.code, 0) << testing::read_all(db_->path("printed.err"));
   EXPECT_EQ(db_->value("SELECT ESTADO || ' ' || N_CHEQUE FROM MBC WHERE CNSMBC = 'M1'"), "1 701");
-  EXPECT_EQ(db_->value("SELECT USUARIO || '/' || AUTENTICADO FROM RCH WHERE NUMERO = 701"), clerk_ + "/" + clerk_)
+  EXPECT_EQ(db_->value("SELECT USUARIO || '/' || AUTENTICADO FROM RCH WHERE NUMERO = 701"),
+            clerk_ + "/" + clerk_)
       << "the register records the user acting and the one authenticated";
 
   const struct {
@@ -138,31 +140,37 @@ TEST_P(UserRights, AClerkWhoMayOnlyVoidVoidsAndIsRefusedThePrint) {
   EXPECT_EQ(permission[0]["process"], "KMP27");
   EXPECT_EQ(permission[0]["granted"], "false");
 
-  const Outcome voided = as_clerk({"void", "700", "--account", "111-1", "--reason", "error de digitación"}, "void");
+  const Outcome voided =
+      as_clerk({"void", "700", "--account", "111-1", "--reason", "error de digitación"}, "void");
   ASSERT_EQ(voided.code, 0) << testing::read_all(db_->path("void.err"));
   EXPECT_EQ(state(700), "AN");
-  EXPECT_EQ(db_->value("SELECT USUARIO || '/' || AUTENTICADO FROM RCH WHERE NUMERO = 700"), clerk_ + "/" + clerk_);
+  EXPECT_EQ(db_->value("SELECT USUARIO || '/' || AUTENTICADO FROM RCH WHERE NUMERO = 700"),
+            clerk_ + "/" + clerk_);
 }
 
 TEST_P(UserRights, AUserNamedWithUserMustBeTheAuthenticatedOneUnlessItMayActForOthers) {
   // JEFE, the supervisor, may do everything; the clerk may void but act for nobody else.
   for (const Right right : dk71::all_rights())
-    db_->exec("INSERT INTO PERMISOS VALUES ('JEFE', 'TESORERIA', ?)", {std::string(dk71::process_code(right))});
+    db_->exec("INSERT INTO PERMISOS VALUES ('JEFE', 'TESORERIA', ?)",
+              {std::string(dk71::process_code(right))});
   clerk_holds({Right::Print, Right::Void});
   const Snapshot before = db_->snapshot();
-  const std::string claimed = "kmp27: void: --user JEFE: el usuario autenticado " + clerk_ +
-                              " no puede actuar en nombre de otro usuario (le falta el permiso KMP27ADM de la "
-                              "aplicación TESORERIA)";
-  const Outcome claim = as_clerk({"void", "700", "--account", "111-1", "--reason", "x", "--user", "JEFE", "--journal",
-                                  db_->path("claim.jsonl")},
+  const std::string claimed =
+      "kmp27: void: --user JEFE: el usuario autenticado " + clerk_ +
+      " no puede actuar en nombre de otro usuario (le falta el permiso KMP27ADM de la "
+      "aplicación TESORERIA)";
+  const Outcome claim = as_clerk({"void", "700", "--account", "111-1", "--reason", "x", "--user", "JEFE",
+                                  "--journal", db_->path("claim.jsonl")},
                                  "claim");
   EXPECT_EQ(claim.code, 1);
   EXPECT_EQ(claim.err, (Strings{claimed}));
-  const Outcome run = print_as_clerk("M1", "run-claim", {"--user", "JEFE", "--journal", db_->path("claimed-run.jsonl")});
+  const Outcome run =
+      print_as_clerk("M1", "run-claim", {"--user", "JEFE", "--journal", db_->path("claimed-run.jsonl")});
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.err, (Strings{std::regex_replace(claimed, std::regex("void"), "run")}));
   EXPECT_EQ(changes(before, db_->snapshot()), std::set<std::string>{}) << "refused before anything";
-  EXPECT_TRUE(read_journal(db_->path("claimed-run.jsonl")).empty()) << "refused before the journal's first event";
+  EXPECT_TRUE(read_journal(db_->path("claimed-run.jsonl")).empty())
+      << "refused before the journal's first event";
 
   // Their own code in another case is the same user.
   const Outcome own = as_clerk(

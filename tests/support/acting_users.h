@@ -31,7 +31,8 @@ inline dk71::DbError grant(dk71::Connection& connection, const std::string& user
                            const std::vector<dk71::Right>& rights) {
   for (const dk71::Right right : rights) {
     const dk71::Value row[] = {user, std::string(dk71::process_code(right))};
-    if (dk71::DbError error = dk71::execute(connection, "INSERT INTO PERMISOS VALUES (?, 'TESORERIA', ?)", row);
+    if (dk71::DbError error =
+            dk71::execute(connection, "INSERT INTO PERMISOS VALUES (?, 'TESORERIA', ?)", row);
         !error.ok())
       return error;
   }

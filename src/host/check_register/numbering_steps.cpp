@@ -1,5 +1,5 @@
-#include "dk71/user_rights.h"
 #include "check_register/numbering_steps.h"
+#include "dk71/user_rights.h"
 
 #include <algorithm>
 #include <string>
@@ -22,14 +22,14 @@ Statement taken_row(const std::vector<Value>& account, std::int64_t number, cons
   const PrintedCheck& printed = request.printed;
   return {
       "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, VALOR, BENEFICIARIO, FECHA, "
-      "USUARIO, AUTENTICADO, MOMENTO, REEMPLAZA, CORRIDA, HEREDADO) VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, ?, "
+      "USUARIO, AUTENTICADO, MOMENTO, REEMPLAZA, CORRIDA, HEREDADO) VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, "
+      "?, "
       "?, "
       "COALESCE((SELECT MAX(R.NUMERO) FROM RCH R WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? "
       "AND R.CNSMBC = ? AND R.ESTADO IN ('DA', 'AN')), 0), ?, ?) ON CONFLICT DO NOTHING",
       {account[0], account[1], account[2], number, request.movement, printed.amount, printed.payee,
        printed.date, printed.user, authenticated_user(), printed.time, account[0], account[1], account[2],
-       request.movement,
-       printed.run, std::string(carried ? "1" : "")}};
+       request.movement, printed.run, std::string(carried ? "1" : "")}};
 }
 
 // The numbers `from` up to `number` that the register does not hold, as unused: forms missing from

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "dk71/user_rights.h"
 #include "check_register/register_statements.h"
+#include "dk71/user_rights.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {

@@ -100,7 +100,8 @@ void AlignmentDialog::keep_calibration() {
   session_.act<std::string>(
       this,
       [limits_of, printer = printer(), calibration, &actions = session_.actions()] {
-        if (std::string missing = missing_now(actions, dk71::Right::Calibrate); !missing.empty()) return missing;
+        if (std::string missing = missing_now(actions, dk71::Right::Calibrate); !missing.empty())
+          return missing;
         std::string error;
         const std::optional<printer::CalibrationLimits> limits = limits_of(error);
         return limits ? printer::store_calibration(printer, calibration, *limits) : error;

@@ -127,7 +127,8 @@ void change_checks(DeskSession& session, QWidget* parent, Change change,
         std::vector<ChangeResult> results;
         const std::string missing = missing_now(actions, right_of(change));
         for (const ListedCheck& listed : checks)
-          results.push_back(missing.empty() ? change_one(change, listed, user, reason) : ChangeResult{listed, missing});
+          results.push_back(missing.empty() ? change_one(change, listed, user, reason)
+                                            : ChangeResult{listed, missing});
         return results;
       },
       [&session, parent, words](std::vector<ChangeResult> results) {
@@ -233,7 +234,8 @@ void record_spoiled_forms(DeskSession& session, QWidget* parent, const dk71::Ban
         session.act<std::string>(
             parent,
             [account, forms = *forms, user = session.setup().user, &actions = session.actions()] {
-              if (std::string missing = missing_now(actions, dk71::Right::Spoil); !missing.empty()) return missing;
+              if (std::string missing = missing_now(actions, dk71::Right::Spoil); !missing.empty())
+                return missing;
               std::string refusal;
               const dk71::DbError status =
                   dk71::skip_numbers(account, forms.from, forms.to, user, stored(forms.reason), refusal);

@@ -118,10 +118,10 @@ DbError create_schema(const std::string& url) {
 DbError has_permission(std::string_view user, std::string_view application, std::string_view process,
                        bool& granted) {
   std::vector<std::vector<Value>> rows;
-  const Value params[] = {user_key(text::utf8_from_1252(user)), parameter(application),
-                          parameter(process)};
-  const DbError status = query(
-      "SELECT 1 FROM PERMISOS WHERE UPPER(RTRIM(USUARIO)) = ? AND APLICACION = ? AND PROCESO = ?", params, rows);
+  const Value params[] = {user_key(text::utf8_from_1252(user)), parameter(application), parameter(process)};
+  const DbError status =
+      query("SELECT 1 FROM PERMISOS WHERE UPPER(RTRIM(USUARIO)) = ? AND APLICACION = ? AND PROCESO = ?",
+            params, rows);
   granted = status.ok() && !rows.empty();
   return status;
 }

@@ -37,11 +37,10 @@ constexpr ColumnDef kCodeOnly[] = {{"CODIGO", Text}};
 // was printed (amount, payee, date), who changed its state last (the user acting, and the one the
 // system authenticated, who may act for another) and when, and why.
 constexpr ColumnDef kRCH[] = {
-    {"BANCO", Text},        {"CTA_LLAVE2", Text}, {"CUENTA", Text},   {"NUMERO", Integer},
-    {"ESTADO", Text},       {"CNSMBC", Text},     {"VALOR", Real},    {"BENEFICIARIO", Text},
-    {"FECHA", Date},        {"USUARIO", Text},    {"MOMENTO", Text},  {"MOTIVO", Text},
-    {"REEMPLAZA", Integer}, {"CORRIDA", Text},    {"REVISADO", Text}, {"HEREDADO", Text},
-    {"AUTENTICADO", Text}};
+    {"BANCO", Text},    {"CTA_LLAVE2", Text}, {"CUENTA", Text},       {"NUMERO", Integer}, {"ESTADO", Text},
+    {"CNSMBC", Text},   {"VALOR", Real},      {"BENEFICIARIO", Text}, {"FECHA", Date},     {"USUARIO", Text},
+    {"MOMENTO", Text},  {"MOTIVO", Text},     {"REEMPLAZA", Integer}, {"CORRIDA", Text},   {"REVISADO", Text},
+    {"HEREDADO", Text}, {"AUTENTICADO", Text}};
 
 constexpr std::string_view kMBCKey[] = {"CNSMBC"};
 constexpr std::string_view kMBCDKey[] = {"CNSMBC", "ITEM"};
