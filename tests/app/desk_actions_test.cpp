@@ -430,9 +430,14 @@ TEST_P(DeskPrint, TheActionsTheUserHasNoRightForAreGreyedWithTheRightNamed) {
   db_->add({{.key = "M1"}});
   dk71::set_database(run_.db);
   using dk71::Right;
-  const std::vector<std::pair<const char*, Right>> main_actions = {
-      {"printAction", Right::Print}, {"reprintAction", Right::Print},   {"voidAction", Right::Void},
-      {"spoilAction", Right::Spoil}, {"reissueAction", Right::Reissue}, {"alignAction", Right::Calibrate}};
+  const std::vector<std::pair<const char*, Right>> main_actions = {{"printAction", Right::Print},
+                                                                   {"reprintAction", Right::Print},
+                                                                   {"completeVoucherAction", Right::Print},
+                                                                   {"positivePayAction", Right::Print},
+                                                                   {"voidAction", Right::Void},
+                                                                   {"spoilAction", Right::Spoil},
+                                                                   {"reissueAction", Right::Reissue},
+                                                                   {"alignAction", Right::Calibrate}};
   const std::vector<std::pair<const char*, Right>> register_actions = {{"voidAction", Right::Void},
                                                                        {"spoilAction", Right::Spoil},
                                                                        {"reissueAction", Right::Reissue},
@@ -473,6 +478,9 @@ TEST_P(DeskPrint, TheActionsTheUserHasNoRightForAreGreyedWithTheRightNamed) {
     EXPECT_NE(session.actions().align("PDF", db_->path("alineacion.pdf")).error.find("proceso KMP27CAL "),
               std::string::npos);
     EXPECT_FALSE(db_->exists("alineacion.pdf"));
+    const std::string voucher =
+        session.actions().complete_voucher({"M1"}, db_->path("comprobante.pdf")).refusal;
+    EXPECT_EQ(voucher.find("proceso KMP27 ") != std::string::npos, held != Right::Print) << voucher;
   }
 }
 

@@ -1,7 +1,5 @@
 #include "desk/alignment_dialog.h"
 
-#include "desk/action_rights.h"
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -12,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "desk/action_rights.h"
 #include "desk/desk_text.h"
 #include "desk/widget_parts.h"
 #include "printer/calibration.h"

@@ -301,6 +301,8 @@ void MainWindow::add_actions() {
   grey_missing_rights(this, session_,
                       {{"printAction", Right::Print},
                        {"reprintAction", Right::Print},
+                       {"completeVoucherAction", Right::Print},
+                       {"positivePayAction", Right::Print},
                        {"voidAction", Right::Void},
                        {"spoilAction", Right::Spoil},
                        {"reissueAction", Right::Reissue},

@@ -1,7 +1,5 @@
 #include "desk/register_window.h"
 
-#include "desk/action_rights.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
