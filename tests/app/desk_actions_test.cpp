@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <cstdlib>
@@ -482,6 +483,23 @@ TEST_P(DeskPrint, TheActionsTheUserHasNoRightForAreGreyedWithTheRightNamed) {
         session.actions().complete_voucher({"M1"}, db_->path("comprobante.pdf")).refusal;
     EXPECT_EQ(voucher.find("proceso KMP27 ") != std::string::npos, held != Right::Print) << voucher;
   }
+}
+
+// The device dialog's calibration is kept only for a user with the calibration right.
+TEST_P(DeskPrint, ThePrintsDeviceDialogKeepsNoCalibrationWithoutTheRight) {
+  db_->add({{.key = "M1"}});
+  db_->exec("DELETE FROM PERMISOS WHERE USUARIO = 'E2E' AND PROCESO = 'KMP27CAL'");
+  std::string told;
+  const desk::PrintOutcome outcome =
+      print({.keys = {"M1"}}, {{"deviceDialog", [&](QWidget& dialog) {
+                                  child<QSpinBox>(dialog, "calibrationDx").setValue(50);
+                                  click(dialog, "ok");
+                                  told = child<QLabel>(dialog, "errorText").text().toStdString();
+                                  click(dialog, "cancel");
+                                }}});
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_NE(told.find("proceso KMP27CAL "), std::string::npos) << told;
+  EXPECT_EQ(db_->value("SELECT COUNT(*) FROM VSV WHERE CLAVE LIKE 'KMP27:Calibracion:%'"), "0");
 }
 
 TEST_P(DeskPrint, ARefusedPermissionIsTheOutcomesRefusal) {
