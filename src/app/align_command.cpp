@@ -2,6 +2,7 @@
 // that printer puts each field of the check on the stock.
 #include <string>
 
+#include "acting_user.h"
 #include "alignment_printing.h"
 #include "commands.h"
 #include "console_lines.h"
@@ -31,6 +32,7 @@ int fail(const std::string& reason) {
 int align_command(const AlignOptions& options) {
   if (std::string reason = open_database(options.db, dk71::lock_timeout()); !reason.empty())
     return fail(reason);
+  if (const int code = check_own_right("align", dk71::Right::Calibrate); code != 0) return code;
   std::string error;
   const qt_front_end::Application application = start_drawing(error);
   if (!application) return fail(error);

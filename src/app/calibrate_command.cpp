@@ -1,6 +1,7 @@
 // kmp27 calibrate: a printer's offsets stored in the database, or shown.
 #include <string>
 
+#include "acting_user.h"
 #include "calibration_limits.h"
 #include "commands.h"
 #include "console_lines.h"
@@ -25,6 +26,7 @@ int fail(const std::string& reason) {
 int calibrate_command(const CalibrateOptions& options) {
   if (std::string reason = open_database(options.db, dk71::lock_timeout()); !reason.empty())
     return fail(reason);
+  if (const int code = check_own_right("calibrate", dk71::Right::Calibrate); code != 0) return code;
   const std::string printer = text::utf8_from_1252(options.printer);
   std::string error;
   // The limits come from the check report as the engine measures it, with the project's fonts.

@@ -17,12 +17,13 @@ std::string listed(const std::vector<std::int64_t>& numbers) {
 }  // namespace
 
 int confirm_command(const ConfirmOptions& options) {
-  if (const int code = open_register(options.access, "confirm"); code != 0) return code;
+  RegisterAccess access = options.access;
+  if (const int code = open_register(access, "confirm", dk71::Right::Confirm); code != 0) return code;
   dk71::BankAccount account;
   if (!find_account("confirm", options.account, account)) return 1;
   std::string refusal;
   const dk71::DbError status = dk71::confirm_ended_checks(account, options.numbers, options.printed_well,
-                                                          register_user(options.access), refusal);
+                                                          register_user(access), refusal);
   const std::string numbers = listed(options.numbers);
   const int code = finish_register("confirm",
                                    journal::Object()

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/catalogue.h"
 #include "db/connect.h"
 #include "db/connection.h"
 #include "dk71/database.h"
@@ -49,6 +50,15 @@ class Batch {
     std::vector<std::vector<dk71::Value>> result;
     if (error_.ok()) error_ = dk71::query_rows(*connection_, sql, params, result);
     return result;
+  }
+
+  // The user the server authenticated for the batch's connection; nothing where the database has
+  // no users of its own.
+  std::optional<std::string> session_user() {
+    if (!connection_ || connection_->catalogue().session_user.empty()) return std::nullopt;
+    const auto found = rows(std::string(connection_->catalogue().session_user));
+    if (found.empty() || found.front().empty()) return std::nullopt;
+    return dk71::value_text(found.front().front());
   }
 
   bool ok() const { return error_.ok(); }

@@ -10,6 +10,7 @@
 #include "demo_logo_bitmap.h"
 #include "demo_rows.h"
 #include "demo_seed_data.h"
+#include "dk71/user_rights.h"
 #include "files/atomic_output.h"
 
 namespace kmp27::app {
@@ -72,9 +73,15 @@ dk71::DbError write_demo(const std::string& url, const std::string& login, const
     for (const auto& line : lines) batch.run(insert_line, line);
   }
 
-  for (const std::string& user : {login, std::string("DEMO")})
-    batch.replace("PERMISOS", {"USUARIO", "APLICACION", "PROCESO"}, 3,
-                  {user, std::string("TESORERIA"), std::string("KMP27")});
+  // Every right, to the login name, to DEMO and, on a server, to the role it authenticated, which is
+  // the user its commands check.
+  std::vector<std::string> users = {login, "DEMO"};
+  if (std::optional<std::string> role = batch.session_user(); role && !dk71::same_user(*role, login))
+    users.push_back(*role);
+  for (const std::string& user : users)
+    for (const dk71::Right right : dk71::all_rights())
+      batch.replace("PERMISOS", {"USUARIO", "APLICACION", "PROCESO"}, 3,
+                    {user, std::string("TESORERIA"), std::string(dk71::process_code(right))});
   batch.replace("GCSS", {"PREFIJO", "CONSECUTIVO"}, 1, {std::string("PCIG"), std::int64_t{1}});
   batch.replace("VSV", {"CLAVE", "VALOR", "DESCRIPCION", "TIPO"}, 1,
                 {std::string("RPT:Logo"), logo.string(), std::string("Logo de la Empresa para Reportes"),

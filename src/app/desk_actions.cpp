@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "acting_user.h"
 #include "alignment_printing.h"
 #include "calibration_limits.h"
 #include "check_run/paid_forms.h"
@@ -45,26 +46,32 @@ desk::DeskSetup desk_setup(const RunOptions& run, const std::string& company) {
 }
 
 desk::DeskActions desk_actions(const RunOptions& run) {
-  return {.print = [run](const desk::PrintRequest& request) { return print_from_desk(run, request); },
-          .align =
-              [run](const std::string& printer, const std::optional<std::string>& output) {
-                const AlignmentPrint print = print_alignment_page(printer, output, database_files(run.db));
-                return desk::AlignmentOutcome{print.error, print.delivered};
-              },
-          .complete_voucher =
-              [run](const std::vector<std::string>& keys, const std::string& path) {
-                std::vector<std::string> carried;
-                std::vector<std::string> left_out;
-                carry_keys(keys, carried, left_out);
-                if (!left_out.empty())
-                  return desk::VoucherOutcome{.refusal = text::utf8_from_1252(left_out.front())};
-                const CompleteVoucherPdf pdf =
-                    write_complete_voucher_pdf(carried, path, database_files(run.db), "");
-                return desk::VoucherOutcome{
-                    .refusal = pdf.error, .vouchers = carried.size(), .pages = pdf.pages};
-              },
-          .calibration_limits = calibration_limits,
-          .pays_by_check = check_run::pays_by_check};
+  return {
+      .print = [run](const desk::PrintRequest& request) { return print_from_desk(run, request); },
+      .align =
+          [run](const std::string& printer, const std::optional<std::string>& output) {
+            if (std::string missing = missing_right(run.user, run.app, dk71::Right::Calibrate);
+                !missing.empty())
+              return desk::AlignmentOutcome{std::move(missing), false};
+            const AlignmentPrint print = print_alignment_page(printer, output, database_files(run.db));
+            return desk::AlignmentOutcome{print.error, print.delivered};
+          },
+      .complete_voucher =
+          [run](const std::vector<std::string>& keys, const std::string& path) {
+            if (std::string missing = missing_right(run.user, run.app, dk71::Right::Print); !missing.empty())
+              return desk::VoucherOutcome{.refusal = std::move(missing)};
+            std::vector<std::string> carried;
+            std::vector<std::string> left_out;
+            carry_keys(keys, carried, left_out);
+            if (!left_out.empty())
+              return desk::VoucherOutcome{.refusal = text::utf8_from_1252(left_out.front())};
+            const CompleteVoucherPdf pdf =
+                write_complete_voucher_pdf(carried, path, database_files(run.db), "");
+            return desk::VoucherOutcome{.refusal = pdf.error, .vouchers = carried.size(), .pages = pdf.pages};
+          },
+      .calibration_limits = calibration_limits,
+      .pays_by_check = check_run::pays_by_check,
+      .missing_right = [run](dk71::Right right) { return missing_right(run.user, run.app, right); }};
 }
 
 }  // namespace kmp27::app

@@ -2,6 +2,7 @@
 // (the database and its schema, the company, the Qt front end, the KMP27 permission) before any
 // window of its own opens; a set-up error or a refusal is told in a message box and on stderr.
 
+#include "acting_user.h"
 #include "commands.h"
 #include "console_lines.h"
 #include "db/connection.h"
@@ -9,6 +10,7 @@
 #include "desk/desk.h"
 #include "desk/failure_box.h"
 #include "desk_actions.h"
+#include "dk71/database.h"
 #include "environment.h"
 #include "frontend/front_end.h"
 #include "printer/calibration.h"
@@ -54,14 +56,28 @@ bool open_asking(RunOptions& run, const std::string& settings_file) {
   return true;
 }
 
+// A clerk who may not print may still void, spoil, reissue, confirm or calibrate in the desk.
+bool holds_desk_right(const RunOptions& run) {
+  for (const dk71::Right right : dk71::all_rights()) {
+    if (right == dk71::Right::Print || right == dk71::Right::Administer) continue;
+    bool granted = false;
+    if (dk71::has_permission(run.user, run.app, dk71::process_code(right), granted).ok() && granted)
+      return true;
+  }
+  return false;
+}
+
 int open_desk(RunOptions& run, const std::string& settings_file) {
   if (!open_asking(run, settings_file)) return 1;
   std::string company;
   if (std::string error = run_company(run, company); !error.empty())
     return refuse(1, error, "No se sabe la compañía.\n" + error, "Cheques");
   run.company = company;
+  if (std::string refusal = settle_acting_user("desk", run.user_named, run.app, run.user); !refusal.empty())
+    return refuse(1, refusal, refusal, "Permisos");
+  run.user_name = run.user;
   if (const wqn55::Permission permission = wqn55::check_permission(run.user, run.app, "KMP27");
-      !permission.granted) {
+      !permission.granted && !holds_desk_right(run)) {
     const std::string line = "kmp27: desk: " + permission.refusal;
     // A database error has been told already, in its own message box.
     if (permission.told) {
@@ -90,6 +106,7 @@ int desk_command(const DeskOptions& options) {
   RunOptions run;
   run.db = options.db;
   run.user = options.user;
+  run.user_named = options.user_named;
   run.app = options.app;
   run.company = options.company;
   run.user_name = options.user;

@@ -30,7 +30,8 @@ Selección (exactamente una):
   --pending            los movimientos de la compañía aún no impresos, por clave
 De la suite:
   --db URL             como en init-db, con su valor por omisión
-  --user CÓDIGO        código de usuario para el permiso (por omisión: el nombre de ingreso)
+  --user CÓDIGO        código de usuario para el permiso (por omisión: el usuario autenticado, el
+                       rol de PostgreSQL o el nombre de ingreso); otro usuario solo con KMP27ADM
   --app CÓDIGO         código de la aplicación, a lo sumo 12 caracteres (por omisión: TESORERIA)
   --company CÓDIGO     la compañía del usuario, a lo sumo 20 caracteres (por omisión: la única
                        compañía de los movimientos)
@@ -179,9 +180,11 @@ $PRINTER.
 )";
 
 constexpr const char* kAccessOptions = R"(
-Cada orden revisa que el usuario pueda correr el proceso KMP27 de la aplicación, como una corrida:
+Cada orden revisa que el usuario pueda correr su proceso de la aplicación: void KMP27ANU, spoil
+KMP27DAN, reissue KMP27REE, confirm KMP27CON; register, positive-pay y voucher KMP27, como una corrida:
   --db URL             como en init-db, con su valor por omisión
-  --user CÓDIGO        código de usuario para el permiso (por omisión: el nombre de ingreso)
+  --user CÓDIGO        código de usuario para el permiso (por omisión: el usuario autenticado, el
+                       rol de PostgreSQL o el nombre de ingreso); otro usuario solo con KMP27ADM
   --app CÓDIGO         código de la aplicación (por omisión: TESORERIA)
   --journal ARCHIVO    escribe la revisión del permiso y la orden como JSON Lines; nunca uno de los
                        archivos de la base de datos
@@ -271,7 +274,8 @@ indicó ninguna), el escritorio pide una y la recuerda como db en el archivo de 
 kmp27 --help).
   --db URL           como en init-db, con su valor por omisión
   --user CÓDIGO      código de usuario para el permiso y el registro, lo que se imprime sobre
-                     «Preparado», a lo sumo 30 caracteres (por omisión: el nombre de ingreso)
+                     «Preparado», a lo sumo 30 caracteres (por omisión: el usuario autenticado);
+                     otro usuario solo con KMP27ADM
   --app CÓDIGO       código de la aplicación, a lo sumo 12 caracteres (por omisión: TESORERIA)
   --company CÓDIGO   la compañía del usuario, a lo sumo 20 caracteres (por omisión: la única
                      compañía de los movimientos)

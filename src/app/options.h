@@ -64,9 +64,13 @@ struct RunOptions {
   std::optional<std::string> keys_file;
   bool pending = false;
   std::string user;
+  // The user was named (--user, the settings file): it must be the one the system authenticated,
+  // unless that one may act for others; else the authenticated user acts.
+  bool user_named = false;
   std::string app = "TESORERIA";
   std::optional<std::string> company;  // nothing: the only company of the movements
   std::string user_name;
+  bool user_name_given = false;  // else the user code acting, once it is known
   bool reprint = false;
   frontend::DeviceOptions device;
   bool cancel_device = false;
@@ -108,7 +112,8 @@ struct AlignOptions {
 // a journal.
 struct RegisterAccess {
   std::string db;
-  std::string user;  // Windows-1252
+  std::string user;         // Windows-1252
+  bool user_named = false;  // as RunOptions::user_named
   std::string app = "TESORERIA";
   std::optional<std::string> journal;
   std::chrono::milliseconds lock_timeout{30000};
@@ -178,7 +183,8 @@ struct VoucherOptions {
 // user code also stands above "Preparado", as a run's does when no --user-name is given.
 struct DeskOptions {
   std::string db;
-  std::string user;  // Windows-1252, at most 30 characters
+  std::string user;         // Windows-1252, at most 30 characters
+  bool user_named = false;  // as RunOptions::user_named
   std::string app = "TESORERIA";
   std::optional<std::string> company;  // nothing: the only company of the movements
   std::string printer;                 // the settings file's, unless $PRINTER is set (Windows-1252)

@@ -163,12 +163,14 @@ std::string complete_run(RunOptions& options, const RunExtras& extras, const Env
       (options.keys.empty() ? 0 : 1) + (options.keys_file ? 1 : 0) + (options.pending ? 1 : 0);
   if (selections != 1) return "kmp27: run: dé exactamente uno de CLAVE..., --keys-file ARCHIVO o --pending";
 
+  options.user_named = !options.user.empty();
   if (options.user.empty()) {
     const std::optional<std::string> login = text::cp1252_exactly_from_utf8(environment.login);
     if (!login || login->empty())
       return "kmp27: --user: el nombre de ingreso no sirve como código de usuario; dé --user";
     options.user = *login;
   }
+  options.user_name_given = extras.user_name.has_value();
   if (extras.user_name) {
     options.user_name = *extras.user_name;
   } else {
@@ -298,6 +300,7 @@ std::vector<Option> access_options(RegisterAccess& access, std::optional<std::st
 std::string complete_access(RegisterAccess& access, const std::optional<std::string>& db,
                             const Environment& environment) {
   access.db = db.value_or(default_database(environment));
+  access.user_named = !access.user.empty();
   if (access.user.empty()) {
     const std::optional<std::string> login = text::cp1252_exactly_from_utf8(environment.login);
     if (!login || login->empty())
@@ -547,6 +550,7 @@ Parsed parse_desk(const std::vector<std::string>& args, const Environment& envir
     if (std::string reason = text_of(options.printer, 30, true)(printer->second.value); !reason.empty())
       error = "kmp27: " + environment.settings.path + ":" + std::to_string(printer->second.line) +
               ": printer: " + reason;
+  options.user_named = !options.user.empty();
   if (error.empty() && options.user.empty()) {
     const std::optional<std::string> login = text::cp1252_exactly_from_utf8(environment.login);
     if (!login || login->empty() || login->size() > 30)

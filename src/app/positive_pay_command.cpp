@@ -25,7 +25,8 @@ int positive_pay_command(const PositivePayOptions& options) {
       std::fprintf(stderr, "kmp27: positive-pay: %s\n", refusal.c_str());
       return 1;
     }
-  if (const int code = open_register(options.access, "positive-pay"); code != 0) return code;
+  RegisterAccess access = options.access;
+  if (const int code = open_register(access, "positive-pay", dk71::Right::Print); code != 0) return code;
   dk71::BankAccount account;
   if (!find_account("positive-pay", options.account, account)) return 1;
   check_register::PositivePayFile file;

@@ -1,4 +1,6 @@
 #include "register_access.h"
+
+#include "acting_user.h"
 #include "console_lines.h"
 
 #include "database_check.h"
@@ -9,7 +11,6 @@
 #include "program_version.h"
 #include "protected_run_files.h"
 #include "text/cp1252.h"
-#include "wqn55/wqn55.h"
 
 namespace kmp27::app {
 namespace {
@@ -22,7 +23,7 @@ int fail(std::string_view command, const std::string& reason) {
 
 }  // namespace
 
-int open_register(const RegisterAccess& access, std::string_view command) {
+int open_register(RegisterAccess& access, std::string_view command, dk71::Right right) {
   if (access.journal) {
     if (std::string refusal = files::output_refusal("--journal", *access.journal, database_files(access.db));
         !refusal.empty())
@@ -33,9 +34,14 @@ int open_register(const RegisterAccess& access, std::string_view command) {
   }
   if (std::string reason = open_database(access.db, access.lock_timeout); !reason.empty())
     return fail(command, reason);
-  if (const wqn55::Permission permission = wqn55::check_permission(access.user, access.app, "KMP27");
-      !permission.granted) {
-    tell_error("kmp27: " + std::string(command) + ": " + permission.refusal);
+  if (std::string refusal = settle_acting_user(command, access.user_named, access.app, access.user);
+      !refusal.empty()) {
+    tell_error(refusal);
+    journal::close();
+    return 1;
+  }
+  if (const std::string missing = missing_right(access.user, access.app, right); !missing.empty()) {
+    tell_error("kmp27: " + std::string(command) + ": " + missing);
     journal::close();
     return 2;
   }

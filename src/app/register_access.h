@@ -7,15 +7,17 @@
 #include <string_view>
 
 #include "check_register/check_register.h"
+#include "dk71/user_rights.h"
 #include "journal/journal.h"
 #include "options.h"
 
 namespace kmp27::app {
 
-// 0 when the command may go on; else the exit code, its one line printed (1: the database or the
-// journal, a journal that would overwrite the database's files among them; 2: the permission
-// refused).
-int open_register(const RegisterAccess& access, std::string_view command);
+// 0 when the command may go on, `access.user` then the user acting (see acting_user.h); else the
+// exit code, its one line printed (1: the database or the journal, a journal that would overwrite
+// the database's files among them, or a user named that the authenticated one may not act as; 2:
+// the user lacks `right`).
+int open_register(RegisterAccess& access, std::string_view command, dk71::Right right);
 
 // The one account of that number; false with the line printed when there is none or several.
 bool find_account(std::string_view command, const std::string& number, dk71::BankAccount& account);

@@ -6,7 +6,8 @@
 namespace kmp27::app {
 
 int register_command(const RegisterOptions& options) {
-  if (const int code = open_register(options.access, "register"); code != 0) return code;
+  RegisterAccess access = options.access;
+  if (const int code = open_register(access, "register", dk71::Right::Print); code != 0) return code;
   dk71::BankAccount account;
   if (!find_account("register", options.account, account)) return 1;
   dk71::ListedAccount listed;

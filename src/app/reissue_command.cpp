@@ -8,11 +8,12 @@
 namespace kmp27::app {
 
 int reissue_command(const ReissueOptions& options) {
-  if (const int code = open_register(options.access, "reissue"); code != 0) return code;
+  RegisterAccess access = options.access;
+  if (const int code = open_register(access, "reissue", dk71::Right::Reissue); code != 0) return code;
   std::string refusal;
   dk71::CheckRef voided;
   const dk71::DbError status =
-      dk71::reissue_movement(options.key, register_user(options.access), options.reason, voided, refusal);
+      dk71::reissue_movement(options.key, register_user(access), options.reason, voided, refusal);
   const int code = finish_register(
       "reissue", journal::Object().utf8("movement", options.key).utf8("reason", options.reason), status,
       refusal);

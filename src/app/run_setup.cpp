@@ -1,5 +1,7 @@
 #include "run_setup.h"
 
+#include "acting_user.h"
+
 #include "check_register/first_checks.h"
 #include "database_check.h"
 #include "db/connection.h"
@@ -78,6 +80,13 @@ std::string prepare_run(const RunOptions& options, frontend::RunRequest& request
     if (std::string error = read_keys_file(*options.keys_file, keys); !error.empty()) return error;
 
   if (std::string error = open_run_database(options); !error.empty()) return error;
+  std::string user = options.user;
+  if (std::string refusal = settle_acting_user("run", options.user_named, options.app, user);
+      !refusal.empty())
+    return refusal;
+  std::string user_name = options.user_name_given ? options.user_name : user;
+  if (user_name.size() > 30)
+    return "kmp27: --user-name: el código de usuario pasa de 30 caracteres; dé --user-name";
 
   std::string company;
   if (std::string error = run_company(options, company); !error.empty()) return error;
@@ -87,8 +96,8 @@ std::string prepare_run(const RunOptions& options, frontend::RunRequest& request
   // The device dialog starts from what the process's last run chose.
   request = {.database = options.db,
              .company = company,
-             .user = options.user,
-             .user_name = options.user_name,
+             .user = user,
+             .user_name = user_name,
              .application = options.app,
              .keys = std::move(keys),
              .reprint = options.reprint,

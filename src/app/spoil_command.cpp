@@ -7,12 +7,13 @@
 namespace kmp27::app {
 
 int spoil_command(const SpoilOptions& options) {
-  if (const int code = open_register(options.access, "spoil"); code != 0) return code;
+  RegisterAccess access = options.access;
+  if (const int code = open_register(access, "spoil", dk71::Right::Spoil); code != 0) return code;
   dk71::BankAccount account;
   if (!find_account("spoil", options.account, account)) return 1;
   std::string refusal;
-  const dk71::DbError status = dk71::skip_numbers(account, options.from, options.to,
-                                                  register_user(options.access), options.reason, refusal);
+  const dk71::DbError status =
+      dk71::skip_numbers(account, options.from, options.to, register_user(access), options.reason, refusal);
   const int code = finish_register("spoil",
                                    journal::Object()
                                        .utf8("account", options.account)

@@ -7,12 +7,13 @@
 namespace kmp27::app {
 
 int void_command(const VoidOptions& options) {
-  if (const int code = open_register(options.access, "void"); code != 0) return code;
+  RegisterAccess access = options.access;
+  if (const int code = open_register(access, "void", dk71::Right::Void); code != 0) return code;
   dk71::BankAccount account;
   if (!find_account("void", options.account, account)) return 1;
   std::string refusal;
   const dk71::DbError status =
-      dk71::void_check({account, options.number}, register_user(options.access), options.reason, refusal);
+      dk71::void_check({account, options.number}, register_user(access), options.reason, refusal);
   const int code = finish_register("void",
                                    journal::Object()
                                        .utf8("account", options.account)

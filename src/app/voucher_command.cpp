@@ -22,7 +22,8 @@ int fail(const std::string& reason) {
 }  // namespace
 
 int voucher_command(const VoucherOptions& options) {
-  if (const int code = open_register(options.access, "voucher"); code != 0) return code;
+  RegisterAccess access = options.access;
+  if (const int code = open_register(access, "voucher", dk71::Right::Print); code != 0) return code;
   std::string error;
   const qt_front_end::Application application = start_drawing(error);
   if (!application) return fail(error);

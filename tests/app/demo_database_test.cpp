@@ -8,6 +8,7 @@
 #include <map>
 
 #include "../host/dk71/test_database.h"
+#include "dk71/user_rights.h"
 
 namespace {
 
@@ -99,7 +100,16 @@ TEST_P(DemoDatabase, HoldsEveryCaseOfTheCheckRunAndReplacesItselfWhenWrittenAgai
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM MBC WHERE N_CHEQUE <> ''"), 1);
   EXPECT_EQ(db.value("SELECT CONSECUTIVO FROM GCSS WHERE PREFIJO = 'PCIG'"), Value{std::int64_t{1}});
   EXPECT_NE(db.rows("SELECT * FROM BCT ORDER BY BANCO, CTA_LLAVE2, CUENTA"), accounts);
-  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM PERMISOS"), 2);
+  // Every right to the login, to DEMO and, on a server, to the role the demo was written as.
+  const std::int64_t users = backend() == kmp27::test::Backend::PostgreSQL ? 3 : 2;
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM PERMISOS"),
+            users * static_cast<std::int64_t>(kmp27::dk71::all_rights().size()));
+  for (const kmp27::dk71::Right right : kmp27::dk71::all_rights())
+    EXPECT_EQ(
+        count(db, "SELECT COUNT(*) FROM PERMISOS WHERE APLICACION = 'TESORERIA' AND PROCESO = '" +
+                      std::string(kmp27::dk71::process_code(right)) + "' AND USUARIO IN ('tester', 'DEMO')"),
+        2)
+        << kmp27::dk71::process_code(right);
 }
 
 // Every row of every table, each table's rows sorted, so two snapshots compare whatever order the

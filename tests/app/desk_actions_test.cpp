@@ -26,9 +26,11 @@
 #include "../host/qt_front_end/window_user.h"
 #include "check_register/register_export.h"
 #include "check_register/register_listing.h"
+#include "desk/action_rights.h"
 #include "desk/desk_session.h"
 #include "desk/main_window.h"
 #include "desk/movement_table_model.h"
+#include "desk/register_window.h"
 #include "dk71/dictionary.h"
 #include "dk71/movement_lock.h"
 #include "frontend/front_end.h"
@@ -53,6 +55,7 @@ class DeskPrint : public kmp27::test::BackendTest {
     db_ = std::make_unique<CheckRunFolder>(backend());
     run_.db = db_->database_url();
     run_.user = run_.user_name = e2e::kUser;
+    run_.user_named = true;
     run_.company = "01";
     run_.device.destination = "Disco";
     run_.device.printer = "PDF";
@@ -355,6 +358,7 @@ TEST_P(DeskPrint, AKeyTheKeyFieldCannotHoldIsToldAndLeftOut) {
 // given, which are the database's.
 TEST_P(DeskPrint, ThePositivePayFileTheAlignmentPageAndTheCompleteVoucherAreNeverTheDatabase) {
   if (db_->is_postgres()) return;  // a server database has no file here
+  dk71::set_database(run_.db);     // where the alignment page's right is read
   const std::string database = db_->path("db.sqlite");
   std::filesystem::create_symlink(database, db_->path("pago.csv"));
   const auto size = std::filesystem::file_size(database);
@@ -469,6 +473,83 @@ TEST_P(DeskPrint, TheFirstFormCorrectedInTheDeskIsTheFirstCheckPrinted) {
   EXPECT_EQ(db_->value("SELECT ESTADO || '/' || CNSMBC FROM RCH WHERE NUMERO = 704"), "IM/M2");
   EXPECT_EQ(db_->value("SELECT CONSECUTIVO FROM BCT WHERE CUENTA = '111-1'"), "705");
   EXPECT_EQ(check_numbers(db_->path("cheques.pdf")), (std::vector<std::string>{"703", "704"}));
+}
+
+// Each action the user's rights do not cover is greyed, its tooltip naming the missing right, in the
+// main window and in the register window; what the rights cover stays as the selection leaves it.
+TEST_P(DeskPrint, TheActionsTheUserHasNoRightForAreGreyedWithTheRightNamed) {
+  db_->add({{.key = "M1"}});
+  dk71::set_database(run_.db);
+  using dk71::Right;
+  const std::vector<std::pair<const char*, Right>> main_actions = {{"printAction", Right::Print},
+                                                                   {"reprintAction", Right::Print},
+                                                                   {"completeVoucherAction", Right::Print},
+                                                                   {"positivePayAction", Right::Print},
+                                                                   {"voidAction", Right::Void},
+                                                                   {"spoilAction", Right::Spoil},
+                                                                   {"reissueAction", Right::Reissue},
+                                                                   {"alignAction", Right::Calibrate}};
+  const std::vector<std::pair<const char*, Right>> register_actions = {{"voidAction", Right::Void},
+                                                                       {"spoilAction", Right::Spoil},
+                                                                       {"reissueAction", Right::Reissue},
+                                                                       {"printedAction", Right::Confirm},
+                                                                       {"notPrintedAction", Right::Confirm}};
+  const auto check = [](QWidget& window, const std::vector<std::pair<const char*, Right>>& actions,
+                        Right held) {
+    for (const auto& [name, right] : actions) {
+      SCOPED_TRACE(name);
+      QAction* action = window.findChild<QAction*>(name);
+      ASSERT_NE(action, nullptr);
+      if (right == held) {
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_TRUE(desk::permitted(action));
+      } else {
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_FALSE(desk::permitted(action));
+        EXPECT_NE(
+            action->toolTip().toStdString().find("proceso " + std::string(dk71::process_code(right)) + " "),
+            std::string::npos)
+            << action->toolTip().toStdString();
+      }
+    }
+  };
+  for (const Right held : {Right::Print, Right::Void}) {
+    SCOPED_TRACE(dk71::process_code(held));
+    db_->exec("DELETE FROM PERMISOS WHERE USUARIO = 'E2E'");
+    db_->exec("INSERT INTO PERMISOS VALUES ('E2E', 'TESORERIA', ?)", {std::string(dk71::process_code(held))});
+    desk::DeskSession session(desk_setup(run_, "01"), desk_actions(run_));
+    desk::MainWindow window(session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.model().reloading(); }, 10000));
+    window.table().selectAll();
+    check(window, main_actions, held);
+    desk::RegisterWindow book(session, std::nullopt, nullptr);
+    check(book, register_actions, held);
+    // The action itself asks again: the alignment page is refused, and nothing written.
+    EXPECT_NE(session.actions().align("PDF", db_->path("alineacion.pdf")).error.find("proceso KMP27CAL "),
+              std::string::npos);
+    EXPECT_FALSE(db_->exists("alineacion.pdf"));
+    const std::string voucher =
+        session.actions().complete_voucher({"M1"}, db_->path("comprobante.pdf")).refusal;
+    EXPECT_EQ(voucher.find("proceso KMP27 ") != std::string::npos, held != Right::Print) << voucher;
+  }
+}
+
+// The device dialog's calibration is kept only for a user with the calibration right.
+TEST_P(DeskPrint, ThePrintsDeviceDialogKeepsNoCalibrationWithoutTheRight) {
+  db_->add({{.key = "M1"}});
+  db_->exec("DELETE FROM PERMISOS WHERE USUARIO = 'E2E' AND PROCESO = 'KMP27CAL'");
+  std::string told;
+  const desk::PrintOutcome outcome =
+      print({.keys = {"M1"}}, {{"deviceDialog", [&](QWidget& dialog) {
+                                  child<QSpinBox>(dialog, "calibrationDx").setValue(50);
+                                  click(dialog, "ok");
+                                  told = child<QLabel>(dialog, "errorText").text().toStdString();
+                                  click(dialog, "cancel");
+                                }}});
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_NE(told.find("proceso KMP27CAL "), std::string::npos) << told;
+  EXPECT_EQ(db_->value("SELECT COUNT(*) FROM VSV WHERE CLAVE LIKE 'KMP27:Calibracion:%'"), "0");
 }
 
 TEST_P(DeskPrint, ARefusedPermissionIsTheOutcomesRefusal) {

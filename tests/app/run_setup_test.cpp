@@ -9,6 +9,7 @@
 #include "demo_database.h"
 #include "dk71/database.h"
 #include "dk71/dictionary.h"
+#include "environment.h"
 #include "journal/journal.h"
 #include "keys_file.h"
 #include "support/temp_folder.h"
@@ -25,7 +26,11 @@ class RunSetup : public ::testing::Test {
     ASSERT_TRUE(write_demo(db, "ana", folder.path().string(), false).ok());
     options.db = db;
     options.user = "ana";
+    options.user_named = true;
     options.user_name = "Ana P\xE9rez";
+    options.user_name_given = true;
+    // The login running the tests names "ana" as an administrator may.
+    sql("INSERT INTO PERMISOS VALUES ('" + login_name() + "', 'TESORERIA', 'KMP27ADM')", db);
   }
   void TearDown() override {
     journal::close();
@@ -229,6 +234,7 @@ TEST_F(RunSetup, CompanyMustBeGivenUnlessTheMovementsHaveOnlyOne) {
 
   const std::string bare = folder / "bare.sqlite";
   ASSERT_TRUE(dk71::create_schema(bare).ok());
+  sql("INSERT INTO PERMISOS VALUES ('" + login_name() + "', 'TESORERIA', 'KMP27ADM')", bare);
   options.db = bare;
   options.company.reset();
   EXPECT_EQ(prepare_run(options, request, left_out),

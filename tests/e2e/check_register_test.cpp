@@ -602,12 +602,23 @@ TEST_P(CheckRegister, AReprintRefusesAGoneCheckBeforeAnyPageAndPrintsAStandingOn
     const bool numbered = !c.pages.empty() && !c.pages[0].number.empty();
     ASSERT_EQ(asked.size(), numbered ? 1u : 0u) << "the question after the print, about the reprinted check";
     for (const Event& question : asked) EXPECT_EQ(question["answer"], jam ? "none" : "all");
-    std::set<std::string> changed;
-    for (const std::string& change : changes(before, db.snapshot()))
-      if ((change.starts_with("RCH ") || change.starts_with("MBC ")) &&
-          change.find(" MOMENTO=") == std::string::npos)
+    std::set<std::string> changed, authenticated;
+    for (const std::string& change : changes(before, db.snapshot())) {
+      // The user the system authenticated goes beside every user the register records.
+      if (const std::size_t at = change.find(" AUTENTICADO="); at != std::string::npos) {
+        EXPECT_EQ(change.substr(at + 13), db.authenticated()) << change;
+        authenticated.insert(change.substr(0, at));
+      } else if ((change.starts_with("RCH ") || change.starts_with("MBC ")) &&
+                 change.find(" MOMENTO=") == std::string::npos) {
         changed.insert(change);
+      }
+    }
     EXPECT_EQ(changed, c.changed);
+    for (const std::string& change : changed) {
+      if (const std::size_t at = change.find(" USUARIO="); at != std::string::npos) {
+        EXPECT_TRUE(authenticated.contains(change.substr(0, at))) << change;
+      }
+    }
     EXPECT_EQ(movement(db, c.key), c.movement_after);
   }
 }
@@ -1126,9 +1137,10 @@ TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
   const RunResult refused =
       db.command({"void", "702", "--account", "111-1", "--reason", "x", "--user", "NADIE"}, "nadie");
   EXPECT_EQ(refused.exit_code, 2);
-  EXPECT_EQ(refused.err.back(),
-            "kmp27: void: permiso negado: el usuario NADIE no puede correr el proceso KMP27 de la aplicación "
-            "TESORERIA");
+  EXPECT_EQ(
+      refused.err.back(),
+      "kmp27: void: permiso negado: el usuario NADIE no puede correr el proceso KMP27ANU de la aplicación "
+      "TESORERIA (anular cheques)");
   EXPECT_EQ(register_of(db),
             (Register{{700, "AN"}, {701, "AN"}, {702, "IM"}, {703, "SU"}, {704, "SU"}, {705, "SU"}}));
   EXPECT_EQ(movement(db, "M0"), "1 700") << "a voided check's movement keeps it";

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "dk71/schema.h"
+#include "support/acting_users.h"
 #include "support/kmp27_process.h"
 #include "support/tools.h"
 #include "support/wmf_dump.h"
@@ -52,7 +53,12 @@ CheckRunFolder::CheckRunFolder(test::Backend backend, const std::string& server_
   dk71::DbError error;
   side_ = dk71::connect(database_url(), {}, error);
   EXPECT_TRUE(side_) << error.message;
-  exec("INSERT INTO PERMISOS VALUES ('E2E', 'TESORERIA', 'KMP27')");
+  // E2E holds every right; so does the tests' login (or role), which names E2E with --user and
+  // calibrates as itself.
+  const std::vector<dk71::Right> every(dk71::all_rights().begin(), dk71::all_rights().end());
+  for (const std::string& user : {std::string(kUser), testing::authenticated_on(*side_)})
+    if (const dk71::DbError error = testing::grant(*side_, user, every); !error.ok())
+      ADD_FAILURE() << error.message;
   exec("INSERT INTO GCSS VALUES ('PCIG', ?)", {std::int64_t{kFirstVoucher}});
   exec("INSERT INTO BCO VALUES ('0001', 'BANCO GIRADOR'), ('0002', 'BANCO DEL PROVEEDOR')");
   exec("INSERT INTO BCT VALUES ('0001', 'CTE', '111-1', ?)", {std::int64_t{kFirstCheck}});
@@ -60,6 +66,10 @@ CheckRunFolder::CheckRunFolder(test::Backend backend, const std::string& server_
   exec("INSERT INTO PRO VALUES ('P1', ?, ?, '555-1', '0002')", {std::string(kPayee), std::string(kPayeeNit)});
   for (int item = 1; item <= 30; ++item)
     exec("INSERT INTO CPB VALUES (?, ?)", {item_account(item), "CUENTA " + std::to_string(item)});
+}
+
+std::string CheckRunFolder::authenticated() {
+  return testing::authenticated_on(*side_);
 }
 
 void CheckRunFolder::reconnect() {

@@ -92,6 +92,8 @@ class CheckRunFolder {
   // The URL the dictionary reaches the same database by from the test's own process.
   std::string database_url() const { return server_ ? database_ : path(database_); }
   bool is_postgres() const { return server_ != nullptr; }
+  // Who the commands are authenticated as on the database: the session role, or the login name.
+  std::string authenticated();
 
   void exec(const std::string& sql, const std::vector<dk71::Value>& params = {});
   // A new side connection, for after the server went away and came back.

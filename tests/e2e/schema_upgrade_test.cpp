@@ -14,6 +14,7 @@
 #include "db/connect.h"
 #include "db/connection.h"
 #include "dk71/schema.h"
+#include "support/acting_users.h"
 #include "support/kmp27_process.h"
 #include "support/temp_folder.h"
 
@@ -64,6 +65,9 @@ class SchemaUpgrade : public BackendTest {
     ASSERT_TRUE(side_) << error.message;
     for (const std::string& sql : statements_of(postgres() ? "postgres.sql" : "sqlite.sql")) exec(sql);
     for (const std::string& sql : statements_of("rows.sql")) exec(sql);
+    // The tests' login (or role) names DEMO with --user.
+    const dk71::DbError granted = kmp27::testing::let_act_for_others(*side_);
+    ASSERT_TRUE(granted.ok()) << granted.message;
   }
   void TearDown() override {
     side_.reset();
@@ -146,15 +150,22 @@ TEST_P(SchemaUpgrade, AnOlderSchemaIsRefusedUntilInitDbBringsItUpWithItsData) {
     std::vector<std::string> changes;  // made to the schema-1 database first
     std::vector<std::string> lacking;  // the columns it then lacks
     bool with_register;                // without it, the refusal names the missing table
+    const char* recorded = "1";        // the version it is of
   };
   const std::vector<Case> cases = {
-      {"schema_1", {}, {}, true},
+      {"schema_1", {}, {"AUTENTICADO"}, true},
       {"register_without_its_last_columns",
        {"DROP INDEX RCH_REVISION", "ALTER TABLE RCH DROP COLUMN REVISADO",
         "ALTER TABLE RCH DROP COLUMN HEREDADO", "ALTER TABLE RCH DROP COLUMN CORRIDA"},
-       {"REVISADO", "HEREDADO", "CORRIDA"},
+       {"REVISADO", "HEREDADO", "CORRIDA", "AUTENTICADO"},
        true},
       {"before_the_register", {"DROP TABLE RCH"}, {}, false},
+      // Version 2 lacks the authenticated user beside the user of each register row.
+      {"schema_2",
+       {"INSERT INTO VSV (CLAVE, VALOR, DESCRIPCION, TIPO) VALUES ('KMP27:Esquema', '2', '', 'Numerica')"},
+       {"AUTENTICADO"},
+       true,
+       "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,8 +175,8 @@ TEST_P(SchemaUpgrade, AnOlderSchemaIsRefusedUntilInitDbBringsItUpWithItsData) {
     for (const std::string& sql : c.changes) exec(sql);
     const std::string refusal =
         c.with_register
-            ? "la base de datos " + shown() +
-                  " tiene el esquema 1 y este programa usa el 2: ejecute kmp27 init-db"
+            ? "la base de datos " + shown() + " tiene el esquema " + c.recorded +
+                  " y este programa usa el 3: ejecute kmp27 init-db"
             : "base de datos " + shown() + ": faltan tablas del esquema (RCH); corra kmp27 init-db";
     const std::string before = all_rows(c.lacking, c.with_register);
     ASSERT_NE(before.find("MBC|CE-0002"), std::string::npos) << before;
@@ -177,7 +188,7 @@ TEST_P(SchemaUpgrade, AnOlderSchemaIsRefusedUntilInitDbBringsItUpWithItsData) {
 
     const Result init = kmp27({"init-db", "--db", url_});
     ASSERT_EQ(init.code, 0) << init.err;
-    EXPECT_EQ(value("SELECT VALOR FROM VSV WHERE CLAVE = 'KMP27:Esquema'"), "2");
+    EXPECT_EQ(value("SELECT VALOR FROM VSV WHERE CLAVE = 'KMP27:Esquema'"), "3");
     for (const std::string& column : c.lacking) EXPECT_TRUE(has_column("RCH", column)) << column;
     EXPECT_EQ(listing_indexes(), "2");
     EXPECT_EQ(all_rows(c.lacking, c.with_register), before) << "every row kept";
@@ -216,16 +227,16 @@ TEST_P(SchemaUpgrade, ADatabaseOfThisVersionLackingAnIndexServesAndInitDbMakesIt
   const Result init = kmp27({"init-db", "--db", url_});
   ASSERT_EQ(init.code, 0) << init.err;
   EXPECT_EQ(listing_indexes(), "2");
-  EXPECT_EQ(value("SELECT VALOR FROM VSV WHERE CLAVE = 'KMP27:Esquema'"), "2");
+  EXPECT_EQ(value("SELECT VALOR FROM VSV WHERE CLAVE = 'KMP27:Esquema'"), "3");
 }
 
 TEST_P(SchemaUpgrade, ANewerSchemaIsRefusedByEveryCommandInOneLineAndLeftAsItWas) {
   ASSERT_EQ(kmp27({"init-db", "--db", url_}).code, 0);
-  exec("UPDATE VSV SET VALOR = '3' WHERE CLAVE = 'KMP27:Esquema'");
+  exec("UPDATE VSV SET VALOR = '4' WHERE CLAVE = 'KMP27:Esquema'");
   const std::string before = all_rows({});
   const std::string line =
       "la base de datos " + shown() +
-      " tiene el esquema 3 y este programa usa el 2: use un kmp27 de ese esquema (kmp27 init-db no "
+      " tiene el esquema 4 y este programa usa el 3: use un kmp27 de ese esquema (kmp27 init-db no "
       "baja el esquema de una base de datos)";
   const std::vector<std::string> user = {"--db", url_, "--user", "DEMO"};
   const auto with = [&](std::vector<std::string> args) {
@@ -253,7 +264,7 @@ TEST_P(SchemaUpgrade, ANewerSchemaIsRefusedByEveryCommandInOneLineAndLeftAsItWas
     EXPECT_EQ(refused.err, prefix + line + "\n");
   }
   EXPECT_EQ(all_rows({}), before);
-  EXPECT_EQ(value("SELECT VALOR FROM VSV WHERE CLAVE = 'KMP27:Esquema'"), "3");
+  EXPECT_EQ(value("SELECT VALOR FROM VSV WHERE CLAVE = 'KMP27:Esquema'"), "4");
 }
 
 TEST_P(SchemaUpgrade, AnUpgradeThatFailsAtItsLastStepLeavesTheOldSchemaWhole) {
@@ -274,7 +285,7 @@ TEST_P(SchemaUpgrade, AnUpgradeThatFailsAtItsLastStepLeavesTheOldSchemaWhole) {
         "RAISE(ABORT, "
         "'planted'); END");
   }
-  const std::vector<std::string> lacking = {"REVISADO", "HEREDADO", "CORRIDA"};
+  const std::vector<std::string> lacking = {"REVISADO", "HEREDADO", "CORRIDA", "AUTENTICADO"};
   const std::string before = all_rows(lacking);
   const Result init = kmp27({"init-db", "--db", url_});
   EXPECT_EQ(init.code, 1);
@@ -284,7 +295,7 @@ TEST_P(SchemaUpgrade, AnUpgradeThatFailsAtItsLastStepLeavesTheOldSchemaWhole) {
   EXPECT_EQ(all_rows(lacking), before);
   const Result refused = kmp27({"register", "--db", url_, "--account", kAccount, "--user", "DEMO"});
   EXPECT_EQ(refused.err, "kmp27: register: la base de datos " + shown() +
-                             " tiene el esquema 1 y este programa usa el 2: ejecute kmp27 init-db\n");
+                             " tiene el esquema 1 y este programa usa el 3: ejecute kmp27 init-db\n");
 }
 
 }  // namespace

@@ -491,6 +491,7 @@ TEST_F(ServerLoss, TheMessageNamesTheTableThatRefused) {
     db.exec("DROP ROLE IF EXISTS clerk");
     db.exec("CREATE ROLE clerk LOGIN");
     db.exec("GRANT ALL ON ALL TABLES IN SCHEMA public TO clerk");
+    db.exec("INSERT INTO PERMISOS VALUES ('clerk', 'TESORERIA', 'KMP27ADM')");
     db.exec(c.refused);
     const std::string clerk = std::regex_replace(db.database(), std::regex("user=postgres"), "user=clerk");
     ASSERT_NE(clerk, db.database());

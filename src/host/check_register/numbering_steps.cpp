@@ -1,4 +1,5 @@
 #include "check_register/numbering_steps.h"
+#include "dk71/user_rights.h"
 
 #include <algorithm>
 #include <string>
@@ -21,12 +22,14 @@ Statement taken_row(const std::vector<Value>& account, std::int64_t number, cons
   const PrintedCheck& printed = request.printed;
   return {
       "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, CNSMBC, VALOR, BENEFICIARIO, FECHA, "
-      "USUARIO, MOMENTO, REEMPLAZA, CORRIDA, HEREDADO) VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, ?, "
+      "USUARIO, AUTENTICADO, MOMENTO, REEMPLAZA, CORRIDA, HEREDADO) VALUES (?, ?, ?, ?, 'TO', ?, ?, ?, ?, ?, "
+      "?, "
+      "?, "
       "COALESCE((SELECT MAX(R.NUMERO) FROM RCH R WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? "
       "AND R.CNSMBC = ? AND R.ESTADO IN ('DA', 'AN')), 0), ?, ?) ON CONFLICT DO NOTHING",
       {account[0], account[1], account[2], number, request.movement, printed.amount, printed.payee,
-       printed.date, printed.user, printed.time, account[0], account[1], account[2], request.movement,
-       printed.run, std::string(carried ? "1" : "")}};
+       printed.date, printed.user, authenticated_user(), printed.time, account[0], account[1], account[2],
+       request.movement, printed.run, std::string(carried ? "1" : "")}};
 }
 
 // The numbers `from` up to `number` that the register does not hold, as unused: forms missing from
@@ -35,11 +38,12 @@ Statement missing_forms(const std::vector<Value>& account, std::int64_t from, st
                         const CheckRequest& request) {
   const PrintedCheck& printed = request.printed;
   return {
-      "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, USUARIO, MOMENTO, MOTIVO, REVISADO) "
+      "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, USUARIO, AUTENTICADO, MOMENTO, MOTIVO, "
+      "REVISADO) "
       "WITH RECURSIVE SKIPPED(X) AS (SELECT CAST(? AS BIGINT) UNION ALL SELECT X + 1 FROM SKIPPED "
-      "WHERE X + 1 < ?) SELECT ?, ?, ?, X, 'SU', ?, ?, ?, '1' FROM SKIPPED WHERE X < ? "
+      "WHERE X + 1 < ?) SELECT ?, ?, ?, X, 'SU', ?, ?, ?, ?, '1' FROM SKIPPED WHERE X < ? "
       "ON CONFLICT DO NOTHING",
-      {from, number, account[0], account[1], account[2], printed.user, printed.time,
+      {from, number, account[0], account[1], account[2], printed.user, authenticated_user(), printed.time,
        std::string("formularios faltantes"), number}};
 }
 

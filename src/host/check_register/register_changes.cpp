@@ -7,6 +7,7 @@
 #include "check_register/run_presence.h"
 #include "dk71/error_state.h"
 #include "dk71/thread_connection.h"
+#include "dk71/user_rights.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
@@ -37,9 +38,11 @@ DbError set_state(Connection& connection, const CheckRef& check, CheckState stat
                   std::string_view time, std::string_view reason) {
   return execute(
       connection,
-      "UPDATE RCH SET ESTADO = ?, USUARIO = ?, MOMENTO = ?, MOTIVO = ?, REVISADO = '1' WHERE " +
+      "UPDATE RCH SET ESTADO = ?, USUARIO = ?, AUTENTICADO = ?, MOMENTO = ?, MOTIVO = ?, REVISADO = '1' "
+      "WHERE " +
           std::string(kCheckKey),
-      joined({std::string(state_code(state)), std::string(user), std::string(time), std::string(reason)},
+      joined({std::string(state_code(state)), std::string(user), authenticated_user(), std::string(time),
+              std::string(reason)},
              check_values(check)));
 }
 
@@ -190,7 +193,8 @@ DbError confirm_ended_checks(const BankAccount& account, std::span<const std::in
       if (!state)
         refusal = shown(check) + " no está en el registro";
       else if (*state != CheckState::Taken)
-        refusal = refused_state(check, *state, "solo se puede confirmar un cheque tomado de una corrida que terminó");
+        refusal = refused_state(check, *state,
+                                "solo se puede confirmar un cheque tomado de una corrida que terminó");
       else if (alive)
         refusal = shown(check) + " está tomado por una corrida que sigue trabajando";
       if (!refusal.empty()) return error;
@@ -254,8 +258,8 @@ DbError skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t
       refusal = "el número " + std::to_string(from) + " pasa del siguiente número " + std::to_string(*next) +
                 " de la cuenta " + account.number +
                 (*next == from - 1 ? ": el número " + std::to_string(*next) + " quedaría sin estado"
-                                   : ": los números " + std::to_string(*next) + " a " + std::to_string(from - 1) +
-                                         " quedarían sin estado");
+                                   : ": los números " + std::to_string(*next) + " a " +
+                                         std::to_string(from - 1) + " quedarían sin estado");
       return error;
     }
     if (to >= *next && counter_at_limit(to + 1)) {
@@ -276,10 +280,12 @@ DbError skip_numbers(const BankAccount& account, std::int64_t from, std::int64_t
     }
     const std::string now = register_time();
     for (std::int64_t number = from; error.ok() && number <= to; ++number)
-      error = execute(connection,
-                      "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, USUARIO, MOMENTO, MOTIVO, "
-                      "REVISADO) VALUES (?, ?, ?, ?, 'SU', ?, ?, ?, '1')",
-                      joined(check_values({account, number}), {std::string(user), now, std::string(reason)}));
+      error = execute(
+          connection,
+          "INSERT INTO RCH (BANCO, CTA_LLAVE2, CUENTA, NUMERO, ESTADO, USUARIO, AUTENTICADO, MOMENTO, "
+          "MOTIVO, REVISADO) VALUES (?, ?, ?, ?, 'SU', ?, ?, ?, ?, '1')",
+          joined(check_values({account, number}),
+                 {std::string(user), authenticated_user(), now, std::string(reason)}));
     if (error.ok() && to >= *next)
       error = execute(connection,
                       "UPDATE BCT SET CONSECUTIVO = ? WHERE BANCO = ? AND CTA_LLAVE2 = ? AND CUENTA = ?",
@@ -317,7 +323,8 @@ DbError reissue_movement(std::string_view movement, std::string_view user, std::
       return error;
     }
     if (check.number < 1 || !std::ranges::all_of(recorded, [](char c) { return c >= '0' && c <= '9'; })) {
-      refusal = "el número de cheque " + recorded + " del movimiento " + key + " no es uno que el registro pueda llevar";
+      refusal = "el número de cheque " + recorded + " del movimiento " + key +
+                " no es uno que el registro pueda llevar";
       return error;
     }
     std::optional<CheckState> state;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "check_register/register_statements.h"
+#include "dk71/user_rights.h"
 #include "text/text_field.h"
 
 namespace kmp27::dk71 {
@@ -93,10 +94,12 @@ DbError give_back_account(Connection& connection, std::string_view run, const Ba
     } else {
       // No form was used, so it replaces nothing: the movement's next check takes over the link.
       error = execute(connection,
-                      "UPDATE RCH SET ESTADO = 'SU', USUARIO = ?, MOMENTO = ?, MOTIVO = ?, REEMPLAZA = 0, "
+                      "UPDATE RCH SET ESTADO = 'SU', USUARIO = ?, AUTENTICADO = ?, MOMENTO = ?, MOTIVO = ?, "
+                      "REEMPLAZA = 0, "
                       "REVISADO = '1' WHERE " +
                           std::string(kCheckKey),
-                      joined({std::string(user), std::string(now), std::string(reason)}, check_values(ref)));
+                      joined({std::string(user), authenticated_user(), std::string(now), std::string(reason)},
+                             check_values(ref)));
       unused.push_back(ref);
     }
     if (error.ok()) error = back_to_pending(connection, check.movement, check.number, check.carried);

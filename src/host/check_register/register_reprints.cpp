@@ -2,6 +2,7 @@
 // the answer about a reprint that was delivered. A reprint never changes whose the number is: a
 // reprint that jammed leaves its check reprinted, valid and its movement's, with the jam noted.
 #include "check_register/register_statements.h"
+#include "dk71/user_rights.h"
 
 namespace kmp27::dk71 {
 
@@ -38,12 +39,14 @@ DbError settle_reprints(std::span<const CheckAnswer> answers, std::string_view u
       DbError error;
       for (std::size_t k = 0; error.ok() && k < answers.size(); ++k) {
         std::int64_t updated = 0;
-        error = execute(connection,
-                        "UPDATE RCH SET USUARIO = ?, MOMENTO = ?, MOTIVO = ?, REVISADO = '1' WHERE " +
-                            std::string(kCheckKey) + " AND ESTADO = 'RE'",
-                        joined({std::string(user), now, std::string(answers[k].printed_well ? "" : reason)},
-                               check_values(answers[k].check)),
-                        &updated);
+        error = execute(
+            connection,
+            "UPDATE RCH SET USUARIO = ?, AUTENTICADO = ?, MOMENTO = ?, MOTIVO = ?, REVISADO = '1' WHERE " +
+                std::string(kCheckKey) + " AND ESTADO = 'RE'",
+            joined({std::string(user), authenticated_user(), now,
+                    std::string(answers[k].printed_well ? "" : reason)},
+                   check_values(answers[k].check)),
+            &updated);
         changed[k] = updated == 1;
       }
       return error;

@@ -26,6 +26,9 @@ struct Catalogue {
   // `channel` (Connection::changed_elsewhere), from inside the changing transaction; none where
   // they read the database's own data version instead.
   std::vector<std::string> (*change_notice)(std::string_view table, std::string_view channel);
+  // A query whose one row names the user the server authenticated for this connection; empty where
+  // the database has no users of its own (the system's login is the user there).
+  std::string_view session_user;
 };
 
 // The tables of `wanted` (upper case) that the connection's database does not hold; names compare in

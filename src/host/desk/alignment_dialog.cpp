@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "desk/action_rights.h"
 #include "desk/desk_text.h"
 #include "desk/widget_parts.h"
 #include "printer/calibration.h"
@@ -97,7 +98,9 @@ void AlignmentDialog::keep_calibration() {
   const printer::Calibration calibration{dx_->value(), dy_->value()};
   session_.act<std::string>(
       this,
-      [limits_of, printer = printer(), calibration] {
+      [limits_of, printer = printer(), calibration, &actions = session_.actions()] {
+        if (std::string missing = missing_now(actions, dk71::Right::Calibrate); !missing.empty())
+          return missing;
         std::string error;
         const std::optional<printer::CalibrationLimits> limits = limits_of(error);
         return limits ? printer::store_calibration(printer, calibration, *limits) : error;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dk71/user_rights.h"
 #include "frontend/run_outcome.h"
 #include "printer/calibration.h"
 
@@ -56,6 +57,10 @@ struct DeskActions {
   // Whether the check run prints a check for a payment form of this kind (FPF.TIPO), so that the
   // desk can count the forms a batch needs before it prints; unset: it counts none.
   std::function<bool(std::string_view kind)> pays_by_check{};
+  // Why the user may not do what the right covers (UTF-8, naming the missing process code), empty
+  // when they may; it reads the permission table, so each action asks again as it runs. None: every
+  // right is held.
+  std::function<std::string(dk71::Right)> missing_right{};
 };
 
 }  // namespace kmp27::desk

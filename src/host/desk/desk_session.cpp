@@ -8,6 +8,12 @@ void DeskSession::add_window(QWidget* window, std::function<void()> reload) {
   windows_.emplace_back(window, std::move(reload));
 }
 
+const std::string& DeskSession::missing_right(dk71::Right right) {
+  const auto known = missing_rights_.find(right);
+  if (known != missing_rights_.end()) return known->second;
+  return missing_rights_[right] = actions_.missing_right ? actions_.missing_right(right) : std::string();
+}
+
 void DeskSession::changed() {
   std::erase_if(windows_, [](const auto& window) { return window.first.isNull(); });
   // A reload may open or close windows: go through a copy.

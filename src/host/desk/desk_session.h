@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,6 +35,9 @@ class DeskSession {
 
   const DeskSetup& setup() const { return setup_; }
   const DeskActions& actions() const { return actions_; }
+  // Why the user may not do what `right` covers, as the permission table said when first asked
+  // (for greying the windows' actions); empty when they may. Each action asks again as it runs.
+  const std::string& missing_right(dk71::Right right);
   Worker& reads() { return reads_; }
   bool acting() const { return acting_; }
   const ChangeWatch& watch() const { return watch_; }
@@ -67,6 +71,7 @@ class DeskSession {
 
   DeskSetup setup_;
   DeskActions actions_;
+  std::map<dk71::Right, std::string> missing_rights_;
   bool acting_ = false;
   std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> windows_;
   QObject anchor_;

@@ -22,6 +22,7 @@
 #include <tuple>
 
 #include "desk/account_chooser.h"
+#include "desk/action_rights.h"
 #include "desk/alignment_dialog.h"
 #include "desk/clipboard_rows.h"
 #include "desk/desk_text.h"
@@ -298,6 +299,16 @@ void MainWindow::add_actions() {
   add(
       printer, QStringLiteral("&Alinear impresora…"), "alignAction", QKeySequence(Qt::CTRL | Qt::Key_L),
       [this] { AlignmentDialog(session_, this).exec(); }, true);
+  using dk71::Right;
+  grey_missing_rights(this, session_,
+                      {{"printAction", Right::Print},
+                       {"reprintAction", Right::Print},
+                       {"completeVoucherAction", Right::Print},
+                       {"positivePayAction", Right::Print},
+                       {"voidAction", Right::Void},
+                       {"spoilAction", Right::Spoil},
+                       {"reissueAction", Right::Reissue},
+                       {"alignAction", Right::Calibrate}});
 }
 
 void MainWindow::apply_filter() {
@@ -358,7 +369,7 @@ void MainWindow::show_selection() {
       QStringLiteral("Seleccionados: %1 · Total: %2").arg(summary.count).arg(amount_text(summary.total)));
   for (const char* name :
        {"printAction", "reprintAction", "completeVoucherAction", "voidAction", "reissueAction", "copyAction"})
-    if (auto* action = findChild<QAction*>(name)) action->setEnabled(summary.count > 0);
+    if (auto* action = findChild<QAction*>(name)) action->setEnabled(summary.count > 0 && permitted(action));
 }
 
 std::vector<std::string> MainWindow::selected() const {

@@ -13,6 +13,7 @@
 
 #include "check_register/register_export.h"
 #include "desk/account_chooser.h"
+#include "desk/action_rights.h"
 #include "desk/desk_text.h"
 #include "desk/widget_parts.h"
 #include "qt_front_end/file_chooser.h"
@@ -93,7 +94,9 @@ void PositivePayDialog::export_file() {
       this,
       [account = *account, from = stored(from_->date().toString(Qt::ISODate)),
        to = stored(to_->date().toString(Qt::ISODate)), path = stored(file),
-       untouchable = session_.setup().untouchable] {
+       untouchable = session_.setup().untouchable, &actions = session_.actions()] {
+        if (std::string missing = missing_now(actions, dk71::Right::Print); !missing.empty())
+          return check_register::ExportOutcome{.refusal = std::move(missing)};
         return check_register::export_positive_pay(account, from, to, path, untouchable);
       },
       [this, file](check_register::ExportOutcome outcome) {

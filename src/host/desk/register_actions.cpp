@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "desk/action_rights.h"
 #include "desk/desk_text.h"
 #include "desk/movement_list.h"
 #include "desk/reason_dialog.h"
@@ -79,6 +80,12 @@ struct ChangeResult {
   std::string refusal;  // why it did not change; empty when it did
 };
 
+dk71::Right right_of(Change change) {
+  if (change == Change::Void) return dk71::Right::Void;
+  if (change == Change::Reissue) return dk71::Right::Reissue;
+  return dk71::Right::Confirm;
+}
+
 ChangeResult change_one(Change change, const ListedCheck& listed, const std::string& user,
                         const std::string& reason) {
   std::string refusal;
@@ -116,9 +123,12 @@ void change_checks(DeskSession& session, QWidget* parent, Change change,
   if (!reason) return;
   session.act<std::vector<ChangeResult>>(
       parent,
-      [change, checks, user = session.setup().user, reason = stored(*reason)] {
+      [change, checks, user = session.setup().user, reason = stored(*reason), &actions = session.actions()] {
         std::vector<ChangeResult> results;
-        for (const ListedCheck& listed : checks) results.push_back(change_one(change, listed, user, reason));
+        const std::string missing = missing_now(actions, right_of(change));
+        for (const ListedCheck& listed : checks)
+          results.push_back(missing.empty() ? change_one(change, listed, user, reason)
+                                            : ChangeResult{listed, missing});
         return results;
       },
       [&session, parent, words](std::vector<ChangeResult> results) {
@@ -223,7 +233,9 @@ void record_spoiled_forms(DeskSession& session, QWidget* parent, const dk71::Ban
         if (!forms) return;
         session.act<std::string>(
             parent,
-            [account, forms = *forms, user = session.setup().user] {
+            [account, forms = *forms, user = session.setup().user, &actions = session.actions()] {
+              if (std::string missing = missing_now(actions, dk71::Right::Spoil); !missing.empty())
+                return missing;
               std::string refusal;
               const dk71::DbError status =
                   dk71::skip_numbers(account, forms.from, forms.to, user, stored(forms.reason), refusal);

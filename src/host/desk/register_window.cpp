@@ -14,6 +14,7 @@
 
 #include "check_register/register_export.h"
 #include "desk/account_chooser.h"
+#include "desk/action_rights.h"
 #include "desk/clipboard_rows.h"
 #include "desk/desk_text.h"
 #include "desk/register_table_model.h"
@@ -104,6 +105,13 @@ RegisterWindow::RegisterWindow(DeskSession& session, const std::optional<dk71::B
   buttons->addStretch();
   add(QStringLiteral("Cerrar"), "closeAction", QKeySequence(Qt::Key_Escape), [this] { close(); });
   layout->addLayout(buttons);
+  using dk71::Right;
+  grey_missing_rights(this, session,
+                      {{"voidAction", Right::Void},
+                       {"spoilAction", Right::Spoil},
+                       {"reissueAction", Right::Reissue},
+                       {"printedAction", Right::Confirm},
+                       {"notPrintedAction", Right::Confirm}});
   status_ = add_outcome_line(*layout, this, "status");
 
   model_->on_loaded([this](const std::string& error) { loaded(error); });

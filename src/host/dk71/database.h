@@ -17,7 +17,7 @@ namespace kmp27::dk71 {
 // The version of the schema this program makes and reads, recorded in the database as the
 // setting KMP27:Esquema (VSV.VALOR). A database with the tables and no version recorded is of
 // version 1, the layout from before the version was recorded.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 inline constexpr std::string_view kSchemaVersionKey = "KMP27:Esquema";
 // The code of create_schema's refusal of a database of a newer version.
 inline constexpr std::string_view kNewerSchemaCode = "KMP27-ESQUEMA";
@@ -45,7 +45,8 @@ std::string schema_refusal(std::string_view url, std::string_view recorded);
 DbError missing_tables(std::vector<std::string>& missing);
 // The same, and the schema version the database records (nothing when none is).
 DbError schema_state(std::vector<std::string>& missing, std::optional<std::string>& version);
-// A PERMISOS row for user, application and process (trailing blanks ignored).
+// A PERMISOS row for user, application and process (trailing blanks ignored; the user's letters
+// a to z in either case, as dk71/user_rights.h matches users).
 DbError has_permission(std::string_view user, std::string_view application, std::string_view process,
                        bool& granted);
 // VSV:VALOR of a setting; nothing when there is no row or its VALOR is blank, so that a caller's

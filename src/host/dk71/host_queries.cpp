@@ -8,6 +8,7 @@
 #include "dk71/database.h"
 #include "dk71/error_state.h"
 #include "dk71/thread_connection.h"
+#include "dk71/user_rights.h"
 #include "dk71/work_group.h"
 #include "text/cp1252.h"
 #include "text/text_field.h"
@@ -117,9 +118,10 @@ DbError create_schema(const std::string& url) {
 DbError has_permission(std::string_view user, std::string_view application, std::string_view process,
                        bool& granted) {
   std::vector<std::vector<Value>> rows;
-  const Value params[] = {parameter(user), parameter(application), parameter(process)};
+  const Value params[] = {user_key(text::utf8_from_1252(user)), parameter(application), parameter(process)};
   const DbError status =
-      query("SELECT 1 FROM PERMISOS WHERE USUARIO = ? AND APLICACION = ? AND PROCESO = ?", params, rows);
+      query("SELECT 1 FROM PERMISOS WHERE UPPER(RTRIM(USUARIO)) = ? AND APLICACION = ? AND PROCESO = ?",
+            params, rows);
   granted = status.ok() && !rows.empty();
   return status;
 }

@@ -34,12 +34,13 @@ constexpr ColumnDef kPERMISOS[] = {{"USUARIO", Text}, {"APLICACION", Text}, {"PR
 constexpr ColumnDef kVSV[] = {{"CLAVE", Text}, {"VALOR", Text}, {"DESCRIPCION", Text}, {"TIPO", Text}};
 constexpr ColumnDef kCodeOnly[] = {{"CODIGO", Text}};
 // The check register: one row per check number of an account, with what the check said when it
-// was printed (amount, payee, date), who changed its state last and when, and why.
+// was printed (amount, payee, date), who changed its state last (the user acting, and the one the
+// system authenticated, who may act for another) and when, and why.
 constexpr ColumnDef kRCH[] = {
-    {"BANCO", Text},        {"CTA_LLAVE2", Text}, {"CUENTA", Text},   {"NUMERO", Integer},
-    {"ESTADO", Text},       {"CNSMBC", Text},     {"VALOR", Real},    {"BENEFICIARIO", Text},
-    {"FECHA", Date},        {"USUARIO", Text},    {"MOMENTO", Text},  {"MOTIVO", Text},
-    {"REEMPLAZA", Integer}, {"CORRIDA", Text},    {"REVISADO", Text}, {"HEREDADO", Text}};
+    {"BANCO", Text},    {"CTA_LLAVE2", Text}, {"CUENTA", Text},       {"NUMERO", Integer}, {"ESTADO", Text},
+    {"CNSMBC", Text},   {"VALOR", Real},      {"BENEFICIARIO", Text}, {"FECHA", Date},     {"USUARIO", Text},
+    {"MOMENTO", Text},  {"MOTIVO", Text},     {"REEMPLAZA", Integer}, {"CORRIDA", Text},   {"REVISADO", Text},
+    {"HEREDADO", Text}, {"AUTENTICADO", Text}};
 
 constexpr std::string_view kMBCKey[] = {"CNSMBC"};
 constexpr std::string_view kMBCDKey[] = {"CNSMBC", "ITEM"};

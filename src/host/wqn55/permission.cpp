@@ -1,4 +1,5 @@
 #include "dk71/database.h"
+#include "dk71/user_rights.h"
 #include "frontend/front_end.h"
 #include "journal/journal.h"
 #include "text/cp1252.h"
@@ -21,11 +22,15 @@ Permission check_permission(std::string_view user, std::string_view application,
     permission.refusal = "permiso negado: el usuario " + text::utf8_from_1252(text::trim_right(user)) +
                          " no puede correr el proceso " + text::utf8_from_1252(text::trim_right(process)) +
                          " de la aplicación " + text::utf8_from_1252(text::trim_right(application));
-  journal::write("permission", journal::Object()
-                                   .text("user", user)
-                                   .text("application", application)
-                                   .text("process", process)
-                                   .boolean("granted", granted));
+  journal::Object event = journal::Object()
+                              .text("user", user)
+                              .text("application", application)
+                              .text("process", process)
+                              .boolean("granted", granted);
+  // Who the system authenticated, beside the user the check named, once the program knows it.
+  if (const std::string authenticated = dk71::authenticated_user(); !authenticated.empty())
+    event.utf8("authenticated", authenticated);
+  journal::write("permission", event);
   return permission;
 }
 

@@ -160,5 +160,20 @@ TEST_F(DeskOnX, ARefusedPermissionIsToldBeforeAnyWindowAndExitsWith2) {
       << log();
 }
 
+// A clerk who may void but not print is let in: voiding is done at the desk too.
+TEST_F(DeskOnX, AClerkWhoMayOnlyVoidOpensTheDesk) {
+  KMP27_NEED_TOOLS("sqlite3", "sqlite3");
+  ASSERT_EQ(kmp27::testing::run_tool({"sqlite3", folder / "demo.sqlite",
+                                      "INSERT INTO PERMISOS VALUES ('ANULA', 'TESORERIA', 'KMP27ANU')"}),
+            0);
+  start_desk({"--user", "ANULA"});
+  const std::string desk = wait_for_window("^Cheques$", 20s);
+  ASSERT_FALSE(desk.empty()) << log();
+  EXPECT_TRUE(visible_window("^Permisos$").empty());
+  keys(desk, {"ctrl+q"});
+  EXPECT_EQ(wait_exit(pid_, 20s), std::optional<int>(0)) << log();
+  pid_ = -1;
+}
+
 }  // namespace
 }  // namespace kmp27::desk::test

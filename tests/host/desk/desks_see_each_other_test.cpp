@@ -18,6 +18,7 @@
 #include "desk/movement_selection.h"
 #include "desk/register_table_model.h"
 #include "desk_fixture.h"
+#include "support/acting_users.h"
 #include "support/kmp27_process.h"
 #include "support/temp_folder.h"
 
@@ -37,6 +38,8 @@ class DesksSeeEachOther : public DeskTest {
     db_->exec("INSERT INTO FPF VALUES ('TRANSF', 'T')");
     db_->exec("INSERT INTO GCSS VALUES ('PCIG', 41)");
     db_->exec("INSERT INTO PERMISOS VALUES ('ANA', 'TESORERIA', 'KMP27')");
+    // The console run names ANA, which whoever the database authenticates may do as administrator.
+    ASSERT_TRUE(kmp27::testing::let_act_for_others(db_->side()).ok());
     std::vector<Row> rows;
     for (int k = 0; k < 300; ++k) {
       char key[8];

@@ -94,7 +94,9 @@ TEST_P(HostQueries, PermissionsSettingsAndSeries) {
     bool granted;
   } permissions[] = {{"ANA", "TESORERIA   ", "KMP27", true},
                      {"ANA", "TESORERIA", "KMP28", false},
-                     {"ana", "TESORERIA", "KMP27", false},
+                     // A user code matches whatever the case of its letters a to z.
+                     {"ana", "TESORERIA", "KMP27", true},
+                     {"Ana  ", "TESORERIA", "KMP27", true},
                      {"PEDRO", "TESORERIA", "KMP27", false}};
   for (const auto& p : permissions) {
     bool granted = !p.granted;

@@ -61,6 +61,7 @@ class QtRunTest : public ::testing::Test {
     options.db = demo("qt.sqlite");
     options.pending = true;
     options.user = user;
+    options.user_named = true;
     options.user_name = user;
     options.journal = journal;
     options.device.output = base;

@@ -33,6 +33,7 @@ const Catalogue& sqlite_catalogue() {
       .column_type = column_type,
       .schema_turn = {},
       .change_notice = change_notice,
+      .session_user = {},
   };
   return catalogue;
 }
