@@ -124,7 +124,7 @@ std::vector<bool> export_page_images(const RunState& state) {
   entries.reserve(state.print_preview_queue.size());
   copies.reserve(state.print_preview_queue.size());
   for (std::size_t k = 0; k < state.print_preview_queue.size(); ++k) {
-    page.name = state.print_preview_queue[k].FILENAME.trimmed();
+    page.name = state.print_preview_queue[k];
     if (files::open(page, files::OpenMode::ExclusiveRead) != 0 || files::bytes(page) == 0) {
       files::close(page);
       continue;

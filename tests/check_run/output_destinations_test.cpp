@@ -32,9 +32,7 @@ class OutputDestinations : public ::testing::Test {
     for (std::size_t i = 0; i < contents.size(); ++i) {
       const fs::path page = folder_.path() / ("page" + std::to_string(i + 1) + ".tmp");
       if (contents[i] != nullptr) std::ofstream(page, std::ios::binary) << contents[i];
-      PreviewEntry entry;
-      entry.FILENAME = page.string();
-      state_.print_preview_queue.push_back(entry);
+      state_.print_preview_queue.push_back(page.string());
     }
   }
   static std::string contents(const fs::path& p) {

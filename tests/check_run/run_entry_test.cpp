@@ -198,7 +198,7 @@ struct WritingAtThePreview : frontend::FrontEnd {
     console->progress_count(prepared, total);
   }
   void progress_release() override { console->progress_release(); }
-  bool preview(const std::vector<std::string>& pages) override {
+  bool preview(const kmp27::text::NumberedNames& pages) override {
     dk71::begin_work_group();
     dk71::send_sql(dk71::Table::MBC, "UPDATE MBC SET MBC.ESTADO = MBC.ESTADO WHERE MBC.CNSMBC = 'CE-0001'");
     frontend::message_box("EN MEDIO DEL GRUPO", "Imprimir");
