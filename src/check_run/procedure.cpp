@@ -259,10 +259,7 @@ void take_request(const RunRequest& request) {
   wqn = request.device;
   wqn.USUARIO = request.user;
   wqn.APLICACION = request.application;
-  dk71::SelectionQueue& selection = dk71::QGCIG();
-  selection.entries.clear();
-  selection.entries.reserve(request.keys.size());
-  for (const std::string& key : request.keys) selection.entries.push_back({.key = key});
+  dk71::QGCIG().keys = request.keys;
 }
 
 // The exit code the run's end gives, unless the permission or the dialog gave it already; a run

@@ -243,8 +243,7 @@ TEST_F(RunEntry, KMP27RunsTheSuitesGlobalsAsTheRequest) {
   dk71::GLO().CIAUSR = "01";
   dk71::GLO().USUARIO = "Ana";
   dk71::GLO().STRING99 = "";
-  dk71::QGCIG().entries.clear();
-  for (const std::string& key : keys) dk71::QGCIG().entries.push_back({.key = key});
+  dk71::QGCIG().keys = keys;
   dk71::GlobalResponse() = 0;
   KMP27();
   close_messages();
