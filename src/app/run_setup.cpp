@@ -71,6 +71,7 @@ std::string prepare_run(const RunOptions& options, frontend::RunRequest& request
   if (std::string error = run_company(options, company); !error.empty()) return error;
   if (options.pending)
     if (std::string error = select_pending(options, company, keys, left_out); !error.empty()) return error;
+  keys.shrink_to_fit();
 
   // The device dialog starts from what the process's last run chose.
   request = {.database = options.db,

@@ -1,10 +1,13 @@
 // Texts kept one after another in one buffer, each found by where it ends: a list of many short
-// texts (a selection's movement keys) without a string and its allocation for each.
+// texts (a selection's movement keys) without a string and its allocation for each. Copies share
+// the buffer until one of them changes, so a selection handed on (the request's, the selection
+// queue's) is held once.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,14 +23,21 @@ class TextList {
 
   void push_back(std::string_view text);
   std::string_view operator[](std::size_t k) const;
-  std::size_t size() const { return ends_.size(); }
-  bool empty() const { return ends_.empty(); }
-  void clear();
-  bool operator==(const TextList&) const = default;
+  std::size_t size() const { return texts_ ? texts_->ends.size() : 0; }
+  bool empty() const { return size() == 0; }
+  void clear() { texts_.reset(); }
+  // Gives back what growing left unused, once the list is whole.
+  void shrink_to_fit();
+  friend bool operator==(const TextList& a, const TextList& b);
 
  private:
-  std::string chars_;
-  std::vector<std::uint32_t> ends_;  // where each text ends in chars_: up to 4 GiB of text
+  struct Texts {
+    std::string chars;
+    std::vector<std::uint32_t> ends;  // where each text ends in chars: up to 4 GiB of text
+  };
+  Texts& own();  // the texts, copied first when another list shares them
+
+  std::shared_ptr<Texts> texts_;
 };
 
 }  // namespace kmp27::text

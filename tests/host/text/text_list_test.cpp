@@ -37,4 +37,20 @@ TEST(TextList, ClearedListStartsAgain) {
   EXPECT_NE(list, (TextList{"M", "3"}));
 }
 
+// A copy shares the texts until one of the two changes: neither ever sees the other's change.
+TEST(TextList, CopiesChangeApart) {
+  TextList first{"M1", "M2"};
+  TextList second = first;
+  second.push_back("M3");
+  first.push_back("M9");
+  TextList third = first;
+  third.clear();
+  third.push_back("M4");
+  first.shrink_to_fit();
+  EXPECT_EQ(first, (TextList{"M1", "M2", "M9"}));
+  EXPECT_EQ(second, (TextList{"M1", "M2", "M3"}));
+  EXPECT_EQ(third, (TextList{"M4"}));
+  EXPECT_EQ(TextList{}, TextList(std::vector<std::string>{}));
+}
+
 }  // namespace
