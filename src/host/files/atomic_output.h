@@ -34,7 +34,7 @@ class AtomicOutput {
   // anything failed, and then the temporary file is gone.
   bool commit();
   // Closes the file and hands it over under its temporary name, neither synced nor renamed, for a
-  // caller that syncs many at once (sync_staged) and then places each; false as commit() is.
+  // caller that syncs many at once (StagedCopies) and then places each; false as commit() is.
   bool stage(std::string& temporary);
   // Why the file could not be made whole (the system's text, e.g. "No space left on device");
   // empty while nothing failed.
