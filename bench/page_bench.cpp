@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
 
   double play_ms = 0;
   std::string play_error;
-  report::mark_for_printing(*rpt, [&](const std::vector<std::string>& images) {
+  report::mark_for_printing(*rpt, [&](const text::NumberedNames& images) {
     const Clock::time_point start = Clock::now();
     play_error = player::render_pdf(images, pdf);
     play_ms = ms_since(start);

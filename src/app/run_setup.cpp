@@ -11,10 +11,8 @@
 #include "frontend/output_settings.h"
 #include "journal/journal.h"
 #include "keys_file.h"
-#include "movement_key.h"
 #include "program_version.h"
 #include "protected_run_files.h"
-#include "text/cp1252.h"
 
 namespace kmp27::app {
 namespace {
@@ -24,8 +22,8 @@ std::string database_error(const RunOptions& options, const std::string& reason)
 }
 
 // The pending movements whose keys the key field holds whole, appended to `keys`.
-std::string select_pending(const RunOptions& options, const std::string& company,
-                           std::vector<std::string>& keys, std::vector<std::string>& left_out) {
+std::string select_pending(const RunOptions& options, const std::string& company, text::TextList& keys,
+                           std::vector<std::string>& left_out) {
   std::vector<std::string> stored;
   if (const dk71::DbError status = dk71::pending_movements(company, stored); !status.ok())
     return database_error(options, status.message);
@@ -50,17 +48,6 @@ std::string run_company(const RunOptions& options, std::string& company) {
   return {};
 }
 
-void carry_keys(const std::vector<std::string>& stored, std::vector<std::string>& keys,
-                std::vector<std::string>& left_out) {
-  for (const std::string& key : stored) {
-    std::string cp1252;
-    if (carried_key(key, cp1252).empty())
-      keys.push_back(cp1252);
-    else
-      left_out.push_back("LLAVE DE MOVIMIENTO NO VALIDA " + text::cp1252_shown(key));
-  }
-}
-
 std::string open_run_database(const RunOptions& options) {
   if (std::string reason = open_database(options.db, options.lock_timeout); !reason.empty())
     return "kmp27: " + reason;
@@ -75,9 +62,10 @@ std::string prepare_run(const RunOptions& options, frontend::RunRequest& request
   left_out.clear();
   if (std::string refusal = overwrite_refusal(options, protected_run_files(options)); !refusal.empty())
     return refusal;
-  std::vector<std::string> keys = options.keys;
+  std::vector<std::string> named = options.keys;
   if (options.keys_file)
-    if (std::string error = read_keys_file(*options.keys_file, keys); !error.empty()) return error;
+    if (std::string error = read_keys_file(*options.keys_file, named); !error.empty()) return error;
+  text::TextList keys(named);
 
   if (std::string error = open_run_database(options); !error.empty()) return error;
   std::string user = options.user;
@@ -92,6 +80,7 @@ std::string prepare_run(const RunOptions& options, frontend::RunRequest& request
   if (std::string error = run_company(options, company); !error.empty()) return error;
   if (options.pending)
     if (std::string error = select_pending(options, company, keys, left_out); !error.empty()) return error;
+  keys.shrink_to_fit();
 
   // The device dialog starts from what the process's last run chose.
   request = {.database = options.db,

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "frontend/run_request.h"
+#include "movement_key.h"
 #include "options.h"
+#include "text/cp1252.h"
 
 namespace kmp27::app {
 
@@ -26,8 +28,17 @@ std::string run_company(const RunOptions& options, std::string& company);
 
 // The keys as stored (UTF-8) that the key field holds whole, in Windows-1252, appended to `keys`;
 // for each of the others the message that tells the user it was left out. A key carried in part
-// would select another movement, or a movement twice.
-void carry_keys(const std::vector<std::string>& stored, std::vector<std::string>& keys,
-                std::vector<std::string>& left_out);
+// would select another movement, or a movement twice. `keys` is any list with push_back: the
+// options' keys, or a run's selection kept compactly.
+template <typename Keys>
+void carry_keys(const std::vector<std::string>& stored, Keys& keys, std::vector<std::string>& left_out) {
+  for (const std::string& key : stored) {
+    std::string cp1252;
+    if (carried_key(key, cp1252).empty())
+      keys.push_back(cp1252);
+    else
+      left_out.push_back("LLAVE DE MOVIMIENTO NO VALIDA " + text::cp1252_shown(key));
+  }
+}
 
 }  // namespace kmp27::app

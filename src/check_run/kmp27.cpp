@@ -22,6 +22,6 @@ extern "C" __attribute__((visibility("default"))) void KMP27(void) {
                                .reprint = kmp27::text::same_text(glo.STRING99, "1"),
                                .device = wqn,
                                .front_end = &frontend::current()};
-  for (const dk71::SelectionEntry& entry : dk71::QGCIG().entries) request.keys.push_back(entry.key);
+  request.keys = dk71::QGCIG().keys;
   dk71::GlobalResponse() = kmp27::check_run::run(request).response;
 }

@@ -1,7 +1,5 @@
 #include "check_run/output_destinations.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
@@ -119,42 +117,42 @@ std::vector<bool> export_page_images(const RunState& state) {
   files::TextFile& page = thread_text_file();
   std::vector<bool> exported(state.print_preview_queue.size(), false);
   // The copies are made first and synced all at once, since a sync per page would cost more than
-  // the run itself; only then does each take its number.
-  std::vector<std::size_t> entries;
-  std::vector<std::string> copies;
-  entries.reserve(state.print_preview_queue.size());
-  copies.reserve(state.print_preview_queue.size());
+  // the run itself; only then does each take its number. The k-th staged copy stands beside the
+  // k-th name, so neither its name nor its page is kept: `exported` marks the pages staged.
+  files::StagedCopies copies;
+  std::size_t staged = 0;
   for (std::size_t k = 0; k < state.print_preview_queue.size(); ++k) {
-    page.name = state.print_preview_queue[k].FILENAME.trimmed();
+    page.name = state.print_preview_queue[k];
     if (files::open(page, files::OpenMode::ExclusiveRead) != 0 || files::bytes(page) == 0) {
       files::close(page);
       continue;
     }
     files::close(page);
-    const std::string target = exported_name(base, copies.size() + 1);
-    std::string copy;
-    if (const int error = files::stage_copy(page, target, copy); error != 0) {
+    const std::string target = exported_name(base, staged + 1);
+    if (const int error = copies.stage(page, target); error != 0) {
       frontend::report_undelivered(failure("LA PAGINA", target, error));
       continue;
     }
-    entries.push_back(k);
-    copies.push_back(copy);
+    ++staged;
+    exported[k] = true;
   }
-  if (const int error = files::sync_staged(copies); error != 0) {
-    for (const std::string& copy : copies) ::unlink(copy.c_str());
+  if (const int error = copies.sync(); error != 0) {
+    for (std::size_t c = 1; c <= staged; ++c) copies.remove(exported_name(base, c));
     frontend::report_undelivered(failure("LAS PAGINAS", base, error));
-    return exported;
+    return std::vector<bool>(exported.size(), false);
   }
   std::size_t count = 0;
-  for (std::size_t c = 0; c < copies.size(); ++c) {
+  std::size_t k = 0;
+  for (std::size_t c = 1; c <= staged; ++c, ++k) {
+    while (!exported[k]) ++k;
     const std::string target = exported_name(base, count + 1);
-    if (const int error = files::place(copies[c], files::output_target(target)); error != 0) {
-      ::unlink(copies[c].c_str());
+    if (const int error = copies.place(exported_name(base, c), target); error != 0) {
+      copies.remove(exported_name(base, c));
       frontend::report_undelivered(failure("LA PAGINA", target, error));
+      exported[k] = false;
       continue;
     }
     ++count;
-    exported[entries[c]] = true;
   }
   // The page list's own commit syncs the folder, and with it the pages' new names.
   if (count > 0) write_page_list(base, count);

@@ -15,17 +15,16 @@ void PageChecks::push_back(const PageCheck& page) {
     accounts_.push_back(account);
   }
   pages_.push_back({.page = static_cast<std::uint32_t>(page.page),
-                    .account = known->second,
-                    .number = page.printed.check.number,
-                    .reprint = page.printed.reprint});
+                    .reprint = page.printed.reprint ? 1u : 0u,
+                    .account = known->second});
   shown_.push_back(page.printed.shown);
 }
 
 PageCheck PageChecks::operator[](std::size_t k) const {
   const Kept& kept = pages_[k];
   return {.page = kept.page,
-          .printed = {.check = {.account = accounts_[kept.account], .number = kept.number},
-                      .reprint = kept.reprint,
+          .printed = {.check = {.account = accounts_[kept.account], .number = shown_.number(k)},
+                      .reprint = kept.reprint != 0,
                       .shown = shown_[k]}};
 }
 

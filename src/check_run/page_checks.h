@@ -1,6 +1,6 @@
 // The checks the pages of the preview queue carry, kept compactly for the run's end: each account
 // once, and what the question after the print shows in a check list (frontend/check_list.h), so
-// that a long run keeps a few bytes a page.
+// that a long run keeps a few bytes a page (pages counted below 2^31).
 #pragma once
 
 #include <cstddef>
@@ -32,11 +32,11 @@ class PageChecks {
   const frontend::CheckList& shown() const { return shown_; }
 
  private:
+  // The check's number is the one shown_ keeps.
   struct Kept {
-    std::uint32_t page;
+    std::uint32_t page : 31;
+    std::uint32_t reprint : 1;
     std::uint32_t account;  // in accounts_
-    std::int64_t number;
-    bool reprint;
   };
   std::vector<Kept> pages_;
   std::vector<dk71::BankAccount> accounts_;

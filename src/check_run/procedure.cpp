@@ -124,9 +124,7 @@ bool open_report(RunState& state) {
   state.page_checks.reserve(dk71::QGCIG().records());
   report::direct_pages(rpt, [&state](const std::string& full_name) {
     journal::write("page", journal::Object{}.text("file", full_name));
-    PreviewEntry entry;
-    entry.FILENAME = full_name;
-    state.print_preview_queue.push_back(entry);
+    state.print_preview_queue.push_back(full_name);
   });
   // A first printing's page is passed on only once its numbers are recorded.
   report::hold_pages(rpt, true);
@@ -142,13 +140,9 @@ void finish(RunState& state) {
   // a server to restart, and another run to take this one for ended.
   if (destination_is(destination, "MetaFile") && voucher::run_goes_on(state.preparation, 0))
     state.exported_pages = export_page_images(state);
-  std::vector<std::string> pages;
-  pages.reserve(state.print_preview_queue.size());
-  for (std::size_t k = 0; k < state.print_preview_queue.size(); ++k)
-    pages.emplace_back(state.print_preview_queue[k].FILENAME.trimmed());
-  state.print_answer = frontend::preview(pages) ? 1 : 0;
+  state.print_answer = frontend::preview(state.print_preview_queue) ? 1 : 0;
   if (state.print_answer != 0 && voucher::run_goes_on(state.preparation, 0))
-    report::mark_for_printing(rpt, [&state](const std::vector<std::string>& images) {
+    report::mark_for_printing(rpt, [&state](const text::NumberedNames& images) {
       state.pages_printed =
           printer::print_pages(images, later_copies_voided(), {.title = print_title(state.page_checks)});
     });
@@ -265,10 +259,7 @@ void take_request(const RunRequest& request) {
   wqn = request.device;
   wqn.USUARIO = request.user;
   wqn.APLICACION = request.application;
-  dk71::SelectionQueue& selection = dk71::QGCIG();
-  selection.entries.clear();
-  selection.entries.reserve(request.keys.size());
-  for (const std::string& key : request.keys) selection.entries.push_back({.key = key});
+  dk71::QGCIG().keys = request.keys;
 }
 
 // The exit code the run's end gives, unless the permission or the dialog gave it already; a run

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "check_run/page_checks.h"
-#include "check_run/preview_queue.h"
 #include "files/text_file.h"
 #include "frontend/run_outcome.h"
+#include "text/numbered_names.h"
 #include "text/text_field.h"
 #include "voucher/preparation.h"
 
@@ -32,7 +32,7 @@ struct RunState {
   bool tables_opened = false;
   ProgressValues progress;
   std::int32_t progress_divisor = 0;
-  PreviewQueue print_preview_queue;
+  text::NumberedNames print_preview_queue;  // the page images, in order
   std::uint8_t print_answer = 0;
   bool progress_window_prepared = false;
   PageChecks page_checks;

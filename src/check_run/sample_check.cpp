@@ -40,9 +40,9 @@ std::string with_sample_check(const std::function<void(const std::string& page)>
   if (error.empty()) error = report::end_page(*report);
   bool used = false;
   if (error.empty())
-    report::mark_for_printing(*report, [&use, &used](const std::vector<std::string>& pages) {
+    report::mark_for_printing(*report, [&use, &used](const text::NumberedNames& pages) {
       if (pages.empty()) return;
-      use(pages.front());
+      use(pages[0]);
       used = true;
     });
   if (std::string closing = report::close(*report); error.empty()) error = closing;

@@ -32,9 +32,7 @@ class OutputDestinations : public ::testing::Test {
     for (std::size_t i = 0; i < contents.size(); ++i) {
       const fs::path page = folder_.path() / ("page" + std::to_string(i + 1) + ".tmp");
       if (contents[i] != nullptr) std::ofstream(page, std::ios::binary) << contents[i];
-      PreviewEntry entry;
-      entry.FILENAME = page.string();
-      state_.print_preview_queue.push_back(entry);
+      state_.print_preview_queue.push_back(page.string());
     }
   }
   static std::string contents(const fs::path& p) {
@@ -76,12 +74,14 @@ TEST_F(OutputDestinations, NoPageWritesNoFileAndKeepsAnEarlierPageList) {
 }
 
 TEST_F(OutputDestinations, AFailedCopyIsReportedAndTakesNoNumber) {
-  queue_pages({"page one", "page two"});
+  queue_pages({"page one", "", "page three"});
   fs::create_directory(base_ + "002.wmf");  // nothing can be written under that name
-  export_page_images(state_);
+  EXPECT_EQ(export_page_images(state_), (std::vector<bool>{true, false, false}));
   EXPECT_TRUE(state_.outcome.undelivered);
   EXPECT_EQ(contents(base_ + "001.wmf"), "page one");
   EXPECT_EQ(contents(base_ + ".wpl"), page_list(1));
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_.path()))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "a staged copy is left: " << entry.path();
 }
 
 TEST_F(OutputDestinations, TextFileIsRecreatedEmptyAndHeldOpen) {

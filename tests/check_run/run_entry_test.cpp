@@ -198,7 +198,7 @@ struct WritingAtThePreview : frontend::FrontEnd {
     console->progress_count(prepared, total);
   }
   void progress_release() override { console->progress_release(); }
-  bool preview(const std::vector<std::string>& pages) override {
+  bool preview(const kmp27::text::NumberedNames& pages) override {
     dk71::begin_work_group();
     dk71::send_sql(dk71::Table::MBC, "UPDATE MBC SET MBC.ESTADO = MBC.ESTADO WHERE MBC.CNSMBC = 'CE-0001'");
     frontend::message_box("EN MEDIO DEL GRUPO", "Imprimir");
@@ -243,8 +243,7 @@ TEST_F(RunEntry, KMP27RunsTheSuitesGlobalsAsTheRequest) {
   dk71::GLO().CIAUSR = "01";
   dk71::GLO().USUARIO = "Ana";
   dk71::GLO().STRING99 = "";
-  dk71::QGCIG().entries.clear();
-  for (const std::string& key : keys) dk71::QGCIG().entries.push_back({.key = key});
+  dk71::QGCIG().keys = keys;
   dk71::GlobalResponse() = 0;
   KMP27();
   close_messages();

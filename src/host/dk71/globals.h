@@ -4,9 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include "text/text_field.h"
+#include "text/text_list.h"
 
 namespace kmp27::dk71 {
 
@@ -28,15 +27,16 @@ struct SelectionEntry {
   text::Text key;
 };
 
+// The entries are their keys, kept in one list: a selection of any length holds no string per entry.
 struct SelectionQueue {
-  std::vector<SelectionEntry> entries;
+  text::TextList keys;
   SelectionEntry buffer;  // the entry last read
 
-  std::size_t records() const { return entries.size(); }
+  std::size_t records() const { return keys.size(); }
   // Reads the entry at a position counted from 1 into the buffer; false when there is none.
   bool get(std::size_t position) {
-    if (position < 1 || position > entries.size()) return false;
-    buffer = entries[position - 1];
+    if (position < 1 || position > keys.size()) return false;
+    buffer.key = keys[position - 1];
     return true;
   }
 };

@@ -1,5 +1,6 @@
 // The host's own queries: permissions, settings, series and the movements a run can select. They
 // are not the module's statements, so they are not journaled; every value is a bound parameter.
+#include <memory>
 #include <string>
 
 #include "dk71/schema.h"
@@ -27,14 +28,19 @@ DbError query(std::string_view sql, std::span<const Value> params, std::vector<s
   return shown_failure(error);
 }
 
-// The first column's texts as stored (UTF-8), without trailing blanks.
+// The first column's texts as stored (UTF-8), without trailing blanks, read a row at a time: a
+// selection of every pending movement never stands as rows of values beside its texts.
 DbError stored_texts_of_first_column(std::string_view sql, std::span<const Value> params,
                                      std::vector<std::string>& texts) {
   texts.clear();
-  std::vector<std::vector<Value>> rows;
-  const DbError status = query(sql, params, rows);
-  for (const auto& row : rows) texts.push_back(std::string(text::trim_right(value_text(row.at(0)))));
-  return status;
+  DbError error;
+  Connection* connection = connection_for_statement(error);
+  std::unique_ptr<Cursor> cursor;
+  if (connection != nullptr) error = connection->run(sql, params, cursor);
+  std::vector<Value> row;
+  while (error.ok() && cursor != nullptr && cursor->next(row, error))
+    texts.push_back(std::string(text::trim_right(value_text(row.at(0)))));
+  return shown_failure(error);
 }
 
 DbError texts_of_first_column(std::string_view sql, std::span<const Value> params,

@@ -6,9 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <set>
+#include <random>
 
 #include "native_path.h"
 #include "protected_files.h"
@@ -21,6 +22,12 @@ namespace fs = std::filesystem;
 // Room in a file name for the temporary name's own marks.
 constexpr std::size_t kLongestStem = 200;
 constexpr unsigned kAttempts = 100;
+
+// This process's id and a count of the marks it made.
+std::string process_mark() {
+  static std::atomic<unsigned> made{0};
+  return std::to_string(::getpid()) + "-" + std::to_string(made++);
+}
 
 std::string folder_of(const std::string& path) {
   const fs::path folder = fs::path(path).parent_path();
@@ -137,12 +144,20 @@ void AtomicOutput::abandon() {
 }
 
 std::string temporary_name(const std::string& target) {
-  static std::atomic<unsigned> made{0};
+  return marked_name(target, process_mark());
+}
+
+std::string marked_name(const std::string& target, std::string_view mark) {
   const fs::path path(target);
   const std::string stem = path.filename().string().substr(0, kLongestStem);
-  return (path.parent_path() /
-          ("." + stem + ".~" + std::to_string(::getpid()) + "-" + std::to_string(made++)))
-      .string();
+  return (path.parent_path() / ("." + stem + ".~" + std::string(mark))).string();
+}
+
+std::string batch_mark() {
+  std::random_device random;
+  char part[16];
+  std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+  return process_mark() + "-" + part;
 }
 
 std::string output_target(std::string_view path) {
@@ -162,18 +177,12 @@ int sync_folder(const std::string& path) {
   return error;
 }
 
-int sync_staged(const std::vector<std::string>& files) {
-  std::set<dev_t> synced;
-  for (const std::string& file : files) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st {};
-    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-    if (error == 0 && synced.insert(st.st_dev).second && ::syncfs(fd) != 0) error = errno;
-    ::close(fd);
-    if (error != 0) return error;
-  }
-  return 0;
+int sync_file_system(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::syncfs(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
 }
 
 bool write_stream(std::FILE* stream, std::string_view text, std::string& reason) {

@@ -37,7 +37,7 @@ class AtomicOutput {
   // anything failed, and then the temporary file is gone.
   bool commit();
   // Closes the file and hands it over under its temporary name, neither synced nor renamed, for a
-  // caller that syncs many at once (sync_staged) and then places each; false as commit() is.
+  // caller that syncs many at once (StagedCopies) and then places each; false as commit() is.
   bool stage(std::string& temporary);
   // Why the file could not be made whole (the system's text, e.g. "No space left on device");
   // empty while nothing failed.
@@ -71,15 +71,21 @@ std::string write_whole(std::string_view path, Write&& write) {
 // A name beside `target` for a file on its way there, hidden, naming this process and new on each
 // call (a stale one of an earlier process of the same id may still stand there).
 std::string temporary_name(const std::string& target);
+// The same name made from a mark (batch_mark()), the same each time for the same target and mark:
+// a batch of files on their way need not keep their temporary names.
+std::string marked_name(const std::string& target, std::string_view mark);
+// A mark for one batch: naming this process, new on each call, and with a random part, since the
+// batch cannot try another name for one of its files.
+std::string batch_mark();
 // Where a file written to `path` goes: '\' taken as a separator, symbolic links followed.
 std::string output_target(std::string_view path);
 // Gives the file `temporary` the name `target` (an output_target) in one step; 0 or the errno.
 int place(const std::string& temporary, const std::string& target);
 // Syncs the folder that holds `path`, so that the names placed there last; 0 or the errno.
 int sync_folder(const std::string& path);
-// Syncs the file systems that hold the files, all of each at once, which costs far less than a
-// sync per file; 0 or the errno of the first that fails.
-int sync_staged(const std::vector<std::string>& files);
+// Syncs the file system that holds the file or folder, all of it at once, which costs far less
+// than a sync per file; 0 or the errno.
+int sync_file_system(const std::string& path);
 
 // Writes the whole text to the stream and flushes it; false with the system's reason when the
 // stream did not take all of it (a full device, a closed pipe).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "atomic_output.h"
@@ -104,24 +105,54 @@ int copy(const TextFile& file, std::string_view target) {
   return out.error();
 }
 
-int stage_copy(const TextFile& file, std::string_view target, std::string& temporary) {
+StagedCopies::StagedCopies() : mark_(batch_mark()) {}
+
+std::string StagedCopies::staged_name(std::string_view target) const {
+  return marked_name(output_target(target), mark_);
+}
+
+int StagedCopies::stage(const TextFile& file, std::string_view target) {
   const std::string from = path_of(file);
-  const std::string to = output_target(target);
-  int linked = 0;
-  do {
-    temporary = temporary_name(to);
-    linked = ::link(from.c_str(), temporary.c_str()) == 0 ? 0 : errno;
-  } while (linked == EEXIST);
-  if (linked == 0) return 0;
-  // Another file system, or one without links: the bytes are copied, and a copy's own failure is
-  // the one reported.
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno;
-  AtomicOutput out(target);
-  copy_into(in, out);
-  ::close(in);
-  out.stage(temporary);
-  return out.error();
+  const std::string staged = staged_name(target);
+  if (::link(from.c_str(), staged.c_str()) != 0) {
+    if (errno == EEXIST) return EEXIST;
+    // Another file system, or one without links: the bytes are copied, and a copy's own failure is
+    // the one reported.
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    AtomicOutput out(target);
+    copy_into(in, out);
+    ::close(in);
+    std::string temporary;
+    if (!out.stage(temporary)) return out.error();
+    if (::rename(temporary.c_str(), staged.c_str()) != 0) {
+      const int error = errno;
+      ::unlink(temporary.c_str());
+      return error;
+    }
+  }
+  struct stat st {};
+  if (::stat(staged.c_str(), &st) != 0) {
+    const int error = errno;
+    ::unlink(staged.c_str());
+    return error;
+  }
+  file_systems_.emplace(st.st_dev, std::filesystem::path(staged).parent_path().string());
+  return 0;
+}
+
+int StagedCopies::sync() const {
+  for (const auto& [device, folder] : file_systems_)
+    if (const int error = sync_file_system(folder); error != 0) return error;
+  return 0;
+}
+
+int StagedCopies::place(std::string_view staged_for, std::string_view target) const {
+  return files::place(staged_name(staged_for), output_target(target));
+}
+
+void StagedCopies::remove(std::string_view staged_for) const {
+  ::unlink(staged_name(staged_for).c_str());
 }
 
 int add(TextFile& file) {

@@ -64,6 +64,7 @@ class CheckList {
   void push_back(const CheckToConfirm& check);
   void reserve(std::size_t checks) { checks_.reserve(checks); }
   CheckToConfirm operator[](std::size_t k) const;
+  std::int64_t number(std::size_t k) const { return checks_[k].number; }  // (*this)[k].number, no texts made
   std::size_t size() const { return checks_.size(); }
   bool empty() const { return checks_.empty(); }
   Iterator begin() const { return {this, 0}; }

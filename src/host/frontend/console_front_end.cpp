@@ -90,7 +90,7 @@ class ConsoleFrontEnd : public FrontEnd {
     thermometer_ = nullptr;
   }
 
-  bool preview(const std::vector<std::string>& page_files) override {
+  bool preview(const text::NumberedNames& page_files) override {
     const std::size_t n = page_files.size();
     const std::string line = "Vista previa: " + std::to_string(n) + (n == 1 ? " página" : " páginas");
     if (!options_.preview && interactive()) {

@@ -59,7 +59,7 @@ bool device_dialog(frontend::OutputSettings& settings) {
   return current().device_dialog(settings);
 }
 
-bool preview(const std::vector<std::string>& page_files) {
+bool preview(const text::NumberedNames& page_files) {
   const bool print = current().preview(page_files);
   journal::write("preview", journal::Object()
                                 .number("pages", static_cast<std::int64_t>(page_files.size()))

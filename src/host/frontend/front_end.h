@@ -11,6 +11,7 @@
 
 #include "frontend/check_confirmation.h"
 #include "frontend/front_end_interface.h"
+#include "text/numbered_names.h"
 
 namespace kmp27::frontend {
 
@@ -39,7 +40,7 @@ void progress_redraw();
 void progress_count(std::int64_t prepared, std::int64_t total);
 void progress_release();
 
-bool preview(const std::vector<std::string>& page_files);
+bool preview(const text::NumberedNames& page_files);
 
 // Asks the front end about the checks and journals a "confirm" event: the question, the number of
 // checks and the answer ("all", "none", the numbers that printed badly, or null when left open).

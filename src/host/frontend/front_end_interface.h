@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/check_confirmation.h"
+#include "text/numbered_names.h"
 
 namespace kmp27::frontend {
 
@@ -36,7 +37,7 @@ class FrontEnd {
   virtual void progress_count(std::int64_t prepared, std::int64_t total) = 0;
   virtual void progress_release() = 0;
   // Shows the page images from page 1; true when the user chose to print.
-  virtual bool preview(const std::vector<std::string>& page_files) = 0;
+  virtual bool preview(const text::NumberedNames& page_files) = 0;
   // Lists the checks with the question and lets the user mark those that printed badly.
   virtual CheckAnswers confirm_checks(CheckQuestion question, const CheckList& checks) = 0;
 };

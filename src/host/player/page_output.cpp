@@ -138,14 +138,14 @@ void draw_stamp(QPainter& painter, const QRectF& target, QSizeF inches, const wm
 
 }  // namespace
 
-std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice& device,
+std::string play_pages(const text::NumberedNames& pages, QPagedPaintDevice& device,
                        const PageOptions& options) {
   if (pages.empty()) return "no hay ninguna imagen de página que dibujar";
   QPainter painter;
   Session session;
   for (int copy = 0; copy < options.copies; ++copy) {
     for (std::size_t index = 0; index < pages.size(); ++index) {
-      const std::string& page = pages[index];
+      const std::string page = pages[index];
       wmf::Metafile metafile;
       if (std::string error = read_page(page, metafile); !error.empty()) return error;
       const QSizeF inches = page_inches(metafile);
@@ -168,7 +168,7 @@ std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice&
   return {};
 }
 
-std::string render_pdf(const std::vector<std::string>& pages, int fd, const std::string& name,
+std::string render_pdf(const text::NumberedNames& pages, int fd, const std::string& name,
                        const PageOptions& options) {
   CheckedFile file(fd, name);
   std::string error;
@@ -183,8 +183,7 @@ std::string render_pdf(const std::vector<std::string>& pages, int fd, const std:
   return error.empty() ? file.finished() : error;
 }
 
-std::string render_pdf(const std::vector<std::string>& pages, const std::string& pdf,
-                       const PageOptions& options) {
+std::string render_pdf(const text::NumberedNames& pages, const std::string& pdf, const PageOptions& options) {
   return write_file(pdf, [&](int fd) { return render_pdf(pages, fd, pdf, options); });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/stamp.h"
+#include "text/numbered_names.h"
 
 namespace kmp27::player {
 
@@ -26,16 +27,16 @@ struct PageOptions {
 // corner, moved by the calibration's offsets, and is scaled down, keeping its proportions, only
 // when larger than the paper; the stamp, if any, over it. The painter begins and ends here. Fails with the
 // first file that cannot be read ("PATH: record at offset ...") after the sheets before it.
-std::string play_pages(const std::vector<std::string>& pages, QPagedPaintDevice& device,
+std::string play_pages(const text::NumberedNames& pages, QPagedPaintDevice& device,
                        const PageOptions& options = {});
 
 // The same into a PDF at 720 dots per inch, written to the open file `fd` (which stays open),
 // every write checked and the last flushed; an error names the file `name`. Whether the file is
 // delivered is its owner's to decide (files::AtomicOutput).
-std::string render_pdf(const std::vector<std::string>& pages, int fd, const std::string& name,
+std::string render_pdf(const text::NumberedNames& pages, int fd, const std::string& name,
                        const PageOptions& options = {});
 // The same into the file `pdf`, replaced in place: on failure no PDF is left behind.
-std::string render_pdf(const std::vector<std::string>& pages, const std::string& pdf,
+std::string render_pdf(const text::NumberedNames& pages, const std::string& pdf,
                        const PageOptions& options = {});
 
 // The largest PNG drawn: a letter page at 600 dpi fits, and 160 MB of pixels at most are held.

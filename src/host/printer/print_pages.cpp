@@ -36,7 +36,7 @@ player::PageOptions page_options(const Settings& settings, const Calibration& ca
           .title = title};
 }
 
-Outcome print_on_pdf_device(const Settings& settings, const std::vector<std::string>& pages,
+Outcome print_on_pdf_device(const Settings& settings, const text::NumberedNames& pages,
                             const player::PageOptions& options) {
   Outcome outcome;
   if (settings.to_file ? settings.file.empty() : settings.base.empty()) {
@@ -68,8 +68,8 @@ void send_pdf(const Settings& settings, const std::string& queue, const std::str
                         error);
 }
 
-Outcome print_on_queue(const Settings& settings, const std::string& device,
-                       const std::vector<std::string>& pages, const player::PageOptions& options) {
+Outcome print_on_queue(const Settings& settings, const std::string& device, const text::NumberedNames& pages,
+                       const player::PageOptions& options) {
   Outcome outcome;
   if (settings.to_file) outcome.file = settings.file;
   const std::string queue = text::utf8_from_1252(device);
@@ -95,7 +95,7 @@ Outcome print_on_queue(const Settings& settings, const std::string& device,
   return outcome;
 }
 
-void journal_print(const Settings& settings, const std::string& device, const std::vector<std::string>& pages,
+void journal_print(const Settings& settings, const std::string& device, const text::NumberedNames& pages,
                    const Outcome& outcome) {
   journal::Object event;
   event.text("device", device);
@@ -113,7 +113,7 @@ void journal_print(const Settings& settings, const std::string& device, const st
 
 }  // namespace
 
-bool print_pages(const std::vector<std::string>& page_images, const player::Stamp& stamp,
+bool print_pages(const text::NumberedNames& page_images, const player::Stamp& stamp,
                  const Document& document) {
   const std::string title = document.title.empty() ? "KMP27" : document.title;
   if (page_images.empty()) return true;

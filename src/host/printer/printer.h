@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/stamp.h"
+#include "text/numbered_names.h"
 
 namespace kmp27::printer {
 
@@ -48,7 +49,7 @@ struct Document {
 // letter at 100 %, one-sided (printer/paper_options.h). Returns whether the pages were delivered. No pages:
 // nothing is sent, nothing journaled, and the call succeeds. Needs a QGuiApplication (the pages
 // are drawn with the project's fonts).
-bool print_pages(const std::vector<std::string>& page_images, const player::Stamp& stamp = {},
+bool print_pages(const text::NumberedNames& page_images, const player::Stamp& stamp = {},
                  const Document& document = {});
 
 // "" when the device can print the checks as they are drawn: the PDF device, a queue that prints

@@ -36,7 +36,7 @@ constexpr int kMargin = 16;  // grey around the page, in pixels
 
 class PreviewWindow : public QDialog {
  public:
-  PreviewWindow(const std::vector<std::string>& pages, const PreviewOptions& options);
+  PreviewWindow(const text::NumberedNames& pages, const PreviewOptions& options);
 
  protected:
   // The page box would keep Home, End and their Ctrl forms for its cursor: the window's keys win.
@@ -59,7 +59,7 @@ class PreviewWindow : public QDialog {
   void rescale();
   void place(const PreviewOptions& options);
 
-  std::vector<std::string> pages_;
+  text::NumberedNames pages_;
   int page_ = 0;  // counted from 1; 0 when there is no page
   QScrollArea* area_ = nullptr;
   PageView* view_ = nullptr;
@@ -71,7 +71,7 @@ class PreviewWindow : public QDialog {
   QAction* last_ = nullptr;
 };
 
-PreviewWindow::PreviewWindow(const std::vector<std::string>& pages, const PreviewOptions& options)
+PreviewWindow::PreviewWindow(const text::NumberedNames& pages, const PreviewOptions& options)
     : pages_(pages) {
   setObjectName("previewDialog");
   setWindowTitle("Vista Previa");
@@ -223,7 +223,7 @@ void PreviewWindow::place(const PreviewOptions& options) {
 
 }  // namespace
 
-bool run_preview(const std::vector<std::string>& pages, const PreviewOptions& options) {
+bool run_preview(const text::NumberedNames& pages, const PreviewOptions& options) {
   PreviewWindow window(pages, options);
   return window.exec() == QDialog::Accepted;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/numbered_names.h"
+
 namespace kmp27::qt_front_end {
 
 // The two options the check run switches on before the display.
@@ -15,6 +17,6 @@ struct PreviewOptions {
 };
 
 // The default zoom shows the whole page in the window. True when the user chose to print.
-bool run_preview(const std::vector<std::string>& pages, const PreviewOptions& options);
+bool run_preview(const text::NumberedNames& pages, const PreviewOptions& options);
 
 }  // namespace kmp27::qt_front_end

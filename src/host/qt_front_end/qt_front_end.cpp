@@ -81,7 +81,7 @@ class QtFrontEnd : public frontend::FrontEnd {
   }
 
   // The check run switches both of the preview's options on.
-  bool preview(const std::vector<std::string>& page_files) override {
+  bool preview(const text::NumberedNames& page_files) override {
     bool print = false;
     on_window_thread([&] { print = run_preview(page_files, {.allow_user_zoom = true, .maximize = true}); });
     return print;

@@ -221,7 +221,7 @@ void direct_pages(Report& report, std::function<void(const std::string& full_nam
   report.on_page = std::move(on_page);
 }
 
-void mark_for_printing(Report& report, std::function<void(const std::vector<std::string>& pages)> print) {
+void mark_for_printing(Report& report, std::function<void(const text::NumberedNames& pages)> print) {
   report.print = std::move(print);
 }
 

@@ -18,6 +18,7 @@
 
 #include "report/reference.h"
 #include "report/report_definition.h"
+#include "text/numbered_names.h"
 
 namespace kmp27::report {
 
@@ -96,7 +97,7 @@ void drop_held_pages(Report& report);
 [[nodiscard]] std::string end_page(Report& report);
 
 // At close, `print` gets the full names of all page images, in page order.
-void mark_for_printing(Report& report, std::function<void(const std::vector<std::string>& pages)> print);
+void mark_for_printing(Report& report, std::function<void(const text::NumberedNames& pages)> print);
 
 // Calls the print function when marked, then deletes the page images and the folder; a page not
 // ended, and held pages, are dropped. The report may be opened again, with its settings kept and no mark.

@@ -6,6 +6,7 @@
 #include "report/page_folder.h"
 #include "report/report.h"
 #include "report/report_state.h"
+#include "text/numbered_names.h"
 #include "text/text_field.h"
 
 namespace kmp27::report {
@@ -131,8 +132,7 @@ std::string close(Report& report) {
   if (!report.opened) return {};
   drop_held_pages(report);
   if (report.print) {
-    std::vector<std::string> pages;
-    pages.reserve(report.pages);
+    text::NumberedNames pages;
     for (std::size_t number = 1; number <= report.pages; ++number) pages.push_back(page_name(report, number));
     report.print(pages);
   }

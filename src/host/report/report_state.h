@@ -12,6 +12,7 @@
 #include "report/reference.h"
 #include "report/report_definition.h"
 #include "report/text_placement.h"
+#include "text/numbered_names.h"
 #include "wmf/wmf_writer.h"
 
 namespace kmp27::report {
@@ -43,7 +44,7 @@ struct Report {
   std::string folder;
   int folder_owner = -1;  // holds the folder's lock while the report is open
   std::function<void(const std::string&)> on_page;
-  std::function<void(const std::vector<std::string>&)> print;
+  std::function<void(const text::NumberedNames&)> print;
   std::size_t pages = 0;  // page images written: page-0001.wmf onwards in the folder
   bool hold_pages = false;
   std::size_t held = 0;  // the last `held` of `pages`, written but not passed on yet

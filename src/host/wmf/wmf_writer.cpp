@@ -204,7 +204,12 @@ bool begin_page(Page& page, int width, int height, std::string& error) {
             " unidades está fuera de 1 a 32767";
     return false;
   }
+  // The records' buffer is kept for the next page: a run writes thousands of pages of about the
+  // same size, and growing a new one for each would take and give back memory page after page.
+  std::vector<std::uint8_t> records = std::move(page.records);
+  records.clear();
   page = Page{};
+  page.records = std::move(records);
   page.width = width;
   page.height = height;
   emit(page, fn::kSetWindowOrg, {0, 0});

@@ -21,6 +21,10 @@ using kmp27::files::TextFile;
 class TextFileTest : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return folder_ / name; }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()));
+  }
   static std::string contents(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
@@ -70,25 +74,33 @@ TEST_F(TextFileTest, StagedCopiesReplaceTheTargetOnlyWhenPlacedAndFallBackToCopy
   std::ofstream(path("base001.wmf"), std::ios::binary) << "an earlier run's longer page";
   TextFile f;
   f.name = path("page.wmf");
-  std::string staged;
-  ASSERT_EQ(stage_copy(f, path("base001.wmf"), staged), 0);
-  EXPECT_EQ(fs::path(staged).parent_path(), folder_.path());
+  kmp27::files::StagedCopies copies;
+  ASSERT_EQ(copies.stage(f, path("base001.wmf")), 0);
+  ASSERT_EQ(copies.stage(f, path("base002.wmf")), 0);
   EXPECT_EQ(contents(path("base001.wmf")), "an earlier run's longer page");
-  EXPECT_EQ(kmp27::files::sync_staged({staged}), 0);
-  EXPECT_EQ(kmp27::files::place(staged, path("base001.wmf")), 0);
+  EXPECT_FALSE(fs::exists(path("base002.wmf")));
+  EXPECT_EQ(entries(), 4u) << "the page, the old target and two hidden copies beside it";
+  EXPECT_EQ(copies.stage(f, path("base001.wmf")), EEXIST) << "one copy for each target";
+  EXPECT_EQ(copies.sync(), 0);
+  EXPECT_EQ(copies.place(path("base001.wmf"), path("base001.wmf")), 0);
   EXPECT_EQ(contents(path("base001.wmf")), payload);
-  EXPECT_FALSE(fs::exists(staged));
-  EXPECT_EQ(stage_copy(f, path("no-such-dir/x.wmf"), staged), ENOENT);
+  copies.remove(path("base002.wmf"));
+  EXPECT_EQ(entries(), 2u) << "placed and removed, nothing is left beside the targets";
+  EXPECT_EQ(copies.place(path("base002.wmf"), path("base002.wmf")), ENOENT);
+  EXPECT_EQ(copies.stage(f, path("no-such-dir/x.wmf")), ENOENT);
 
   // Memory-backed /dev/shm is another file system: no link can reach it.
   std::error_code error;
   if (fs::is_directory("/dev/shm", error)) {
     const fs::path other = fs::path("/dev/shm") / folder_.path().filename();
     fs::create_directory(other);
-    ASSERT_EQ(stage_copy(f, (other / "base002.wmf").string(), staged), 0);
-    EXPECT_EQ(kmp27::files::sync_staged({staged, path("page.wmf")}), 0);
-    EXPECT_EQ(kmp27::files::place(staged, (other / "base002.wmf").string()), 0);
+    // A later copy staged for a name is placed under an earlier one, as a run does once a page
+    // before it could not take its name.
+    ASSERT_EQ(copies.stage(f, (other / "base003.wmf").string()), 0);
+    EXPECT_EQ(copies.sync(), 0);
+    EXPECT_EQ(copies.place((other / "base003.wmf").string(), (other / "base002.wmf").string()), 0);
     EXPECT_EQ(contents((other / "base002.wmf").string()), payload);
+    EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 1);
     fs::remove_all(other);
   }
 }

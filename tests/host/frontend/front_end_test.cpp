@@ -50,7 +50,7 @@ struct Scripted : FrontEnd {
     calls->push_back("count " + std::to_string(prepared) + "/" + std::to_string(total));
   }
   void progress_release() override { calls->push_back("release"); }
-  bool preview(const std::vector<std::string>& pages) override {
+  bool preview(const kmp27::text::NumberedNames& pages) override {
     calls->push_back("preview " + std::to_string(pages.size()));
     return print;
   }

@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include "report_fixture.h"
+#include "support/numbered_names_list.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ TEST_F(Lifecycle, PagesLiveInAPrivateFolderUntilClose) {
 
   std::vector<std::string> printed;
   bool existed = false;
-  mark_for_printing(*report, [&](const std::vector<std::string>& p) {
-    printed = p;
-    existed = fs::exists(p.front()) && fs::exists(p.back());
+  mark_for_printing(*report, [&](const kmp27::text::NumberedNames& p) {
+    printed = kmp27::testing::names_of(p);
+    existed = fs::exists(printed.front()) && fs::exists(printed.back());
   });
   ASSERT_EQ(close(*report), "");
   EXPECT_EQ(printed, pages);
@@ -144,7 +145,8 @@ TEST_F(Lifecycle, HeldPagesArePassedOnOrDropped) {
 
   ASSERT_EQ(print_detail(*report), "");
   std::vector<std::string> printed;
-  mark_for_printing(*report, [&](const std::vector<std::string>& p) { printed = p; });
+  mark_for_printing(*report,
+                    [&](const kmp27::text::NumberedNames& p) { printed = kmp27::testing::names_of(p); });
   ASSERT_EQ(close(*report), "");
   EXPECT_EQ(printed, pages) << "a page still held at close is never printed";
 }

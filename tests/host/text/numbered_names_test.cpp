@@ -1,33 +1,20 @@
-#include "check_run/preview_queue.h"
+#include "text/numbered_names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "support/numbered_names_list.h"
+
 namespace {
 
-using kmp27::check_run::PreviewEntry;
-using kmp27::check_run::PreviewQueue;
+using kmp27::text::NumberedNames;
 
-PreviewQueue queue_of(const std::vector<std::string>& names) {
-  PreviewQueue queue;
-  for (const std::string& name : names) {
-    PreviewEntry entry;
-    entry.FILENAME = name;
-    queue.push_back(entry);
-  }
-  return queue;
-}
-
-std::vector<std::string> names_of(const PreviewQueue& queue) {
-  std::vector<std::string> names;
-  for (std::size_t k = 0; k < queue.size(); ++k) names.emplace_back(queue[k].FILENAME.trimmed());
-  return names;
-}
+using kmp27::testing::names_of;
 
 // Every name comes back as it went in, whether it continues the numbering before it or not.
-TEST(PreviewQueue, GivesBackEveryNameInOrder) {
+TEST(NumberedNames, GivesBackEveryNameInOrder) {
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"/tmp/r/page-0001.wmf", "/tmp/r/page-0002.wmf", "/tmp/r/page-0003.wmf"},
@@ -39,20 +26,18 @@ TEST(PreviewQueue, GivesBackEveryNameInOrder) {
       {"n12345678901234567890.wmf", "n12345678901234567891.wmf", "n000000000000000001.wmf"},
   };
   for (const std::vector<std::string>& names : cases) {
-    const PreviewQueue queue = queue_of(names);
+    const NumberedNames queue(names);
     EXPECT_EQ(queue.size(), names.size());
     EXPECT_EQ(queue.empty(), names.empty());
     EXPECT_EQ(names_of(queue), names);
   }
 }
 
-TEST(PreviewQueue, ClearedQueueStartsAgain) {
-  PreviewQueue queue = queue_of({"page-0001.wmf", "page-0002.wmf"});
+TEST(NumberedNames, ClearedListStartsAgain) {
+  NumberedNames queue{"page-0001.wmf", "page-0002.wmf"};
   queue.clear();
   EXPECT_TRUE(queue.empty());
-  PreviewEntry entry;
-  entry.FILENAME = "page-0003.wmf";
-  queue.push_back(entry);
+  queue.push_back("page-0003.wmf");
   EXPECT_EQ(names_of(queue), std::vector<std::string>{"page-0003.wmf"});
 }
 

@@ -1,10 +1,10 @@
-#include "check_run/preview_queue.h"
+#include "text/numbered_names.h"
 
 #include <algorithm>
 #include <charconv>
-#include <string_view>
+#include <iterator>
 
-namespace kmp27::check_run {
+namespace kmp27::text {
 namespace {
 
 // Up to 18 digits always fit: a longer digit run is kept as text.
@@ -18,8 +18,15 @@ std::string numbered(std::uint64_t number, std::size_t width) {
 
 }  // namespace
 
-void PreviewQueue::push_back(const PreviewEntry& entry) {
-  const std::string_view name = entry.FILENAME.trimmed();
+NumberedNames::NumberedNames(std::initializer_list<std::string> names) {
+  for (const std::string& name : names) push_back(name);
+}
+
+NumberedNames::NumberedNames(const std::vector<std::string>& names) {
+  for (const std::string& name : names) push_back(name);
+}
+
+void NumberedNames::push_back(std::string_view name) {
   const std::size_t end = name.find_last_of("0123456789") + 1;  // 0 when there is none
   std::size_t begin = end;
   while (begin > 0 && name[begin - 1] >= '0' && name[begin - 1] <= '9') --begin;
@@ -42,20 +49,17 @@ void PreviewQueue::push_back(const PreviewEntry& entry) {
   runs_.push_back(std::move(run));
 }
 
-PreviewEntry PreviewQueue::operator[](std::size_t k) const {
+std::string NumberedNames::operator[](std::size_t k) const {
   const auto after =
       std::upper_bound(runs_.begin(), runs_.end(), k,
                        [](std::size_t position, const Run& run) { return position < run.start; });
   const Run& run = *std::prev(after);
-  PreviewEntry entry;
-  entry.FILENAME =
-      run.width == 0 ? run.head : run.head + numbered(run.first + (k - run.start), run.width) + run.tail;
-  return entry;
+  return run.width == 0 ? run.head : run.head + numbered(run.first + (k - run.start), run.width) + run.tail;
 }
 
-void PreviewQueue::clear() {
+void NumberedNames::clear() {
   runs_.clear();
   size_ = 0;
 }
 
-}  // namespace kmp27::check_run
+}  // namespace kmp27::text
