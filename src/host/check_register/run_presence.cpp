@@ -177,8 +177,9 @@ bool renew_session(bool wait, std::string& why) {
   bool got = false;
   if (connection) error = retake_advisory(*connection, presence.number, got);
   if (!connection || !error.ok()) {
-    why = "se perdió la sesión de la corrida con el servidor y no se pudo abrir otra: " +
-          database_message(error);
+    // The same words as when the run's own connection cannot come back: to the user both are the
+    // server lost, whichever of the two sessions noticed first.
+    why = "se perdió la conexión con el servidor y no se pudo restablecer: " + database_message(error);
     return false;
   }
   if (!got) {
