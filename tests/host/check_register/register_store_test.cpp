@@ -296,7 +296,10 @@ TEST_P(RegisterStore, ReissuesOnlyAPrintedReprintedOrVoidedCheckOfTheMovement) {
 TEST_P(RegisterStore, ReissueRefusesAMovementThatDoesNotHoldTheCheck) {
   TestDatabase db(backend());
   arrange(db, 1002, 1001, "IM");
+  // A hand-made change the database's guard refuses, made by its owner around the guard.
+  if (db.is_postgres()) db.exec("ALTER TABLE RCH DISABLE TRIGGER kmp27_guarda_rch");
   db.exec("UPDATE RCH SET CNSMBC = 'M2'");
+  if (db.is_postgres()) db.exec("ALTER TABLE RCH ENABLE TRIGGER kmp27_guarda_rch");
   CheckRef voided;
   std::string refusal;
   DbError error = reissue_movement("M1", "ANA", "extraviado", voided, refusal);
