@@ -22,6 +22,7 @@
 #include "dk71/movement_lock.h"
 #include "support/cups_server.h"
 #include "support/kmp27_process.h"
+#include "support/register_guard.h"
 #include "support/tools.h"
 
 namespace kmp27::e2e {
@@ -1149,11 +1150,8 @@ TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
   ASSERT_EQ(db.run({.pending = true, .extra = {"--confirm", "all"}, .journal = "again.jsonl"}).exit_code, 0);
   EXPECT_EQ(register_of(db)[706], "IM replaces 701");
 
-  // A number that lost its row, as a hand-made change would leave it: on PostgreSQL only its owner,
-  // around the database's guard.
-  if (db.is_postgres()) db.exec("ALTER TABLE RCH DISABLE TRIGGER kmp27_guarda_rch");
-  db.exec("DELETE FROM RCH WHERE NUMERO = 702");
-  if (db.is_postgres()) db.exec("ALTER TABLE RCH ENABLE TRIGGER kmp27_guarda_rch");
+  // A number that lost its row, as a hand-made change would leave it.
+  testing::around_guard(db, "RCH", [&] { db.exec("DELETE FROM RCH WHERE NUMERO = 702"); });
   const RunResult gaps = db.command(as_e2e({"register", "--account", "111-1", "--gaps"}), "gaps");
   ASSERT_EQ(gaps.exit_code, 0);
   ASSERT_EQ(gaps.out.size(), 3u);

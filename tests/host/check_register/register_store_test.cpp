@@ -14,6 +14,7 @@
 #include "check_register/check_register.h"
 #include "check_register/register_lines.h"
 #include "dk71/dictionary.h"
+#include "support/register_guard.h"
 
 namespace {
 
@@ -296,10 +297,7 @@ TEST_P(RegisterStore, ReissuesOnlyAPrintedReprintedOrVoidedCheckOfTheMovement) {
 TEST_P(RegisterStore, ReissueRefusesAMovementThatDoesNotHoldTheCheck) {
   TestDatabase db(backend());
   arrange(db, 1002, 1001, "IM");
-  // A hand-made change the database's guard refuses, made by its owner around the guard.
-  if (db.is_postgres()) db.exec("ALTER TABLE RCH DISABLE TRIGGER kmp27_guarda_rch");
-  db.exec("UPDATE RCH SET CNSMBC = 'M2'");
-  if (db.is_postgres()) db.exec("ALTER TABLE RCH ENABLE TRIGGER kmp27_guarda_rch");
+  kmp27::testing::around_guard(db, "RCH", [&] { db.exec("UPDATE RCH SET CNSMBC = 'M2'"); });
   CheckRef voided;
   std::string refusal;
   DbError error = reissue_movement("M1", "ANA", "extraviado", voided, refusal);
