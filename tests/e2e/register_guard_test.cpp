@@ -114,6 +114,9 @@ TEST_P(RegisterGuard, EveryCommandWorksAsTheClerksRoleAndTheHistoryKeepsEachChan
   const std::string today = db_->value("SELECT CAST(CURRENT_DATE AS text)");
   as_clerk({"positive-pay", "--account", "111-1", "--from", today, "--to", today, "--output", "pago.csv"},
            "pay");
+  as_clerk({"voucher", "M0", "--output", "comprobante.pdf"}, "voucher");
+  as_clerk({"calibrate", "--printer", "PDF", "--dx", "10", "--dy", "10"}, "calibrate");
+  as_clerk({"align", "--printer", "PDF", "--output", "alineacion.pdf"}, "align");
 
   // Each change, with the clerk's login and a moment of its own transaction.
   EXPECT_EQ(db_->value("SELECT string_agg(OPERACION || ' ' || NUMERO || ' ' || COALESCE(TRIM(ESTADO_ANTES), "
