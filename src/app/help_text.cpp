@@ -7,7 +7,10 @@ namespace {
 
 constexpr const char* kInitDb = R"(uso: kmp27 init-db [--db URL] [--demo [--replace-demo]] [--movements N]
 
-Crea las tablas de la corrida de cheques en la base de datos (las que ya están se conservan).
+Crea las tablas de la corrida de cheques en la base de datos (las que ya están se conservan). En
+PostgreSQL crea además el rol de grupo kmp27_cajero, con solo lo que el programa usa, los
+disparadores que rechazan los cambios del registro de cheques que ninguna orden hace, y su historia
+RCHH; el usuario de cada cajero se hace miembro de kmp27_cajero (véase el README).
   --db URL         una ruta de archivo, sqlite:RUTA, postgresql://..., postgres://... o pares
                    clave=valor de libpq (por omisión: $KMP27_DB, si no el db del archivo de
                    configuración, si no kmp27.sqlite)

@@ -22,6 +22,7 @@
 #include "dk71/movement_lock.h"
 #include "support/cups_server.h"
 #include "support/kmp27_process.h"
+#include "support/register_guard.h"
 #include "support/tools.h"
 
 namespace kmp27::e2e {
@@ -1150,7 +1151,7 @@ TEST_P(CheckRegister, VoidSpoilReissueTheirRefusalsAndWhatTheyLeave) {
   EXPECT_EQ(register_of(db)[706], "IM replaces 701");
 
   // A number that lost its row, as a hand-made change would leave it.
-  db.exec("DELETE FROM RCH WHERE NUMERO = 702");
+  testing::around_guard(db, "RCH", [&] { db.exec("DELETE FROM RCH WHERE NUMERO = 702"); });
   const RunResult gaps = db.command(as_e2e({"register", "--account", "111-1", "--gaps"}), "gaps");
   ASSERT_EQ(gaps.exit_code, 0);
   ASSERT_EQ(gaps.out.size(), 3u);

@@ -17,6 +17,7 @@
 #include "check_run_fixture.h"
 #include "clock/day_clock.h"
 #include "support/full_disks.h"
+#include "support/register_guard.h"
 #include "support/tools.h"
 
 namespace kmp27::e2e {
@@ -674,7 +675,7 @@ TEST_P(CheckRun, ValuesTheCheckCannotBePrintedFromAreRefused) {
     const char* bad = db.is_postgres() ? c.postgres : c.sqlite;
     if (*bad == '\0') continue;
     db.add({{.key = "M1"}, {.key = "M2"}});
-    db.exec(bad);
+    testing::around_guard(db, "GCSS", [&] { db.exec(bad); });
     const Snapshot before = db.snapshot();
     const RunResult run = db.run({.keys = {"M1", "M2"}});
     EXPECT_EQ(run.exit_code, 0) << (run.err.empty() ? "" : run.err.back());

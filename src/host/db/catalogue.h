@@ -26,6 +26,10 @@ struct Catalogue {
   // `channel` (Connection::changed_elsewhere), from inside the changing transaction; none where
   // they read the database's own data version instead.
   std::vector<std::string> (*change_notice)(std::string_view table, std::string_view channel);
+  // The statements that make the database itself refuse changes of the check register no command
+  // makes, keep a history of its changes and a clerk's role with only what the program uses; none
+  // where the database has no users of its own to keep apart.
+  std::vector<std::string> (*register_guard)();
   // A query whose one row names the user the server authenticated for this connection; empty where
   // the database has no users of its own (the system's login is the user there).
   std::string_view session_user;

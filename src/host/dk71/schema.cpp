@@ -145,6 +145,8 @@ DbError bring_up_schema(Connection& connection) {
   for (const std::string_view table : {"MBC", "RCH", "BCT"})
     for (const std::string& sql : catalogue.change_notice(table, kChangeChannel))
       if (DbError error = run(sql); !error.ok()) return error;
+  for (const std::string& sql : catalogue.register_guard())
+    if (DbError error = run(sql); !error.ok()) return error;
   if (recorded && schema_version_number(*recorded) == kSchemaVersion) return {};
   return set_setting(connection, kSchemaVersionKey, std::to_string(kSchemaVersion),
                      "Versión del esquema de la base de datos de KMP27", "Numerica");

@@ -14,6 +14,7 @@
 #include "check_register/check_register.h"
 #include "check_register/register_lines.h"
 #include "dk71/dictionary.h"
+#include "support/register_guard.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ TEST_P(RegisterStore, ReissuesOnlyAPrintedReprintedOrVoidedCheckOfTheMovement) {
 TEST_P(RegisterStore, ReissueRefusesAMovementThatDoesNotHoldTheCheck) {
   TestDatabase db(backend());
   arrange(db, 1002, 1001, "IM");
-  db.exec("UPDATE RCH SET CNSMBC = 'M2'");
+  kmp27::testing::around_guard(db, "RCH", [&] { db.exec("UPDATE RCH SET CNSMBC = 'M2'"); });
   CheckRef voided;
   std::string refusal;
   DbError error = reissue_movement("M1", "ANA", "extraviado", voided, refusal);

@@ -22,6 +22,7 @@
 #include "desk/failure_box.h"
 #include "desk_fixture.h"
 #include "printer/calibration_settings.h"
+#include "support/register_guard.h"
 #include "support/temp_folder.h"
 
 namespace kmp27::desk::test {
@@ -421,11 +422,14 @@ TEST_P(DeskDialogs, TheAlignmentWindowShowsKeepsTheCalibrationAndPrintsThePage) 
 // one left out and told, another account's and another period's not there.
 TEST_P(DeskDialogs, ThePositivePayWindowWritesTheAccountsPeriod) {
   add_check("222-2", 901, "IM", "M04");
-  db_->exec("UPDATE RCH SET VALOR = 1250.5, BENEFICIARIO = 'PROVEEDOR UNO' WHERE NUMERO = 901");
+  testing::around_guard(*db_, "RCH", [&] {
+    db_->exec("UPDATE RCH SET VALOR = 1250.5, BENEFICIARIO = 'PROVEEDOR UNO' WHERE NUMERO = 901");
+  });
   add_check("222-2", 902, "AN", "");
   add_check("222-2", 903, "TO", "");
   add_check("222-2", 904, "SU", "");
-  db_->exec("UPDATE RCH SET MOMENTO = '2024-07-01 09:00:00' WHERE NUMERO = 904");
+  testing::around_guard(
+      *db_, "RCH", [&] { db_->exec("UPDATE RCH SET MOMENTO = '2024-07-01 09:00:00' WHERE NUMERO = 904"); });
   add_check("111-1", 701, "IM", "M01");
   const kmp27::testing::TempFolder folder;
   const std::string file = folder / "pp.csv";

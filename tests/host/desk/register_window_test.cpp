@@ -19,6 +19,7 @@
 #include "desk/desk_text.h"
 #include "desk/register_table_model.h"
 #include "desk_fixture.h"
+#include "support/register_guard.h"
 #include "support/temp_folder.h"
 
 namespace kmp27::desk::test {
@@ -43,9 +44,11 @@ class RegisterWindowTest : public DeskTest {
     add_check("111-1", 701, "IM", "M05");
     add_check("111-1", 702, "DA", "M07");
     add_check("111-1", 711, "TO", "M09");
-    db_->exec(
-        "UPDATE RCH SET VALOR = 2000, BENEFICIARIO = 'PROVEEDOR UNO', REVISADO = '1' WHERE NUMERO = 701");
-    db_->exec("UPDATE RCH SET CORRIDA = 's1-1-20240601T100000' WHERE NUMERO = 711");
+    testing::around_guard(*db_, "RCH", [&] {
+      db_->exec(
+          "UPDATE RCH SET VALOR = 2000, BENEFICIARIO = 'PROVEEDOR UNO', REVISADO = '1' WHERE NUMERO = 701");
+      db_->exec("UPDATE RCH SET CORRIDA = 's1-1-20240601T100000' WHERE NUMERO = 711");
+    });
   }
 
   // The register window of account 111-1, once its lines have come.
@@ -187,7 +190,8 @@ TEST_P(RegisterWindowTest, VoidSpoiledFormsAndReissueAskTheirReasonAndTellWhatHa
 // taken is left alone and named.
 TEST_P(RegisterWindowTest, TakenChecksOfEndedRunsAreSettledAsPrintedOrNotPrinted) {
   add_check("111-1", 712, "TO", "M07");
-  db_->exec("UPDATE RCH SET CORRIDA = 's2-1-20240601T100000' WHERE NUMERO = 712");
+  testing::around_guard(
+      *db_, "RCH", [&] { db_->exec("UPDATE RCH SET CORRIDA = 's2-1-20240601T100000' WHERE NUMERO = 712"); });
   db_->exec("UPDATE BCT SET CONSECUTIVO = 713 WHERE CUENTA = '111-1'");
   QWidget& window = open_register();
   WindowUser person(answers("sin motivo"));
@@ -236,7 +240,7 @@ TEST_P(RegisterWindowTest, AChangeThatDoesNotApplySaysSoAndChangesNothing) {
 TEST_P(RegisterWindowTest, AReplacedCheckIsNotReissued) {
   db_->exec("UPDATE RCH SET ESTADO = 'AN' WHERE NUMERO = 701");
   add_check("111-1", 712, "IM", "M05");
-  db_->exec("UPDATE RCH SET REEMPLAZA = 701 WHERE NUMERO = 712");
+  testing::around_guard(*db_, "RCH", [&] { db_->exec("UPDATE RCH SET REEMPLAZA = 701 WHERE NUMERO = 712"); });
   db_->exec("UPDATE MBC SET N_CHEQUE = '712' WHERE CNSMBC = 'M05'");
   db_->exec("UPDATE BCT SET CONSECUTIVO = 713 WHERE CUENTA = '111-1'");
   QWidget& window = open_register();

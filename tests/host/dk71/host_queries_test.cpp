@@ -9,6 +9,7 @@
 #include "../db/sqlite_test_files.h"
 #include "dk71/record_buffers.h"
 #include "dk71/schema.h"
+#include "support/register_guard.h"
 #include "test_database.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST_P(HostQueries, ALookSeesEachCommittedChangeOfAnotherConnectionOnce) {
       "DELETE FROM RCH",
   };
   for (const char* change : changes) {
-    db.exec(change);
+    kmp27::testing::around_guard(db, "RCH", [&] { db.exec(change); });
     EXPECT_TRUE(seen_changed()) << change;
     EXPECT_FALSE(changed_now()) << change;
   }

@@ -21,6 +21,8 @@ std::unique_ptr<Connection> open_postgres(const std::string& url, const ConnectO
 
 // PostgreSQL's catalogue and column types, schema changes taking turns on an advisory lock.
 const Catalogue& postgres_catalogue();
+// The register's guard triggers, its history and the clerk's role kmp27_cajero (Catalogue).
+std::vector<std::string> postgres_register_guard();
 
 // The statement with each `?` outside literals, quoted names and comments written as $1, $2, ...
 std::string numbered_placeholders(std::string_view sql);

@@ -53,6 +53,7 @@ const Catalogue& postgres_catalogue() {
       // Any key, as long as no other part of the database uses it: 0x4B4D503237534348, "KMP27SCH".
       .schema_turn = "SELECT pg_advisory_xact_lock(5426081302658106184)",
       .change_notice = change_notice,
+      .register_guard = postgres_register_guard,
       .session_user = "SELECT session_user",
   };
   return catalogue;

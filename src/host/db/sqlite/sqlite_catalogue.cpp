@@ -24,6 +24,11 @@ std::vector<std::string> change_notice(std::string_view, std::string_view) {
   return {};
 }
 
+// Whoever may write the file may write anything in it: there are no roles to keep apart.
+std::vector<std::string> register_guard() {
+  return {};
+}
+
 }  // namespace
 
 const Catalogue& sqlite_catalogue() {
@@ -33,6 +38,7 @@ const Catalogue& sqlite_catalogue() {
       .column_type = column_type,
       .schema_turn = {},
       .change_notice = change_notice,
+      .register_guard = register_guard,
       .session_user = {},
   };
   return catalogue;
