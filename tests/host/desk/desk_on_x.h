@@ -74,6 +74,18 @@ class DeskOnX : public ::testing::Test {
     return pid_;
   }
 
+  // The desk started and its search set to `account`, the table left with the focus; the desk's
+  // window, or empty when it did not come up.
+  std::string desk_on_account(const std::string& account) {
+    start_desk();
+    const std::string desk = wait_for_window("^Cheques$", 20s);
+    if (desk.empty()) return desk;
+    keys(desk, {"alt+t"});
+    xdotool({"type", "--delay", "20", account});
+    keys(desk, {"alt+v"});
+    return desk;
+  }
+
   std::string log() { return kmp27::testing::read_all(folder / "desk.log"); }
 
   // Presses the keys in the window, once it has the focus.

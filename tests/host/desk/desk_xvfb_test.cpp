@@ -12,13 +12,9 @@ namespace kmp27::desk::test {
 namespace {
 
 TEST_F(DeskOnX, ThreeChecksPrintedOneJammedTheRegisterAndTheTableShowIt) {
-  start_desk();
-  const std::string desk = wait_for_window("^Cheques$", 20s);
+  const std::string desk = desk_on_account("110-1");
   ASSERT_FALSE(desk.empty()) << log();
   // The account's pending movements, read once the table holds them: CE-0001, CE-0002, CE-0005, ...
-  keys(desk, {"alt+t"});
-  xdotool({"type", "--delay", "20", "110-1"});
-  keys(desk, {"alt+v"});
   const QStringList pending = copied(desk, [](const QStringList& lines) {
     return lines.size() == 6 && lines[1].startsWith("CE-0001") && lines[3].startsWith("CE-0005");
   });
@@ -83,12 +79,8 @@ TEST_F(DeskOnX, ThreeChecksPrintedOneJammedTheRegisterAndTheTableShowIt) {
 // the check prints as 1004, 1001 to 1003 left unused as missing forms by the clerk. Escape in the
 // same window before prints nothing and takes nothing.
 TEST_F(DeskOnX, TheFirstFormCorrectedWithTheKeysPrintsThatNumberAndEscapePrintsNothing) {
-  start_desk();
-  const std::string desk = wait_for_window("^Cheques$", 20s);
+  const std::string desk = desk_on_account("110-1");
   ASSERT_FALSE(desk.empty()) << log();
-  keys(desk, {"alt+t"});
-  xdotool({"type", "--delay", "20", "110-1"});
-  keys(desk, {"alt+v"});
   const QStringList pending = copied(
       desk, [](const QStringList& lines) { return lines.size() == 6 && lines[1].startsWith("CE-0001"); });
   ASSERT_EQ(pending.size(), 6) << pending.join('\n').toStdString() << log();
