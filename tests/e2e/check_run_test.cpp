@@ -570,6 +570,30 @@ TEST_P(CheckRunCases, Run) {
   c.check(db, run, changes(before, db.snapshot()));
 }
 
+// A first printing of `keys` on the PDF device, then their reprint into "again", each ending well;
+// the database before, between and after.
+struct PrintedTwice {
+  Snapshot before{};
+  Snapshot printed{};
+  RunResult first{};
+  RunResult reprint{};
+};
+
+PrintedTwice print_then_reprint(CheckRunFolder& db, const Strings& keys) {
+  PrintedTwice twice{.before = db.snapshot()};
+  twice.first = db.run({.keys = keys, .preview = "print", .settings = {"PRINTER=PDF"}});
+  EXPECT_EQ(twice.first.exit_code, 0) << (twice.first.err.empty() ? "" : twice.first.err.back());
+  twice.printed = db.snapshot();
+  twice.reprint = db.run({.keys = keys,
+                          .extra = {"--reprint"},
+                          .output = "again",
+                          .preview = "print",
+                          .journal = "again.jsonl",
+                          .settings = {"PRINTER=PDF"}});
+  EXPECT_EQ(twice.reprint.exit_code, 0) << (twice.reprint.err.empty() ? "" : twice.reprint.err.back());
+  return twice;
+}
+
 class CheckRun : public test::BackendTest {};
 INSTANTIATE_TEST_SUITE_P(Backends, CheckRun, test::kBothBackends, test::backend_name);
 
@@ -786,17 +810,8 @@ TEST_P(CheckRun, ACheckThatCannotNameItsWholePayeeIsRefused) {
     keys.push_back(movements.back().key);
   }
   db.add(movements);
-  const Snapshot before = db.snapshot();
-  const RunResult first = db.run({.keys = keys, .preview = "print", .settings = {"PRINTER=PDF"}});
-  EXPECT_EQ(first.exit_code, 0) << (first.err.empty() ? "" : first.err.back());
-  const Snapshot printed = db.snapshot();
-  const RunResult reprint = db.run({.keys = keys,
-                                    .extra = {"--reprint"},
-                                    .output = "again",
-                                    .preview = "print",
-                                    .journal = "again.jsonl",
-                                    .settings = {"PRINTER=PDF"}});
-  EXPECT_EQ(reprint.exit_code, 0) << (reprint.err.empty() ? "" : reprint.err.back());
+  const PrintedTwice twice = print_then_reprint(db, keys);
+  const auto& [before, printed, first, reprint] = twice;
 
   Changes expected;
   Strings refusals;
@@ -872,17 +887,8 @@ TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
     keys.push_back(movements.back().key);
   }
   db.add(movements);
-  const Snapshot before = db.snapshot();
-  const RunResult first = db.run({.keys = keys, .preview = "print", .settings = {"PRINTER=PDF"}});
-  EXPECT_EQ(first.exit_code, 0) << (first.err.empty() ? "" : first.err.back());
-  const Snapshot printed = db.snapshot();
-  const RunResult reprint = db.run({.keys = keys,
-                                    .extra = {"--reprint"},
-                                    .output = "again",
-                                    .preview = "print",
-                                    .journal = "again.jsonl",
-                                    .settings = {"PRINTER=PDF"}});
-  EXPECT_EQ(reprint.exit_code, 0) << (reprint.err.empty() ? "" : reprint.err.back());
+  const PrintedTwice twice = print_then_reprint(db, keys);
+  const auto& [before, printed, first, reprint] = twice;
   const Changes after_reprint = changes(printed, db.snapshot());
 
   Changes expected;
