@@ -28,6 +28,7 @@
 namespace kmp27::desk::test {
 namespace {
 
+using qt_front_end::test::answer_replace;
 using qt_front_end::test::click;
 using qt_front_end::test::type_into;
 using qt_front_end::test::WindowUser;
@@ -531,11 +532,7 @@ TEST_P(DeskDialogs, ThePositivePayFileThereIsReplacedOnlyAfterTheQuestion) {
     std::string told;
     WindowUser person(
         {{"deskWindow", [](QWidget&) {}},
-         {"replaceQuestion",
-          [&](QWidget& box) {
-            questions.push_back(static_cast<QMessageBox&>(box).text().toStdString());
-            click(box, replace ? "replace" : "keep");
-          }},
+         {"replaceQuestion", answer_replace(questions, replace)},
          {"positivePayDialog", [&](QWidget& dialog) {
             auto& accounts = child<QComboBox>(dialog, "account");
             EXPECT_TRUE(QTest::qWaitFor([&] { return accounts.isEnabled(); }, 10000));
@@ -573,11 +570,7 @@ TEST_P(DeskDialogs, TheCompleteVoucherFileThereIsReplacedOnlyAfterTheQuestion) {
     calls = 0;
     std::vector<std::string> questions;
     WindowUser person({{"deskWindow", [](QWidget&) {}},
-                       {"replaceQuestion",
-                        [&](QWidget& box) {
-                          questions.push_back(static_cast<QMessageBox&>(box).text().toStdString());
-                          click(box, replace ? "replace" : "keep");
-                        }},
+                       {"replaceQuestion", answer_replace(questions, replace)},
                        {"QFileDialog", [&](QWidget& dialog) {
                           child<QLineEdit>(dialog, "fileNameEdit").setText(QString::fromStdString(file));
                           static_cast<QDialog&>(dialog).accept();
@@ -609,11 +602,7 @@ TEST_P(DeskDialogs, TheAlignmentPageFileThereIsReplacedOnlyAfterTheQuestion) {
     std::string told;
     WindowUser person(
         {{"deskWindow", [](QWidget&) {}},
-         {"replaceQuestion",
-          [&](QWidget& box) {
-            questions.push_back(static_cast<QMessageBox&>(box).text().toStdString());
-            click(box, replace ? "replace" : "keep");
-          }},
+         {"replaceQuestion", answer_replace(questions, replace)},
          {"alignmentDialog", [&](QWidget& dialog) {
             type_into(dialog, "output", QString::fromStdString(file));
             auto& status = child<QLabel>(dialog, "status");

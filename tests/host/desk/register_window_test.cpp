@@ -25,6 +25,7 @@
 namespace kmp27::desk::test {
 namespace {
 
+using qt_front_end::test::answer_replace;
 using qt_front_end::test::click;
 using qt_front_end::test::type_into;
 using qt_front_end::test::WindowUser;
@@ -299,10 +300,7 @@ TEST_P(RegisterWindowTest, TheCsvOverAFileThatIsThereOnlyAfterTheQuestion) {
     SCOPED_TRACE(replace ? "replaced" : "kept");
     std::vector<std::string> questions;
     std::map<QString, WindowUser::Action> person = answers({});
-    person["replaceQuestion"] = [&](QWidget& box) {
-      questions.push_back(static_cast<QMessageBox&>(box).text().toStdString());
-      click(box, replace ? "replace" : "keep");
-    };
+    person["replaceQuestion"] = answer_replace(questions, replace);
     person["QFileDialog"] = [&](QWidget& dialog) {
       child<QLineEdit>(dialog, "fileNameEdit").setText(QString::fromStdString(file));
       static_cast<QDialog&>(dialog).accept();

@@ -356,10 +356,7 @@ TEST_F(DeviceDialogTest, AsksBeforeReplacingTheFilesOfABase) {
                                     "Los archivos se conservan: escriba otra base.");
                           click(d, "cancel");
                         }},
-                       {"replaceQuestion", [&](QWidget& box) {
-                          questions.push_back(static_cast<QMessageBox&>(box).text().toStdString());
-                          click(box, replace ? "replace" : "keep");
-                        }}});
+                       {"replaceQuestion", answer_replace(questions, replace)}});
       EXPECT_EQ(make_qt_front_end({})->device_dialog(settings), replace);
       EXPECT_EQ(questions, std::vector<std::string>{c.question});
       if (replace) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -128,6 +129,15 @@ class WindowUser {
   std::vector<QPointer<QWidget>> seen_;
   std::vector<std::string> shown_;
 };
+
+// Answers the question before a file that exists is replaced: replaces it or keeps it, keeping each
+// question's text in `questions`.
+inline WindowUser::Action answer_replace(std::vector<std::string>& questions, bool replace) {
+  return [&questions, replace](QWidget& box) {
+    questions.push_back(static_cast<QMessageBox&>(box).text().toStdString());
+    click(box, replace ? "replace" : "keep");
+  };
+}
 
 // Runs `work` on a thread of its own while the window thread's event loop runs, and returns when
 // it is done: the way the suite calls the check run from another thread.
