@@ -594,6 +594,18 @@ PrintedTwice print_then_reprint(CheckRunFolder& db, const Strings& keys) {
   return twice;
 }
 
+// The first printing and the reprint each told exactly `refusals`, in order, each in its own message.
+void expect_told_in_both(const PrintedTwice& twice, const Strings& refusals) {
+  for (const RunResult* run : {&twice.first, &twice.reprint}) {
+    Strings messages;
+    for (const Event& message : events_named(run->journal, "message")) {
+      messages.push_back(message["text"]);
+      EXPECT_EQ(message["caption"], "Imprimir");
+    }
+    EXPECT_EQ(messages, refusals);
+  }
+}
+
 class CheckRun : public test::BackendTest {};
 INSTANTIATE_TEST_SUITE_P(Backends, CheckRun, test::kBothBackends, test::backend_name);
 
@@ -826,14 +838,7 @@ TEST_P(CheckRun, ACheckThatCannotNameItsWholePayeeIsRefused) {
   }
   expected = expected + counters(check - kFirstCheck, check - kFirstCheck);
   EXPECT_EQ(changes(before, printed), expected) << "the refused movement takes nothing";
-  for (const RunResult* run : {&first, &reprint}) {
-    Strings messages;
-    for (const Event& message : events_named(run->journal, "message")) {
-      messages.push_back(message["text"]);
-      EXPECT_EQ(message["caption"], "Imprimir");
-    }
-    EXPECT_EQ(messages, refusals);
-  }
+  expect_told_in_both(twice, refusals);
   const int pages = check - kFirstCheck;
   for (const char* output : {"base.pdf", "again.pdf"}) {
     SCOPED_TRACE(output);
@@ -905,14 +910,7 @@ TEST_P(CheckRun, ACheckThatCannotStateItsWholeAmountIsRefused) {
   expected = expected + counters(check - kFirstCheck, check - kFirstCheck);
   EXPECT_EQ(changes(before, printed), expected) << "refused movements change nothing";
   EXPECT_EQ(reprinted(after_reprint), reprinted_checks(kFirstCheck, check - kFirstCheck));
-  for (const RunResult* run : {&first, &reprint}) {
-    Strings messages;
-    for (const Event& message : events_named(run->journal, "message")) {
-      messages.push_back(message["text"]);
-      EXPECT_EQ(message["caption"], "Imprimir");
-    }
-    EXPECT_EQ(messages, refusals);
-  }
+  expect_told_in_both(twice, refusals);
   const std::vector<PrintedCheck> pages = printed_checks(db, "base");
   EXPECT_EQ(pages.size(), static_cast<std::size_t>(check - kFirstCheck));
   EXPECT_EQ(printed_checks(db, "again"), pages) << "the reprint shows the same checks";

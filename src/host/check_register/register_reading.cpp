@@ -53,18 +53,27 @@ DbError on_connection(const std::function<DbError(Connection&)>& work) {
   return shown_failure(error);
 }
 
-DbError accounts_numbered(std::string_view number, std::vector<BankAccount>& accounts) {
+namespace {
+
+// The accounts a query of one key gives, as bank, account kind and number.
+DbError accounts_found(std::string_view sql, std::string_view key, std::vector<BankAccount>& accounts) {
   accounts.clear();
   return on_connection([&](Connection& connection) {
     std::vector<std::vector<Value>> rows;
-    const Value key[] = {std::string(text::trim_right(number))};
-    const DbError error = query_rows(
-        connection, "SELECT BANCO, CTA_LLAVE2, CUENTA FROM BCT WHERE CUENTA = ? ORDER BY BANCO, CTA_LLAVE2",
-        key, rows);
+    const Value value[] = {std::string(text::trim_right(key))};
+    const DbError error = query_rows(connection, sql, value, rows);
     for (const auto& row : rows)
       accounts.push_back({stored(row.at(0)), stored(row.at(1)), stored(row.at(2))});
     return error;
   });
+}
+
+}  // namespace
+
+DbError accounts_numbered(std::string_view number, std::vector<BankAccount>& accounts) {
+  return accounts_found(
+      "SELECT BANCO, CTA_LLAVE2, CUENTA FROM BCT WHERE CUENTA = ? ORDER BY BANCO, CTA_LLAVE2", number,
+      accounts);
 }
 
 DbError next_check_number(const BankAccount& account, std::optional<std::int64_t>& next) {
@@ -81,22 +90,30 @@ DbError next_check_number(const BankAccount& account, std::optional<std::int64_t
 
 namespace {
 
+// The register's rows that meet `condition` (with `values`), in the order `order_by` says, each with
+// the check that replaced it.
+DbError rows_where(std::string_view condition, const std::vector<Value>& values, std::string_view order_by,
+                   std::vector<RegisterRow>& rows) {
+  rows.clear();
+  return on_connection([&](Connection& connection) {
+    std::vector<std::vector<Value>> found;
+    const DbError error =
+        query_rows(connection,
+                   "SELECT " + std::string(kRowColumns) + " FROM RCH R LEFT JOIN RCH S ON " +
+                       std::string(kReplacedByJoin) + " WHERE " + std::string(condition) + " ORDER BY " +
+                       std::string(order_by),
+                   values, found);
+    for (const auto& row : found) rows.push_back(row_from(row));
+    return error;
+  });
+}
+
 // The account's rows that also meet `condition` (its values after the account's), in the order
 // `order_by` (of their numbers) says.
 DbError account_rows(const BankAccount& account, std::string_view condition, const std::vector<Value>& values,
                      std::string_view order_by, std::vector<RegisterRow>& rows) {
-  rows.clear();
-  return on_connection([&](Connection& connection) {
-    std::vector<std::vector<Value>> found;
-    const DbError error = query_rows(connection,
-                                     "SELECT " + std::string(kRowColumns) +
-                                         " FROM RCH R LEFT JOIN RCH S ON " + std::string(kReplacedByJoin) +
-                                         " WHERE R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND " +
-                                         std::string(condition) + " ORDER BY " + std::string(order_by),
-                                     joined(account_values(account), values), found);
-    for (const auto& row : found) rows.push_back(row_from(row));
-    return error;
-  });
+  return rows_where("R.BANCO = ? AND R.CTA_LLAVE2 = ? AND R.CUENTA = ? AND " + std::string(condition),
+                    joined(account_values(account), values), order_by, rows);
 }
 
 }  // namespace
@@ -120,31 +137,13 @@ DbError rows_recorded_between(const BankAccount& account, std::string_view first
 }
 
 DbError unconfirmed_rows(std::vector<RegisterRow>& rows) {
-  rows.clear();
-  return on_connection([&](Connection& connection) {
-    std::vector<std::vector<Value>> found;
-    const DbError error = query_rows(connection,
-                                     "SELECT " + std::string(kRowColumns) +
-                                         " FROM RCH R LEFT JOIN RCH S ON " + std::string(kReplacedByJoin) +
-                                         " WHERE R.REVISADO = '' AND R.ESTADO IN ('TO', 'IM') "
-                                         "ORDER BY R.BANCO, R.CTA_LLAVE2, R.CUENTA, R.NUMERO",
-                                     {}, found);
-    for (const auto& row : found) rows.push_back(row_from(row));
-    return error;
-  });
+  return rows_where("R.REVISADO = '' AND R.ESTADO IN ('TO', 'IM')", {},
+                    "R.BANCO, R.CTA_LLAVE2, R.CUENTA, R.NUMERO", rows);
 }
 
 DbError accounts_of_company(std::string_view company, std::vector<BankAccount>& accounts) {
-  accounts.clear();
-  return on_connection([&](Connection& connection) {
-    std::vector<std::vector<Value>> rows;
-    const Value key[] = {std::string(text::trim_right(company))};
-    const DbError error = query_rows(
-        connection, "SELECT DISTINCT BANCO, CTA_LLAVE2, CTA_BCO FROM MBC WHERE COMPANIA = ?", key, rows);
-    for (const auto& row : rows)
-      accounts.push_back({stored(row.at(0)), stored(row.at(1)), stored(row.at(2))});
-    return error;
-  });
+  return accounts_found("SELECT DISTINCT BANCO, CTA_LLAVE2, CTA_BCO FROM MBC WHERE COMPANIA = ?", company,
+                        accounts);
 }
 
 }  // namespace kmp27::dk71
